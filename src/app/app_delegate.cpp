@@ -1,0 +1,110 @@
+#include "app/app_delegate.h"
+
+#include "app/app_state.h"
+#include "app/history_store.h"
+#include "canvas/document/canvas_document_controller.h"
+#include "platform/defaults.h"
+#include "platform/platform.h"
+#include "platform/serial_queue.h"
+#include "settings/onboarding_controller.h"
+#include "settings/updates.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::willFinishLaunching()
+{
+    if (!ensureSingleInstance())
+        return false;
+    m_documentController = std::make_unique<CanvasDocumentController>();
+    removeLegacyState();
+    return true;
+}
+
+std::optional<AlertRequest> AppDelegate::singleInstanceAlert(qint64 ownProcess, const QString &ownPath,
+                                                             const QList<RunningApplication> &running)
+{
+    for (const RunningApplication &app : running) {
+        if (app.processIdentifier == ownProcess || app.isTerminated || !OwnBundle::isOwn(app.bundleIdentifier))
+            continue;
+        AlertRequest alert;
+        alert.messageText = QStringLiteral("Tavelko is already running");
+        alert.buttons = {QStringLiteral("OK")};
+        if (!app.bundlePath.isEmpty() && app.bundlePath == ownPath) {
+            alert.informativeText = QStringLiteral("It's in your menu bar. This copy will close.");
+        } else {
+            const QString name = app.bundlePath.isEmpty() ? QStringLiteral("Tavelko")
+                                                          : QFileInfo(app.bundlePath).fileName();
+            alert.informativeText = QStringLiteral("Another copy of Tavelko is open (") + name
+                + QStringLiteral("). Quit it first to use this one. This copy will close.");
+        }
+        return alert;
+    }
+    return std::nullopt;
+}
+
+bool AppDelegate::ensureSingleInstance()
+{
+    const auto alert = singleInstanceAlert(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath(),
+                                           platform().workspace->runningApplications());
+    if (!alert)
+        return true;
+    platform().workspace->activate();
+    platform().alerts->runModal(*alert);
+    return false;
+}
+
+void AppDelegate::removeLegacyState()
+{
+    Defaults &defaults = *platform().defaults;
+    for (const char *key : {"askedForScreenshotFolder", "currentCanvas", "canvasDefaultsMigrated"})
+        defaults.remove(QLatin1String(key));
+    QDir(HistoryStore::dataFolder() + QStringLiteral("/canvas")).removeRecursively();
+}
+
+std::optional<OnboardingStep> AppDelegate::onboardingStepFromArguments(const QStringList &arguments)
+{
+    const qsizetype index = arguments.indexOf(QStringLiteral("-onboarding"));
+    if (index < 0)
+        return std::nullopt;
+    return onboardingStepFromRawValue(arguments.value(index + 1)).value_or(OnboardingStep::Welcome);
+}
+
+void AppDelegate::run(const char *name, const std::function<void()> &step)
+{
+    step();
+    m_completedSteps.append(QLatin1String(name));
+}
+
+void AppDelegate::didFinishLaunching(const QStringList &arguments)
+{
+    run("updates", [] { Updates::shared(); });
+    run("appState", [] { AppState::shared(); });
+    run("onboardingArgument", [&arguments] {
+        if (const auto step = onboardingStepFromArguments(arguments))
+            AppState::shared().onboarding().show(*step);
+    });
+    run("onboardingIfNeeded", [this] { showOnboardingIfNeeded(); });
+}
+
+void AppDelegate::showOnboardingIfNeeded()
+{
+    if (platform().defaults->boolValue(OnboardingKeys::onboardingDone).value_or(false))
+        return;
+    OnboardingController &onboarding = AppState::shared().onboarding();
+    if (onboarding.window() && onboarding.window()->isVisible())
+        return;
+    onboarding.show(OnboardingStep::Welcome);
+}
+
+void AppDelegate::willTerminate()
+{
+    HistoryStore::recordSleepTime();
+    // Every queued write of the history finishes before the process ends.
+    HistoryStore::saveQueue().sync([] { });
+}

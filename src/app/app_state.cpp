@@ -1,0 +1,37 @@
+#include "app/app_state.h"
+
+#include "app/history_store.h"
+#include "settings/onboarding_controller.h"
+
+namespace {
+std::unique_ptr<AppState> &instance()
+{
+    static std::unique_ptr<AppState> shared;
+    return shared;
+}
+} // namespace
+
+AppState &AppState::shared()
+{
+    auto &shared = instance();
+    if (!shared)
+        shared.reset(new AppState());
+    return *shared;
+}
+
+bool AppState::exists()
+{
+    return instance() != nullptr;
+}
+
+void AppState::resetShared()
+{
+    instance().reset();
+}
+
+AppState::AppState()
+    : m_store(new HistoryStore(this)), m_onboarding(std::make_unique<OnboardingController>())
+{
+}
+
+AppState::~AppState() = default;

@@ -1,0 +1,93 @@
+#include "app/history_store.h"
+
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/file_utils.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/serial_queue.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+std::optional<QString> &resolvedDataFolder()
+{
+    static std::optional<QString> folder;
+    return folder;
+}
+} // namespace
+
+HistoryStore::HistoryStore(QObject *parent) : QObject(parent)
+{
+    m_folder = dataFolder();
+    m_imagesFolder = m_folder + QStringLiteral("/images");
+    prepareFolder();
+}
+
+QString HistoryStore::itemsFile() const
+{
+    return m_folder + QStringLiteral("/items.json");
+}
+
+QString HistoryStore::dataFolder()
+{
+    auto &folder = resolvedDataFolder();
+    if (!folder)
+        folder = Paths::applicationSupport() + QStringLiteral("/Tavelko");
+    return *folder;
+}
+
+void HistoryStore::resetDataFolderForTesting()
+{
+    resolvedDataFolder().reset();
+}
+
+SerialQueue &HistoryStore::saveQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("tavelko.history.save"));
+}
+
+void HistoryStore::prepareFolder()
+{
+    QDir().mkpath(m_imagesFolder);
+    load();
+}
+
+void HistoryStore::load()
+{
+    QFile file(itemsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto decoded = decodeHistory(file.readAll());
+    file.close();
+    if (!decoded) {
+        const QString backup = m_folder + QStringLiteral("/items.json.bak");
+        QFile::remove(backup);
+        QFile::rename(itemsFile(), backup);
+        return;
+    }
+    setItems(*decoded);
+}
+
+void HistoryStore::setItems(QList<ClipItem> items)
+{
+    m_items = std::move(items);
+    ++m_revision;
+    Q_EMIT changed();
+}
+
+void HistoryStore::save()
+{
+    const QList<ClipItem> snapshot = m_items;
+    const QString path = itemsFile();
+    saveQueue().async([snapshot, path] { FileUtils::writeAtomically(path, encodeHistory(snapshot)); });
+}
+
+void HistoryStore::recordSleepTime()
+{
+    Defaults &defaults = *platform().defaults;
+    if (defaults.contains(HistoryKeys::sleptAt))
+        return;
+    defaults.setDate(HistoryKeys::sleptAt, platform().clock->now());
+}

@@ -1,0 +1,30 @@
+#include "app/app_commands.h"
+#include "app/app_delegate.h"
+#include "app/status_item.h"
+#include "platform/linux/linux_platform.h"
+#include "platform/main_queue.h"
+#include "platform/termination_signals.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavelko"));
+    QApplication::setDesktopFileName(QStringLiteral("com.quorint.tavelko.vantor"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    LinuxPlatform linuxPlatform;
+    AppDelegate delegate;
+    if (!delegate.willFinishLaunching())
+        return 0;
+
+    TerminationSignals terminationSignals;
+    AppCommands commands;
+    StatusItem statusItem;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&delegate] { delegate.willTerminate(); });
+    const QStringList arguments = QCoreApplication::arguments();
+    linuxPlatform.mainQueue->async([&delegate, arguments] { delegate.didFinishLaunching(arguments); });
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct AlertRequest
+{
+    QString messageText;
+    QString informativeText;
+    QStringList buttons;
+    bool operator==(const AlertRequest &) const = default;
+};
+
+// Modal alerts. The answer is the index of the button chosen.
+class Alerts
+{
+public:
+    virtual ~Alerts() = default;
+    virtual int runModal(const AlertRequest &alert) = 0;
+};

@@ -1,0 +1,28 @@
+#include "platform/fake/fake_platform.h"
+
+FakePlatform::FakePlatform()
+{
+    clock = &fakeClock;
+    mainQueue = &fakeMainQueue;
+    dispatcher = &fakeDispatcher;
+    defaults = &memoryDefaults;
+    notifications = &notificationCenter;
+    workspace = &fakeWorkspace;
+    alerts = &fakeAlerts;
+    updater = &fakeUpdater;
+    m_previous = Platform::install(this);
+}
+
+FakePlatform::~FakePlatform()
+{
+    Platform::install(m_previous);
+}
+
+void FakePlatform::settle()
+{
+    for (;;) {
+        const int ran = fakeDispatcher.runAll() + fakeMainQueue.runPending();
+        if (ran == 0)
+            return;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/fake/fake_alerts.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_dispatcher.h"
+#include "platform/fake/fake_main_queue.h"
+#include "platform/fake/fake_updater.h"
+#include "platform/fake/fake_workspace.h"
+#include "platform/fake/memory_defaults.h"
+#include "platform/notification_center.h"
+#include "platform/platform.h"
+
+// Every facility faked, installed for the life of the object (one per test).
+class FakePlatform : public Platform
+{
+public:
+    FakePlatform();
+    ~FakePlatform();
+    FakePlatform(const FakePlatform &) = delete;
+    FakePlatform &operator=(const FakePlatform &) = delete;
+
+    FakeClock fakeClock;
+    FakeMainQueue fakeMainQueue{fakeClock};
+    FakeDispatcher fakeDispatcher;
+    MemoryDefaults memoryDefaults;
+    NotificationCenter notificationCenter;
+    FakeWorkspace fakeWorkspace;
+    FakeAlerts fakeAlerts;
+    FakeUpdater fakeUpdater;
+
+    // Moves virtual time forward, running main-queue blocks at their deadlines.
+    void advance(double seconds) { fakeMainQueue.advance(seconds); }
+    // Runs background blocks and the main-queue blocks they hand back until all is quiet.
+    void settle();
+
+private:
+    Platform *m_previous = nullptr;
+};

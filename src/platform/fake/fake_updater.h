@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/updater_backend.h"
+
+#include <vector>
+
+class FakeUpdater : public UpdaterBackend
+{
+public:
+    bool started = false;
+    bool canCheck = true;
+    int checks = 0;
+
+    void start() override { started = true; }
+    bool canCheckForUpdates() const override { return canCheck; }
+    void observeCanCheck(std::function<void(bool)> observer) override
+    {
+        observer(canCheck);
+        m_canCheckObservers.push_back(std::move(observer));
+    }
+    void observeGentleReminder(std::function<void(bool)> observer) override
+    {
+        m_reminderObservers.push_back(std::move(observer));
+    }
+    void checkForUpdates() override { ++checks; }
+
+    void setCanCheck(bool value)
+    {
+        canCheck = value;
+        for (const auto &observer : m_canCheckObservers)
+            observer(value);
+    }
+    void remind(bool waiting)
+    {
+        for (const auto &observer : m_reminderObservers)
+            observer(waiting);
+    }
+
+private:
+    std::vector<std::function<void(bool)>> m_canCheckObservers;
+    std::vector<std::function<void(bool)>> m_reminderObservers;
+};

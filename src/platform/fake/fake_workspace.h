@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/workspace.h"
+
+#include <QList>
+
+class FakeWorkspace : public Workspace
+{
+public:
+    QList<RunningApplication> running;
+    std::optional<RunningApplication> frontmost;
+    ActivationPolicy policy = ActivationPolicy::Accessory;
+    bool active = false;
+    int activateCount = 0;
+    QList<QUrl> openedUrls;
+
+    QList<RunningApplication> runningApplications() const override { return running; }
+    std::optional<RunningApplication> frontmostApplication() const override { return frontmost; }
+    void setActivationPolicy(ActivationPolicy value) override { policy = value; }
+    ActivationPolicy activationPolicy() const override { return policy; }
+    void activate() override
+    {
+        ++activateCount;
+        active = true;
+    }
+    bool isActive() const override { return active; }
+    bool openUrl(const QUrl &url) override
+    {
+        openedUrls.append(url);
+        return true;
+    }
+};

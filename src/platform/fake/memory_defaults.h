@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/defaults.h"
+
+// Defaults kept in memory only.
+class MemoryDefaults : public Defaults
+{
+public:
+    MemoryDefaults() = default;
+    explicit MemoryDefaults(const QJsonObject &values) { load(values); }
+};

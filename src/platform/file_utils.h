@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace FileUtils {
+
+// Writes the whole file through a temporary file and a rename; false on any failure,
+// in which case the old file is untouched.
+bool writeAtomically(const QString &path, const QByteArray &data);
+
+// Lowercase hexadecimal SHA-256.
+QString sha256Hex(const QByteArray &data);
+// Of a file's bytes, read in pieces; empty when it cannot be read.
+QString sha256HexOfFile(const QString &path);
+
+} // namespace FileUtils

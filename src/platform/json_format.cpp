@@ -1,0 +1,194 @@
+#include "platform/json_format.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+
+namespace JsonFormat {
+
+namespace {
+
+void appendString(QByteArray &out, const QString &text)
+{
+    out.append('"');
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '/': out.append("\\/"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default:
+            if (c < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out.append(buffer);
+            } else {
+                out.append(ch);
+            }
+        }
+    }
+    out.append('"');
+}
+
+void appendNumber(QByteArray &out, double number)
+{
+    if (!std::isfinite(number)) {
+        out.append("0");
+        return;
+    }
+    if (std::trunc(number) == number && std::fabs(number) < 1e15) {
+        out.append(QByteArray::number(static_cast<qint64>(number)));
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
+
+void append(QByteArray &out, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: out.append("null"); break;
+    case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
+    case QJsonValue::Double: appendNumber(out, value.toDouble()); break;
+    case QJsonValue::String: appendString(out, value.toString()); break;
+    case QJsonValue::Array: {
+        out.append('[');
+        bool first = true;
+        for (const QJsonValue &element : value.toArray()) {
+            if (!first)
+                out.append(',');
+            first = false;
+            append(out, element);
+        }
+        out.append(']');
+        break;
+    }
+    case QJsonValue::Object: {
+        out.append('{');
+        const QJsonObject object = value.toObject();
+        bool first = true;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!first)
+                out.append(',');
+            first = false;
+            appendString(out, it.key());
+            out.append(':');
+            append(out, it.value());
+        }
+        out.append('}');
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QByteArray serialize(const QJsonValue &value)
+{
+    QByteArray out;
+    append(out, value);
+    return out;
+}
+
+QString uuidString(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> parseUuid(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    return QUuid::fromString(text);
+}
+
+QJsonValue dateValue(Timestamp date)
+{
+    return date.seconds;
+}
+
+std::optional<QString> stringMember(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+std::optional<double> numberMember(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
+}
+
+std::optional<bool> boolMember(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
+}
+
+std::optional<QUuid> uuidMember(const QJsonObject &object, const QString &key)
+{
+    const auto text = stringMember(object, key);
+    return text ? parseUuid(*text) : std::nullopt;
+}
+
+std::optional<Timestamp> dateMember(const QJsonObject &object, const QString &key)
+{
+    const auto number = numberMember(object, key);
+    return number ? std::optional(Timestamp{*number}) : std::nullopt;
+}
+
+namespace {
+bool isAbsent(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isUndefined() || value.isNull();
+}
+} // namespace
+
+std::optional<QString> optionalString(const QJsonObject &object, const QString &key, bool &ok)
+{
+    if (isAbsent(object, key))
+        return std::nullopt;
+    const auto value = stringMember(object, key);
+    ok = ok && value.has_value();
+    return value;
+}
+
+std::optional<double> optionalNumber(const QJsonObject &object, const QString &key, bool &ok)
+{
+    if (isAbsent(object, key))
+        return std::nullopt;
+    const auto value = numberMember(object, key);
+    ok = ok && value.has_value();
+    return value;
+}
+
+std::optional<Timestamp> optionalDate(const QJsonObject &object, const QString &key, bool &ok)
+{
+    const auto number = optionalNumber(object, key, ok);
+    return number ? std::optional(Timestamp{*number}) : std::nullopt;
+}
+
+std::optional<QUuid> optionalUuid(const QJsonObject &object, const QString &key, bool &ok)
+{
+    const auto text = optionalString(object, key, ok);
+    if (!text)
+        return std::nullopt;
+    const auto uuid = parseUuid(*text);
+    ok = ok && uuid.has_value();
+    return uuid;
+}
+
+} // namespace JsonFormat

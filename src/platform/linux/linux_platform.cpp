@@ -1,0 +1,45 @@
+#include "platform/linux/linux_platform.h"
+
+#include "platform/linux/json_file_defaults.h"
+#include "platform/linux/linux_workspace.h"
+#include "platform/linux/null_updater_backend.h"
+#include "platform/linux/qt_main_queue.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/thread_dispatcher.h"
+#include "platform/linux/widget_alerts.h"
+#include "platform/notification_center.h"
+
+struct LinuxPlatform::Backends
+{
+    SystemClock clock;
+    QtMainQueue mainQueue;
+    ThreadDispatcher dispatcher;
+    JsonFileDefaults defaults{JsonFileDefaults::standardPath()};
+    NotificationCenter notifications;
+    LinuxWorkspace workspace;
+    WidgetAlerts alerts;
+    NullUpdaterBackend updater;
+};
+
+LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
+{
+    clock = &m_backends->clock;
+    mainQueue = &m_backends->mainQueue;
+    dispatcher = &m_backends->dispatcher;
+    defaults = &m_backends->defaults;
+    notifications = &m_backends->notifications;
+    workspace = &m_backends->workspace;
+    alerts = &m_backends->alerts;
+    updater = &m_backends->updater;
+    m_previous = Platform::install(this);
+}
+
+LinuxPlatform::~LinuxPlatform()
+{
+    Platform::install(m_previous);
+}
+
+LinuxWorkspace &LinuxPlatform::linuxWorkspace()
+{
+    return m_backends->workspace;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/linux/instance_lock.h"
+#include "platform/workspace.h"
+
+class LinuxWorkspace : public Workspace
+{
+public:
+    LinuxWorkspace();
+
+    QList<RunningApplication> runningApplications() const override;
+    std::optional<RunningApplication> frontmostApplication() const override;
+    void setActivationPolicy(ActivationPolicy policy) override { m_policy = policy; }
+    ActivationPolicy activationPolicy() const override { return m_policy; }
+    void activate() override;
+    bool isActive() const override;
+    bool openUrl(const QUrl &url) override;
+
+    InstanceLock &instanceLock() { return m_lock; }
+
+private:
+    RunningApplication self() const;
+
+    InstanceLock m_lock;
+    ActivationPolicy m_policy = ActivationPolicy::Accessory;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/updater_backend.h"
+
+// Linux packages are updated by the system's package manager: no update is ever offered here.
+class NullUpdaterBackend : public UpdaterBackend
+{
+public:
+    void start() override { }
+    bool canCheckForUpdates() const override { return false; }
+    void observeCanCheck(std::function<void(bool)> observer) override { observer(false); }
+    void observeGentleReminder(std::function<void(bool)>) override { }
+    void checkForUpdates() override { }
+};

@@ -1,0 +1,22 @@
+#include "platform/linux/widget_alerts.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+int WidgetAlerts::runModal(const AlertRequest &alert)
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Tavelko"));
+    box.setText(alert.messageText);
+    box.setInformativeText(alert.informativeText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &title : alert.buttons)
+        buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    return index < 0 ? 0 : index;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/alerts.h"
+
+class WidgetAlerts : public Alerts
+{
+public:
+    int runModal(const AlertRequest &alert) override;
+};

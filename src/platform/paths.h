@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The standard folders, following the XDG variables so tests can move them.
+namespace Paths {
+// ~/.local/share
+QString applicationSupport();
+// ~/.cache/<identifier>
+QString caches();
+QString temporary();
+// $XDG_RUNTIME_DIR, or the temporary folder when there is none.
+QString runtime();
+} // namespace Paths

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Counting and cutting by user-perceived characters (extended grapheme clusters),
+// and the two trim sets of the system.
+namespace TextUtils {
+
+int characterCount(const QString &text);
+// The first `count` user-perceived characters.
+QString characterPrefix(const QString &text, int count);
+
+// White space: the space separators and the tab.
+bool isWhitespace(char32_t c);
+// White space plus the line and paragraph separators and the ASCII newlines.
+bool isWhitespaceOrNewline(char32_t c);
+
+QString trimmedWhitespace(const QString &text);
+QString trimmedWhitespaceAndNewlines(const QString &text);
+
+} // namespace TextUtils

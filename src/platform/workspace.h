@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+struct RunningApplication
+{
+    qint64 processIdentifier = 0;
+    QString bundleIdentifier;
+    // The executable's path for processes without a bundle.
+    QString bundlePath;
+    QString localizedName;
+    bool isTerminated = false;
+
+    bool operator==(const RunningApplication &) const = default;
+};
+
+enum class ActivationPolicy { Regular, Accessory };
+
+// Running and frontmost applications, activating this application, opening addresses.
+class Workspace
+{
+public:
+    virtual ~Workspace() = default;
+    virtual QList<RunningApplication> runningApplications() const = 0;
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+    virtual ActivationPolicy activationPolicy() const = 0;
+    // Brings this application forward, ignoring other applications.
+    virtual void activate() = 0;
+    virtual bool isActive() const = 0;
+    virtual bool openUrl(const QUrl &url) = 0;
+};
+
+// The identifiers of both editions of this application.
+namespace OwnBundle {
+inline const QString identifier = QStringLiteral("com.quorint.tavelko.vantor");
+inline const QString otherEditionIdentifier = QStringLiteral("com.quorint.tavelko");
+inline bool isOwn(const QString &bundleIdentifier)
+{
+    return bundleIdentifier == identifier || bundleIdentifier == otherEditionIdentifier;
+}
+} // namespace OwnBundle

@@ -1,0 +1,163 @@
+#include "app/app_delegate.h"
+#include "app/app_state.h"
+#include "app/history_store.h"
+#include "platform/fake/fake_platform.h"
+#include "settings/onboarding_controller.h"
+#include "settings/updates.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RunningApplication app(qint64 pid, const QString &identifier, const QString &path)
+{
+    RunningApplication result;
+    result.processIdentifier = pid;
+    result.bundleIdentifier = identifier;
+    result.bundlePath = path;
+    return result;
+}
+
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    AppDelegateTest() { HistoryStore::resetDataFolderForTesting(); }
+    ~AppDelegateTest() override
+    {
+        AppState::resetShared();
+        Updates::resetShared();
+        HistoryStore::resetDataFolderForTesting();
+    }
+
+    TestSupport::ScratchDataHome home;
+    FakePlatform fake;
+};
+
+} // namespace
+
+TEST(SingleInstance, AlertTexts)
+{
+    const QString own = QStringLiteral("/opt/tavelko/TavelkoVantor");
+    struct Case
+    {
+        QList<RunningApplication> running;
+        std::optional<QString> informative;
+    };
+    const Case cases[] = {
+        {{app(1, OwnBundle::identifier, own)}, std::nullopt},
+        {{app(2, QStringLiteral("org.other"), own)}, std::nullopt},
+        {{app(2, OwnBundle::identifier, own)}, QStringLiteral("It's in your menu bar. This copy will close.")},
+        {{app(2, OwnBundle::otherEditionIdentifier, QStringLiteral("/usr/bin/Tavelko"))},
+         QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This copy will close.")},
+        {{app(2, OwnBundle::identifier, QStringLiteral("/home/u/build/TavelkoVantor"))},
+         QStringLiteral("Another copy of Tavelko is open (TavelkoVantor). Quit it first to use this one. This copy will close.")},
+        {{app(2, OwnBundle::identifier, QString())},
+         QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This copy will close.")},
+    };
+    for (const Case &c : cases) {
+        const auto alert = AppDelegate::singleInstanceAlert(1, own, c.running);
+        ASSERT_EQ(alert.has_value(), c.informative.has_value());
+        if (alert) {
+            EXPECT_EQ(alert->messageText, QStringLiteral("Tavelko is already running"));
+            EXPECT_EQ(alert->informativeText, *c.informative);
+            EXPECT_EQ(alert->buttons, QStringList{QStringLiteral("OK")});
+        }
+    }
+    RunningApplication ended = app(2, OwnBundle::identifier, own);
+    ended.isTerminated = true;
+    EXPECT_FALSE(AppDelegate::singleInstanceAlert(1, own, {ended}).has_value());
+}
+
+TEST(SingleInstance, AnotherCopyEndsLaunchingAfterTheAlert)
+{
+    FakePlatform fake;
+    fake.fakeWorkspace.running = {app(99999, OwnBundle::identifier, QStringLiteral("/x/TavelkoVantor"))};
+    AppDelegate delegate;
+    EXPECT_FALSE(delegate.willFinishLaunching());
+    ASSERT_EQ(fake.fakeAlerts.shown.size(), 1);
+    EXPECT_EQ(fake.fakeWorkspace.activateCount, 1);
+}
+
+TEST(OnboardingArgument, StepsByName)
+{
+    struct Case
+    {
+        QStringList arguments;
+        std::optional<OnboardingStep> step;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("app")}, std::nullopt},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")}, OnboardingStep::AutoPaste},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding")}, OnboardingStep::Welcome},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("AutoPaste")}, OnboardingStep::Welcome},
+        {{QStringLiteral("app"), QStringLiteral("-Onboarding"), QStringLiteral("ready")}, std::nullopt},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("ready"), QStringLiteral("-onboarding"),
+          QStringLiteral("history")},
+         OnboardingStep::Ready},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AppDelegate::onboardingStepFromArguments(c.arguments), c.step) << c.arguments.join(' ').toStdString();
+}
+
+TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
+{
+    fake.memoryDefaults.setBool(QStringLiteral("currentCanvas"), true);
+    fake.memoryDefaults.setBool(QStringLiteral("onboardingDone"), true);
+    QDir().mkpath(HistoryStore::dataFolder() + QStringLiteral("/canvas"));
+
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.willFinishLaunching());
+    EXPECT_FALSE(fake.memoryDefaults.contains(QStringLiteral("currentCanvas")));
+    EXPECT_FALSE(QDir(HistoryStore::dataFolder() + QStringLiteral("/canvas")).exists());
+
+    delegate.didFinishLaunching({QStringLiteral("app")});
+    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("appState"),
+                                                      QStringLiteral("onboardingArgument"),
+                                                      QStringLiteral("onboardingIfNeeded")}));
+    EXPECT_TRUE(fake.fakeUpdater.started);
+    EXPECT_FALSE(AppState::shared().onboarding().window());
+}
+
+TEST_F(AppDelegateTest, OnboardingShownOnceWhenNeverFinished)
+{
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.willFinishLaunching());
+    delegate.didFinishLaunching({QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("history")});
+    OnboardingController &onboarding = AppState::shared().onboarding();
+    ASSERT_TRUE(onboarding.window());
+    // The argument's step stands: the first-run check sees the window already showing.
+    EXPECT_EQ(onboarding.shownStep(), OnboardingStep::History);
+    EXPECT_EQ(onboarding.window()->size(), QSize(720, 520));
+    onboarding.window()->close();
+}
+
+TEST_F(AppDelegateTest, OnboardingArgumentWinsEvenWhenFinished)
+{
+    fake.memoryDefaults.setBool(QStringLiteral("onboardingDone"), true);
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.willFinishLaunching());
+    delegate.didFinishLaunching({QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")});
+    EXPECT_EQ(AppState::shared().onboarding().shownStep(), OnboardingStep::AutoPaste);
+    AppState::shared().onboarding().window()->close();
+}
+
+TEST_F(AppDelegateTest, TerminationRecordsSleepTimeAndDrainsTheSaveQueue)
+{
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.willFinishLaunching());
+    fake.memoryDefaults.setBool(QStringLiteral("onboardingDone"), true);
+    delegate.didFinishLaunching({QStringLiteral("app")});
+    HistoryStore &store = AppState::shared().store();
+    store.save();
+    EXPECT_FALSE(QFile::exists(store.itemsFile()));
+
+    delegate.willTerminate();
+    EXPECT_TRUE(QFile::exists(store.itemsFile()));
+    EXPECT_EQ(fake.memoryDefaults.dateValue(HistoryKeys::sleptAt), fake.clock->now());
+
+    // A pending sleep time is kept.
+    fake.advance(60);
+    delegate.willTerminate();
+    EXPECT_EQ(fake.memoryDefaults.dateValue(HistoryKeys::sleptAt), fake.clock->now().adding(-60));
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A second start of the application shows the already-running alert and ends with status 0,
+# while the first copy keeps running; quitting the first copy writes the history file.
+set -euo pipefail
+app="$1"
+scratch=$(mktemp -d)
+trap 'kill $first 2>/dev/null || true; rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
+       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
+echo '{"onboardingDone":true}' > "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
+
+"$app" & first=$!
+for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && break; sleep 0.1; done
+
+"$app" > "$scratch/second.log" 2>&1 & second=$!
+# The alert is a window of the second copy; answer it with its default button.
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$second" --name "Tavelko" | head -n 1)
+[ -n "$window" ] || { echo "no alert window"; exit 1; }
+name=$(xdotool getwindowname "$window")
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" Return
+status=0; wait "$second" || status=$?
+[ "$status" -eq 0 ] || { echo "second copy ended with $status"; exit 1; }
+kill -0 "$first" || { echo "first copy ended"; exit 1; }
+
+kill -TERM "$first"; wait "$first" || true
+grep -q '"sleptAt"' "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json" || { echo "quit sequence did not run"; exit 1; }
+echo "ok: $name"

@@ -1,0 +1,43 @@
+#include "platform/json_format.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+TEST(JsonFormat, CompactWithEscapedSlashes)
+{
+    const QJsonObject object{{QStringLiteral("path"), QStringLiteral("/a/b \"q\"\n")},
+                             {QStringLiteral("n"), 1.5},
+                             {QStringLiteral("whole"), 42.0},
+                             {QStringLiteral("list"), QJsonArray{true, QJsonValue()}}};
+    EXPECT_EQ(JsonFormat::serialize(object),
+              QByteArray(R"({"list":[true,null],"n":1.5,"path":"\/a\/b \"q\"\n","whole":42})"));
+}
+
+TEST(JsonFormat, DoublesRoundTripExactly)
+{
+    for (const double value : {787654321.123456789, 0.1, -3.0e-7, 1e20}) {
+        const QByteArray text = JsonFormat::serialize(QJsonArray{value});
+        const double back = QJsonDocument::fromJson(text).array().at(0).toDouble();
+        EXPECT_EQ(back, value) << text.constData();
+    }
+}
+
+TEST(JsonFormat, UuidsAreWrittenUpperCaseAndReadInEitherCaseOnlyInPlainForm)
+{
+    const QUuid uuid = QUuid::fromString(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
+    EXPECT_EQ(JsonFormat::uuidString(uuid), QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
+    EXPECT_EQ(JsonFormat::parseUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8")), uuid);
+    EXPECT_EQ(JsonFormat::parseUuid(QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8")), uuid);
+    for (const char *bad : {"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}", "6ba7b8109dad11d180b400c04fd430c8", "",
+                            "6ba7b810-9dad-11d1-80b4-00c04fd430cz"})
+        EXPECT_FALSE(JsonFormat::parseUuid(QLatin1String(bad)).has_value()) << bad;
+}
+
+TEST(Timestamp, ReferenceDateIs2001)
+{
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(Timestamp::fromDateTime(reference).seconds, 0);
+    EXPECT_EQ(Timestamp{0}.toDateTime(), reference);
+}
