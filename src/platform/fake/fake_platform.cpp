@@ -10,6 +10,8 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+    screens = &fakeScreens;
+    windowFocus = &fakeWindowFocus;
     m_previous = Platform::install(this);
 }
 

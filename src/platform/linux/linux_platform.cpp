@@ -4,9 +4,11 @@
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/null_updater_backend.h"
 #include "platform/linux/qt_main_queue.h"
+#include "platform/linux/qt_screens.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
 #include "platform/linux/widget_alerts.h"
+#include "platform/linux/x11_window_focus.h"
 #include "platform/notification_center.h"
 
 struct LinuxPlatform::Backends
@@ -19,6 +21,8 @@ struct LinuxPlatform::Backends
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
+    QtScreens screens;
+    X11WindowFocus windowFocus;
 };
 
 LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
@@ -31,6 +35,8 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     workspace = &m_backends->workspace;
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
+    screens = &m_backends->screens;
+    windowFocus = &m_backends->windowFocus;
     m_previous = Platform::install(this);
 }
 
