@@ -79,6 +79,7 @@ struct SelectionCase
     const char *name;
     QList<ClipItem> items;
     int expected;
+    friend void PrintTo(const SelectionCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class InitialSelectionTest : public PanelControllerTest, public ::testing::WithParamInterface<SelectionCase>
@@ -113,6 +114,7 @@ struct PlacementCase
     QPointF mouse;
     std::optional<QString> saved;
     QPointF expected;
+    friend void PrintTo(const PlacementCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PlacementTest : public PanelControllerTest, public ::testing::WithParamInterface<PlacementCase>

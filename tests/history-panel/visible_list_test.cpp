@@ -38,6 +38,7 @@ struct ListCase
     QStringList justUnpinned;
     QString query;
     QStringList expected;
+    friend void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
 };
 
 QSet<QUuid> idSet(const QStringList &names)
