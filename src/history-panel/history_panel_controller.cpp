@@ -86,8 +86,12 @@ HistoryPanelController::HistoryPanelController(HistoryStore &store, ItemAction o
 
 HistoryPanelController::~HistoryPanelController()
 {
+    // The shared controller may outlive the application object at exit, and with it every
+    // widget; only while it exists is there a panel to delete.
+    if (!QCoreApplication::instance())
+        return;
     removeKeyMonitor();
-    delete m_panel;
+    delete m_panel.data();
 }
 
 void HistoryPanelController::show()
