@@ -404,3 +404,33 @@ TEST_F(PanelControllerTest, ToggleOpensAndCloses)
     EXPECT_FALSE(controller.panel().isVisible());
     EXPECT_EQ(model().openCount(), 1);
 }
+
+TEST_F(PanelControllerTest, EachOpeningStartsAfresh)
+{
+    store.setItems({pinned(textItem("a"), 1), textItem("b")});
+    open();
+    QTest::keyClicks(searchField(), QStringLiteral("zz"));
+    model().setEditingID(idFor("a"));
+    model().setCopiedID(idFor("b"));
+    model().setSelectionFromKeys(true);
+    fake.fakeScreens.mouse = {321, 123};
+    controller.show();
+    EXPECT_TRUE(model().query().isEmpty());
+    EXPECT_TRUE(searchField()->text().isEmpty());
+    EXPECT_FALSE(model().editingID());
+    EXPECT_FALSE(model().copiedID());
+    EXPECT_FALSE(model().selectionFromKeys());
+    EXPECT_EQ(model().mouseAtOpen(), QPointF(321, 123));
+    EXPECT_EQ(model().openCount(), 2);
+}
+
+TEST(FloatingPanelTest, EscapeRunsTheCancelAction)
+{
+    FloatingPanel panel;
+    int cancelled = 0;
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    panel.onCancel = [&cancelled] { ++cancelled; };
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    QTest::keyClick(&panel, Qt::Key_Return);
+    EXPECT_EQ(cancelled, 1);
+}

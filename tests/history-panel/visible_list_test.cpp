@@ -128,8 +128,13 @@ TEST_P(VisibleListTest, OrdersAndFilters)
     store.setItems(c.items);
     HistoryStore::justPinned = idSet(c.justPinned);
     HistoryStore::justUnpinned = idSet(c.justUnpinned);
-    EXPECT_EQ(names(visibleItems(store, c.query)), c.expected);
     EXPECT_EQ(names(filterAndGroup(c.items, c.query)), c.expected);
+    // Typed one character at a time, each step may start from the one before.
+    for (qsizetype typed = 0; typed <= c.query.size(); ++typed) {
+        const QString prefix = c.query.left(typed);
+        EXPECT_EQ(names(visibleItems(store, prefix)), names(filterAndGroup(c.items, prefix))) << prefix.toStdString();
+    }
+    EXPECT_EQ(names(visibleItems(store, c.query)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, VisibleListTest, ::testing::ValuesIn(listCases), [](const auto &info) {
