@@ -1,7 +1,7 @@
 // Filters a large history the way the panel does while the user types a query, one
 // character at a time, and prints the time each keystroke takes.
-#include "app/history_store.h"
 #include "history-panel/visible_list.h"
+#include "app/history_store.h"
 #include "platform/fake/fake_platform.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,8 @@ public:
 
 QStringList vocabulary(QRandomGenerator &random)
 {
-    static const char *syllables[] = {"ka", "lo", "mi", "re", "tu", "sa", "ne", "vo", "pi", "da", "gor", "lin", "tes", "mar"};
+    static const char *syllables[]
+        = {"ka", "lo", "mi", "re", "tu", "sa", "ne", "vo", "pi", "da", "gor", "lin", "tes", "mar"};
     QStringList words;
     for (int i = 0; i < 2000; ++i) {
         QString word;
@@ -55,7 +56,7 @@ QList<ClipItem> makeHistory(QRandomGenerator &random, const QStringList &words, 
     for (int i = 0; i < entryCount; ++i) {
         ClipItem item;
         item.id = QUuid::createUuid();
-        item.date = Timestamp{1e8 - i};
+        item.date = Timestamp {1e8 - i};
         const int kind = random.bounded(100);
         if (kind < 3) {
             item.kind = ClipKind::File;
@@ -63,7 +64,8 @@ QList<ClipItem> makeHistory(QRandomGenerator &random, const QStringList &words, 
                 + QStringLiteral(".pdf");
         } else if (kind < 6) {
             item.kind = ClipKind::Image;
-            item.imageName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+            item.imageName
+                = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
         } else {
             const int band = random.bounded(100);
             const int length = band < 75 ? 20 + random.bounded(200)
@@ -74,7 +76,7 @@ QList<ClipItem> makeHistory(QRandomGenerator &random, const QStringList &words, 
         item.fingerprint = item.id.toString();
         if (random.bounded(10) == 0) {
             item.pinned = true;
-            item.pinnedAt = Timestamp{double(random.bounded(1000000))};
+            item.pinnedAt = Timestamp {double(random.bounded(1000000))};
             if (random.bounded(2) == 0)
                 item.label = sentence(random, words, 12);
         }
@@ -135,11 +137,12 @@ int main(int argc, char **argv)
         for (const double t : values)
             total += t;
         std::printf("%s: mean %.3f ms, median %.3f ms, 95th percentile %.3f ms, worst %.3f ms\n", what,
-                    total / values.size(), values[values.size() / 2], values[values.size() * 95 / 100], values.last());
+            total / values.size(), values[values.size() / 2], values[values.size() * 95 / 100],
+            values.last());
     };
-    std::printf("%d entries, %lld keystrokes over %lld queries of one to three words (%lld rows shown)\n", entryCount,
-                static_cast<long long>(times.size()), static_cast<long long>(queries.size()),
-                static_cast<long long>(matches));
+    std::printf("%d entries, %lld keystrokes over %lld queries of one to three words (%lld rows shown)\n",
+        entryCount, static_cast<long long>(times.size()), static_cast<long long>(queries.size()),
+        static_cast<long long>(matches));
     report("per keystroke", times);
     report("first keystroke of a query", firstKeystrokes);
     std::printf("goal: under 2 ms per keystroke\n");

@@ -71,7 +71,7 @@ const QString &cachedSearchText(const ClipItem &item)
     auto found = cache.find(item.id);
     if (found == cache.end() || found->kind != item.kind || found->text != item.text) {
         const QString search = TextUtils::characterPrefix(sourceText(item), searchTextLength).toLower();
-        found = cache.insert(item.id, SearchEntry{item.kind, item.text, search});
+        found = cache.insert(item.id, SearchEntry {item.kind, item.text, search});
     }
     return found->search;
 }
@@ -92,7 +92,8 @@ bool narrows(const QString &previous, const QString &query)
     const QString before = TextUtils::trimmedWhitespace(previous).toLower();
     const QString after = TextUtils::trimmedWhitespace(query).toLower();
     return after.contains(before)
-        && after.normalized(QString::NormalizationForm_D).contains(before.normalized(QString::NormalizationForm_D));
+        && after.normalized(QString::NormalizationForm_D)
+               .contains(before.normalized(QString::NormalizationForm_D));
 }
 
 bool passes(const ClipItem &item, const QString &lowerQuery, const QString &decomposedQuery)
@@ -131,7 +132,7 @@ QList<ClipItem> filterAndGroup(const QList<ClipItem> &items, const QString &quer
         (isInPinnedGroup(item) ? pinnedGroup : rest).push_back(&item);
     }
     std::stable_sort(pinnedGroup.begin(), pinnedGroup.end(),
-                     [](const ClipItem *a, const ClipItem *b) { return HistoryStore::pinnedAtAscending(*a, *b); });
+        [](const ClipItem *a, const ClipItem *b) { return HistoryStore::pinnedAtAscending(*a, *b); });
     QList<ClipItem> result;
     result.reserve(qsizetype(rest.size() + pinnedGroup.size()));
     for (const ClipItem *item : rest)
@@ -143,7 +144,7 @@ QList<ClipItem> filterAndGroup(const QList<ClipItem> &items, const QString &quer
 
 QList<ClipItem> visibleItems(const HistoryStore &store, const QString &query)
 {
-    MemoKey key{store.revision(), HistoryStore::justPinned, HistoryStore::justUnpinned};
+    MemoKey key {store.revision(), HistoryStore::justPinned, HistoryStore::justUnpinned};
     auto &memo = visibleListMemo();
     if (memo && memo->key == key) {
         if (memo->query == query)
@@ -151,7 +152,7 @@ QList<ClipItem> visibleItems(const HistoryStore &store, const QString &query)
         // The memo's rows are already grouped and in order; filtering keeps both.
         if (narrows(memo->query, query)) {
             QList<ClipItem> result = filterAndGroup(memo->result, query);
-            memo = Memo{std::move(key), query, result};
+            memo = Memo {std::move(key), query, result};
             return result;
         }
     }
@@ -160,7 +161,7 @@ QList<ClipItem> visibleItems(const HistoryStore &store, const QString &query)
         pruneSearchTextCache(store.items());
     }
     QList<ClipItem> result = filterAndGroup(store.items(), query);
-    memo = Memo{std::move(key), query, result};
+    memo = Memo {std::move(key), query, result};
     return result;
 }
 

@@ -39,8 +39,8 @@ TEST(SurfaceShapeTest, ContinuousCornersStayInTheFrameAndEaseIntoTheEdges)
 TEST(SurfaceShapeTest, EveryShapeFillsItsFrame)
 {
     const QRectF frame(0, 0, 250, 44);
-    for (const SurfaceShape &shape : {SurfaceShape::rectangle(), SurfaceShape::roundedRectangle(26),
-                                      SurfaceShape::capsule()})
+    for (const SurfaceShape &shape :
+        {SurfaceShape::rectangle(), SurfaceShape::roundedRectangle(26), SurfaceShape::capsule()})
         EXPECT_EQ(shape.path(frame).boundingRect(), frame);
     EXPECT_EQ(SurfaceShape::circle().path(QRectF(0, 0, 30, 30)).boundingRect(), QRectF(0, 0, 30, 30));
     // Capsule ends are half circles.

@@ -41,8 +41,8 @@ TEST(SectionHeaderTest, ShowsTheTitleInCapitals)
         QString shown;
     };
     // Upper-casing follows Unicode's default mapping, not the user's language.
-    for (const Case &c : {Case{"Pinned", "PINNED"}, Case{"Recent", "RECENT"}, Case{"istanbul", "ISTANBUL"},
-                          Case{"straße", "STRASSE"}})
+    for (const Case &c : {Case {"Pinned", "PINNED"}, Case {"Recent", "RECENT"}, Case {"istanbul", "ISTANBUL"},
+             Case {"straße", "STRASSE"}})
         EXPECT_EQ(SectionHeader(c.title).text(), c.shown);
     const SectionHeader header(QStringLiteral("Pinned"));
     EXPECT_EQ(header.contentsMargins(), QMargins(4, 6, 4, 0));
@@ -72,7 +72,8 @@ TEST(SymbolImagesTest, EverySymbolIsOneGlyphOfTheIconFont)
     for (const QString &name : SymbolImages::symbolNames()) {
         const QString ligature = SymbolImages::ligature(name);
         // A ligature the font lacks is drawn as its letters, many glyphs wide.
-        EXPECT_LE(metrics.horizontalAdvance(ligature), 24.5) << name.toStdString() << " " << ligature.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(ligature), 24.5)
+            << name.toStdString() << " " << ligature.toStdString();
     }
     EXPECT_GT(metrics.horizontalAdvance(QStringLiteral("no_such_icon")), 48);
     EXPECT_TRUE(SymbolImages::ligature(QStringLiteral("no.such.symbol")).isEmpty());

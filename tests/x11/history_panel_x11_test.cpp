@@ -33,12 +33,13 @@ protected:
     {
         fake.screens = &screens;
         fake.windowFocus = &focus;
-        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+40+40"),
-                                                 QStringLiteral("other window")});
+        other.start(QStringLiteral("xmessage"),
+            {QStringLiteral("-geometry"), QStringLiteral("+40+40"), QStringLiteral("other window")});
         // Its toolkit sets no process id on the window; its class names it.
-        otherWindow = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                               QStringLiteral("--classname"), QStringLiteral("xmessage")})
-                          .section(QLatin1Char('\n'), 0, 0);
+        otherWindow
+            = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--classname"), QStringLiteral("xmessage")})
+                  .section(QLatin1Char('\n'), 0, 0);
     }
     ~HistoryPanelX11Test() override
     {
@@ -54,7 +55,7 @@ protected:
     QtScreens screens;
     X11WindowFocus focus;
     HistoryStore store;
-    HistoryPanelController controller{store, {}};
+    HistoryPanelController controller {store, {}};
     QProcess other;
     QString otherWindow;
 };
@@ -67,7 +68,8 @@ TEST_F(HistoryPanelX11Test, TakesTheKeyboardAndHandsItBackOnEscape)
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
     ASSERT_EQ(focusedWindow(), otherWindow);
 
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("900"), QStringLiteral("500")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("900"),
+        QStringLiteral("500")});
     controller.show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000));
     EXPECT_EQ(focusedWindow(), panelWindow());
