@@ -97,3 +97,48 @@ TEST_F(HistoryPanelX11Test, LeavesTheFocusWhereTheUserClicked)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
     EXPECT_EQ(focusedWindow(), QString::number(elsewhere.winId()));
 }
+
+namespace {
+
+// The same, with a window manager that hands the focus around through _NET_ACTIVE_WINDOW.
+class HistoryPanelWindowManagerTest : public HistoryPanelX11Test
+{
+protected:
+    HistoryPanelWindowManagerTest()
+    {
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        managing = QTest::qWaitFor(
+            [] {
+                return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
+                    .contains(QStringLiteral("_NET_ACTIVE_WINDOW"));
+            },
+            10000);
+    }
+    ~HistoryPanelWindowManagerTest() override
+    {
+        manager.terminate();
+        manager.waitForFinished();
+    }
+
+    QProcess manager;
+    bool managing = false;
+};
+
+} // namespace
+
+TEST_F(HistoryPanelWindowManagerTest, HandsTheKeyboardBackThroughTheManager)
+{
+    ASSERT_TRUE(managing);
+    ASSERT_FALSE(otherWindow.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
+
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("900"), QStringLiteral("500")});
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000));
+    EXPECT_EQ(controller.panel().geometry().topLeft(), QPoint(400, 96));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
+}

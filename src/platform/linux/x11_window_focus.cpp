@@ -6,6 +6,8 @@
 #include <QWindow>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -34,44 +36,40 @@ Atom atom(Display *display, const char *name)
     return XInternAtom(display, name, False);
 }
 
-// The window the manager reports as active, or 0 without a manager that reports one.
-Window activeWindow(Display *display)
+// The 32-bit items of a property of the root window, empty when it is absent or of another type.
+std::vector<unsigned long> rootProperty(Display *display, const char *name, Atom wantedType, long maxItems)
 {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
-    Window window = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_ACTIVE_WINDOW"), 0, 1,
-            False, XA_WINDOW, &type, &format, &count, &remaining, &data)
-            == Success
-        && data) {
-        if (type == XA_WINDOW && format == 32 && count == 1)
-            window = *reinterpret_cast<Window *>(data);
-        XFree(data);
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, name), 0, maxItems, False,
+            wantedType, &type, &format, &count, &remaining, &data)
+        != Success)
+        return items;
+    if (data && type == wantedType && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto *values = reinterpret_cast<const unsigned long *>(data);
+        items.assign(values, values + count);
     }
-    return window;
+    if (data)
+        XFree(data);
+    return items;
+}
+
+// The window the manager reports as active, or 0 without a manager that reports one.
+Window activeWindow(Display *display)
+{
+    const auto items = rootProperty(display, "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    return items.empty() ? 0 : items.front();
 }
 
 bool managerActivatesWindows(Display *display)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    bool supported = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), 0, 4096,
-            False, XA_ATOM, &type, &format, &count, &remaining, &data)
-            == Success
-        && data) {
-        const Atom wanted = atom(display, "_NET_ACTIVE_WINDOW");
-        const auto *atoms = reinterpret_cast<Atom *>(data);
-        supported = type == XA_ATOM && std::find(atoms, atoms + count, wanted) != atoms + count;
-        XFree(data);
-    }
-    return supported;
+    const auto atoms = rootProperty(display, "_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find(atoms.cbegin(), atoms.cend(), atom(display, "_NET_ACTIVE_WINDOW")) != atoms.cend();
 }
 
 Window focusedWindow(Display *display)
