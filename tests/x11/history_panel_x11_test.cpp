@@ -4,6 +4,7 @@
 #include "history-panel/panel_model.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
 
 #include <QProcess>
@@ -33,6 +34,7 @@ protected:
     {
         fake.screens = &screens;
         fake.windowFocus = &focus;
+        fake.accessibility = &trust;
         other.start(QStringLiteral("xmessage"),
             {QStringLiteral("-geometry"), QStringLiteral("+40+40"), QStringLiteral("other window")});
         // Its toolkit sets no process id on the window; its class names it.
@@ -54,6 +56,7 @@ protected:
     FakePlatform fake;
     QtScreens screens;
     X11WindowFocus focus;
+    X11AccessibilityTrust trust;
     HistoryStore store;
     HistoryPanelController controller {store, {}};
     QProcess other;

@@ -11,6 +11,7 @@ FakePlatform::FakePlatform()
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
     screens = &fakeScreens;
+    accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
     m_previous = Platform::install(this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fake/fake_accessibility_trust.h"
 #include "platform/fake/fake_alerts.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
@@ -30,6 +31,7 @@ public:
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
     FakeScreens fakeScreens;
+    FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.

@@ -8,6 +8,7 @@
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
 #include "platform/linux/widget_alerts.h"
+#include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
 #include "platform/notification_center.h"
 
@@ -22,6 +23,7 @@ struct LinuxPlatform::Backends
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
     QtScreens screens;
+    X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
 };
 
@@ -36,6 +38,7 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
     screens = &m_backends->screens;
+    accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
     m_previous = Platform::install(this);
 }

@@ -1,6 +1,6 @@
 #include "platform/linux/qt_screens.h"
 
-#include "platform/linux/x11_display.h"
+#include "platform/linux/x11_support.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -43,7 +43,7 @@ QPointF QtScreens::mouseLocation() const
 
 bool QtScreens::isCompositing() const
 {
-    Display *display = X11Display::get();
+    Display *display = x11Display();
     if (!display)
         return false;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
