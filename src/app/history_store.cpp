@@ -18,7 +18,8 @@ std::optional<QString> &resolvedDataFolder()
 }
 } // namespace
 
-HistoryStore::HistoryStore(QObject *parent) : QObject(parent)
+HistoryStore::HistoryStore(QObject *parent)
+    : QObject(parent)
 {
     m_folder = dataFolder();
     m_imagesFolder = m_folder + QStringLiteral("/images");
@@ -90,6 +91,28 @@ void HistoryStore::recordSleepTime()
     if (defaults.contains(HistoryKeys::sleptAt))
         return;
     defaults.setDate(HistoryKeys::sleptAt, platform().clock->now());
+}
+
+void HistoryStore::togglePin(const QUuid &id)
+{
+    const auto found = std::find_if(
+        m_items.cbegin(), m_items.cend(), [&id](const ClipItem &item) { return item.id == id; });
+    if (found == m_items.cend())
+        return;
+    const qsizetype index = found - m_items.cbegin();
+    QList<ClipItem> items = m_items;
+    items[index].pinned = !items[index].pinned;
+    if (items[index].pinned) {
+        // Pinned again while the panel stayed open: back to its old place among the pins.
+        if (!m_justUnpinned.remove(id)) {
+            m_justPinned.insert(id);
+            items[index].pinnedAt = platform().clock->now();
+        }
+    } else if (!m_justPinned.remove(id)) {
+        m_justUnpinned.insert(id);
+    }
+    setItems(std::move(items));
+    save();
 }
 
 void HistoryStore::deleteItem(const ClipItem &item)

@@ -24,19 +24,18 @@ public:
     // Writes the whole list to "items.json" on the save queue.
     void save();
 
-    // Removes the item with its picture file, also when it is no longer listed.
+    // Editing.
+    void togglePin(const QUuid &id);
     void deleteItem(const ClipItem &item);
 
-    // The order of the pinned group: oldest pin first, no pin date counting as the distant past.
     static bool pinnedAtAscending(const ClipItem &a, const ClipItem &b);
 
-    // Process-wide, main thread only. Items pinned during this run and not unpinned since
-    // (the panel leaves them among the unpinned rows); items unpinned since the panel last
-    // closed (they stay in the pinned group until it closes); whether the overnight rule
-    // cleared the history while the user was away.
-    inline static QSet<QUuid> justPinned;
-    inline static QSet<QUuid> justUnpinned;
-    inline static bool clearedWhileAway = false;
+    // Row placement state of the history panel, for this run.
+    const QSet<QUuid> &justPinned() const { return m_justPinned; }
+    const QSet<QUuid> &justUnpinned() const { return m_justUnpinned; }
+    void clearJustUnpinned() { m_justUnpinned.clear(); }
+    bool clearedWhileAway() const { return m_clearedWhileAway; }
+    void setClearedWhileAway(bool value) { m_clearedWhileAway = value; }
 
     // The data folder in use, resolved once per process.
     static QString dataFolder();
@@ -61,6 +60,9 @@ private:
     qint64 m_revision = 0;
     QString m_folder;
     QString m_imagesFolder;
+    QSet<QUuid> m_justPinned;
+    QSet<QUuid> m_justUnpinned;
+    bool m_clearedWhileAway = false;
 };
 
 namespace HistoryKeys {

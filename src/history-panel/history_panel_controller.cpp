@@ -167,8 +167,8 @@ void HistoryPanelController::close()
     if (hadFocus && m_returnFocus)
         platform().windowFocus->requestFocus(m_returnFocus->id);
     m_returnFocus.reset();
-    HistoryStore::justUnpinned.clear();
-    HistoryStore::clearedWhileAway = false;
+    m_store.clearJustUnpinned();
+    m_store.setClearedWhileAway(false);
 }
 
 void HistoryPanelController::pick(const ClipItem &item)

@@ -384,13 +384,18 @@ TEST_F(PanelControllerTest, LosingTheKeyboardClosesUnlessThePinEditorIsOpen)
 
 TEST_F(PanelControllerTest, ClosingForgetsTheRowsUnpinnedWhileOpen)
 {
-    HistoryStore::justPinned = {idFor("a")};
-    HistoryStore::justUnpinned = {idFor("b")};
-    HistoryStore::clearedWhileAway = true;
-    controller.close();
-    EXPECT_EQ(HistoryStore::justPinned, QSet<QUuid>({idFor("a")}));
-    EXPECT_TRUE(HistoryStore::justUnpinned.isEmpty());
-    EXPECT_FALSE(HistoryStore::clearedWhileAway);
+    store.setItems({textItem("a"), pinned(textItem("b"), 1)});
+    open();
+    store.togglePin(idFor("a"));
+    store.togglePin(idFor("b"));
+    store.setClearedWhileAway(true);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(store.justPinned(), QSet<QUuid>({idFor("a")}));
+    EXPECT_TRUE(store.justUnpinned().isEmpty());
+    EXPECT_FALSE(store.clearedWhileAway());
+    // A row pinned from the panel stays among the others at the next opening too.
+    controller.show();
+    EXPECT_EQ(names(visibleItems(store, "")), QStringList({"a", "b"}));
 }
 
 TEST_F(PanelControllerTest, ToggleOpensAndCloses)

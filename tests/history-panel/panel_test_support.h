@@ -13,9 +13,6 @@ class TestStore : public HistoryStore
 public:
     TestStore()
     {
-        HistoryStore::justPinned.clear();
-        HistoryStore::justUnpinned.clear();
-        HistoryStore::clearedWhileAway = false;
         resetVisibleListForTesting();
         setItems({});
     }
