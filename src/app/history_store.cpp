@@ -18,8 +18,7 @@ std::optional<QString> &resolvedDataFolder()
 }
 } // namespace
 
-HistoryStore::HistoryStore(QObject *parent)
-    : QObject(parent)
+HistoryStore::HistoryStore(QObject *parent) : QObject(parent)
 {
     m_folder = dataFolder();
     m_imagesFolder = m_folder + QStringLiteral("/images");
