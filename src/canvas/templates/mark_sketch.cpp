@@ -62,7 +62,8 @@ void reachSide(Draft &draft, qreal side, bool isMinimum, Get get, Set set)
 
 QList<qreal> finish(Draft draft, const QRectF &extent)
 {
-    const QRectF box = extent.isEmpty() ? QRectF(0, 0, 1, 1) : extent;
+    const QRectF note(0, 0, 1, 1);
+    const QRectF box = extent.isEmpty() ? note : extent.intersected(note);
     const qreal left = fourDecimals(box.left()), right = fourDecimals(box.right());
     const qreal top = fourDecimals(box.top()), bottom = fourDecimals(box.bottom());
     for (QPointF &p : draft.points)
@@ -114,6 +115,8 @@ QList<int> shareByLength(const QList<QPointF> &corners, int count)
 QList<qreal> polyline(const QList<QPointF> &corners, int count, const QRectF &extent, qreal wobble,
     quint32 seed, const QList<int> &legCounts)
 {
+    Q_ASSERT(corners.size() >= 2 && count >= corners.size());
+    Q_ASSERT(legCounts.isEmpty() || legCounts.size() == corners.size() - 1);
     const QList<int> counts = legCounts.isEmpty() ? shareByLength(corners, count) : legCounts;
     Draft draft;
     draft.add(corners.first(), true);
