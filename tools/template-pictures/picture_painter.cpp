@@ -183,12 +183,9 @@ void frontChair(QPainter &p, QPointF floorCentre, double size, const QColor &woo
     }
 }
 
-void landscapeScene(QImage &image, const QList<std::pair<double, QColor>> &sky, QPointF sun,
+void landscapeScene(QPainter &p, const QSizeF &size, const QList<std::pair<double, QColor>> &sky, QPointF sun,
     const QColor &sunColour, const QList<QColor> &ridges, quint64 seed)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QSizeF size = image.size();
     fillVertical(p, QRectF(QPointF(0, 0), size), sky);
     glow(p, QPointF(sun.x() * size.width(), sun.y() * size.height()), size.width() * 0.25, sunColour);
     for (int i = 0; i < ridges.size(); ++i)
@@ -196,31 +193,26 @@ void landscapeScene(QImage &image, const QList<std::pair<double, QColor>> &sky, 
             seed + i);
 }
 
-void valleyAtDawn(QImage &image)
+void valleyAtDawn(QPainter &p, const QSizeF &size)
 {
-    landscapeScene(image,
+    landscapeScene(p, size,
         {{0, QColor(0x4A, 0x5A, 0x8E)}, {0.55, QColor(0xE9, 0xA3, 0x8C)}, {0.75, QColor(0xF7, 0xCF, 0x9F)}},
         {0.62, 0.58}, QColor(255, 236, 190, 230),
         {QColor(0x9C, 0x8F, 0xB2), QColor(0x6F, 0x6A, 0x8F), QColor(0x46, 0x55, 0x62),
             QColor(0x2B, 0x44, 0x36)},
         11);
-    QPainter p(&image);
     // Mist lying in the valley.
-    fillVertical(p, QRectF(0, image.height() * 0.62, image.width(), image.height() * 0.2),
+    fillVertical(p, QRectF(0, size.height() * 0.62, size.width(), size.height() * 0.2),
         {{0, QColor(255, 240, 230, 0)}, {0.5, QColor(255, 240, 230, 120)}, {1, QColor(255, 240, 230, 0)}});
-    p.end();
-    addGrain(image, 7, 101);
 }
 
-void lakeAtNoon(QImage &image)
+void lakeAtNoon(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
+    const double w = size.width(), h = size.height();
     fillVertical(p, QRectF(0, 0, w, h), {{0, QColor(0x3F, 0x86, 0xD0)}, {0.5, QColor(0xBF, 0xE0, 0xF6)}});
     clouds(p, QRectF(0, h * 0.05, w, h * 0.25), 9, Qt::white, 21);
-    ridge(p, image.size(), h * 0.45, h * 0.06, QColor(0x7D, 0x95, 0xAA), 22);
-    ridge(p, image.size(), h * 0.52, h * 0.02, QColor(0x2E, 0x5A, 0x3A), 23);
+    ridge(p, size, h * 0.45, h * 0.06, QColor(0x7D, 0x95, 0xAA), 22);
+    ridge(p, size, h * 0.52, h * 0.02, QColor(0x2E, 0x5A, 0x3A), 23);
     fillVertical(
         p, QRectF(0, h * 0.56, w, h * 0.44), {{0, QColor(0x4A, 0x8C, 0xBE)}, {1, QColor(0x1F, 0x4E, 0x78)}});
     Dice dice(24);
@@ -254,15 +246,11 @@ void lakeAtNoon(QImage &image)
     p.drawPath(sail);
     p.setPen(QPen(QColor(0x3A, 0x2A, 0x20), 5));
     p.drawLine(hull + QPointF(0, -270), hull);
-    p.end();
-    addGrain(image, 6, 102);
 }
 
-void peaksAtDusk(QImage &image)
+void peaksAtDusk(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
+    const double w = size.width(), h = size.height();
     fillVertical(p, QRectF(0, 0, w, h),
         {{0, QColor(0x1E, 0x22, 0x4E)}, {0.45, QColor(0x8E, 0x5B, 0x8C)}, {0.7, QColor(0xF0, 0xA0, 0x64)}});
     Dice dice(31);
@@ -288,15 +276,11 @@ void peaksAtDusk(QImage &image)
         p.drawPath(lit);
     }
     clouds(p, QRectF(-w * 0.1, h * 0.68, w * 1.2, h * 0.35), 40, QColor(0xF6, 0xD8, 0xE0), 32);
-    p.end();
-    addGrain(image, 7, 103);
 }
 
-void beachAtSunset(QImage &image)
+void beachAtSunset(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
+    const double w = size.width(), h = size.height();
     fillVertical(p, QRectF(0, 0, w, h * 0.55),
         {{0, QColor(0x3A, 0x2C, 0x5A)}, {0.6, QColor(0xEE, 0x86, 0x4A)}, {1, QColor(0xFF, 0xD0, 0x7E)}});
     glow(p, QPointF(w * 0.5, h * 0.55), w * 0.3, QColor(255, 214, 140, 200));
@@ -322,15 +306,11 @@ void beachAtSunset(QImage &image)
             wave.lineTo(w * x / 20.0, y + 6 * std::sin(x * 1.3 + i));
         p.drawPath(wave);
     }
-    p.end();
-    addGrain(image, 6, 104);
 }
 
-void readingArmchair(QImage &image)
+void readingArmchair(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
+    const double w = size.width(), h = size.height();
     fillVertical(p, QRectF(0, 0, w, h * 0.7), {{0, QColor(0xC9, 0xB1, 0x92)}, {1, QColor(0xE2, 0xCF, 0xB4)}});
     // Window light falling on the wall.
     QPainterPath light;
@@ -360,15 +340,11 @@ void readingArmchair(QImage &image)
     cushion(QRectF(w * 0.08, h * 0.42, w * 0.16, h * 0.32), w * 0.06);
     cushion(QRectF(w * 0.76, h * 0.42, w * 0.16, h * 0.32), w * 0.06);
     cushion(QRectF(w * 0.24, h * 0.5, w * 0.52, h * 0.1), w * 0.04);
-    p.end();
-    addGrain(image, 6, 105);
 }
 
-void lampAndShelf(QImage &image)
+void lampAndShelf(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
+    const double w = size.width(), h = size.height();
     fillVertical(p, QRectF(0, 0, w, h), {{0, QColor(0x3E, 0x33, 0x2C)}, {1, QColor(0x55, 0x45, 0x3A)}});
     glow(p, QPointF(w * 0.3, h * 0.22), w * 0.7, QColor(255, 200, 130, 120));
     // A walnut shelf of books along the right.
@@ -405,15 +381,11 @@ void lampAndShelf(QImage &image)
     p.setBrush(QColor(0xF4, 0xDD, 0xB0));
     p.drawPath(shade);
     glow(p, QPointF(w * 0.29, h * 0.3), w * 0.3, QColor(255, 230, 170, 160));
-    p.end();
-    addGrain(image, 7, 106);
 }
 
-void livingRoom(QImage &image)
+void livingRoom(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
+    const double w = size.width(), h = size.height();
     fillVertical(
         p, QRectF(0, 0, w, h * 0.72), {{0, QColor(0xE4, 0xD8, 0xC6)}, {1, QColor(0xD2, 0xC2, 0xAB)}});
     // A tall window on the left.
@@ -439,19 +411,15 @@ void livingRoom(QImage &image)
         p.setBrush(QColor(0x3E, 0x6B, 0x3A).lighter(int(dice.between(80, 140))));
         p.drawEllipse(QPointF(w * 0.8 + dice.between(-70, 70), h * 0.45 + dice.between(-90, 40)), 34, 16);
     }
-    p.end();
-    addGrain(image, 6, 107);
 }
 
-void leather(QImage &image)
+void leather(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
+    const double w = size.width(), h = size.height();
     QRadialGradient base(QPointF(w * 0.4, h * 0.35), w * 0.8);
     base.setColorAt(0, QColor(0x8A, 0x4E, 0x2C));
     base.setColorAt(1, QColor(0x4E, 0x27, 0x14));
-    p.fillRect(image.rect(), base);
+    p.fillRect(QRectF(QPointF(0, 0), size), base);
     Dice dice(81);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 900; ++i) {
@@ -474,16 +442,12 @@ void leather(QImage &image)
     p.setPen(stitch);
     p.drawLine(QPointF(60, 60), QPointF(60, h - 60));
     p.drawLine(QPointF(60, h - 60), QPointF(w - 60, h - 60));
-    p.end();
-    addGrain(image, 9, 108);
 }
 
-void oiledOak(QImage &image)
+void oiledOak(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
-    p.fillRect(image.rect(), QColor(0xB8, 0x8A, 0x5A));
+    const double w = size.width(), h = size.height();
+    p.fillRect(QRectF(QPointF(0, 0), size), QColor(0xB8, 0x8A, 0x5A));
     Dice dice(91);
     const QPointF knot(w * 0.62, h * 0.58);
     for (int line = 0; line < 150; ++line) {
@@ -509,15 +473,14 @@ void oiledOak(QImage &image)
     // The oil's satin sheen.
     fillVertical(p, QRectF(0, 0, w, h),
         {{0, QColor(255, 240, 210, 0)}, {0.4, QColor(255, 240, 210, 45)}, {0.7, QColor(255, 240, 210, 0)}});
-    p.end();
-    addGrain(image, 7, 109);
 }
 
-void linen(QImage &image)
+void linen(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    const double w = image.width(), h = image.height();
-    p.fillRect(image.rect(), QColor(0xE4, 0xDA, 0xCA));
+    // Crisp threads: the weave is drawn without smoothing.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const double w = size.width(), h = size.height();
+    p.fillRect(QRectF(QPointF(0, 0), size), QColor(0xE4, 0xDA, 0xCA));
     Dice dice(111);
     for (double y = 0; y < h; y += 5) {
         p.setPen(QPen(QColor(0x9C, 0x8C, 0x74, int(dice.between(20, 80))), dice.between(1, 2.5)));
@@ -528,14 +491,11 @@ void linen(QImage &image)
         p.drawLine(QPointF(x, 0), QPointF(x + dice.between(-2, 2), h));
     }
     // A soft fold across the cloth.
-    p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fold(QPointF(0, h * 0.3), QPointF(w, h * 0.7));
     fold.setColorAt(0.3, QColor(0, 0, 0, 0));
     fold.setColorAt(0.5, QColor(60, 40, 20, 50));
     fold.setColorAt(0.7, QColor(0, 0, 0, 0));
-    p.fillRect(image.rect(), fold);
-    p.end();
-    addGrain(image, 6, 112);
+    p.fillRect(QRectF(QPointF(0, 0), size), fold);
 }
 
 void studioBackdrop(QPainter &p, const QSizeF &size, const QColor &top, const QColor &bottom)
@@ -545,33 +505,23 @@ void studioBackdrop(QPainter &p, const QSizeF &size, const QColor &top, const QC
         p, QPointF(size.width() * 0.5, size.height() * 0.45), size.width() * 0.45, QColor(255, 255, 255, 70));
 }
 
-void oakChairHero(QImage &image)
+void oakChairHero(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    studioBackdrop(p, image.size(), QColor(0xD9, 0xD4, 0xCC), QColor(0xBD, 0xB5, 0xAA));
-    sideChair(p, QPointF(image.width() * 0.4, image.height() * 0.86), image.height() * 0.34,
+    studioBackdrop(p, size, QColor(0xD9, 0xD4, 0xCC), QColor(0xBD, 0xB5, 0xAA));
+    sideChair(p, QPointF(size.width() * 0.4, size.height() * 0.86), size.height() * 0.34,
         QColor(0xC0, 0x8C, 0x55), QColor(0x5A, 0x36, 0x22));
-    p.end();
-    addGrain(image, 6, 121);
 }
 
-void oakAndLinenChair(QImage &image)
+void oakAndLinenChair(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    studioBackdrop(p, image.size(), QColor(0xEC, 0xE6, 0xDC), QColor(0xD3, 0xC9, 0xBA));
-    frontChair(p, QPointF(image.width() * 0.5, image.height() * 0.86), image.height() * 0.3,
+    studioBackdrop(p, size, QColor(0xEC, 0xE6, 0xDC), QColor(0xD3, 0xC9, 0xBA));
+    frontChair(p, QPointF(size.width() * 0.5, size.height() * 0.86), size.height() * 0.3,
         QColor(0xC4, 0x92, 0x5C), QColor(0xE8, 0xE0, 0xD0));
-    p.end();
-    addGrain(image, 7, 122);
 }
 
-void farmhouseChair(QImage &image)
+void farmhouseChair(QPainter &p, const QSizeF &size)
 {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = image.width(), h = image.height();
+    const double w = size.width(), h = size.height();
     // A workshop wall of rough boards.
     Dice dice(131);
     for (int board = 0; board < 8; ++board)
@@ -580,11 +530,9 @@ void farmhouseChair(QImage &image)
     p.fillRect(QRectF(0, h * 0.78, w, h * 0.22), QColor(0x6E, 0x64, 0x58));
     const QColor paint(0x6E, 0x8C, 0x74);
     frontChair(p, QPointF(w * 0.5, h * 0.88), h * 0.3, paint, QColor());
-    p.end();
-    // Chipped paint shows the wood underneath, only where the chair is.
-    const QImage painted = image.copy();
-    p.begin(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Chipped paint shows the wood underneath, only where the chair is. The raster engine has
+    // drawn everything so far straight into the picture.
+    const QImage painted = static_cast<const QImage *>(p.device())->copy();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xA8, 0x7A, 0x4E));
     for (int chip = 0; chip < 400; ++chip) {
@@ -593,8 +541,6 @@ void farmhouseChair(QImage &image)
         if (under.green() > under.red() + 12)
             p.drawEllipse(at, dice.between(2, 7), dice.between(2, 5));
     }
-    p.end();
-    addGrain(image, 8, 132);
 }
 
 } // namespace
@@ -602,18 +548,30 @@ void farmhouseChair(QImage &image)
 QList<TemplatePicture> templatePictures()
 {
     return {
-        {"tpl-ref1", 1000, 1500, readingArmchair},
-        {"tpl-ref2", 800, 1500, lampAndShelf},
-        {"tpl-ref3", 1500, 1000, livingRoom},
-        {"tpl-tex1", 1500, 1000, leather},
-        {"tpl-tex2", 900, 1200, oiledOak},
-        {"tpl-tex3", 1000, 1500, linen},
-        {"tpl-optB", 1600, 900, oakChairHero},
-        {"tpl-optC", 1000, 1500, oakAndLinenChair},
-        {"tpl-before", 1000, 1500, farmhouseChair},
-        {"tpl-scene1", 1500, 1000, valleyAtDawn},
-        {"tpl-scene2", 1500, 1000, lakeAtNoon},
-        {"tpl-scene3", 1500, 1000, peaksAtDusk},
-        {"tpl-scene4", 1500, 1000, beachAtSunset},
+        {"tpl-ref1", 1000, 1500, 6, readingArmchair},
+        {"tpl-ref2", 800, 1500, 7, lampAndShelf},
+        {"tpl-ref3", 1500, 1000, 6, livingRoom},
+        {"tpl-tex1", 1500, 1000, 9, leather},
+        {"tpl-tex2", 900, 1200, 7, oiledOak},
+        {"tpl-tex3", 1000, 1500, 6, linen},
+        {"tpl-optB", 1600, 900, 6, oakChairHero},
+        {"tpl-optC", 1000, 1500, 7, oakAndLinenChair},
+        {"tpl-before", 1000, 1500, 8, farmhouseChair},
+        {"tpl-scene1", 1500, 1000, 7, valleyAtDawn},
+        {"tpl-scene2", 1500, 1000, 6, lakeAtNoon},
+        {"tpl-scene3", 1500, 1000, 7, peaksAtDusk},
+        {"tpl-scene4", 1500, 1000, 6, beachAtSunset},
     };
+}
+
+QImage paintPicture(const TemplatePicture &picture, quint64 seed)
+{
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    picture.paint(p, QSizeF(image.size()));
+    p.end();
+    addGrain(image, picture.grain, seed);
+    return image;
 }

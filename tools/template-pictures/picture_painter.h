@@ -3,16 +3,22 @@
 #include <QImage>
 #include <QList>
 #include <QString>
-#include <functional>
 
-// One picture of the sample boards: its bundle name, its pixel size and how it is painted.
+class QPainter;
+class QSizeF;
+
+// One picture of the sample boards: its bundle name, its pixel size, the strength of its film
+// grain and what is painted.
 struct TemplatePicture
 {
     QString name;
     int width;
     int height;
-    std::function<void(QImage &)> paint;
+    int grain;
+    void (*paint)(QPainter &, const QSizeF &);
 };
 
-// Every picture the sample boards name, painted the same way on every run.
+// Every picture the sample boards name.
 QList<TemplatePicture> templatePictures();
+// The same pixels on every run for the same picture and seed.
+QImage paintPicture(const TemplatePicture &picture, quint64 seed);

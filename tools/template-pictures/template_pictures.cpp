@@ -50,11 +50,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder.path()));
         return 1;
     }
+    quint64 seed = 100;
     for (const TemplatePicture &picture : templatePictures()) {
-        QImage image(picture.width, picture.height, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        picture.paint(image);
-        const QByteArray bytes = encodeWithinBudget(image);
+        const QByteArray bytes = encodeWithinBudget(paintPicture(picture, ++seed));
         if (bytes.size() < smallest) {
             std::fprintf(stderr, "%s: %lld bytes, outside 50 to 200 KB\n", qPrintable(picture.name),
                 qint64(bytes.size()));
