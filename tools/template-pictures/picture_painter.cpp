@@ -121,26 +121,38 @@ void woodFloor(QPainter &p, const QRectF &floor, const QColor &wood, quint64 see
     }
 }
 
+// Draws in units of a chair's seat height, from a point on the floor.
+struct ChairFrame
+{
+    QPainter &p;
+    QPointF origin;
+    double size;
+
+    QPointF at(double x, double y) const { return origin + QPointF(x * size, y * size); }
+    void beam(QPointF from, QPointF to, double width, const QColor &colour) const
+    {
+        p.setPen(QPen(colour, width * size, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    }
+};
+
 // A wooden chair seen from the side, facing left, standing with its front leg's foot at `foot`.
 // `size` is the seat height in pixels.
 void sideChair(QPainter &p, QPointF foot, double size, const QColor &wood, const QColor &cushion)
 {
-    const auto at = [&](double x, double y) { return foot + QPointF(x * size, y * size); };
+    const ChairFrame chair {p, foot, size};
+    const auto at = [&](double x, double y) { return chair.at(x, y); };
     glow(p, at(0.55, 0.02), size * 0.75, QColor(0, 0, 0, 90));
-    const auto beam = [&](QPointF a, QPointF b, double width, const QColor &colour) {
-        p.setPen(QPen(colour, width * size, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(a, b);
-    };
-    beam(at(0.95, 0), at(1.12, -1.85), 0.07, wood.darker(115));
-    beam(at(0.02, 0), at(0.06, -0.95), 0.065, wood);
-    beam(at(0.04, -0.32), at(0.98, -0.32), 0.035, wood.darker(110));
+    chair.beam(at(0.95, 0), at(1.12, -1.85), 0.07, wood.darker(115));
+    chair.beam(at(0.02, 0), at(0.06, -0.95), 0.065, wood);
+    chair.beam(at(0.04, -0.32), at(0.98, -0.32), 0.035, wood.darker(110));
     // The back rest, a curved board seen edge on, and a lower rail.
     QPainterPath rest(at(0.98, -1.8));
     rest.quadTo(at(1.16, -1.66), at(1.08, -1.42));
     p.setPen(QPen(wood.lighter(110), 0.1 * size, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(rest);
-    beam(at(1.0, -1.3), at(1.1, -1.28), 0.06, wood);
+    chair.beam(at(1.0, -1.3), at(1.1, -1.28), 0.06, wood);
     p.setPen(Qt::NoPen);
     p.setBrush(wood.lighter(105));
     p.drawRoundedRect(QRectF(at(-0.04, -1.0), at(1.06, -0.9)), size * 0.02, size * 0.02);
@@ -154,20 +166,17 @@ void sideChair(QPainter &p, QPointF foot, double size, const QColor &wood, const
 // A wooden chair seen from the front, its seat centred on `centre`; `size` is the seat height.
 void frontChair(QPainter &p, QPointF floorCentre, double size, const QColor &wood, const QColor &cushion)
 {
-    const auto at = [&](double x, double y) { return floorCentre + QPointF(x * size, y * size); };
+    const ChairFrame chair {p, floorCentre, size};
+    const auto at = [&](double x, double y) { return chair.at(x, y); };
     glow(p, at(0, 0.02), size * 0.8, QColor(0, 0, 0, 80));
-    const auto beam = [&](QPointF a, QPointF b, double width, const QColor &colour) {
-        p.setPen(QPen(colour, width * size, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(a, b);
-    };
     // Back posts first: they stand behind the seat.
-    beam(at(-0.42, -0.05), at(-0.44, -1.9), 0.07, wood.darker(120));
-    beam(at(0.42, -0.05), at(0.44, -1.9), 0.07, wood.darker(120));
-    beam(at(-0.46, -1.82), at(0.46, -1.82), 0.12, wood);
-    beam(at(-0.42, -1.45), at(0.42, -1.45), 0.06, wood.darker(108));
-    beam(at(-0.5, 0), at(-0.48, -0.95), 0.075, wood);
-    beam(at(0.5, 0), at(0.48, -0.95), 0.075, wood);
-    beam(at(-0.5, -0.3), at(0.5, -0.3), 0.035, wood.darker(110));
+    chair.beam(at(-0.42, -0.05), at(-0.44, -1.9), 0.07, wood.darker(120));
+    chair.beam(at(0.42, -0.05), at(0.44, -1.9), 0.07, wood.darker(120));
+    chair.beam(at(-0.46, -1.82), at(0.46, -1.82), 0.12, wood);
+    chair.beam(at(-0.42, -1.45), at(0.42, -1.45), 0.06, wood.darker(108));
+    chair.beam(at(-0.5, 0), at(-0.48, -0.95), 0.075, wood);
+    chair.beam(at(0.5, 0), at(0.48, -0.95), 0.075, wood);
+    chair.beam(at(-0.5, -0.3), at(0.5, -0.3), 0.035, wood.darker(110));
     QPainterPath seat;
     seat.moveTo(at(-0.56, -0.92));
     seat.lineTo(at(0.56, -0.92));
