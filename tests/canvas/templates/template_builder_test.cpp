@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -295,6 +296,18 @@ TEST(TemplateBuilder, MovingTheAnchorMovesEveryItemAlike)
         }
         EXPECT_EQ(atOrigin, moved) << tpl.rawValue().toStdString();
     }
+}
+
+TEST(TemplateBuilder, BuildsOnSeveralThreadsAtOnce)
+{
+    // Previews are built off the main thread while the gallery builds summaries.
+    QList<CanvasTemplate> many;
+    for (int round = 0; round < 8; ++round)
+        many.append(T::allCases());
+    const QList<QString> summaries
+        = QtConcurrent::blockingMapped(many, [](CanvasTemplate tpl) { return tpl.contentSummary(); });
+    for (int i = 0; i < many.size(); ++i)
+        EXPECT_EQ(summaries[i], many[i].contentSummary());
 }
 
 TEST(TemplateBuilder, FirstItemsSitWhereTheLayoutsPutThem)
