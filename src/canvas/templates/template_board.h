@@ -11,7 +11,7 @@
 struct TextStyle
 {
     QString font;
-    qreal size = 18;
+    qreal size;
     bool bold = false;
     bool italic = false;
     std::optional<QString> textColor;
@@ -59,7 +59,6 @@ public:
     void arrow(int fromRow, int toRow, bool plain = false);
     void plainArrow(int fromRow, int toRow) { arrow(fromRow, toRow, true); }
 
-    int count() const { return int(m_items.size()); }
     QList<CanvasItem> take() { return std::move(m_items); }
 
 private:

@@ -1,6 +1,7 @@
 #include "canvas/model/canvas_item.h"
 #include "canvas/templates/canvas_template.h"
 #include "canvas/templates/mark_sketch.h"
+#include "canvas/templates/template_lists.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 namespace {
 
 using T = CanvasTemplate;
+using TemplateLists::span;
 
 QList<NoteMark> sketchOf(CanvasTemplate tpl)
 {
@@ -27,11 +29,6 @@ QRectF bounds(const QList<double> &points)
         top = std::min(top, points[i + 1]);
         bottom = std::max(bottom, points[i + 1]);
     }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
-}
-
-QRectF span(double left, double right, double top, double bottom)
-{
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
