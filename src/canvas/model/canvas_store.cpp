@@ -201,17 +201,19 @@ void CanvasStore::load()
     const auto endIsKnown = [&](const std::optional<QUuid> &end) {
         return end && (keptIDs.contains(*end) || rawIDs.contains(*end));
     };
-    qsizetype position = 0;
-    kept.removeIf([&](const CanvasItem &item) {
-        const qsizetype index = keptIndex[position++];
-        if (!item.isArrow() || (keptIDs.contains(*item.from) && keptIDs.contains(*item.to)))
-            return false;
-        if (endIsKnown(item.from) && endIsKnown(item.to)) {
-            preserved.insert(index, entries.at(index));
+    qsizetype last = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const CanvasItem &item = kept.at(i);
+        if (!item.isArrow() || (keptIDs.contains(*item.from) && keptIDs.contains(*item.to))) {
+            if (last != i)
+                kept[last] = std::move(kept[i]);
+            ++last;
+        } else if (endIsKnown(item.from) && endIsKnown(item.to)) {
+            preserved.insert(keptIndex.at(i), entries.at(keptIndex.at(i)));
             m_extraFields.remove(item.id);
         }
-        return true;
-    });
+    }
+    kept.resize(last);
     m_preserved = preserved.values();
     m_items = std::move(kept);
 
