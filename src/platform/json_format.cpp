@@ -56,7 +56,16 @@ void appendValue(QByteArray &out, const QJsonValue &value)
     case QJsonValue::Null:
     case QJsonValue::Undefined: out.append("null"); break;
     case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
-    case QJsonValue::Double: appendNumber(out, value.toDouble()); break;
+    case QJsonValue::Double: {
+        // Integers beyond a double's exact range were read exactly; write them back so.
+        const double number = value.toDouble();
+        const qint64 integer = value.toInteger(0);
+        if (integer != 0 && std::fabs(number) >= 9007199254740992.0)
+            out.append(QByteArray::number(integer));
+        else
+            appendNumber(out, number);
+        break;
+    }
     case QJsonValue::String: appendString(out, value.toString()); break;
     case QJsonValue::Array: {
         out.append('[');
