@@ -10,6 +10,7 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+    pointer = &fakePointer;
     m_previous = Platform::install(this);
 }
 

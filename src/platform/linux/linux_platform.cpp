@@ -3,6 +3,7 @@
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/null_updater_backend.h"
+#include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
@@ -19,6 +20,7 @@ struct LinuxPlatform::Backends
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
+    QtPointer pointer;
 };
 
 LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
@@ -31,6 +33,7 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     workspace = &m_backends->workspace;
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
+    pointer = &m_backends->pointer;
     m_previous = Platform::install(this);
 }
 
