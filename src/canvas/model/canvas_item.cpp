@@ -484,6 +484,26 @@ bool validWithoutPicture(const CanvasItem &i)
 
 } // namespace
 
+void clampGeometry(CanvasItem &item)
+{
+    // Strictly inside the position limit, on the edges of the size and ratio limits.
+    const double maxPosition = std::nextafter(1000000.0, 0.0);
+    const auto clampPosition = [maxPosition](double v) {
+        return std::isfinite(v) ? std::clamp(v, -maxPosition, maxPosition) : 0.0;
+    };
+    const auto clampSize = [](double v) { return std::isfinite(v) ? std::clamp(v, 1.0, 100000.0) : 1.0; };
+    item.x = clampPosition(item.x);
+    item.y = clampPosition(item.y);
+    item.width = clampSize(item.width);
+    item.height = clampSize(item.height);
+    if (item.ratio) {
+        if (std::isnan(*item.ratio))
+            item.ratio.reset();
+        else
+            item.ratio = std::clamp(*item.ratio, std::nextafter(0.001, 1.0), std::nextafter(1000.0, 0.0));
+    }
+}
+
 const char *const pictureNamePattern = "^[A-Za-z0-9_-]{1,64}\\.png$";
 
 bool isValidPictureName(const QString &name)

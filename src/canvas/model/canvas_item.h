@@ -72,6 +72,10 @@ struct CanvasItem
     static const QSet<QString> &knownKinds();
 };
 
+// Brings position, size and ratio into the ranges isValid() accepts, so that no command
+// writes an item the loader would drop. Non-finite values become the nearest sane ones.
+void clampGeometry(CanvasItem &item);
+
 // The picture-name rule; names taken from data are checked before any file is opened.
 extern const char *const pictureNamePattern;
 // Matches the pattern and is not "preview.png", which names the canvas's own preview.
