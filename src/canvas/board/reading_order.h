@@ -9,7 +9,7 @@
 // takes everything whose top lies at most rowSpan below the top of the row's first member, so
 // rows never creep downwards. Equal positions keep the given order. corner(t) is the top-left
 // corner by which t is ordered.
-template <typename T, typename Corner> QList<T> readingOrder(QList<T> things, double rowSpan, Corner corner)
+template <typename T, typename Corner> QList<T> orderedInRows(QList<T> things, double rowSpan, Corner corner)
 {
     std::stable_sort(
         things.begin(), things.end(), [&](const T &a, const T &b) { return corner(a).y() < corner(b).y(); });
@@ -31,5 +31,5 @@ template <typename T, typename Corner> QList<T> readingOrder(QList<T> things, do
 // Slides of a presentation: frames in reading order, rows 80 units deep.
 inline QList<QRectF> slideOrder(QList<QRectF> frames)
 {
-    return readingOrder(std::move(frames), 80, [](const QRectF &r) { return r.normalized().topLeft(); });
+    return orderedInRows(std::move(frames), 80, [](const QRectF &r) { return r.normalized().topLeft(); });
 }

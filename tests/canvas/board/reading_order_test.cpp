@@ -14,7 +14,7 @@ QList<QPointF> tops(const QList<QRectF> &rects)
 
 QList<QPointF> pictureOrder(const QList<QPointF> &corners)
 {
-    return readingOrder(corners, 120, [](QPointF p) { return p; });
+    return orderedInRows(corners, 120, [](QPointF p) { return p; });
 }
 
 } // namespace
@@ -65,7 +65,7 @@ TEST(ReadingOrder, EqualPositionsKeepTheirGivenOrder)
 {
     using Tagged = std::pair<QPointF, int>;
     const QList<Tagged> things {{{50, 10}, 1}, {{0, 0}, 2}, {{50, 10}, 3}, {{0, 0}, 4}};
-    const QList<Tagged> ordered = readingOrder(things, 120, [](const Tagged &t) { return t.first; });
+    const QList<Tagged> ordered = orderedInRows(things, 120, [](const Tagged &t) { return t.first; });
     QList<int> tags;
     for (const Tagged &t : ordered)
         tags.append(t.second);
