@@ -55,6 +55,16 @@ CanvasViewport::CanvasViewport(QObject *parent)
 
 CanvasViewport::~CanvasViewport() = default;
 
+CanvasStore *CanvasViewport::store() const
+{
+    return m_store;
+}
+
+void CanvasViewport::setStore(CanvasStore *store)
+{
+    m_store = store;
+}
+
 template <typename T> bool CanvasViewport::assign(T &field, const T &value)
 {
     if (field == value)

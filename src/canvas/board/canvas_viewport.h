@@ -101,8 +101,9 @@ public:
     // The board's size in points; the board reports it on every geometry change.
     QSizeF size() const { return m_size; }
     void setSize(const QSizeF &size) { m_size = size; }
-    CanvasStore *store() const { return m_store; }
-    void setStore(CanvasStore *store) { m_store = store; }
+    // Held weakly: the document owns the store.
+    CanvasStore *store() const;
+    void setStore(CanvasStore *store);
 
     std::optional<QUuid> zoomedImage() const { return m_zoomedImage; }
     bool imagePillVisible() const { return m_imagePillVisible; }
