@@ -59,6 +59,18 @@ protected:
             [this](const ViewportAnimation &a) { animations.append(a); });
     }
 
+    // The toolbar reports the pointer every 0.05 s while focus mode is on.
+    void rest(const PeekReport &at, double seconds)
+    {
+        for (double t = 0; t < seconds - 1e-9; t += 0.05) {
+            viewport.peek(at.fromTop, at.outside, at.fromRight);
+            fake.advance(0.05);
+        }
+    }
+    static constexpr PeekReport corner {30, false, 40};
+    static constexpr PeekReport band {20, false, 100};
+    static constexpr PeekReport outside {0, true, -20};
+
     QString boardFile() const { return QDir(folder.path()).filePath(QStringLiteral("board.json")); }
     qint64 hintCount() const { return fake.defaults->intValue(QStringLiteral("focusHintCount")).value_or(0); }
     void setItems(const QList<CanvasItem> &items) { store->setItems(items); }
@@ -530,27 +542,21 @@ TEST_F(CanvasViewportTest, EnteringFocusModeClearsTheWorkingStateLeavingOnlyTheS
 
 TEST_F(CanvasViewportTest, PeekingShowsInTheCornerHoldsInTheBandAndHidesAway)
 {
-    viewport.peek(30, false, 40);
-    fake.advance(1);
+    rest(corner, 0.5);
     EXPECT_FALSE(viewport.peeking()) << "only in focus mode";
 
     viewport.setFocus(true, true);
-    viewport.peek(30, false, 40);
-    fake.advance(0.13);
-    viewport.peek(30, false, 40); // a later tick does not restart the wait
-    fake.advance(0.03);
+    rest(corner, 0.1);
+    EXPECT_FALSE(viewport.peeking());
+    rest(corner, 0.1);
     EXPECT_TRUE(viewport.peeking());
 
-    viewport.peek(20, false, 100);
-    fake.advance(1);
+    rest(band, 1);
     EXPECT_TRUE(viewport.peeking());
 
-    viewport.peek(200, false, 40);
-    fake.advance(0.3);
-    viewport.peek(200, false, 40);
-    fake.advance(0.08);
+    rest({200, false, 40}, 0.35);
     EXPECT_TRUE(viewport.peeking());
-    fake.advance(0.03);
+    rest({200, false, 40}, 0.1);
     EXPECT_FALSE(viewport.peeking());
 }
 
@@ -558,68 +564,58 @@ TEST_F(CanvasViewportTest, PeekingNeedsButtonsUpAndALongEnoughRest)
 {
     viewport.setFocus(true, true);
     fake.fakePointer.buttons = Qt::LeftButton;
-    viewport.peek(30, false, 40);
-    fake.advance(1);
+    rest(corner, 1);
     EXPECT_FALSE(viewport.peeking());
 
     fake.fakePointer.buttons = Qt::NoButton;
-    viewport.peek(30, false, 40);
-    fake.advance(0.1);
-    viewport.peek(80, false, 100); // into the band before the wait is over
-    fake.advance(1);
+    rest(corner, 0.1);
+    rest(band, 1); // into the band before the wait is over
     EXPECT_FALSE(viewport.peeking());
 
-    viewport.peek(30, false, 40);
-    fake.advance(0.1);
+    rest(corner, 0.1);
     viewport.setFocus(false, true);
     viewport.setFocus(true, true);
     fake.advance(1);
     EXPECT_FALSE(viewport.peeking()) << "a focus change cancels the pending show";
 }
 
-TEST_F(CanvasViewportTest, ShareDropdownHoldsTheControlsUntilItCloses)
+TEST_F(CanvasViewportTest, PointerOutsideEndsPeekingUnlessTheShareDropdownIsOpen)
 {
     viewport.setFocus(true, true);
-    viewport.peek(30, false, 40);
-    fake.advance(0.16);
+    rest(corner, 0.2);
     viewport.setShowingShare(true);
-    viewport.peek(0, true, -20);
-    fake.advance(1);
-    EXPECT_TRUE(viewport.peeking()) << "no hide is scheduled while the dropdown is open";
+    rest(outside, 1);
+    EXPECT_TRUE(viewport.peeking());
 
     viewport.setShowingShare(false);
-    viewport.peek(0, true, -20);
-    fake.advance(0.41);
+    rest(outside, 0.35);
+    EXPECT_TRUE(viewport.peeking());
+    rest(outside, 0.1);
     EXPECT_FALSE(viewport.peeking());
 }
 
 TEST_F(CanvasViewportTest, AHideThatCameDueWhileTheDropdownWasOpenResumesWhenItCloses)
 {
     viewport.setFocus(true, true);
-    viewport.peek(30, false, 40);
-    fake.advance(0.16);
-    viewport.peek(0, true, -20); // the pointer leaves: hide pending
+    rest(corner, 0.2);
+    viewport.peek(outside.fromTop, outside.outside, outside.fromRight); // hide pending
     viewport.setShowingShare(true);
-    fake.advance(1); // the hide comes due and is held back
-    EXPECT_TRUE(viewport.peeking());
-    viewport.peek(0, true, -20);
-    fake.advance(1);
+    rest(outside, 1); // the hide comes due and is held back
     EXPECT_TRUE(viewport.peeking());
 
-    // The dropdown closes with the pointer still away; no further tick is needed.
+    // The dropdown closes with the pointer still away; the controls go without a further report.
     viewport.setShowingShare(false);
-    fake.advance(0.38);
+    fake.advance(0.35);
     EXPECT_TRUE(viewport.peeking());
-    fake.advance(0.03);
+    fake.advance(0.1);
     EXPECT_FALSE(viewport.peeking());
 
-    // Closing it with the pointer back in the corner keeps the controls.
-    viewport.peek(30, false, 40);
-    fake.advance(0.16);
-    viewport.peek(0, true, -20);
+    // Closed with the pointer back in the corner, the controls stay.
+    rest(corner, 0.2);
+    viewport.peek(outside.fromTop, outside.outside, outside.fromRight);
     viewport.setShowingShare(true);
-    fake.advance(0.41);
-    viewport.peek(30, false, 40);
+    rest(outside, 1);
+    rest(corner, 0.05);
     viewport.setShowingShare(false);
     fake.advance(2);
     EXPECT_TRUE(viewport.peeking());
