@@ -128,8 +128,9 @@ void CanvasViewport::setTemplateQuery(const QString &query)
 
 bool CanvasViewport::isTemplateSearch(const QString &query)
 {
-    // Spaces and tabs only: a query of line breaks still searches.
-    return std::any_of(query.begin(), query.end(), [](QChar c) { return c != u' ' && c != u'\t'; });
+    // Blank means spaces and tabs only (any width of space): a line break still searches.
+    return std::any_of(query.begin(), query.end(),
+        [](QChar c) { return c != u'\t' && c.category() != QChar::Separator_Space; });
 }
 
 void CanvasViewport::setDrawTool(std::optional<DrawTool> tool)
