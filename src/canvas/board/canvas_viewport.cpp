@@ -126,13 +126,6 @@ void CanvasViewport::setTemplateQuery(const QString &query)
     setTemplateFocus(0);
 }
 
-bool CanvasViewport::isTemplateSearch(const QString &query)
-{
-    // Blank means spaces and tabs only (any width of space): a line break still searches.
-    return std::any_of(query.begin(), query.end(),
-        [](QChar c) { return c != u'\t' && c.category() != QChar::Separator_Space; });
-}
-
 void CanvasViewport::setDrawTool(std::optional<DrawTool> tool)
 {
     const std::optional<DrawTool> previous = m_drawTool;

@@ -63,8 +63,6 @@ public:
     QString templateQuery() const { return m_templateQuery; }
     // Any typed text drops the category filter; every assignment moves the highlight to the first card.
     void setTemplateQuery(const QString &query);
-    // Whether the query asks for search results rather than the catalogue.
-    static bool isTemplateSearch(const QString &query);
 
     std::optional<DrawTool> drawTool() const { return m_drawTool; }
     // Picking up a tool when none was held ends selection, editing, cropping and link entry.

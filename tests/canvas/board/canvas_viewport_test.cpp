@@ -290,9 +290,6 @@ TEST(CanvasViewportStatic, TypingASearchDropsTheCategoryAndRehomesTheHighlight)
     // Spaces count as typing but do not search.
     viewport.setTemplateQuery(QStringLiteral("  "));
     EXPECT_FALSE(viewport.templateSection());
-    EXPECT_FALSE(CanvasViewport::isTemplateSearch(QStringLiteral(" \t\u00A0 ")));
-    EXPECT_TRUE(CanvasViewport::isTemplateSearch(QStringLiteral(" mood ")));
-    EXPECT_TRUE(CanvasViewport::isTemplateSearch(QStringLiteral("\n")));
 }
 
 TEST_F(CanvasViewportTest, SlidesAreFramesInReadingOrderOrAllContentWithoutFrames)
