@@ -15,6 +15,7 @@ class LoginItem;
 class MainQueue;
 class NotificationCenter;
 class Pasteboard;
+class Pointer;
 class PowerEvents;
 class ProcessTable;
 class ScreenshotSettings;
@@ -49,6 +50,7 @@ struct Platform
     SystemSettings *systemSettings = nullptr;
     IdleTime *idleTime = nullptr;
     WordEmbedding *wordEmbedding = nullptr;
+    Pointer *pointer = nullptr;
 
     // The installed platform; installing returns the one it replaces.
     static Platform &current();

@@ -11,6 +11,7 @@ FakePlatform::FakePlatform()
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
     pasteboard = &fakePasteboard;
+    pointer = &fakePointer;
     m_previous = Platform::install(this);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_pointer.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
@@ -29,6 +30,7 @@ public:
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
     FakePasteboard fakePasteboard;
+    FakePointer fakePointer;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }
