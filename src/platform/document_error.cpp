@@ -13,6 +13,8 @@ QString DocumentError::meaning(DocumentErrorKind kind)
         return {};
     case DocumentErrorKind::CorruptFile:
         return QStringLiteral("The file couldn't be opened because it isn't in the correct format.");
+    case DocumentErrorKind::NoSuchFile:
+        return QStringLiteral("The file couldn't be opened because there is no such file.");
     case DocumentErrorKind::FileTooLarge:
         return QStringLiteral("The file couldn't be opened because it is too large.");
     case DocumentErrorKind::WriteFailed:

@@ -7,6 +7,7 @@
 enum class DocumentErrorKind {
     None = 0,
     CorruptFile = 259,
+    NoSuchFile = 260,
     FileTooLarge = 263,
     WriteFailed = 512,
     NoPermission = 513,
