@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
-UndoManager::UndoManager(QObject *parent) : QObject(parent) { }
+UndoManager::UndoManager(QObject *parent)
+    : QObject(parent)
+{
+}
 
 UndoManager::~UndoManager() = default;
 
@@ -19,7 +22,7 @@ void UndoManager::setLevelsOfUndo(int levels)
 
 void UndoManager::beginUndoGrouping()
 {
-    m_open.append(Group{});
+    m_open.append(Group {});
 }
 
 void UndoManager::endUndoGrouping()
@@ -52,7 +55,7 @@ void UndoManager::closeGroupAtEndOfPass()
 
 void UndoManager::registerUndo(QObject *target, std::function<void()> handler)
 {
-    Action action{target, std::move(handler)};
+    Action action {target, std::move(handler)};
     if (m_replay != Replay::None) {
         m_building.actions.append(std::move(action));
         return;
@@ -60,7 +63,7 @@ void UndoManager::registerUndo(QObject *target, std::function<void()> handler)
     m_redoStack.clear();
     if (m_open.isEmpty() && !m_groupsByEvent) {
         // Outside any group, a registration is a step of its own.
-        m_undoStack.append(Group{{std::move(action)}, QString()});
+        m_undoStack.append(Group {{std::move(action)}, QString()});
         trim(m_undoStack);
         Q_EMIT didCloseUndoGroup();
         Q_EMIT changed();
@@ -94,9 +97,8 @@ void UndoManager::setActionName(const QString &name)
 
 bool UndoManager::canUndo() const
 {
-    return !m_undoStack.isEmpty() || std::any_of(m_open.begin(), m_open.end(), [](const Group &g) {
-        return !g.actions.isEmpty();
-    });
+    return !m_undoStack.isEmpty()
+        || std::any_of(m_open.begin(), m_open.end(), [](const Group &g) { return !g.actions.isEmpty(); });
 }
 
 bool UndoManager::canRedo() const
@@ -135,7 +137,7 @@ void UndoManager::replay(QList<Group> &from, QList<Group> &to, Replay mode)
 {
     Group group = from.takeLast();
     m_replay = mode;
-    m_building = Group{{}, group.name};
+    m_building = Group {{}, group.name};
     for (auto it = group.actions.rbegin(); it != group.actions.rend(); ++it) {
         if (it->target)
             it->handler();
@@ -145,7 +147,7 @@ void UndoManager::replay(QList<Group> &from, QList<Group> &to, Replay mode)
         to.append(std::move(m_building));
         trim(to);
     }
-    m_building = Group{};
+    m_building = Group {};
 }
 
 void UndoManager::undo()

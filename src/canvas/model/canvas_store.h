@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QColor;
 class UndoManager;
 
 // The model of one open canvas: its items and board settings in a working folder, the
@@ -95,17 +96,19 @@ public:
     bool saveMeta();
     // The change notice every command that changes items sends last.
     void changed();
-    QJsonValue mergeExtraFields(const QJsonValue &entry) const;
     QSet<QString> referencedPictureNames() const;
     // Whether some item was made from this clipboard-history entry.
     bool hasClip(const QUuid &id) const;
 
     // Undo checkpoints.
-    void registerUndo(const QString &actionName, const std::optional<QList<CanvasItem>> &before = std::nullopt);
+    void registerUndo(
+        const QString &actionName, const std::optional<QList<CanvasItem>> &before = std::nullopt);
     void restore(const QList<CanvasItem> &snapshot, const QString &actionName);
     void itemsVanished(const QSet<QUuid> &ids);
     void setLight(bool light);
     void resetQuietUndo();
+    // The text colour well: a run of changes to one item is one "Text Colour" step.
+    void setTextColor(const QColor &color, const QUuid &id);
 
     // Selection.
     std::optional<QUuid> selectedID() const;
@@ -153,14 +156,14 @@ private:
     QHash<QUuid, QRectF> m_drafts;
     std::optional<QUuid> m_editingID;
     std::optional<QUuid> m_croppingID;
-    QRectF m_cropUnit{0, 0, 1, 1};
+    QRectF m_cropUnit {0, 0, 1, 1};
     QRectF m_cropFrame;
     std::optional<QUuid> m_drawingNoteID;
     NotePen m_notePen;
     QPointer<UndoManager> m_undoManager;
     QString m_folder;
-    ImageCache m_images{imagesCostLimit};
-    ImageCache m_fullImages{fullImagesCostLimit};
+    ImageCache m_images {imagesCostLimit};
+    ImageCache m_fullImages {fullImagesCostLimit};
     QList<QJsonValue> m_preserved;
     QHash<QUuid, QJsonObject> m_extraFields;
     QJsonObject m_extraMeta;

@@ -11,7 +11,10 @@
 class ImageCache
 {
 public:
-    explicit ImageCache(qsizetype maxCost) : m_cache(maxCost) { }
+    explicit ImageCache(qsizetype maxCost)
+        : m_cache(maxCost)
+    {
+    }
     ImageCache(const ImageCache &) = delete;
     ImageCache &operator=(const ImageCache &) = delete;
 
