@@ -17,9 +17,8 @@ inline const QString boardJson = QStringLiteral("board.json");
 inline const QString previewPng = QStringLiteral("preview.png");
 inline const QString fileExtension = QStringLiteral("dorel");
 
-// "^[A-Za-z0-9_-]{1,64}\.png$", checked before any file of that name is opened.
-bool isPictureName(const QString &name);
-// The three fixed members and picture names; everything else is refused.
+// The three fixed members and picture names; everything else is refused before any file
+// of that name is opened.
 bool isAcceptedName(const QString &name);
 
 } // namespace DorelFormat

@@ -99,8 +99,8 @@ TEST(DorelFormatTest, AcceptsOnlyTheFixedMembersAndPictureNames)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DorelFormat::isAcceptedName(QString::fromUtf8(c.name)), c.accepted) << c.name;
-    EXPECT_TRUE(DorelFormat::isPictureName(QString(64, u'a') + QStringLiteral(".png")));
-    EXPECT_FALSE(DorelFormat::isPictureName(QString(65, u'a') + QStringLiteral(".png")));
+    EXPECT_TRUE(DorelFormat::isAcceptedName(QString(64, u'a') + QStringLiteral(".png")));
+    EXPECT_FALSE(DorelFormat::isAcceptedName(QString(65, u'a') + QStringLiteral(".png")));
 }
 
 TEST_F(DorelPackageTest, RoundTripsMembersDeflatingOnlyJson)
