@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 #include <sys/stat.h>
 #include <zip.h>
@@ -191,8 +190,8 @@ DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target) c
         return Copy::Empty;
     if (declared > DorelFormat::maxMemberBytes)
         return Copy::Skipped;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file.error() == QFileDevice::PermissionsError ? Copy::NoPermission : Copy::WriteFailed;
     bool writeFailed = false;
     qint64 written = 0;
@@ -206,17 +205,14 @@ DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target) c
         sink(m_canvasJson.constData(), m_canvasJson.size());
     else
         read = readBounded(m_archive, index, DorelFormat::maxMemberBytes, sink);
-    if (writeFailed) {
-        file.cancelWriting();
-        return Copy::WriteFailed;
-    }
-    if (read != Read::Done) {
-        file.cancelWriting();
-        return read == Read::TooLarge ? Copy::Skipped : Copy::ReadFailed;
-    }
-    if (written == 0) {
-        file.cancelWriting();
-        return Copy::Empty;
-    }
-    return file.commit() ? Copy::Done : Copy::WriteFailed;
+    const Copy result = writeFailed ? Copy::WriteFailed
+        : read == Read::TooLarge    ? Copy::Skipped
+        : read == Read::Failed      ? Copy::ReadFailed
+        : written == 0              ? Copy::Empty
+        : file.flush()              ? Copy::Done
+                                    : Copy::WriteFailed;
+    file.close();
+    if (result != Copy::Done)
+        file.remove();
+    return result;
 }

@@ -23,7 +23,8 @@ public:
     DocumentError open();
     // The "canvas.json" bytes that open() read.
     const QByteArray &canvasJson() const { return m_canvasJson; }
-    // Writes each accepted member into the folder, each file atomically. Members that are
+    // Writes each accepted member into a fresh folder that the caller discards when this
+    // fails, so files need no atomic writes of their own. Members that are
     // not regular files, carry a refused name or are too large are left out and named in
     // skipped; empty members are left out silently.
     DocumentError extractTo(const QString &folder, QStringList *skipped);
