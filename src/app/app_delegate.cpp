@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/history_store.h"
 #include "canvas/document/canvas_document_controller.h"
+#include "canvas/document/dorel_format.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QWidget>
 
 AppDelegate::AppDelegate() = default;
@@ -91,9 +93,16 @@ void AppDelegate::didFinishLaunching(const QStringList &arguments)
             AppState::shared().onboarding().show(*step);
     });
     run("onboardingIfNeeded", [this] { showOnboardingIfNeeded(); });
-    // Untitled canvases autosaved by an earlier run come back.
-    if (m_documentController)
+    // Untitled canvases autosaved by an earlier run come back, and canvas files named on
+    // the command line (the file manager's Open) open.
+    if (m_documentController) {
         m_documentController->reopenAutosavedDocuments();
+        for (const QString &argument : arguments.mid(1)) {
+            const QFileInfo file(argument);
+            if (file.suffix() == DorelFormat::fileExtension && file.isFile())
+                m_documentController->openDocument(QUrl::fromLocalFile(file.absoluteFilePath()));
+        }
+    }
 }
 
 void AppDelegate::showOnboardingIfNeeded()

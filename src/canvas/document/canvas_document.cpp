@@ -188,6 +188,23 @@ void CanvasDocument::retryAutosave()
     Document::autosave(false, {});
 }
 
+QByteArray CanvasDocument::packageData(DocumentError *error)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/package-")
+        + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('.') + DorelFormat::fileExtension;
+    const DocumentError failure = writeSynchronously(QUrl::fromLocalFile(path), SaveOperation::SaveTo);
+    QByteArray data;
+    QFile file(path);
+    if (!failure && file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    file.remove();
+    if (error)
+        *error = failure     ? failure
+            : data.isEmpty() ? DocumentError::of(DocumentErrorKind::WriteFailed)
+                             : DocumentError();
+    return data;
+}
+
 DocumentError CanvasDocument::readPackage(const QString &path)
 {
     DorelReader reader(path);

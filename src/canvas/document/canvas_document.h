@@ -61,6 +61,8 @@ public:
     void autosave(bool implicitlyCancellable, Completion completion) override;
     void retryAutosave();
 
+    // The document file as bytes, built now on the main thread (for a shared copy).
+    QByteArray packageData(DocumentError *error = nullptr);
     // Replaces the working folder with the members of a document file and reloads the store.
     DocumentError readPackage(const QString &path);
 

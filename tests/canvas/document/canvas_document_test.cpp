@@ -369,3 +369,31 @@ TEST_F(CanvasDocumentTest, ClosingAnUnsavedCanvasRemovesItsWorkingFolder)
     document->performClose();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+TEST_F(CanvasDocumentTest, CloseWaitsForTheWriteBeforeRemovingTheFolder)
+{
+    CanvasDocument *document = savedWithPicture("Busy.dorel", QByteArray(2000, 'a'));
+    ASSERT_TRUE(writeFile(folderFile(document, "second.png"), QByteArray(1000, 'b')));
+    document->store().setItems({picture("pic.png"), picture("second.png")});
+    document->saveDocument();
+    // The write is still queued when the window closes.
+    ASSERT_EQ(m_fake.fakeDispatcher.queue(QStringLiteral("tavelko.document.write")).pendingCount(), 1);
+    const QString folder = document->store().folder();
+    document->close();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    m_fake.settle();
+    CanvasDocument *reopened = open("Busy.dorel");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(readFile(folderFile(reopened, "second.png")), QByteArray(1000, 'b'));
+}
+
+TEST_F(CanvasDocumentTest, PackageDataIsTheFileASaveWouldWrite)
+{
+    CanvasDocument *document = savedWithPicture("Shared.dorel");
+    DocumentError error = DocumentError::of(DocumentErrorKind::WriteFailed);
+    const QByteArray data = document->packageData(&error);
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(writeFile(path("Copy.dorel"), data));
+    EXPECT_EQ(document->lastSaveBytes(), data.size());
+    EXPECT_EQ(membersOf("Copy.dorel"), QStringList({"canvas.json", "pic.png"}));
+}
