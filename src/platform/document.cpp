@@ -76,11 +76,6 @@ void Document::setFileUrl(const QUrl &url)
     Q_EMIT changed();
 }
 
-void Document::setAutosavedContentsFileUrl(const QUrl &url)
-{
-    m_autosavedContentsFileUrl = url;
-}
-
 QString Document::displayName() const
 {
     if (!m_fileUrl.isEmpty())
@@ -254,6 +249,18 @@ void Document::autosave(bool implicitlyCancellable, Completion completion)
     saveToUrl(m_autosavedContentsFileUrl, SaveOperation::AutosaveElsewhere, std::move(completion));
 }
 
+void Document::autosaveBeforeQuit()
+{
+    QPointer<Document> self(this);
+    autosave(false, [self](const DocumentError &error) {
+        if (!error || !self)
+            return;
+        if (self->m_autosavedContentsFileUrl.isEmpty())
+            self->m_autosavedContentsFileUrl = self->nextAutosaveUrl();
+        self->saveToUrl(self->m_autosavedContentsFileUrl, SaveOperation::AutosaveElsewhere, {});
+    });
+}
+
 void Document::waitForWrites()
 {
     writeQueue().drain();
@@ -285,13 +292,7 @@ void Document::saveDocument(Completion completion)
         saveWithPanel(SaveOperation::SaveAs, completion);
         return;
     }
-    QPointer<Document> self(this);
-    saveToUrl(m_fileUrl, SaveOperation::Save, [self, completion](const DocumentError &error) {
-        if (self)
-            self->presentError(error);
-        if (completion)
-            completion(error);
-    });
+    saveToUrl(m_fileUrl, SaveOperation::Save, reportingFailures(completion));
 }
 
 void Document::saveDocumentAs(Completion completion)
@@ -313,13 +314,16 @@ void Document::saveWithPanel(SaveOperation operation, const Completion &completi
             completion(DocumentError::of(DocumentErrorKind::Cancelled));
         return;
     }
-    QPointer<Document> self(this);
-    saveToUrl(url, operation, [self, completion](const DocumentError &error) {
-        if (self)
-            self->presentError(error);
+    saveToUrl(url, operation, reportingFailures(completion));
+}
+
+Document::Completion Document::reportingFailures(const Completion &completion)
+{
+    return [completion](const DocumentError &error) {
+        DocumentController::presentError(error);
         if (completion)
             completion(error);
-    });
+    };
 }
 
 void Document::revertDocumentToSaved()
@@ -414,11 +418,5 @@ void Document::duplicateDocument()
 
 void Document::presentError(const DocumentError &error) const
 {
-    if (!error || error.kind == DocumentErrorKind::Cancelled)
-        return;
-    AlertRequest alert;
-    alert.messageText = error.messageText();
-    alert.informativeText = error.recoverySuggestion;
-    alert.buttons = {QStringLiteral("OK")};
-    platform().alerts->runModal(alert);
+    DocumentController::presentError(error);
 }

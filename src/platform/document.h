@@ -44,7 +44,6 @@ public:
     void setFileUrl(const QUrl &url);
     // Where an untitled document was last autosaved.
     QUrl autosavedContentsFileUrl() const { return m_autosavedContentsFileUrl; }
-    void setAutosavedContentsFileUrl(const QUrl &url);
     // The file name without its extension; without a file, the name given, else the
     // untitled name the controller gave.
     virtual QString displayName() const;
@@ -77,6 +76,9 @@ public:
     DocumentError writeSynchronously(const QUrl &url, SaveOperation operation);
     // For a document just read from its autosaved file: edited, but nothing new to autosave.
     void restoreAutosavedContents(const QUrl &url);
+    // At quit: autosaves; when saving in place is refused, the changes go to the autosave
+    // folder instead and come back untitled at the next launch.
+    void autosaveBeforeQuit();
     bool isWriting() const { return m_writesInFlight > 0; }
     // Blocks until every write handed to the background has finished.
     static void waitForWrites();
@@ -125,6 +127,8 @@ private:
     void removeAutosavedContents();
     QUrl nextAutosaveUrl() const;
     void saveWithPanel(SaveOperation operation, const Completion &completion);
+    // Shows a failure of a menu command before handing it on.
+    static Completion reportingFailures(const Completion &completion);
 
     QUrl m_fileUrl;
     QUrl m_autosavedContentsFileUrl;

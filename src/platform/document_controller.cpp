@@ -245,7 +245,7 @@ void DocumentController::prepareForQuit()
 {
     const QList<Document *> open = documents();
     for (Document *document : open)
-        document->autosave(false, {});
+        document->autosaveBeforeQuit();
     Document::waitForWrites();
     for (Document *document : open)
         document->close(true);
@@ -302,7 +302,7 @@ QList<QUrl> DocumentController::runOpenPanel()
         nullptr, QString(), QUrl(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
 }
 
-void DocumentController::presentError(const DocumentError &error) const
+void DocumentController::presentError(const DocumentError &error)
 {
     if (!error || error.kind == DocumentErrorKind::Cancelled)
         return;

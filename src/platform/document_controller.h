@@ -67,7 +67,8 @@ public:
     virtual QUrl runSavePanel(Document *document);
     // The open panel; empty when the user cancelled.
     virtual QList<QUrl> runOpenPanel();
-    void presentError(const DocumentError &error) const;
+    // The alert of a failure; cancelling is no failure to show.
+    static void presentError(const DocumentError &error);
 
 protected:
     // The documents this controller makes; none until a document class is registered.

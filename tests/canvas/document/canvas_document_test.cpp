@@ -116,6 +116,16 @@ protected:
         return names;
     }
 
+    // One entry that decodes and one that does not.
+    void writeWithUndecodableItem(const QString &name)
+    {
+        const QByteArray canvas = "[{\"x\":1},{\"id\":\""
+            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+            + "\",\"text\":\"kept\",\"x\":0,\"y\":0,\"width\":50,\"height\":50}]";
+        ASSERT_FALSE(DorelWriter::write(path(name), {{"canvas.json", canvas, {}}}));
+    }
+
+    TestSupport::ScratchDataHome m_home;
     FakePlatform m_fake;
     QTemporaryDir m_dir;
     TestController m_controller;
@@ -210,10 +220,7 @@ TEST_F(CanvasDocumentTest, UnreadableFilesAreRefusedWithTheirErrorKind)
 
 TEST_F(CanvasDocumentTest, IncompleteCanvasesAreNotSavedOverTheirFile)
 {
-    const QByteArray canvas = "[{\"x\":1},{\"id\":\""
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
-        + "\",\"text\":\"kept\",\"x\":0,\"y\":0,\"width\":50,\"height\":50}]";
-    ASSERT_FALSE(DorelWriter::write(path("Broken.dorel"), {{"canvas.json", canvas, {}}}));
+    writeWithUndecodableItem("Broken.dorel");
     // A member the reader leaves out is lost the same way.
     ASSERT_FALSE(
         DorelWriter::write(path("Skipped.dorel"), {{"canvas.json", "[]", {}}, {"preview.png", "p", {}}}));
@@ -396,4 +403,29 @@ TEST_F(CanvasDocumentTest, PackageDataIsTheFileASaveWouldWrite)
     ASSERT_TRUE(writeFile(path("Copy.dorel"), data));
     EXPECT_EQ(document->lastSaveBytes(), data.size());
     EXPECT_EQ(membersOf("Copy.dorel"), QStringList({"canvas.json", "pic.png"}));
+}
+
+TEST_F(CanvasDocumentTest, QuittingKeepsTheChangesOfAnIncompleteCanvasAside)
+{
+    writeWithUndecodableItem("Broken.dorel");
+    const QByteArray original = readFile(path("Broken.dorel"));
+    CanvasDocument *document = open("Broken.dorel");
+    ASSERT_TRUE(document);
+    QList<CanvasItem> items = document->store().items();
+    CanvasItem note;
+    note.id = QUuid::createUuid();
+    note.text = QStringLiteral("added");
+    note.width = note.height = 40;
+    items.append(note);
+    document->store().setItems(items);
+    document->updateChangeCount(ChangeKind::Done);
+
+    m_controller.prepareForQuit();
+    EXPECT_EQ(readFile(path("Broken.dorel")), original);
+    TestController nextLaunch;
+    nextLaunch.reopenAutosavedDocuments();
+    ASSERT_EQ(nextLaunch.documents().size(), 1);
+    auto *restored = static_cast<CanvasDocument *>(nextLaunch.documents().first());
+    EXPECT_EQ(restored->store().items(), items);
+    EXPECT_TRUE(restored->fileUrl().isEmpty());
 }
