@@ -136,15 +136,11 @@ Document *DocumentController::openDocument(const QUrl &url, DocumentError *error
         open->showWindows();
         return open;
     }
-    Document *document = makeUntitledDocument();
-    if (!document)
-        return nullptr;
-    const DocumentError failure = document->readFromUrl(url);
+    DocumentError failure;
+    Document *document = readDocument(url, &failure);
     if (error)
         *error = failure;
-    if (failure) {
-        document->close();
-        delete document;
+    if (!document) {
         presentError(failure);
         return nullptr;
     }
@@ -153,6 +149,22 @@ Document *DocumentController::openDocument(const QUrl &url, DocumentError *error
     noteRecentDocumentURL(url);
     document->showWindows();
     return document;
+}
+
+Document *DocumentController::readDocument(const QUrl &url, DocumentError *error)
+{
+    Document *document = makeUntitledDocument();
+    const DocumentError failure
+        = document ? document->readFromUrl(url) : DocumentError::of(DocumentErrorKind::CorruptFile);
+    if (error)
+        *error = failure;
+    if (!failure)
+        return document;
+    if (document) {
+        document->close(true);
+        delete document;
+    }
+    return nullptr;
 }
 
 void DocumentController::openDocument()
@@ -166,18 +178,9 @@ Document *DocumentController::duplicateDocument(Document *source)
     const QString path = QDir::tempPath() + QStringLiteral("/duplicate-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + fileExtension();
     DocumentError failure = source->writeSynchronously(QUrl::fromLocalFile(path), SaveOperation::SaveTo);
-    Document *copy = nullptr;
-    if (!failure) {
-        copy = makeUntitledDocument();
-        failure = copy ? copy->readFromUrl(QUrl::fromLocalFile(path))
-                       : DocumentError::of(DocumentErrorKind::WriteFailed);
-    }
+    Document *copy = failure ? nullptr : readDocument(QUrl::fromLocalFile(path), &failure);
     QFile::remove(path);
-    if (failure) {
-        if (copy) {
-            copy->close();
-            delete copy;
-        }
+    if (!copy) {
         presentError(failure);
         return nullptr;
     }
@@ -199,14 +202,10 @@ void DocumentController::reopenAutosavedDocuments()
         = folder.entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Time | QDir::Reversed);
     for (const QString &name : names) {
         const QUrl url = QUrl::fromLocalFile(folder.filePath(name));
-        Document *document = makeUntitledDocument();
+        // A file that does not read stays where it is.
+        Document *document = readDocument(url, nullptr);
         if (!document)
-            return;
-        if (document->readFromUrl(url)) {
-            document->close(true);
-            delete document;
             continue;
-        }
         document->restoreAutosavedContents(url);
         addDocument(document);
         document->showWindows();

@@ -77,6 +77,8 @@ protected:
     virtual QString typeName() const { return {}; }
 
 private:
+    // A new document filled from a file, not yet added; none when the file does not read.
+    Document *readDocument(const QUrl &url, DocumentError *error);
     QString nextUntitledName() const;
     void closeNext(QList<QPointer<Document>> remaining, std::function<void(bool)> done);
 
