@@ -2,13 +2,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 
 namespace JsonFormat {
-
-namespace {
 
 void appendString(QByteArray &out, const QString &text)
 {
@@ -53,13 +50,22 @@ void appendNumber(QByteArray &out, double number)
     out.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
-void append(QByteArray &out, const QJsonValue &value)
+void appendValue(QByteArray &out, const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
     case QJsonValue::Undefined: out.append("null"); break;
     case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
-    case QJsonValue::Double: appendNumber(out, value.toDouble()); break;
+    case QJsonValue::Double: {
+        // Integers beyond a double's exact range were read exactly; write them back so.
+        const double number = value.toDouble();
+        const qint64 integer = value.toInteger(0);
+        if (integer != 0 && std::fabs(number) >= 9007199254740992.0)
+            out.append(QByteArray::number(integer));
+        else
+            appendNumber(out, number);
+        break;
+    }
     case QJsonValue::String: appendString(out, value.toString()); break;
     case QJsonValue::Array: {
         out.append('[');
@@ -68,7 +74,7 @@ void append(QByteArray &out, const QJsonValue &value)
             if (!first)
                 out.append(',');
             first = false;
-            append(out, element);
+            appendValue(out, element);
         }
         out.append(']');
         break;
@@ -83,7 +89,7 @@ void append(QByteArray &out, const QJsonValue &value)
             first = false;
             appendString(out, it.key());
             out.append(':');
-            append(out, it.value());
+            appendValue(out, it.value());
         }
         out.append('}');
         break;
@@ -91,12 +97,10 @@ void append(QByteArray &out, const QJsonValue &value)
     }
 }
 
-} // namespace
-
 QByteArray serialize(const QJsonValue &value)
 {
     QByteArray out;
-    append(out, value);
+    appendValue(out, value);
     return out;
 }
 
@@ -107,10 +111,16 @@ QString uuidString(const QUuid &uuid)
 
 std::optional<QUuid> parseUuid(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (!pattern.match(text).hasMatch())
+    // 8-4-4-4-12 hexadecimal digits, checked by hand: canvases hold thousands of ids.
+    if (text.size() != 36)
         return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (dash ? c != '-' : !hex)
+            return std::nullopt;
+    }
     return QUuid::fromString(text);
 }
 

@@ -124,7 +124,7 @@ TEST_P(PlacementTest, PlacesThePanel)
 {
     const PlacementCase &c = GetParam();
     fake.fakeScreens.list = c.screens;
-    fake.fakeScreens.mouse = c.mouse;
+    placeMouse(fake, c.mouse);
     if (c.saved)
         fake.memoryDefaults.setString(PanelKeys::panelOrigin, *c.saved);
     controller.show();
@@ -415,7 +415,7 @@ TEST_F(PanelControllerTest, EachOpeningStartsAfresh)
     model().setEditingID(idFor("a"));
     model().setCopiedID(idFor("b"));
     model().setSelectionFromKeys(true);
-    fake.fakeScreens.mouse = {321, 123};
+    placeMouse(fake, {321, 123});
     controller.show();
     EXPECT_TRUE(model().query().isEmpty());
     EXPECT_TRUE(searchField()->text().isEmpty());

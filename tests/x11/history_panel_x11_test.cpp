@@ -3,6 +3,7 @@
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/panel_model.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
@@ -33,6 +34,7 @@ protected:
     HistoryPanelX11Test()
     {
         fake.screens = &screens;
+        fake.pointer = &pointer;
         fake.windowFocus = &focus;
         fake.accessibility = &trust;
         other.start(QStringLiteral("xmessage"),
@@ -55,6 +57,7 @@ protected:
 
     FakePlatform fake;
     QtScreens screens;
+    QtPointer pointer;
     X11WindowFocus focus;
     X11AccessibilityTrust trust;
     HistoryStore store;

@@ -10,6 +10,8 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+    pasteboard = &fakePasteboard;
+    pointer = &fakePointer;
     screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;

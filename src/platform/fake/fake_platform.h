@@ -5,6 +5,8 @@
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_main_queue.h"
+#include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_pointer.h"
 #include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
@@ -30,6 +32,8 @@ public:
     FakeWorkspace fakeWorkspace;
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
+    FakePasteboard fakePasteboard;
+    FakePointer fakePointer;
     FakeScreens fakeScreens;
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;

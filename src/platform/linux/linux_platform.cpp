@@ -3,6 +3,8 @@
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/null_updater_backend.h"
+#include "platform/linux/qt_pasteboard.h"
+#include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/system_clock.h"
@@ -22,6 +24,8 @@ struct LinuxPlatform::Backends
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
+    QtPasteboard pasteboard;
+    QtPointer pointer;
     QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
@@ -37,6 +41,8 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     workspace = &m_backends->workspace;
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
+    pasteboard = &m_backends->pasteboard;
+    pointer = &m_backends->pointer;
     screens = &m_backends->screens;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;

@@ -2,7 +2,6 @@
 
 #include "platform/linux/x11_support.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -32,13 +31,6 @@ int QtScreens::mainScreenIndex() const
             return static_cast<int>(i);
     }
     return -1;
-}
-
-QPointF QtScreens::mouseLocation() const
-{
-    const QPoint native = QCursor::pos();
-    // A point is a rectangle of no size, flipped about the same line.
-    return fromNative(QRectF(native, QSizeF(0, 0))).topLeft();
 }
 
 bool QtScreens::isCompositing() const
