@@ -140,11 +140,21 @@ int main(int argc, char **argv)
             total / values.size(), values[values.size() / 2], values[values.size() * 95 / 100],
             values.last());
     };
+    // Baseline: the same keystrokes filtered afresh each time, without the memo.
+    QList<double> unmemoised;
+    for (const QString &query : queries) {
+        for (qsizetype typed = 1; typed <= query.size(); ++typed) {
+            timer.restart();
+            matches += filterAndGroup(store, store.items(), query.left(typed)).size();
+            unmemoised.append(timer.nsecsElapsed() / 1e6);
+        }
+    }
     std::printf("%d entries, %lld keystrokes over %lld queries of one to three words (%lld rows shown)\n",
         entryCount, static_cast<long long>(times.size()), static_cast<long long>(queries.size()),
         static_cast<long long>(matches));
     report("per keystroke", times);
     report("first keystroke of a query", firstKeystrokes);
+    report("baseline, each keystroke filtered afresh", unmemoised);
     std::printf("goal: under 2 ms per keystroke\n");
     return 0;
 }

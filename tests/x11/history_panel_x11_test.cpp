@@ -115,7 +115,8 @@ protected:
         manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         managing = QTest::qWaitFor(
             [] {
-                return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
+                return run(
+                    QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
                     .contains(QStringLiteral("_NET_ACTIVE_WINDOW"));
             },
             10000);
@@ -139,7 +140,8 @@ TEST_F(HistoryPanelWindowManagerTest, HandsTheKeyboardBackThroughTheManager)
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
     ASSERT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
 
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("900"), QStringLiteral("500")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("900"),
+        QStringLiteral("500")});
     controller.show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000));
     EXPECT_EQ(controller.panel().geometry().topLeft(), QPoint(400, 96));
