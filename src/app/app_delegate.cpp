@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/history_store.h"
 #include "canvas/document/canvas_document_controller.h"
+#include "history-panel/paste_key_code.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -84,6 +85,7 @@ void AppDelegate::run(const char *name, const std::function<void()> &step)
 void AppDelegate::didFinishLaunching(const QStringList &arguments)
 {
     run("updates", [] { Updates::shared(); });
+    run("keyboardLayoutWatch", [] { startKeyboardLayoutWatch(); });
     run("appState", [] { AppState::shared(); });
     run("onboardingArgument", [&arguments] {
         if (const auto step = onboardingStepFromArguments(arguments))

@@ -21,6 +21,7 @@ class ScreenshotSettings;
 class SystemSettings;
 class UpdaterBackend;
 class WordEmbedding;
+class WindowFocus;
 class Workspace;
 
 // The one place through which the system reaches the platform's facilities.
@@ -49,6 +50,7 @@ struct Platform
     SystemSettings *systemSettings = nullptr;
     IdleTime *idleTime = nullptr;
     WordEmbedding *wordEmbedding = nullptr;
+    WindowFocus *windowFocus = nullptr;
 
     // The installed platform; installing returns the one it replaces.
     static Platform &current();

@@ -1,6 +1,7 @@
 #include "app/app_delegate.h"
 #include "app/app_state.h"
 #include "app/history_store.h"
+#include "history-panel/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
@@ -27,6 +28,7 @@ protected:
     {
         AppState::resetShared();
         Updates::resetShared();
+        resetKeyboardLayoutWatchForTesting();
         HistoryStore::resetDataFolderForTesting();
     }
 
@@ -112,7 +114,8 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     EXPECT_FALSE(QDir(HistoryStore::dataFolder() + QStringLiteral("/canvas")).exists());
 
     delegate.didFinishLaunching({QStringLiteral("app")});
-    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("appState"),
+    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("keyboardLayoutWatch"),
+                                                      QStringLiteral("appState"),
                                                       QStringLiteral("onboardingArgument"),
                                                       QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);

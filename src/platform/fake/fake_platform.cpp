@@ -10,6 +10,11 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+    hotKeys = &fakeHotKeys;
+    keyboardLayout = &fakeKeyboardLayout;
+    keyPoster = &fakeKeyPoster;
+    accessibility = &fakeAccessibility;
+    windowFocus = &fakeWindowFocus;
     m_previous = Platform::install(this);
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/fake/fake_accessibility_trust.h"
 #include "platform/fake/fake_alerts.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
+#include "platform/fake/fake_hot_key_center.h"
+#include "platform/fake/fake_key_poster.h"
+#include "platform/fake/fake_keyboard_layout.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_updater.h"
+#include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/notification_center.h"
@@ -27,6 +32,11 @@ public:
     FakeWorkspace fakeWorkspace;
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
+    FakeHotKeyCenter fakeHotKeys;
+    FakeKeyboardLayout fakeKeyboardLayout;
+    FakeKeyPoster fakeKeyPoster{fakeClock};
+    FakeAccessibilityTrust fakeAccessibility;
+    FakeWindowFocus fakeWindowFocus;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }
