@@ -1,5 +1,6 @@
 #include "app/app_commands.h"
 #include "app/app_delegate.h"
+#include "app/app_state.h"
 #include "app/status_item.h"
 #include "platform/linux/instance_lock.h"
 #include "platform/linux/linux_platform.h"
@@ -29,5 +30,7 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     linuxPlatform.mainQueue->async([&delegate, arguments] { delegate.didFinishLaunching(arguments); });
     QApplication::exec();
+    // The app-wide state lets go of its hot keys and windows while the platform still stands.
+    AppState::resetShared();
     return 0;
 }
