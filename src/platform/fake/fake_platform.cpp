@@ -10,6 +10,7 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+    pasteboard = &fakePasteboard;
     hotKeys = &fakeHotKeys;
     keyboardLayout = &fakeKeyboardLayout;
     keyPoster = &fakeKeyPoster;

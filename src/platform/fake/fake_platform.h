@@ -8,6 +8,7 @@
 #include "platform/fake/fake_key_poster.h"
 #include "platform/fake/fake_keyboard_layout.h"
 #include "platform/fake/fake_main_queue.h"
+#include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_workspace.h"
@@ -32,6 +33,7 @@ public:
     FakeWorkspace fakeWorkspace;
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
+    FakePasteboard fakePasteboard;
     FakeHotKeyCenter fakeHotKeys;
     FakeKeyboardLayout fakeKeyboardLayout;
     FakeKeyPoster fakeKeyPoster{fakeClock};

@@ -3,6 +3,7 @@
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/null_updater_backend.h"
+#include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
@@ -24,6 +25,7 @@ struct LinuxPlatform::Backends
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
+    QtPasteboard pasteboard;
     X11HotKeyCenter hotKeys;
     X11KeyboardLayout keyboardLayout;
     X11KeyPoster keyPoster{clock};
@@ -41,6 +43,7 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     workspace = &m_backends->workspace;
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
+    pasteboard = &m_backends->pasteboard;
     hotKeys = &m_backends->hotKeys;
     keyboardLayout = &m_backends->keyboardLayout;
     keyPoster = &m_backends->keyPoster;
