@@ -113,7 +113,10 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     EXPECT_FALSE(fake.memoryDefaults.contains(QStringLiteral("currentCanvas")));
     EXPECT_FALSE(QDir(HistoryStore::dataFolder() + QStringLiteral("/canvas")).exists());
 
+    // A layout on which the period position types "v".
+    fake.fakeKeyboardLayout.keys = {{47, u'v'}};
     delegate.didFinishLaunching({QStringLiteral("app")});
+    EXPECT_EQ(pasteKeyCode(), 47);
     EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("keyboardLayoutWatch"),
                                                       QStringLiteral("appState"),
                                                       QStringLiteral("onboardingArgument"),
