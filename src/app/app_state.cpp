@@ -35,7 +35,8 @@ void AppState::resetShared()
 }
 
 AppState::AppState()
-    : m_store(new HistoryStore(this)), m_onboarding(std::make_unique<OnboardingController>())
+    : m_store(new HistoryStore(this))
+    , m_onboarding(std::make_unique<OnboardingController>())
 {
 }
 

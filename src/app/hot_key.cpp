@@ -17,13 +17,16 @@ bool fitsUnsigned32(qint64 value)
 } // namespace
 
 HotKey::HotKey(qint64 keyCode, qint64 modifiers, std::function<void()> action)
-    : m_center(platform().hotKeys), m_id(nextId++), m_action(std::move(action))
+    : m_center(platform().hotKeys)
+    , m_id(nextId++)
+    , m_action(std::move(action))
 {
     if (!m_center)
         return;
     m_handlerRef = m_center->installHandler([this](quint32 pressedId) { return handle(pressedId); });
     if (fitsUnsigned32(keyCode) && fitsUnsigned32(modifiers))
-        m_hotKeyRef = m_center->registerHotKey(static_cast<quint32>(keyCode), static_cast<quint32>(modifiers), m_id);
+        m_hotKeyRef
+            = m_center->registerHotKey(static_cast<quint32>(keyCode), static_cast<quint32>(modifiers), m_id);
     m_isRegistered = m_hotKeyRef.has_value();
 }
 

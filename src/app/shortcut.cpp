@@ -48,8 +48,10 @@ bool isRefused(int keyCode, quint32 modifiers)
     if (control && (keyCode == MacKeyCode::Tab || keyCode == MacKeyCode::Space))
         return true;
     // Control-A, -E, -K and the like move the caret in text fields.
-    static constexpr int controlEditingKeys[] = {0, 11, 8, 2, 14, 3, 4, 40, 37, 45, 31, 35, 15, 17, 32, 13, 16, 6};
-    if (modifiers == controlKey && std::ranges::find(controlEditingKeys, keyCode) != std::end(controlEditingKeys))
+    static constexpr int controlEditingKeys[]
+        = {0, 11, 8, 2, 14, 3, 4, 40, 37, 45, 31, 35, 15, 17, 32, 13, 16, 6};
+    if (modifiers == controlKey
+        && std::ranges::find(controlEditingKeys, keyCode) != std::end(controlEditingKeys))
         return true;
     if (control && keyCode >= MacKeyCode::LeftArrow && keyCode <= MacKeyCode::UpArrow)
         return true;
@@ -62,7 +64,8 @@ bool isRefused(int keyCode, quint32 modifiers)
 
 QString rawValue(Shortcut::Slot slot)
 {
-    return slot == Shortcut::Slot::History ? QStringLiteral("shortcutHistory") : QStringLiteral("shortcutCanvas");
+    return slot == Shortcut::Slot::History ? QStringLiteral("shortcutHistory")
+                                           : QStringLiteral("shortcutCanvas");
 }
 
 std::optional<Shortcut::Slot> shortcutSlotFromRawValue(const QString &raw)
@@ -76,9 +79,8 @@ std::optional<Shortcut::Slot> shortcutSlotFromRawValue(const QString &raw)
 
 QJsonObject toJson(const Shortcut &shortcut)
 {
-    return QJsonObject{{QStringLiteral("keyCode"), shortcut.keyCode},
-                       {QStringLiteral("modifiers"), shortcut.modifiers},
-                       {QStringLiteral("display"), shortcut.display}};
+    return QJsonObject {{QStringLiteral("keyCode"), shortcut.keyCode},
+        {QStringLiteral("modifiers"), shortcut.modifiers}, {QStringLiteral("display"), shortcut.display}};
 }
 
 std::optional<Shortcut> shortcutFromJson(const QJsonObject &object)
@@ -88,14 +90,14 @@ std::optional<Shortcut> shortcutFromJson(const QJsonObject &object)
     const auto display = JsonFormat::stringMember(object, QStringLiteral("display"));
     if (!keyCode || !modifiers || !display)
         return std::nullopt;
-    return Shortcut{*keyCode, *modifiers, *display};
+    return Shortcut {*keyCode, *modifiers, *display};
 }
 
 Shortcut Shortcut::defaultShortcut(Slot slot)
 {
     if (slot == Slot::History)
-        return Shortcut{pasteKeyCode(), optionKey, QStringLiteral("⌥V")};
-    return Shortcut{pasteKeyCode(), optionKey | shiftKey, QStringLiteral("⌥⇧V")};
+        return Shortcut {pasteKeyCode(), optionKey, QStringLiteral("⌥V")};
+    return Shortcut {pasteKeyCode(), optionKey | shiftKey, QStringLiteral("⌥⇧V")};
 }
 
 Shortcut Shortcut::load(Slot slot)
@@ -136,12 +138,12 @@ std::optional<Shortcut> Shortcut::fromEvent(const KeyEvent &event)
     if (event.keyCode < 0 || isRefused(event.keyCode, modifiers))
         return std::nullopt;
     QString display;
-    for (const auto &[mask, symbol] : {std::pair{controlKey, u'⌃'}, std::pair{optionKey, u'⌥'},
-                                        std::pair{shiftKey, u'⇧'}, std::pair{cmdKey, u'⌘'}}) {
+    for (const auto &[mask, symbol] : {std::pair {controlKey, u'⌃'}, std::pair {optionKey, u'⌥'},
+             std::pair {shiftKey, u'⇧'}, std::pair {cmdKey, u'⌘'}}) {
         if (modifiers & mask)
             display += QChar(symbol);
     }
-    return Shortcut{event.keyCode, modifiers, display + keyName(event)};
+    return Shortcut {event.keyCode, modifiers, display + keyName(event)};
 }
 
 QString Shortcut::keyName(const KeyEvent &event)

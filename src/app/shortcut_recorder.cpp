@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 ShortcutRecorder::ShortcutRecorder(Shortcut::Slot slot, QWidget *parent)
-    : QWidget(parent),
-      m_model(new ShortcutRecorderModel(slot, this)),
-      m_button(new QPushButton(this)),
-      m_reset(new QPushButton(QStringLiteral("Reset"), this)),
-      m_problem(new QLabel(this))
+    : QWidget(parent)
+    , m_model(new ShortcutRecorderModel(slot, this))
+    , m_button(new QPushButton(this))
+    , m_reset(new QPushButton(QStringLiteral("Reset"), this))
+    , m_problem(new QLabel(this))
 {
     QFont font = m_button->font();
     font.setPointSizeF(13);

@@ -16,7 +16,9 @@ void suspendHotKeys(bool suspended)
 } // namespace
 
 ShortcutRecorderModel::ShortcutRecorderModel(Shortcut::Slot slot, QObject *parent)
-    : QObject(parent), m_slot(slot), m_shortcut(Shortcut::load(slot))
+    : QObject(parent)
+    , m_slot(slot)
+    , m_shortcut(Shortcut::load(slot))
 {
 }
 

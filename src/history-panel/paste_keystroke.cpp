@@ -45,8 +45,8 @@ void postWhenFocused(quint64 window, quint32 modifiers, double deadline)
         post(modifiers);
         return;
     }
-    platform().mainQueue->asyncAfter(focusPollInterval,
-                                     [window, modifiers, deadline] { postWhenFocused(window, modifiers, deadline); });
+    platform().mainQueue->asyncAfter(
+        focusPollInterval, [window, modifiers, deadline] { postWhenFocused(window, modifiers, deadline); });
 }
 
 } // namespace
@@ -68,7 +68,8 @@ void postPasteKeystroke(bool image)
 {
     const std::optional<FocusWindow> focused = foreignFocusedWindow();
     const std::optional<FocusWindow> target = focused ? focused : rememberedTarget;
-    const quint32 modifiers = pasteChordModifiers(image, target && isTerminalApplication(target->identifiers));
+    const quint32 modifiers
+        = pasteChordModifiers(image, target && isTerminalApplication(target->identifiers));
     if (!target || focused) {
         post(modifiers);
         return;

@@ -14,14 +14,15 @@ void HotKeyCenter::removeHandler(Token token)
     m_handlers.erase(token);
 }
 
-std::optional<HotKeyCenter::Token> HotKeyCenter::registerHotKey(quint32 keyCode, quint32 modifiers, quint32 id)
+std::optional<HotKeyCenter::Token> HotKeyCenter::registerHotKey(
+    quint32 keyCode, quint32 modifiers, quint32 id)
 {
     if (!grab(keyCode, modifiers))
         return std::nullopt;
     if (m_suspended)
         ungrab(keyCode, modifiers);
     const Token token = m_nextToken++;
-    m_registrations.emplace(token, Registration{keyCode, modifiers, id});
+    m_registrations.emplace(token, Registration {keyCode, modifiers, id});
     return token;
 }
 

@@ -50,7 +50,7 @@ QString charactersOf(const QKeyEvent &event)
 
 KeyEvent keyEventFrom(const QKeyEvent &event)
 {
-    return KeyEvent{positionOf(event), modifiersOf(event.modifiers()), charactersOf(event)};
+    return KeyEvent {positionOf(event), modifiersOf(event.modifiers()), charactersOf(event)};
 }
 
 bool isModifierKeyPress(const QKeyEvent &event)

@@ -7,9 +7,10 @@ namespace {
 
 constexpr KeyPosition row(int mac, int x11, int qtKey, char16_t character = 0, bool keypad = false)
 {
-    return KeyPosition{mac, x11, qtKey, character, keypad};
+    return KeyPosition {mac, x11, qtKey, character, keypad};
 }
 
+// clang-format off
 constexpr auto table = std::to_array<KeyPosition>({
     // Letters.
     row(0, 38, Qt::Key_A, u'a'), row(11, 56, Qt::Key_B, u'b'), row(8, 54, Qt::Key_C, u'c'),
@@ -57,9 +58,9 @@ constexpr auto table = std::to_array<KeyPosition>({
     row(58, 64, Qt::Key_Alt), row(61, 108, Qt::Key_AltGr), row(55, 133, Qt::Key_Super_L), row(54, 134, Qt::Key_Super_R),
     row(57, 66, Qt::Key_CapsLock),
 });
+// clang-format on
 
-template<typename Match>
-const KeyPosition *find(Match match)
+template <typename Match> const KeyPosition *find(Match match)
 {
     for (const KeyPosition &position : table) {
         if (match(position))

@@ -18,9 +18,8 @@ bool KeyPoster::takeOwnInjection(int keyCode, bool down, double now)
 {
     const std::lock_guard guard(m_lock);
     dropExpired(now);
-    const auto found = std::find_if(m_injections.begin(), m_injections.end(), [&](const Injection &injection) {
-        return injection.keyCode == keyCode && injection.down == down;
-    });
+    const auto found = std::find_if(m_injections.begin(), m_injections.end(),
+        [&](const Injection &injection) { return injection.keyCode == keyCode && injection.down == down; });
     if (found == m_injections.end())
         return false;
     m_injections.erase(found);

@@ -22,7 +22,10 @@ protected:
         HistoryStore::resetDataFolderForTesting();
     }
 
-    bool grabbed(quint32 keyCode, quint32 modifiers) const { return fake.fakeHotKeys.grabbed.count({keyCode, modifiers}); }
+    bool grabbed(quint32 keyCode, quint32 modifiers) const
+    {
+        return fake.fakeHotKeys.grabbed.count({keyCode, modifiers});
+    }
 
     TestSupport::ScratchDataHome home;
     FakePlatform fake;

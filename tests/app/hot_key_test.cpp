@@ -63,16 +63,17 @@ TEST(HotKey, ARefusedCombinationIsNotRegisteredAndStillCleansUp)
         qint64 modifiers;
     };
     // Held by another client; values no key position or mask can have.
-    for (const Case c : {Case{9, option}, Case{-1, option}, Case{9, 0x1'0000'0800}, Case{4294967296, 0}}) {
+    for (const Case c :
+        {Case {9, option}, Case {-1, option}, Case {9, 0x1'0000'0800}, Case {4294967296, 0}}) {
         {
-            HotKey hotKey(c.keyCode, c.modifiers, [] { });
+            HotKey hotKey(c.keyCode, c.modifiers, [] {});
             EXPECT_FALSE(hotKey.isRegistered()) << c.keyCode << " " << c.modifiers;
             EXPECT_EQ(fake.fakeHotKeys.handlerCount(), 1);
         }
         EXPECT_EQ(fake.fakeHotKeys.handlerCount(), 0);
         EXPECT_EQ(fake.fakeHotKeys.registrationCount(), 0);
     }
-    HotKey free(9, optionShift, [] { });
+    HotKey free(9, optionShift, [] {});
     EXPECT_TRUE(free.isRegistered());
 }
 
@@ -89,14 +90,14 @@ TEST(HotKeyCenter, SuspensionLetsGoOfEveryCombinationAndTakesThemBack)
 
     // Registering meanwhile learns the answer without holding the combination.
     center.heldElsewhere.insert({40, option});
-    HotKey refused(40, option, [] { });
-    HotKey accepted(40, optionShift, [] { });
+    HotKey refused(40, option, [] {});
+    HotKey accepted(40, optionShift, [] {});
     EXPECT_FALSE(refused.isRegistered());
     EXPECT_TRUE(accepted.isRegistered());
     EXPECT_TRUE(center.grabbed.empty());
 
     center.setSuspended(false);
-    EXPECT_EQ(center.grabbed, (std::set<FakeHotKeyCenter::Combination>{{9, option}, {40, optionShift}}));
+    EXPECT_EQ(center.grabbed, (std::set<FakeHotKeyCenter::Combination> {{9, option}, {40, optionShift}}));
     center.press(9, option);
     EXPECT_EQ(presses, 1);
 }

@@ -19,16 +19,16 @@ class ShortcutRecorderTest : public HotKeyFixture
 protected:
     ShortcutRecorderTest()
     {
-        AppState::shared().setHotKeyActions([this] { ++historyPresses; }, [] { });
+        AppState::shared().setHotKeyActions([this] { ++historyPresses; }, [] {});
         AppState::shared().registerHotKeys();
     }
 
     int historyPresses = 0;
 };
 
-const KeyEvent commandK{40, cmdKey, QStringLiteral("k")};
-const KeyEvent optionK{40, optionKey, QStringLiteral("k")};
-const KeyEvent escape{53, 0, QString()};
+const KeyEvent commandK {40, cmdKey, QStringLiteral("k")};
+const KeyEvent optionK {40, optionKey, QStringLiteral("k")};
+const KeyEvent escape {53, 0, QString()};
 
 } // namespace
 
@@ -49,7 +49,7 @@ TEST_F(ShortcutRecorderTest, ANotAllowedPressKeepsRecordingAndAnAllowedOneSaves)
     model.handleKeyDown(optionK);
     EXPECT_FALSE(model.isRecording());
     EXPECT_EQ(model.problem(), std::nullopt);
-    EXPECT_EQ(model.shortcut(), (Shortcut{40, optionKey, QStringLiteral("⌥K")}));
+    EXPECT_EQ(model.shortcut(), (Shortcut {40, optionKey, QStringLiteral("⌥K")}));
     EXPECT_EQ(Shortcut::load(Shortcut::Slot::History), model.shortcut());
     EXPECT_TRUE(grabbed(40, optionKey));
 }
@@ -64,8 +64,8 @@ TEST_F(ShortcutRecorderTest, ACombinationInUseIsReportedAndChangesNothing)
     };
     fake.fakeHotKeys.heldElsewhere.insert({40, optionKey});
     const Case cases[] = {
-        {"the canvas slot's combination", KeyEvent{9, optionKey | shiftKey, QStringLiteral("V")},
-         QStringLiteral("⌥⇧V is already in use. Try another.")},
+        {"the canvas slot's combination", KeyEvent {9, optionKey | shiftKey, QStringLiteral("V")},
+            QStringLiteral("⌥⇧V is already in use. Try another.")},
         {"held by another application", optionK, QStringLiteral("⌥K is already in use. Try another.")},
     };
     for (const Case &c : cases) {
@@ -121,7 +121,7 @@ TEST_F(ShortcutRecorderTest, ResetShowsOnlyAwayFromTheDefaultAndStoresIt)
     model.reset();
     EXPECT_FALSE(model.showsReset());
     EXPECT_EQ(fake.memoryDefaults.dataValue(rawValue(Shortcut::Slot::History)),
-              JsonFormat::serialize(toJson(Shortcut::defaultShortcut(Shortcut::Slot::History))));
+        JsonFormat::serialize(toJson(Shortcut::defaultShortcut(Shortcut::Slot::History))));
 }
 
 TEST_F(ShortcutRecorderTest, TheControlTakesEveryKeyOfTheWindowWhileRecording)

@@ -15,7 +15,7 @@ using namespace CarbonModifier;
 
 KeyEvent press(int keyCode, quint32 modifiers, const QString &characters = QString())
 {
-    return KeyEvent{keyCode, modifiers, characters};
+    return KeyEvent {keyCode, modifiers, characters};
 }
 
 class ShortcutTest : public HotKeyFixture
@@ -26,7 +26,10 @@ protected:
         fake.notificationCenter.addObserver(Notifications::shortcutsChanged, [this] { ++changes; });
     }
 
-    void storeRaw(Shortcut::Slot slot, const QByteArray &json) { fake.memoryDefaults.setData(rawValue(slot), json); }
+    void storeRaw(Shortcut::Slot slot, const QByteArray &json)
+    {
+        fake.memoryDefaults.setData(rawValue(slot), json);
+    }
     std::optional<Shortcut> stored(Shortcut::Slot slot) const
     {
         const auto data = fake.memoryDefaults.dataValue(rawValue(slot));
@@ -54,7 +57,8 @@ TEST(ShortcutFromEvent, RefusalsAndDisplayTexts)
         {"Option-E", press(14, optionKey, "e"), std::nullopt},
         {"Option-`", press(50, optionKey, "`"), std::nullopt},
         {"Option-Shift-E", press(14, optionKey | shiftKey, "E"), QStringLiteral("⌥⇧E")},
-        {"Control-Option-Shift-Command-Right", press(124, controlKey | optionKey | shiftKey | cmdKey), std::nullopt},
+        {"Control-Option-Shift-Command-Right", press(124, controlKey | optionKey | shiftKey | cmdKey),
+            std::nullopt},
         {"Control-Option-Left", press(123, controlKey | optionKey), std::nullopt},
         {"Option-Up", press(126, optionKey), QStringLiteral("⌥↑")},
         {"Option-Escape", press(53, optionKey), std::nullopt},
@@ -66,7 +70,8 @@ TEST(ShortcutFromEvent, RefusalsAndDisplayTexts)
         {"Option-Tab", press(48, optionKey), QStringLiteral("⌥⇥")},
         {"Option-Return", press(36, optionKey), QStringLiteral("⌥↩")},
         {"Control-Option-Delete", press(51, controlKey | optionKey), QStringLiteral("⌃⌥⌫")},
-        {"all four on K", press(40, controlKey | optionKey | shiftKey | cmdKey, "k"), QStringLiteral("⌃⌥⇧⌘K")},
+        {"all four on K", press(40, controlKey | optionKey | shiftKey | cmdKey, "k"),
+            QStringLiteral("⌃⌥⇧⌘K")},
         {"Control-F5", press(96, controlKey, "F5"), QStringLiteral("⌃F5")},
         {"Option-Down", press(125, optionKey), QStringLiteral("⌥↓")},
         {"a key of no known position", press(-1, optionKey, "x"), std::nullopt},
@@ -84,15 +89,16 @@ TEST(ShortcutFromEvent, RefusalsAndDisplayTexts)
 
 TEST_F(ShortcutTest, LoadReadsStrictJsonAndFallsBackToTheDefault)
 {
-    const Shortcut fallback{9, optionKey, QStringLiteral("⌥V")};
+    const Shortcut fallback {9, optionKey, QStringLiteral("⌥V")};
     struct Case
     {
         QByteArray json;
         Shortcut expected;
     };
     const Case cases[] = {
-        {R"({"keyCode":40,"modifiers":4096,"display":"⌃K","note":1})", Shortcut{40, 4096, QStringLiteral("⌃K")}},
-        {R"({"display":"⌥K","modifiers":2048,"keyCode":40})", Shortcut{40, 2048, QStringLiteral("⌥K")}},
+        {R"({"keyCode":40,"modifiers":4096,"display":"⌃K","note":1})",
+            Shortcut {40, 4096, QStringLiteral("⌃K")}},
+        {R"({"display":"⌥K","modifiers":2048,"keyCode":40})", Shortcut {40, 2048, QStringLiteral("⌥K")}},
         {R"({"keyCode":40,"modifiers":4096})", fallback},
         {R"({"keyCode":"40","modifiers":4096,"display":"⌃K"})", fallback},
         {R"({"keyCode":40.5,"modifiers":4096,"display":"⌃K"})", fallback},
@@ -106,13 +112,14 @@ TEST_F(ShortcutTest, LoadReadsStrictJsonAndFallsBackToTheDefault)
     }
     // A value of another type than data counts as absent too.
     fake.memoryDefaults.setString(rawValue(Shortcut::Slot::Canvas), QStringLiteral("⌥⇧V"));
-    EXPECT_EQ(Shortcut::load(Shortcut::Slot::Canvas), (Shortcut{9, optionKey | shiftKey, QStringLiteral("⌥⇧V")}));
+    EXPECT_EQ(
+        Shortcut::load(Shortcut::Slot::Canvas), (Shortcut {9, optionKey | shiftKey, QStringLiteral("⌥⇧V")}));
 }
 
 TEST_F(ShortcutTest, StoredFormAndSlotNames)
 {
-    EXPECT_EQ(JsonFormat::serialize(toJson(Shortcut{9, 2048, QStringLiteral("⌥V")})),
-              QByteArray(R"({"display":"⌥V","keyCode":9,"modifiers":2048})"));
+    EXPECT_EQ(JsonFormat::serialize(toJson(Shortcut {9, 2048, QStringLiteral("⌥V")})),
+        QByteArray(R"({"display":"⌥V","keyCode":9,"modifiers":2048})"));
     EXPECT_EQ(shortcutSlotFromRawValue(QStringLiteral("shortcutHistory")), Shortcut::Slot::History);
     EXPECT_EQ(shortcutSlotFromRawValue(QStringLiteral("shortcutCanvas")), Shortcut::Slot::Canvas);
     EXPECT_EQ(shortcutSlotFromRawValue(QStringLiteral("ShortcutCanvas")), std::nullopt);
@@ -122,13 +129,14 @@ TEST_F(ShortcutTest, DefaultsFollowTheKeyThatTypesV)
 {
     startKeyboardLayoutWatch();
     AppState::shared().registerHotKeys();
-    EXPECT_EQ(Shortcut::load(Shortcut::Slot::History), (Shortcut{9, optionKey, QStringLiteral("⌥V")}));
+    EXPECT_EQ(Shortcut::load(Shortcut::Slot::History), (Shortcut {9, optionKey, QStringLiteral("⌥V")}));
     EXPECT_TRUE(grabbed(9, optionKey));
 
     // A layout on which the "." position types "v".
     fake.fakeKeyboardLayout.switchTo({{9, u'k'}, {47, u'v'}});
-    EXPECT_EQ(Shortcut::load(Shortcut::Slot::History), (Shortcut{47, optionKey, QStringLiteral("⌥V")}));
-    EXPECT_EQ(Shortcut::load(Shortcut::Slot::Canvas), (Shortcut{47, optionKey | shiftKey, QStringLiteral("⌥⇧V")}));
+    EXPECT_EQ(Shortcut::load(Shortcut::Slot::History), (Shortcut {47, optionKey, QStringLiteral("⌥V")}));
+    EXPECT_EQ(
+        Shortcut::load(Shortcut::Slot::Canvas), (Shortcut {47, optionKey | shiftKey, QStringLiteral("⌥⇧V")}));
     EXPECT_TRUE(grabbed(47, optionKey));
     EXPECT_TRUE(grabbed(47, optionKey | shiftKey));
     EXPECT_FALSE(grabbed(9, optionKey));
@@ -143,18 +151,21 @@ TEST_F(ShortcutTest, SaveRefusesTheOtherSlotsCombination)
     AppState::shared().registerHotKeys();
     const quint32 canvasId = AppState::shared().canvasHotKey()->id();
     // The canvas default, with another display text: still the same combination.
-    EXPECT_FALSE(Shortcut::save(Shortcut{9, optionKey | shiftKey, QStringLiteral("other")}, Shortcut::Slot::History));
+    EXPECT_FALSE(
+        Shortcut::save(Shortcut {9, optionKey | shiftKey, QStringLiteral("other")}, Shortcut::Slot::History));
     EXPECT_FALSE(stored(Shortcut::Slot::History));
     EXPECT_EQ(AppState::shared().canvasHotKey()->id(), canvasId);
     EXPECT_EQ(changes, 0);
 
     // A stored canvas shortcut counts the same way.
     storeRaw(Shortcut::Slot::Canvas, R"({"keyCode":40,"modifiers":2048,"display":"⌥K"})");
-    EXPECT_FALSE(Shortcut::save(Shortcut{40, optionKey, QStringLiteral("⌥K")}, Shortcut::Slot::History));
+    EXPECT_FALSE(Shortcut::save(Shortcut {40, optionKey, QStringLiteral("⌥K")}, Shortcut::Slot::History));
 
     // The same key with other modifiers is free.
-    EXPECT_TRUE(Shortcut::save(Shortcut{40, controlKey | optionKey, QStringLiteral("⌃⌥K")}, Shortcut::Slot::History));
-    EXPECT_EQ(stored(Shortcut::Slot::History), (Shortcut{40, controlKey | optionKey, QStringLiteral("⌃⌥K")}));
+    EXPECT_TRUE(Shortcut::save(
+        Shortcut {40, controlKey | optionKey, QStringLiteral("⌃⌥K")}, Shortcut::Slot::History));
+    EXPECT_EQ(
+        stored(Shortcut::Slot::History), (Shortcut {40, controlKey | optionKey, QStringLiteral("⌃⌥K")}));
     EXPECT_TRUE(grabbed(40, controlKey | optionKey));
     EXPECT_FALSE(grabbed(9, optionKey));
     EXPECT_EQ(changes, 1);
@@ -164,9 +175,9 @@ TEST_F(ShortcutTest, ACombinationHeldElsewhereRollsBackToThePreviousValue)
 {
     AppState::shared().registerHotKeys();
     fake.fakeHotKeys.heldElsewhere.insert({40, optionKey});
-    EXPECT_FALSE(Shortcut::save(Shortcut{40, optionKey, QStringLiteral("⌥K")}, Shortcut::Slot::History));
+    EXPECT_FALSE(Shortcut::save(Shortcut {40, optionKey, QStringLiteral("⌥K")}, Shortcut::Slot::History));
     // The default that was in use is now stored explicitly, and registered again.
-    EXPECT_EQ(stored(Shortcut::Slot::History), (Shortcut{9, optionKey, QStringLiteral("⌥V")}));
+    EXPECT_EQ(stored(Shortcut::Slot::History), (Shortcut {9, optionKey, QStringLiteral("⌥V")}));
     EXPECT_TRUE(AppState::shared().hotKey()->isRegistered());
     EXPECT_TRUE(grabbed(9, optionKey));
     EXPECT_EQ(changes, 1);

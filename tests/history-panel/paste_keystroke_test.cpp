@@ -12,7 +12,7 @@ using namespace CarbonModifier;
 
 FocusWindow window(quint64 id, QStringList identifiers, qint64 pid = 4242)
 {
-    return FocusWindow{id, pid, std::move(identifiers)};
+    return FocusWindow {id, pid, std::move(identifiers)};
 }
 
 class PasteKeystrokeTest : public HotKeyFixture
@@ -43,7 +43,8 @@ TEST(PasteChord, TerminalsGetTheirOwnPasteChordForText)
 TEST(TerminalApplications, MatchedByAnyOfTheWindowsNamesWithoutCase)
 {
     EXPECT_TRUE(isTerminalApplication({QStringLiteral("xterm"), QStringLiteral("XTerm")}));
-    EXPECT_TRUE(isTerminalApplication({QStringLiteral("gnome-terminal-server"), QStringLiteral("Gnome-terminal")}));
+    EXPECT_TRUE(
+        isTerminalApplication({QStringLiteral("gnome-terminal-server"), QStringLiteral("Gnome-terminal")}));
     EXPECT_TRUE(isTerminalApplication({QStringLiteral("Navigator"), QStringLiteral("org.gnome.Ptyxis")}));
     EXPECT_FALSE(isTerminalApplication({QStringLiteral("Navigator"), QStringLiteral("firefox-esr")}));
     EXPECT_FALSE(isTerminalApplication({}));
@@ -57,18 +58,18 @@ TEST_F(PasteKeystrokeTest, ChordFollowsTheTargetAndTheKeyThatTypesV)
         bool image;
         quint32 modifiers;
     };
-    for (const Case &c : {Case{editor, false, controlKey}, Case{editor, true, controlKey},
-                          Case{terminal, false, controlKey | shiftKey}, Case{terminal, true, controlKey}}) {
+    for (const Case &c : {Case {editor, false, controlKey}, Case {editor, true, controlKey},
+             Case {terminal, false, controlKey | shiftKey}, Case {terminal, true, controlKey}}) {
         posted().clear();
         fake.fakeWindowFocus.focused = c.target;
         postPasteKeystroke(c.image);
-        EXPECT_EQ(posted(), (QList<FakeKeyPoster::Keystroke>{{9, c.modifiers}})) << c.target.id << c.image;
+        EXPECT_EQ(posted(), (QList<FakeKeyPoster::Keystroke> {{9, c.modifiers}})) << c.target.id << c.image;
     }
     fake.fakeKeyboardLayout.switchTo({{47, u'v'}});
     fake.fakeWindowFocus.focused = editor;
     posted().clear();
     postPasteKeystroke(false);
-    EXPECT_EQ(posted(), (QList<FakeKeyPoster::Keystroke>{{47, controlKey}}));
+    EXPECT_EQ(posted(), (QList<FakeKeyPoster::Keystroke> {{47, controlKey}}));
 }
 
 TEST_F(PasteKeystrokeTest, TheRememberedWindowGetsTheFocusBackBeforeThePaste)
@@ -81,13 +82,13 @@ TEST_F(PasteKeystrokeTest, TheRememberedWindowGetsTheFocusBackBeforeThePaste)
 
     fake.fakeWindowFocus.grantsRequests = false;
     postPasteKeystroke(false);
-    EXPECT_EQ(fake.fakeWindowFocus.requests, QList<quint64>{terminal.id});
+    EXPECT_EQ(fake.fakeWindowFocus.requests, QList<quint64> {terminal.id});
     EXPECT_TRUE(posted().isEmpty());
     fake.advance(0.1);
     EXPECT_TRUE(posted().isEmpty());
     fake.fakeWindowFocus.focused = terminal;
     fake.advance(0.02);
-    EXPECT_EQ(posted(), (QList<FakeKeyPoster::Keystroke>{{9, controlKey | shiftKey}}));
+    EXPECT_EQ(posted(), (QList<FakeKeyPoster::Keystroke> {{9, controlKey | shiftKey}}));
 }
 
 TEST_F(PasteKeystrokeTest, AFocusThatNeverComesBackDelaysThePasteByHalfASecondAtMost)
@@ -110,7 +111,7 @@ TEST_F(PasteKeystrokeTest, AnotherApplicationInFrontWinsOverTheRememberedWindow)
     fake.fakeWindowFocus.focused = editor;
     postPasteKeystroke(false);
     EXPECT_TRUE(fake.fakeWindowFocus.requests.isEmpty());
-    EXPECT_EQ(posted(), (QList<FakeKeyPoster::Keystroke>{{9, controlKey}}));
+    EXPECT_EQ(posted(), (QList<FakeKeyPoster::Keystroke> {{9, controlKey}}));
 }
 
 TEST_F(PasteKeystrokeTest, HistoryHotKeyNotesTheWindowBeforeItsAction)
@@ -119,12 +120,12 @@ TEST_F(PasteKeystrokeTest, HistoryHotKeyNotesTheWindowBeforeItsAction)
         [this] {
             fake.fakeWindowFocus.focused = own; // the panel takes the focus
         },
-        [] { });
+        [] {});
     AppState::shared().registerHotKeys();
     fake.fakeWindowFocus.focused = editor;
     fake.fakeHotKeys.press(9, optionKey);
     postPasteKeystroke(false);
-    EXPECT_EQ(fake.fakeWindowFocus.requests, QList<quint64>{editor.id});
+    EXPECT_EQ(fake.fakeWindowFocus.requests, QList<quint64> {editor.id});
     EXPECT_EQ(posted().size(), 1);
 }
 
@@ -142,7 +143,7 @@ TEST_F(PasteKeystrokeTest, RelaunchEndsThisCopyOnlyWhenTheNewOneStarted)
 {
     relaunchIntoOnboarding(OnboardingStep::AutoPaste);
     EXPECT_EQ(fake.fakeWorkspace.newInstances,
-              (QList<QStringList>{{QStringLiteral("-onboarding"), QStringLiteral("autoPaste")}}));
+        (QList<QStringList> {{QStringLiteral("-onboarding"), QStringLiteral("autoPaste")}}));
     fake.settle();
     EXPECT_EQ(fake.fakeWorkspace.terminateCount, 1);
 

@@ -34,7 +34,8 @@ TEST_F(HotKeysX11, EachCombinationRunsItsOwnActionOnly)
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+v")}));
     EXPECT_TRUE(QTest::qWaitFor([this] { return canvas == 1; }, 5000));
     // With Caps Lock on the grab still holds.
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock"), QStringLiteral("alt+v"), QStringLiteral("Caps_Lock")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock"), QStringLiteral("alt+v"),
+        QStringLiteral("Caps_Lock")}));
     EXPECT_TRUE(QTest::qWaitFor([this] { return history == 2; }, 5000));
     QTest::qWait(200);
     EXPECT_EQ(history, 2);
@@ -49,11 +50,12 @@ TEST_F(HotKeysX11, ACombinationAnotherClientHoldsIsRefusedAndRolledBack)
     XGrabKey(other, 45, ControlMask | Mod1Mask, root, False, GrabModeAsync, GrabModeAsync);
     XSync(other, False);
 
-    EXPECT_FALSE(Shortcut::save(Shortcut{40, controlKey | optionKey, QStringLiteral("⌃⌥K")}, Shortcut::Slot::History));
+    EXPECT_FALSE(Shortcut::save(
+        Shortcut {40, controlKey | optionKey, QStringLiteral("⌃⌥K")}, Shortcut::Slot::History));
     const auto stored = fake.memoryDefaults.dataValue(rawValue(Shortcut::Slot::History));
     ASSERT_TRUE(stored);
     EXPECT_EQ(shortcutFromJson(QJsonDocument::fromJson(*stored).object()),
-              (Shortcut{9, optionKey, QStringLiteral("⌥V")}));
+        (Shortcut {9, optionKey, QStringLiteral("⌥V")}));
     EXPECT_TRUE(AppState::shared().hotKey()->isRegistered());
 
     // The restored combination works, and the other client still has its own.
@@ -85,10 +87,12 @@ TEST_F(HotKeysX11, ALayoutSwitchMovesTheDefaultsToTheKeyThatTypesV)
 {
     startKeyboardLayoutWatch();
     ASSERT_EQ(pasteKeyCode(), 9);
-    ASSERT_TRUE(run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-variant"), QStringLiteral("dvorak")}));
+    ASSERT_TRUE(run(QStringLiteral("setxkbmap"),
+        {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-variant"),
+            QStringLiteral("dvorak")}));
     // Dvorak types "v" on the period position.
     EXPECT_TRUE(QTest::qWaitFor([] { return pasteKeyCode() == 47; }, 5000));
-    EXPECT_EQ(Shortcut::load(Shortcut::Slot::History), (Shortcut{47, optionKey, QStringLiteral("⌥V")}));
+    EXPECT_EQ(Shortcut::load(Shortcut::Slot::History), (Shortcut {47, optionKey, QStringLiteral("⌥V")}));
     ASSERT_TRUE(AppState::shared().hotKey()->isRegistered());
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+v")}));
     EXPECT_TRUE(QTest::qWaitFor([this] { return history == 1; }, 5000));

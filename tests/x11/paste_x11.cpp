@@ -59,7 +59,8 @@ protected:
     void pickTextFrom(PasteTarget &target, const QString &text)
     {
         ASSERT_NE(target.window(), 0u);
-        ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.window())}));
+        ASSERT_TRUE(xdotool(
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.window())}));
         rememberPasteTarget();
         panel.show();
         panel.activateWindow();

@@ -51,7 +51,7 @@ protected:
     QtMainQueue mainQueue;
     X11HotKeyCenter hotKeys;
     X11KeyboardLayout layout;
-    X11KeyPoster poster{clock};
+    X11KeyPoster poster {clock};
     X11WindowFocus focus;
     QtPasteboard pasteboard;
 };

@@ -8,7 +8,10 @@
 class FakeKeyPoster : public KeyPoster
 {
 public:
-    explicit FakeKeyPoster(const FakeClock &clock) : m_clock(clock) { }
+    explicit FakeKeyPoster(const FakeClock &clock)
+        : m_clock(clock)
+    {
+    }
 
     struct Keystroke
     {

@@ -47,7 +47,8 @@ int x11KeyCode(quint32 keyCode)
 
 } // namespace
 
-X11HotKeyCenter::X11HotKeyCenter() : m_display(x11Display())
+X11HotKeyCenter::X11HotKeyCenter()
+    : m_display(x11Display())
 {
     if (!m_display)
         return;
@@ -100,7 +101,7 @@ void X11HotKeyCenter::ungrab(quint32 keyCode, quint32 modifiers)
     if (!m_display || code == 0 || !m_grabbed.removeOne({keyCode, modifiers}))
         return;
     // The same combination registered twice stays held until both let go.
-    if (m_grabbed.contains(std::pair{keyCode, modifiers}))
+    if (m_grabbed.contains(std::pair {keyCode, modifiers}))
         return;
     X11ErrorTrap trap(m_display);
     for (const unsigned int mask : variants(modifiers))

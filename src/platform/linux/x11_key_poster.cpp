@@ -11,7 +11,7 @@
 namespace {
 
 // The physical key pressed for each modifier of a chord, in pressing order.
-constexpr std::array<std::pair<quint32, int>, 4> modifierKeys{{
+constexpr std::array<std::pair<quint32, int>, 4> modifierKeys {{
     {CarbonModifier::controlKey, MacKeyCode::Control},
     {CarbonModifier::optionKey, MacKeyCode::Option},
     {CarbonModifier::shiftKey, MacKeyCode::Shift},
@@ -26,7 +26,9 @@ int x11KeyCode(int macKeyCode)
 
 } // namespace
 
-X11KeyPoster::X11KeyPoster(const Clock &clock) : m_clock(clock), m_display(x11Display())
+X11KeyPoster::X11KeyPoster(const Clock &clock)
+    : m_clock(clock)
+    , m_display(x11Display())
 {
     int eventBase = 0;
     int errorBase = 0;

@@ -28,7 +28,8 @@ constexpr int stateGroupOffset = 13;
 
 } // namespace
 
-X11KeyboardLayout::X11KeyboardLayout() : m_display(x11Display())
+X11KeyboardLayout::X11KeyboardLayout()
+    : m_display(x11Display())
 {
     if (!m_display)
         return;

@@ -28,7 +28,7 @@ TEST(CommandKeyCharacter, PrintableCharacterElseTheUsCharacterOfThePosition)
         {-1, QString(), QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(commandKeyCharacter(KeyEvent{c.keyCode, 0, c.characters}), c.expected) << c.keyCode;
+        EXPECT_EQ(commandKeyCharacter(KeyEvent {c.keyCode, 0, c.characters}), c.expected) << c.keyCode;
 }
 
 TEST(CommandKeyCharacter, TableHoldsTheUsCharactersOfFiftyOnePositions)
