@@ -148,24 +148,19 @@ std::optional<Shortcut> Shortcut::fromEvent(const KeyEvent &event)
 
 QString Shortcut::keyName(const KeyEvent &event)
 {
-    switch (event.keyCode) {
-    case MacKeyCode::Return:
-        return QStringLiteral("↩");
-    case MacKeyCode::Tab:
-        return QStringLiteral("⇥");
-    case MacKeyCode::Space:
-        return QStringLiteral("Space");
-    case MacKeyCode::Delete:
-        return QStringLiteral("⌫");
-    case MacKeyCode::LeftArrow:
-        return QStringLiteral("←");
-    case MacKeyCode::RightArrow:
-        return QStringLiteral("→");
-    case MacKeyCode::DownArrow:
-        return QStringLiteral("↓");
-    case MacKeyCode::UpArrow:
-        return QStringLiteral("↑");
-    default:
-        return event.characters.toUpper();
+    static const std::pair<int, const char16_t *> names[] = {
+        {MacKeyCode::Return, u"↩"},
+        {MacKeyCode::Tab, u"⇥"},
+        {MacKeyCode::Space, u"Space"},
+        {MacKeyCode::Delete, u"⌫"},
+        {MacKeyCode::LeftArrow, u"←"},
+        {MacKeyCode::RightArrow, u"→"},
+        {MacKeyCode::DownArrow, u"↓"},
+        {MacKeyCode::UpArrow, u"↑"},
+    };
+    for (const auto &[keyCode, name] : names) {
+        if (keyCode == event.keyCode)
+            return QString::fromUtf16(name);
     }
+    return event.characters.toUpper();
 }
