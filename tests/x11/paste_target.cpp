@@ -1,6 +1,6 @@
 // A window of another process for the paste tests: prints "ready <window id>" once shown,
-// then one line per key press with Control ("ctrl+v", "ctrl+shift+v") and, for the paste
-// chords, the clipboard's text ("text <text>").
+// then for each press of V with Control the chord as it arrived ("ctrl+v", "ctrl+alt+v",
+// "ctrl+shift+v") and the clipboard's text ("text <text>").
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -17,8 +17,12 @@ protected:
     {
         if (!event->modifiers().testFlag(Qt::ControlModifier) || event->key() != Qt::Key_V)
             return;
-        const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-        std::printf("%s\n", shift ? "ctrl+shift+v" : "ctrl+v");
+        QByteArray chord("ctrl+");
+        if (event->modifiers().testFlag(Qt::AltModifier))
+            chord += "alt+";
+        if (event->modifiers().testFlag(Qt::ShiftModifier))
+            chord += "shift+";
+        std::printf("%sv\n", chord.constData());
         std::printf("text %s\n", QApplication::clipboard()->text().toUtf8().constData());
         std::fflush(stdout);
     }

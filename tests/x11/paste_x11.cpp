@@ -87,6 +87,17 @@ TEST_F(PasteX11, APickedTextIsPastedIntoTheWindowTheUserWorkedIn)
     EXPECT_FALSE(target.readLines().contains(QStringLiteral("ctrl+shift+v")));
 }
 
+TEST_F(PasteX11, AltStillHeldFromTheHotKeyDoesNotReachTheTarget)
+{
+    PasteTarget target({});
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("alt")}));
+    pickTextFrom(target, QStringLiteral("plain"));
+    EXPECT_TRUE(target.waitForLine(QStringLiteral("text plain")));
+    EXPECT_TRUE(target.readLines().contains(QStringLiteral("ctrl+v")));
+    EXPECT_FALSE(target.readLines().contains(QStringLiteral("ctrl+alt+v")));
+    xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+}
+
 TEST_F(PasteX11, ATerminalGetsItsPasteChord)
 {
     PasteTarget terminal({QStringLiteral("-name"), QStringLiteral("xterm")});
