@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class HistoryStore;
+class HotKey;
 class OnboardingController;
 
 // The one app-wide owner of the clipboard side's services.
@@ -22,9 +24,21 @@ public:
     HistoryStore &store() const { return *m_store; }
     OnboardingController &onboarding() const { return *m_onboarding; }
 
+    // Global hot keys: replaced as a pair from the stored shortcuts.
+    void registerHotKeys();
+    HotKey *hotKey() const { return m_hotKey.get(); }
+    HotKey *canvasHotKey() const { return m_canvasHotKey.get(); }
+    // What the history and the canvas shortcut do.
+    void setHotKeyActions(std::function<void()> history, std::function<void()> canvas);
+
 private:
     AppState();
 
     HistoryStore *m_store = nullptr;
     std::unique_ptr<OnboardingController> m_onboarding;
+
+    std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<HotKey> m_canvasHotKey;
+    std::function<void()> m_historyHotKeyAction;
+    std::function<void()> m_canvasHotKeyAction;
 };

@@ -22,6 +22,10 @@ public:
     // Writes the whole list to "items.json" on the save queue.
     void save();
 
+    // Replaces the pasteboard's contents with the item; a picture whose file cannot be read
+    // leaves the pasteboard empty.
+    void writeToPasteboard(const ClipItem &item) const;
+
     // The data folder in use, resolved once per process.
     static QString dataFolder();
     // Forgets the resolved folder, so a test can point the standard folders elsewhere.

@@ -22,6 +22,7 @@ class ScreenshotSettings;
 class SystemSettings;
 class UpdaterBackend;
 class WordEmbedding;
+class WindowFocus;
 class Workspace;
 
 // The one place through which the system reaches the platform's facilities.
@@ -51,6 +52,7 @@ struct Platform
     IdleTime *idleTime = nullptr;
     WordEmbedding *wordEmbedding = nullptr;
     Pointer *pointer = nullptr;
+    WindowFocus *windowFocus = nullptr;
 
     // The installed platform; installing returns the one it replaces.
     static Platform &current();

@@ -12,6 +12,11 @@ FakePlatform::FakePlatform()
     updater = &fakeUpdater;
     pasteboard = &fakePasteboard;
     pointer = &fakePointer;
+    hotKeys = &fakeHotKeys;
+    keyboardLayout = &fakeKeyboardLayout;
+    keyPoster = &fakeKeyPoster;
+    accessibility = &fakeAccessibility;
+    windowFocus = &fakeWindowFocus;
     m_previous = Platform::install(this);
 }
 
