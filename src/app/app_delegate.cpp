@@ -4,6 +4,7 @@
 #include "app/history_store.h"
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/dorel_format.h"
+#include "history-panel/paste_key_code.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -87,6 +88,7 @@ void AppDelegate::run(const char *name, const std::function<void()> &step)
 void AppDelegate::didFinishLaunching(const QStringList &arguments)
 {
     run("updates", [] { Updates::shared(); });
+    run("keyboardLayoutWatch", [] { startKeyboardLayoutWatch(); });
     run("appState", [] { AppState::shared(); });
     run("onboardingArgument", [&arguments] {
         if (const auto step = onboardingStepFromArguments(arguments))

@@ -24,6 +24,10 @@ public:
     // Writes the whole list to "items.json" on the save queue.
     void save();
 
+    // Replaces the pasteboard's contents with the item; a picture whose file cannot be read
+    // leaves the pasteboard empty.
+    void writeToPasteboard(const ClipItem &item) const;
+
     // Editing.
     void togglePin(const QUuid &id);
     void deleteItem(const ClipItem &item);

@@ -1,6 +1,7 @@
 #include "history-panel/history_panel_controller.h"
 
 #include "app/history_store.h"
+#include "canvas/document/command_key_character.h"
 #include "history-panel/floating_panel.h"
 #include "history-panel/history_view.h"
 #include "history-panel/panel_model.h"
@@ -9,6 +10,7 @@
 #include "platform/accessibility_trust.h"
 #include "platform/alerts.h"
 #include "platform/defaults.h"
+#include "platform/key_event.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 
@@ -198,8 +200,9 @@ void HistoryPanelController::pick(const ClipItem &item)
 
 void HistoryPanelController::copy(const ClipItem &item)
 {
-    if (m_services.writeToPasteboard)
-        m_services.writeToPasteboard(item);
+    m_store.writeToPasteboard(item);
+    if (m_services.pasteboardWritten)
+        m_services.pasteboardWritten();
     m_model->setCopiedID(item.id);
     QPointer<HistoryPanelController> weak(this);
     const QUuid id = item.id;
@@ -270,7 +273,7 @@ bool HistoryPanelController::handleKey(const QKeyEvent &event)
 
 bool HistoryPanelController::handleCommandLetter(const QKeyEvent &event, const QList<ClipItem> &rows)
 {
-    const QString letter = commandCharacter(event);
+    const QString letter = commandKeyCharacter(keyEventFrom(event));
     if (letter != QLatin1String("p") && letter != QLatin1String("c") && letter != QLatin1String("e"))
         return false;
     // With text selected in the search field, Ctrl+C copies that text.
@@ -281,8 +284,7 @@ bool HistoryPanelController::handleCommandLetter(const QKeyEvent &event, const Q
         return true;
     const ClipItem &item = rows[selection];
     if (letter == QLatin1String("p")) {
-        if (m_services.togglePin)
-            m_services.togglePin(item);
+        m_store.togglePin(item.id);
     } else if (letter == QLatin1String("c")) {
         copy(item);
     } else if (item.pinned && item.kind == ClipKind::Text) {
@@ -318,20 +320,6 @@ bool HistoryPanelController::searchFieldHasSelection() const
     if (const auto *text = qobject_cast<const QTextEdit *>(focused))
         return text->textCursor().hasSelection();
     return false;
-}
-
-QString HistoryPanelController::commandCharacter(const QKeyEvent &event)
-{
-    switch (event.key()) {
-    case Qt::Key_P:
-        return QStringLiteral("p");
-    case Qt::Key_C:
-        return QStringLiteral("c");
-    case Qt::Key_E:
-        return QStringLiteral("e");
-    default:
-        return event.text().toLower();
-    }
 }
 
 std::optional<QPointF> HistoryPanelController::savedPanelOrigin() const

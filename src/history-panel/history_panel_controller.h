@@ -25,10 +25,9 @@ public:
     // What the panel asks of the rest of the application.
     struct Services
     {
-        // Pins or unpins the item.
-        ItemAction togglePin;
-        // Puts the item on the pasteboard without pasting, so the monitor does not record it.
-        ItemAction writeToPasteboard;
+        // After the panel wrote to the pasteboard: the monitor takes the change as seen, so
+        // the copy is not recorded as a new item.
+        std::function<void()> pasteboardWritten;
     };
 
     HistoryPanelController(HistoryStore &store, ItemAction onPick, QObject *parent = nullptr);
@@ -72,8 +71,6 @@ private:
     bool handleCommandLetter(const QKeyEvent &event, const QList<ClipItem> &rows);
     bool handleDelete(const QKeyEvent &event);
     bool searchFieldHasSelection() const;
-    // The letter a Ctrl shortcut stands for, lower-cased.
-    static QString commandCharacter(const QKeyEvent &event);
 
     HistoryStore &m_store;
     ItemAction m_onPick;

@@ -24,6 +24,7 @@ class SystemSettings;
 class UpdaterBackend;
 class WindowFocus;
 class WordEmbedding;
+class WindowFocus;
 class Workspace;
 
 // The one place through which the system reaches the platform's facilities.

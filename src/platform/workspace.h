@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -32,6 +33,11 @@ public:
     virtual void activate() = 0;
     virtual bool isActive() const = 0;
     virtual bool openUrl(const QUrl &url) = 0;
+    // Starts another copy of this application with the arguments, handing it the single-copy
+    // lock; false when it could not start (this copy then keeps the lock).
+    virtual bool openNewInstance(const QStringList &arguments) = 0;
+    // Ends this application through its quit sequence.
+    virtual void terminate() = 0;
 };
 
 // The identifiers of both editions of this application.

@@ -1,6 +1,7 @@
 #include "app/app_delegate.h"
 #include "app/app_state.h"
 #include "app/history_store.h"
+#include "history-panel/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
@@ -27,6 +28,7 @@ protected:
     {
         AppState::resetShared();
         Updates::resetShared();
+        resetKeyboardLayoutWatchForTesting();
         HistoryStore::resetDataFolderForTesting();
     }
 
@@ -111,8 +113,12 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     EXPECT_FALSE(fake.memoryDefaults.contains(QStringLiteral("currentCanvas")));
     EXPECT_FALSE(QDir(HistoryStore::dataFolder() + QStringLiteral("/canvas")).exists());
 
+    // A layout on which the period position types "v".
+    fake.fakeKeyboardLayout.keys = {{47, u'v'}};
     delegate.didFinishLaunching({QStringLiteral("app")});
-    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("appState"),
+    EXPECT_EQ(pasteKeyCode(), 47);
+    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("keyboardLayoutWatch"),
+                                                      QStringLiteral("appState"),
                                                       QStringLiteral("onboardingArgument"),
                                                       QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);

@@ -3,8 +3,9 @@
 # keyboard in it; Escape closes it and gives the keyboard back to the window that had it.
 set -euo pipefail
 app="$1"
-if ! nm -C "$app" 2>/dev/null | grep -q 'HotKeyCenter::'; then
-    echo "skipped: this build registers no global hot keys"
+# The hot keys are registered when the app-wide services start at launch.
+if ! nm -C "$app" 2>/dev/null | grep -q 'AppState::start()'; then
+    echo "skipped: this build does not start the app-wide services at launch"
     exit 77
 fi
 scratch=$(mktemp -d)

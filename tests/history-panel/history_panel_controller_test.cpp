@@ -23,8 +23,7 @@ class PanelControllerTest : public ::testing::Test
 protected:
     PanelControllerTest()
     {
-        controller.setServices({[this](const ClipItem &item) { toggled.append(item.fingerprint); },
-            [this](const ClipItem &item) { written.append(item.fingerprint); }});
+        controller.setServices({[this] { ++pasteboardWrites; }});
         // The user was typing in another application's window.
         fake.fakeWindowFocus.windows = {editor};
         fake.fakeWindowFocus.focused = editor;
@@ -53,8 +52,7 @@ protected:
     FakePlatform fake;
     TestStore store;
     QStringList picked;
-    QStringList toggled;
-    QStringList written;
+    int pasteboardWrites = 0;
     const FocusWindow editor {77, 4242, {QStringLiteral("editor")}};
     HistoryPanelController controller {store, [this](const ClipItem &item) {
                                            picked.append(item.fingerprint);
@@ -264,11 +262,14 @@ TEST_F(PanelControllerTest, CommandLetters)
 {
     store.setItems({textItem("a"), pinned(textItem("p"), 1)});
     open();
-    press(Qt::Key_P, Qt::ControlModifier);
-    press(Qt::Key_P, Qt::ControlModifier, true);
-    EXPECT_EQ(toggled, QStringList({"a"}));
+    // Only a pinned text opens the pin editor.
     press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_FALSE(model().editingID());
+    // Held down, the pin key toggles once.
+    press(Qt::Key_P, Qt::ControlModifier);
+    press(Qt::Key_P, Qt::ControlModifier, true);
+    EXPECT_TRUE(store.items().first().pinned);
+    EXPECT_EQ(store.justPinned(), QSet<QUuid>({idFor("a")}));
     press(Qt::Key_Down);
     press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(model().editingID(), idFor("p"));
@@ -276,7 +277,7 @@ TEST_F(PanelControllerTest, CommandLetters)
     model().setEditingID(std::nullopt);
     QTest::keyClick(searchField(), Qt::Key_P);
     EXPECT_EQ(searchField()->text(), QStringLiteral("p"));
-    EXPECT_EQ(toggled, QStringList({"a"}));
+    EXPECT_TRUE(store.items().first().pinned);
 }
 
 TEST_F(PanelControllerTest, CopyMarksTheRowForAMoment)
@@ -284,7 +285,8 @@ TEST_F(PanelControllerTest, CopyMarksTheRowForAMoment)
     store.setItems({textItem("a")});
     open();
     press(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(written, QStringList({"a"}));
+    EXPECT_EQ(fake.fakePasteboard.string(), QStringLiteral("a"));
+    EXPECT_EQ(pasteboardWrites, 1);
     EXPECT_EQ(model().copiedID(), idFor("a"));
     EXPECT_TRUE(controller.panel().isVisible());
     fake.advance(1.1);
@@ -300,7 +302,7 @@ TEST_F(PanelControllerTest, CopyWithTextSelectedInTheSearchFieldCopiesTheText)
     QTest::keyClicks(searchField(), QStringLiteral("app"));
     searchField()->selectAll();
     press(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(pasteboardWrites, 0);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("app"));
 }
 

@@ -3,6 +3,7 @@
 #include "canvas/board/peek_zone.h"
 #include "canvas/board/view_state.h"
 #include "canvas/board/viewport_animation.h"
+#include "canvas/document/canvas_view_state.h"
 #include "platform/main_queue.h"
 #include "platform/timestamp.h"
 
@@ -28,7 +29,7 @@ struct CanvasMeta;
 // Animated operations assign their final values at once and announce the animation first
 // (animating()), unless Reduce Motion is on. Only focus changes the user makes reach the board
 // settings from here; zoom and pan are saved by the document's commit.
-class CanvasViewport : public QObject
+class CanvasViewport : public QObject, public CanvasViewState
 {
     Q_OBJECT
 public:
@@ -51,7 +52,7 @@ public:
     std::optional<QString> notice() const { return m_notice; }
 
     bool showingTemplates() const { return m_showingTemplates; }
-    void setShowingTemplates(bool showing);
+    void setShowingTemplates(bool showing) override;
     int templateFocus() const { return m_templateFocus; }
     void setTemplateFocus(int index);
     std::optional<QString> templateSection() const { return m_templateSection; }
@@ -101,9 +102,9 @@ public:
     void setSize(const QSizeF &size) { m_size = size; }
     // Held weakly: the document owns the store.
     CanvasStore *store() const;
-    void setStore(CanvasStore *store);
+    void setStore(CanvasStore *store) override;
 
-    std::optional<QUuid> zoomedImage() const { return m_zoomedImage; }
+    std::optional<QUuid> zoomedImage() const override { return m_zoomedImage; }
     bool imagePillVisible() const { return m_imagePillVisible; }
     std::optional<ViewState> beforeImageZoom() const { return m_beforeImageZoom; }
 
@@ -112,7 +113,7 @@ public:
     void zoom(double to, QPointF anchor);
     void resetZoom();
     void snapZoom();
-    void apply(const CanvasMeta &meta);
+    void apply(const CanvasMeta &meta) override;
     void reveal(const std::optional<QRectF> &rect);
     void fitToContent();
     void showNotice(const std::optional<QString> &text);
@@ -129,7 +130,7 @@ public:
     void zoomToImage(const QUuid &id);
     void stepImageZoom(int step);
     void leaveImageZoom();
-    void dropImageZoom();
+    void dropImageZoom() override;
     void showImagePill();
 
     // Focus mode. A transient change is the program's own: neither saved nor counted for the hint.

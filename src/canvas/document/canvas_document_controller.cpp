@@ -1,5 +1,7 @@
 #include "canvas/document/canvas_document_controller.h"
 
+#include "canvas/board/canvas_viewport.h"
+
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_view_state.h"
 #include "canvas/document/dorel_format.h"
@@ -21,5 +23,5 @@ QString CanvasDocumentController::typeName() const
 
 std::unique_ptr<CanvasViewState> CanvasDocumentController::makeViewState()
 {
-    return {};
+    return std::make_unique<CanvasViewport>();
 }

@@ -12,6 +12,9 @@ FakePlatform::FakePlatform()
     updater = &fakeUpdater;
     pasteboard = &fakePasteboard;
     pointer = &fakePointer;
+    hotKeys = &fakeHotKeys;
+    keyboardLayout = &fakeKeyboardLayout;
+    keyPoster = &fakeKeyPoster;
     screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;

@@ -13,6 +13,9 @@ public:
     bool active = false;
     int activateCount = 0;
     QList<QUrl> openedUrls;
+    QList<QStringList> newInstances;
+    bool newInstanceStarts = true;
+    int terminateCount = 0;
 
     QList<RunningApplication> runningApplications() const override { return running; }
     std::optional<RunningApplication> frontmostApplication() const override { return frontmost; }
@@ -29,4 +32,10 @@ public:
         openedUrls.append(url);
         return true;
     }
+    bool openNewInstance(const QStringList &arguments) override
+    {
+        newInstances.append(arguments);
+        return newInstanceStarts;
+    }
+    void terminate() override { ++terminateCount; }
 };

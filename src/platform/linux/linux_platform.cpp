@@ -9,6 +9,11 @@
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
+#include "platform/linux/x11_accessibility_trust.h"
+#include "platform/linux/x11_hot_key_center.h"
+#include "platform/linux/x11_key_poster.h"
+#include "platform/linux/x11_keyboard_layout.h"
+#include "platform/linux/x11_window_focus.h"
 #include "platform/linux/widget_alerts.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
@@ -26,6 +31,9 @@ struct LinuxPlatform::Backends
     NullUpdaterBackend updater;
     QtPasteboard pasteboard;
     QtPointer pointer;
+    X11HotKeyCenter hotKeys;
+    X11KeyboardLayout keyboardLayout;
+    X11KeyPoster keyPoster{clock};
     QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
@@ -43,6 +51,9 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     updater = &m_backends->updater;
     pasteboard = &m_backends->pasteboard;
     pointer = &m_backends->pointer;
+    hotKeys = &m_backends->hotKeys;
+    keyboardLayout = &m_backends->keyboardLayout;
+    keyPoster = &m_backends->keyPoster;
     screens = &m_backends->screens;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;

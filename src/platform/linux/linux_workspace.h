@@ -15,6 +15,8 @@ public:
     void activate() override;
     bool isActive() const override;
     bool openUrl(const QUrl &url) override;
+    bool openNewInstance(const QStringList &arguments) override;
+    void terminate() override;
 
     InstanceLock &instanceLock() { return m_lock; }
 

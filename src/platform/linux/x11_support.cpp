@@ -22,7 +22,8 @@ Display *x11Display()
     return application ? application->display() : nullptr;
 }
 
-X11ErrorTrap::X11ErrorTrap(Display *display) : m_display(display)
+X11ErrorTrap::X11ErrorTrap(Display *display)
+    : m_display(display)
 {
     XSync(m_display, False);
     if (depth++ == 0) {

@@ -19,7 +19,8 @@ unsigned long firstLong(const QByteArray &data)
 
 } // namespace
 
-X11WindowFocus::X11WindowFocus() : m_display(x11Display())
+X11WindowFocus::X11WindowFocus()
+    : m_display(x11Display())
 {
     if (m_display)
         m_root = DefaultRootWindow(m_display);
@@ -38,7 +39,7 @@ QByteArray X11WindowFocus::property(unsigned long window, const char *name, unsi
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
     if (XGetWindowProperty(m_display, window, atom(name), 0, 1024, False, type, &actualType, &format, &count,
-                           &remaining, &data)
+            &remaining, &data)
             != Success
         || !data)
         return {};
@@ -76,7 +77,7 @@ FocusWindow X11WindowFocus::describe(unsigned long window) const
     FocusWindow result;
     result.id = window;
     result.processIdentifier = static_cast<qint64>(firstLong(property(window, "_NET_WM_PID", XA_CARDINAL)));
-    XClassHint hint{};
+    XClassHint hint {};
     if (XGetClassHint(m_display, window, &hint)) {
         for (const char *name : {hint.res_name, hint.res_class}) {
             if (name && *name)
@@ -124,7 +125,7 @@ void X11WindowFocus::requestFocus(quint64 window)
         return;
     X11ErrorTrap trap(m_display);
     if (windowManagerRuns()) {
-        XEvent event{};
+        XEvent event {};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
         event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
