@@ -438,3 +438,15 @@ TEST(FloatingPanelTest, EscapeRunsTheCancelAction)
     QTest::keyClick(&panel, Qt::Key_Return);
     EXPECT_EQ(cancelled, 1);
 }
+
+// On a Cyrillic layout the key at the position of P types "з"; Ctrl+P still pins.
+TEST_F(PanelControllerTest, CommandLettersGoByKeyPosition)
+{
+    store.setItems({textItem("a")});
+    open();
+    constexpr quint32 x11KeyCodeOfP = 33;
+    QKeyEvent event(QEvent::KeyPress, 0x0417 /* Cyrillic capital ZE */, Qt::ControlModifier, x11KeyCodeOfP, 0,
+        0, QStringLiteral("з"));
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+    EXPECT_TRUE(store.items().first().pinned);
+}
