@@ -11,6 +11,9 @@ FakePlatform::FakePlatform()
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
     pasteboard = &fakePasteboard;
+    screenshotSettings = &fakeScreenshotSettings;
+    folderWatches = &fakeFolderWatches;
+    systemSettings = &fakeSystemSettings;
     m_previous = Platform::install(this);
 }
 

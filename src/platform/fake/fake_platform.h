@@ -3,8 +3,11 @@
 #include "platform/fake/fake_alerts.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
+#include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_screenshot_settings.h"
+#include "platform/fake/fake_system_settings.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
@@ -21,7 +24,7 @@ public:
     FakePlatform &operator=(const FakePlatform &) = delete;
 
     FakeClock fakeClock;
-    FakeMainQueue fakeMainQueue{fakeClock};
+    FakeMainQueue fakeMainQueue {fakeClock};
     FakeDispatcher fakeDispatcher;
     MemoryDefaults memoryDefaults;
     NotificationCenter notificationCenter;
@@ -29,6 +32,9 @@ public:
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
     FakePasteboard fakePasteboard;
+    FakeScreenshotSettings fakeScreenshotSettings;
+    FakeFolderWatches fakeFolderWatches;
+    FakeSystemSettings fakeSystemSettings;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

@@ -1,13 +1,16 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/linux/inotify_folder_watch.h"
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
+#include "platform/linux/null_system_settings.h"
 #include "platform/linux/null_updater_backend.h"
-#include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/qt_main_queue.h"
+#include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
 #include "platform/linux/widget_alerts.h"
+#include "platform/linux/xdg_screenshot_settings.h"
 #include "platform/notification_center.h"
 
 struct LinuxPlatform::Backends
@@ -15,15 +18,19 @@ struct LinuxPlatform::Backends
     SystemClock clock;
     QtMainQueue mainQueue;
     ThreadDispatcher dispatcher;
-    JsonFileDefaults defaults{JsonFileDefaults::standardPath()};
+    JsonFileDefaults defaults {JsonFileDefaults::standardPath()};
     NotificationCenter notifications;
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
     QtPasteboard pasteboard;
+    XdgScreenshotSettings screenshotSettings;
+    InotifyFolderWatchFactory folderWatches;
+    NullSystemSettings systemSettings;
 };
 
-LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
+LinuxPlatform::LinuxPlatform()
+    : m_backends(std::make_unique<Backends>())
 {
     clock = &m_backends->clock;
     mainQueue = &m_backends->mainQueue;
@@ -34,6 +41,9 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
     pasteboard = &m_backends->pasteboard;
+    screenshotSettings = &m_backends->screenshotSettings;
+    folderWatches = &m_backends->folderWatches;
+    systemSettings = &m_backends->systemSettings;
     m_previous = Platform::install(this);
 }
 
