@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "app/history_store.h"
+#include "history-panel/history_panel_controller.h"
 #include "settings/onboarding_controller.h"
 
 namespace {
@@ -35,3 +36,10 @@ AppState::AppState()
 }
 
 AppState::~AppState() = default;
+
+HistoryPanelController &AppState::panel()
+{
+    if (!m_panel)
+        m_panel = new HistoryPanelController(*m_store, {}, this);
+    return *m_panel;
+}

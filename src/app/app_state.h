@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+class HistoryPanelController;
 class HistoryStore;
 class OnboardingController;
 
@@ -21,10 +22,13 @@ public:
 
     HistoryStore &store() const { return *m_store; }
     OnboardingController &onboarding() const { return *m_onboarding; }
+    // The history panel's controller, created on first use.
+    HistoryPanelController &panel();
 
 private:
     AppState();
 
     HistoryStore *m_store = nullptr;
+    HistoryPanelController *m_panel = nullptr;
     std::unique_ptr<OnboardingController> m_onboarding;
 };

@@ -91,3 +91,21 @@ void HistoryStore::recordSleepTime()
         return;
     defaults.setDate(HistoryKeys::sleptAt, platform().clock->now());
 }
+
+void HistoryStore::deleteItem(const ClipItem &item)
+{
+    QList<ClipItem> kept = m_items;
+    kept.removeIf([&item](const ClipItem &candidate) { return candidate.id == item.id; });
+    setItems(std::move(kept));
+    if (item.imageName)
+        QFile::remove(m_imagesFolder + QLatin1Char('/') + *item.imageName);
+    save();
+}
+
+bool HistoryStore::pinnedAtAscending(const ClipItem &a, const ClipItem &b)
+{
+    // An absent pin date is the distant past, before every real one.
+    if (!b.pinnedAt)
+        return false;
+    return !a.pinnedAt || *a.pinnedAt < *b.pinnedAt;
+}

@@ -3,6 +3,8 @@
 #include "app/clip_item.h"
 
 #include <QObject>
+#include <QSet>
+#include <QUuid>
 
 class SerialQueue;
 
@@ -21,6 +23,20 @@ public:
 
     // Writes the whole list to "items.json" on the save queue.
     void save();
+
+    // Removes the item with its picture file, also when it is no longer listed.
+    void deleteItem(const ClipItem &item);
+
+    // The order of the pinned group: oldest pin first, no pin date counting as the distant past.
+    static bool pinnedAtAscending(const ClipItem &a, const ClipItem &b);
+
+    // Process-wide, main thread only. Items pinned during this run and not unpinned since
+    // (the panel leaves them among the unpinned rows); items unpinned since the panel last
+    // closed (they stay in the pinned group until it closes); whether the overnight rule
+    // cleared the history while the user was away.
+    inline static QSet<QUuid> justPinned;
+    inline static QSet<QUuid> justUnpinned;
+    inline static bool clearedWhileAway = false;
 
     // The data folder in use, resolved once per process.
     static QString dataFolder();

@@ -18,8 +18,10 @@ class Pasteboard;
 class PowerEvents;
 class ProcessTable;
 class ScreenshotSettings;
+class Screens;
 class SystemSettings;
 class UpdaterBackend;
+class WindowFocus;
 class WordEmbedding;
 class Workspace;
 
@@ -49,6 +51,8 @@ struct Platform
     SystemSettings *systemSettings = nullptr;
     IdleTime *idleTime = nullptr;
     WordEmbedding *wordEmbedding = nullptr;
+    Screens *screens = nullptr;
+    WindowFocus *windowFocus = nullptr;
 
     // The installed platform; installing returns the one it replaces.
     static Platform &current();

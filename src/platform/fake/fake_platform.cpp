@@ -14,6 +14,8 @@ FakePlatform::FakePlatform()
     screenshotSettings = &fakeScreenshotSettings;
     folderWatches = &fakeFolderWatches;
     systemSettings = &fakeSystemSettings;
+    screens = &fakeScreens;
+    windowFocus = &fakeWindowFocus;
     m_previous = Platform::install(this);
 }
 

@@ -6,9 +6,11 @@
 #include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_screenshot_settings.h"
 #include "platform/fake/fake_system_settings.h"
 #include "platform/fake/fake_updater.h"
+#include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/notification_center.h"
@@ -35,6 +37,8 @@ public:
     FakeScreenshotSettings fakeScreenshotSettings;
     FakeFolderWatches fakeFolderWatches;
     FakeSystemSettings fakeSystemSettings;
+    FakeScreens fakeScreens;
+    FakeWindowFocus fakeWindowFocus;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

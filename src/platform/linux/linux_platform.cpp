@@ -7,9 +7,11 @@
 #include "platform/linux/null_updater_backend.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
+#include "platform/linux/qt_screens.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
 #include "platform/linux/widget_alerts.h"
+#include "platform/linux/x11_window_focus.h"
 #include "platform/linux/xdg_screenshot_settings.h"
 #include "platform/notification_center.h"
 
@@ -27,6 +29,8 @@ struct LinuxPlatform::Backends
     XdgScreenshotSettings screenshotSettings;
     InotifyFolderWatchFactory folderWatches;
     NullSystemSettings systemSettings;
+    QtScreens screens;
+    X11WindowFocus windowFocus;
 };
 
 LinuxPlatform::LinuxPlatform()
@@ -44,6 +48,8 @@ LinuxPlatform::LinuxPlatform()
     screenshotSettings = &m_backends->screenshotSettings;
     folderWatches = &m_backends->folderWatches;
     systemSettings = &m_backends->systemSettings;
+    screens = &m_backends->screens;
+    windowFocus = &m_backends->windowFocus;
     m_previous = Platform::install(this);
 }
 
