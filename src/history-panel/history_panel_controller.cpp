@@ -141,7 +141,10 @@ void HistoryPanelController::close()
 {
     removeKeyMonitor();
     const bool hadFocus = m_panel->isVisible() && m_panel->isActiveWindow();
+    // Hiding takes the keyboard away from the panel, which must not count as the user leaving.
+    m_hiding = true;
     m_panel->hide();
+    m_hiding = false;
     // Hand the focus back only when the panel still held it; when the user clicked into
     // another window, that window keeps it.
     if (hadFocus)
@@ -326,7 +329,7 @@ std::optional<QPointF> HistoryPanelController::savedPanelOrigin() const
 
 void HistoryPanelController::windowDidResignKey()
 {
-    if (!m_model->editingID() && m_panel->isVisible())
+    if (!m_hiding && !m_model->editingID() && m_panel->isVisible())
         close();
 }
 

@@ -84,6 +84,7 @@ private:
     bool m_keyMonitorInstalled = false;
     bool m_closing = false;
     bool m_placing = false;
+    bool m_hiding = false;
 };
 
 namespace PanelKeys {
