@@ -2,12 +2,14 @@
 #include "app/screenshot_watcher.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_times.h"
+#include "platform/linux/inotify_folder_watch.h"
 #include "test_support.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,3 +361,29 @@ TEST_F(ScreenshotWatcherTest, FailedTurnOnFromTheCardExplainsAndOffersTheSetting
 }
 
 } // namespace
+
+TEST_F(ScreenshotWatcherTest, OnRealFolderEvents)
+{
+    InotifyFolderWatchFactory inotify;
+    fake.folderWatches = &inotify;
+    ASSERT_TRUE(watcher->turnOn());
+    const auto copiedAfterEvents = [this](qsizetype count) {
+        const bool seen = QTest::qWaitFor([&] { return fake.fakeMainQueue.pendingCount() > 0; }, 5000);
+        copyDue();
+        return seen && recorded.size() == count;
+    };
+
+    write(QStringLiteral("Screenshot created.png"));
+    EXPECT_TRUE(copiedAfterEvents(1));
+
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("Screenshot moved.png"));
+    ASSERT_TRUE(TestSupport::writeFile(outside, picture));
+    ASSERT_TRUE(QFile::rename(outside, pathOf(QStringLiteral("Screenshot moved.png"))));
+    EXPECT_TRUE(copiedAfterEvents(2));
+
+    ASSERT_TRUE(QDir().rename(shots.path(), elsewhere.filePath(QStringLiteral("renamed"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher->folder(); }, 5000));
+    EXPECT_EQ(storedPath(), shots.path());
+    fake.folderWatches = &fake.fakeFolderWatches;
+}
