@@ -12,8 +12,11 @@ constexpr double backgroundOpacity = 0.35;
 } // namespace
 
 ActionTile::ActionTile(const QString &symbol, const QColor &tint, const QString &help,
-                       std::function<void()> action, QWidget *parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_tint(tint), m_action(std::move(action))
+    std::function<void()> action, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_tint(tint)
+    , m_action(std::move(action))
 {
     setFixedSize(side, side);
     // A plain button: it never takes the focus from the search field.

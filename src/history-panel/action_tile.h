@@ -10,7 +10,7 @@ class ActionTile : public QAbstractButton
     Q_OBJECT
 public:
     ActionTile(const QString &symbol, const QColor &tint, const QString &help, std::function<void()> action,
-               QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     const QString &symbol() const { return m_symbol; }
     const QColor &tint() const { return m_tint; }

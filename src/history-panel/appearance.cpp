@@ -9,6 +9,6 @@ bool isDarkAppearance(const QPalette &palette)
 
 const AdaptiveColor &adaptiveSurfaceColor()
 {
-    static const AdaptiveColor color{Qt::white, QColor::fromRgbF(0.1f, 0.1f, 0.11f, 1.0f)};
+    static const AdaptiveColor color {Qt::white, QColor::fromRgbF(0.1f, 0.1f, 0.11f, 1.0f)};
     return color;
 }

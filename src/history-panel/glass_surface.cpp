@@ -31,7 +31,9 @@ SurfaceColors surfaceColors(bool dark, bool translucent)
 class GlassSurface::Hairline : public QWidget
 {
 public:
-    explicit Hairline(GlassSurface *surface) : QWidget(surface), m_surface(surface)
+    explicit Hairline(GlassSurface *surface)
+        : QWidget(surface)
+        , m_surface(surface)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -42,7 +44,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPen pen(surfaceColors(isDarkAppearance(palette()), isCompositing()).hairline, 1.0, Qt::SolidLine,
-                 Qt::FlatCap, Qt::MiterJoin);
+            Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
@@ -55,7 +57,9 @@ private:
 };
 
 GlassSurface::GlassSurface(QWidget *content, const SurfaceShape &shape, QWidget *parent)
-    : QWidget(parent), m_shape(shape), m_content(content)
+    : QWidget(parent)
+    , m_shape(shape)
+    , m_content(content)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QVBoxLayout(this);

@@ -32,7 +32,11 @@ constexpr double topInset = 0.12;
 class HistoryPanelController::KeyMonitor : public QObject
 {
 public:
-    explicit KeyMonitor(HistoryPanelController *controller) : QObject(controller), m_controller(controller) { }
+    explicit KeyMonitor(HistoryPanelController *controller)
+        : QObject(controller)
+        , m_controller(controller)
+    {
+    }
 
     bool composing = false;
 
@@ -60,11 +64,11 @@ private:
 };
 
 HistoryPanelController::HistoryPanelController(HistoryStore &store, ItemAction onPick, QObject *parent)
-    : QObject(parent),
-      m_store(store),
-      m_onPick(std::move(onPick)),
-      m_model(new PanelModel(this)),
-      m_keyMonitor(new KeyMonitor(this))
+    : QObject(parent)
+    , m_store(store)
+    , m_onPick(std::move(onPick))
+    , m_model(new PanelModel(this))
+    , m_keyMonitor(new KeyMonitor(this))
 {
     m_panel = new FloatingPanel();
     m_panel->setFixedSize(int(panelWidth), int(panelHeight));
@@ -86,8 +90,12 @@ HistoryPanelController::HistoryPanelController(HistoryStore &store, ItemAction o
 
 HistoryPanelController::~HistoryPanelController()
 {
+    // The shared controller may outlive the application object at exit, and with it every
+    // widget; only while it exists is there a panel to delete.
+    if (!QCoreApplication::instance())
+        return;
     removeKeyMonitor();
-    delete m_panel;
+    delete m_panel.data();
 }
 
 void HistoryPanelController::show()
@@ -126,7 +134,7 @@ QPointF HistoryPanelController::defaultOrigin() const
     const auto screen = screenUnderMouse();
     const QRectF frame = screen ? screen->visibleFrame : QRectF();
     return {frame.center().x() - panelWidth / 2,
-            frame.y() + frame.height() - panelHeight - topInset * frame.height()};
+        frame.y() + frame.height() - panelHeight - topInset * frame.height()};
 }
 
 void HistoryPanelController::toggle()
@@ -231,7 +239,9 @@ bool HistoryPanelController::handleKey(const QKeyEvent &event)
         if (selectionValid)
             pick(rows[selection]);
         return true;
-    case Qt::Key_Escape: close(); return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
     case Qt::Key_Up:
         m_model->setSelectionFromKeys(true);
         m_model->setSelection(std::max(selection - 1, 0));
@@ -240,7 +250,8 @@ bool HistoryPanelController::handleKey(const QKeyEvent &event)
         m_model->setSelectionFromKeys(true);
         m_model->setSelection(std::min(selection + 1, std::max(int(rows.size()) - 1, 0)));
         return true;
-    default: break;
+    default:
+        break;
     }
     if (!event.modifiers().testFlag(Qt::ControlModifier))
         return false;
@@ -304,10 +315,14 @@ bool HistoryPanelController::searchFieldHasSelection() const
 QString HistoryPanelController::commandCharacter(const QKeyEvent &event)
 {
     switch (event.key()) {
-    case Qt::Key_P: return QStringLiteral("p");
-    case Qt::Key_C: return QStringLiteral("c");
-    case Qt::Key_E: return QStringLiteral("e");
-    default: return event.text().toLower();
+    case Qt::Key_P:
+        return QStringLiteral("p");
+    case Qt::Key_C:
+        return QStringLiteral("c");
+    case Qt::Key_E:
+        return QStringLiteral("e");
+    default:
+        return event.text().toLower();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/clip_item.h"
+#include "history-panel/floating_panel.h"
 
 #include <QObject>
 #include <QPointF>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class FloatingPanel;
 class HistoryStore;
 class PanelModel;
 class QKeyEvent;
@@ -79,7 +79,7 @@ private:
     ItemAction m_onPick;
     Services m_services;
     PanelModel *m_model = nullptr;
-    FloatingPanel *m_panel = nullptr;
+    QPointer<FloatingPanel> m_panel;
     KeyMonitor *m_keyMonitor = nullptr;
     bool m_keyMonitorInstalled = false;
     bool m_closing = false;

@@ -14,9 +14,12 @@ constexpr double cornerRadius = 26;
 constexpr int padding = 12;
 } // namespace
 
-HistoryView::HistoryView(HistoryStore &store, PanelModel &model, std::function<void(const ClipItem &)> onPick,
-                         QWidget *parent)
-    : QWidget(parent), m_store(store), m_model(model), m_onPick(std::move(onPick))
+HistoryView::HistoryView(
+    HistoryStore &store, PanelModel &model, std::function<void(const ClipItem &)> onPick, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_model(model)
+    , m_onPick(std::move(onPick))
 {
     auto *content = new QWidget();
     m_search = new QLineEdit(content);

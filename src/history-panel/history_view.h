@@ -16,7 +16,7 @@ class HistoryView : public QWidget
     Q_OBJECT
 public:
     HistoryView(HistoryStore &store, PanelModel &model, std::function<void(const ClipItem &)> onPick,
-                QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }
     QListWidget *list() const { return m_list; }

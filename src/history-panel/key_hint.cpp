@@ -18,7 +18,9 @@ constexpr int spacing = 4;
 class KeyHint::KeyCap : public QWidget
 {
 public:
-    KeyCap(const QString &key, QWidget *parent) : QWidget(parent), m_key(key)
+    KeyCap(const QString &key, QWidget *parent)
+        : QWidget(parent)
+        , m_key(key)
     {
         QFont capFont = font();
         capFont.setPixelSize(capFontSize);
@@ -32,7 +34,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(m_key) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding};
+        return {
+            metrics.horizontalAdvance(m_key) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding};
     }
 
 protected:
@@ -54,7 +57,9 @@ private:
 };
 
 KeyHint::KeyHint(const QString &key, const QString &label, QWidget *parent)
-    : QWidget(parent), m_cap(new KeyCap(key, this)), m_label(new QLabel(label, this))
+    : QWidget(parent)
+    , m_cap(new KeyCap(key, this))
+    , m_label(new QLabel(label, this))
 {
     m_label->setTextFormat(Qt::PlainText);
     auto *layout = new QHBoxLayout(this);

@@ -3,10 +3,12 @@
 #include "platform/platform.h"
 #include "platform/screens.h"
 
-PanelModel::PanelModel(QObject *parent) : QObject(parent) { }
+PanelModel::PanelModel(QObject *parent)
+    : QObject(parent)
+{
+}
 
-template<typename T>
-void PanelModel::publish(T &field, const T &value)
+template <typename T> void PanelModel::publish(T &field, const T &value)
 {
     if (field == value)
         return;

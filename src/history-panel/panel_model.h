@@ -39,8 +39,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    template<typename T>
-    void publish(T &field, const T &value);
+    template <typename T> void publish(T &field, const T &value);
 
     QString m_query;
     int m_selection = 0;

@@ -6,7 +6,8 @@ constexpr double tracking = 0.6;
 constexpr double secondaryOpacity = 0.55;
 } // namespace
 
-SectionHeader::SectionHeader(const QString &title, QWidget *parent) : QLabel(parent)
+SectionHeader::SectionHeader(const QString &title, QWidget *parent)
+    : QLabel(parent)
 {
     // The Unicode default mapping, the same whatever the user's language.
     setText(title.toUpper());

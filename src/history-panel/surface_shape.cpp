@@ -38,8 +38,12 @@ QPainterPath SurfaceShape::path(const QRectF &frame) const
 {
     QPainterPath outline;
     switch (kind) {
-    case Kind::Rectangle: outline.addRect(frame); break;
-    case Kind::RoundedRectangle: outline = continuousRoundedRect(frame, cornerRadius); break;
+    case Kind::Rectangle:
+        outline.addRect(frame);
+        break;
+    case Kind::RoundedRectangle:
+        outline = continuousRoundedRect(frame, cornerRadius);
+        break;
     case Kind::Capsule: {
         const double radius = std::min(frame.width(), frame.height()) / 2;
         outline.addRoundedRect(frame, radius, radius);

@@ -8,7 +8,7 @@ namespace {
 
 const QHash<QString, QString> &table()
 {
-    static const QHash<QString, QString> ligatures{
+    static const QHash<QString, QString> ligatures {
         {QStringLiteral("arrow.right"), QStringLiteral("arrow_forward")},
         {QStringLiteral("arrow.uturn.backward"), QStringLiteral("undo")},
         {QStringLiteral("camera.badge.ellipsis"), QStringLiteral("camera_enhance")},
@@ -43,8 +43,8 @@ const QHash<QString, QString> &table()
 QString fontFamily()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(
+            "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
     }();
@@ -71,8 +71,8 @@ QFont SymbolImages::font(double pixelSize)
     return icons;
 }
 
-void SymbolImages::draw(QPainter &painter, const QRectF &rect, const QString &symbolName, double pixelSize,
-                        const QColor &color)
+void SymbolImages::draw(
+    QPainter &painter, const QRectF &rect, const QString &symbolName, double pixelSize, const QColor &color)
 {
     const QString name = ligature(symbolName);
     if (name.isEmpty())

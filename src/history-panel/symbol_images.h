@@ -17,6 +17,7 @@ QStringList symbolNames();
 // The icon font at a pixel size, loaded on first use.
 QFont font(double pixelSize);
 // Draws the symbol centred in the rectangle; a name not in the table draws nothing.
-void draw(QPainter &painter, const QRectF &rect, const QString &symbolName, double pixelSize, const QColor &color);
+void draw(
+    QPainter &painter, const QRectF &rect, const QString &symbolName, double pixelSize, const QColor &color);
 
 } // namespace SymbolImages

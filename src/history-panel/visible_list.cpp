@@ -7,14 +7,19 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int searchTextLength = 20000;
 
+// Keyed by what the search text is made from: a text item's text, or the kind and text from
+// which the title of a picture or file item follows. Comparing that input is cheap, since an
+// unchanged item shares its text with the cached copy.
 struct SearchEntry
 {
-    QString source;
+    ClipKind kind = ClipKind::Text;
+    std::optional<QString> text;
     QString search;
 };
 
@@ -59,6 +64,18 @@ QString sourceText(const ClipItem &item)
     return item.kind == ClipKind::Text ? item.text.value_or(QString()) : item.preview();
 }
 
+// The cached search text; the reference holds until the cache next changes.
+const QString &cachedSearchText(const ClipItem &item)
+{
+    auto &cache = searchTextCache();
+    auto found = cache.find(item.id);
+    if (found == cache.end() || found->kind != item.kind || found->text != item.text) {
+        const QString search = TextUtils::characterPrefix(sourceText(item), searchTextLength).toLower();
+        found = cache.insert(item.id, SearchEntry {item.kind, item.text, search});
+    }
+    return found->search;
+}
+
 void pruneSearchTextCache(const QList<ClipItem> &items)
 {
     QSet<QUuid> ids;
@@ -68,9 +85,20 @@ void pruneSearchTextCache(const QList<ClipItem> &items)
     searchTextCache().removeIf([&ids](const auto &entry) { return !ids.contains(entry.key()); });
 }
 
+// Every item that matches the longer query matches the shorter one too, so a query typed
+// on from the memo's needs to search only the memo's rows.
+bool narrows(const QString &previous, const QString &query)
+{
+    const QString before = TextUtils::trimmedWhitespace(previous).toLower();
+    const QString after = TextUtils::trimmedWhitespace(query).toLower();
+    return after.contains(before)
+        && after.normalized(QString::NormalizationForm_D)
+               .contains(before.normalized(QString::NormalizationForm_D));
+}
+
 bool passes(const ClipItem &item, const QString &lowerQuery, const QString &decomposedQuery)
 {
-    if (searchText(item).contains(lowerQuery, Qt::CaseSensitive))
+    if (cachedSearchText(item).contains(lowerQuery, Qt::CaseSensitive))
         return true;
     // Labels match up to canonical equivalence, so both sides are compared decomposed.
     return item.label
@@ -81,14 +109,7 @@ bool passes(const ClipItem &item, const QString &lowerQuery, const QString &deco
 
 QString searchText(const ClipItem &item)
 {
-    const QString source = sourceText(item);
-    auto &cache = searchTextCache();
-    const auto found = cache.constFind(item.id);
-    if (found != cache.cend() && found->source == source)
-        return found->search;
-    const QString search = TextUtils::characterPrefix(source, searchTextLength).toLower();
-    cache.insert(item.id, SearchEntry{source, search});
-    return search;
+    return cachedSearchText(item);
 }
 
 bool isInPinnedGroup(const ClipItem &item)
@@ -101,30 +122,46 @@ QList<ClipItem> filterAndGroup(const QList<ClipItem> &items, const QString &quer
 {
     const QString lowerQuery = TextUtils::trimmedWhitespace(query).toLower();
     const QString decomposedQuery = lowerQuery.normalized(QString::NormalizationForm_D);
-    QList<ClipItem> rest;
-    QList<ClipItem> pinnedGroup;
+    // Rows are gathered by address and copied once, into the result.
+    std::vector<const ClipItem *> rest;
+    std::vector<const ClipItem *> pinnedGroup;
+    rest.reserve(items.size());
     for (const ClipItem &item : items) {
         if (!lowerQuery.isEmpty() && !passes(item, lowerQuery, decomposedQuery))
             continue;
-        (isInPinnedGroup(item) ? pinnedGroup : rest).append(item);
+        (isInPinnedGroup(item) ? pinnedGroup : rest).push_back(&item);
     }
-    std::stable_sort(pinnedGroup.begin(), pinnedGroup.end(), &HistoryStore::pinnedAtAscending);
-    rest.append(pinnedGroup);
-    return rest;
+    std::stable_sort(pinnedGroup.begin(), pinnedGroup.end(),
+        [](const ClipItem *a, const ClipItem *b) { return HistoryStore::pinnedAtAscending(*a, *b); });
+    QList<ClipItem> result;
+    result.reserve(qsizetype(rest.size() + pinnedGroup.size()));
+    for (const ClipItem *item : rest)
+        result.append(*item);
+    for (const ClipItem *item : pinnedGroup)
+        result.append(*item);
+    return result;
 }
 
 QList<ClipItem> visibleItems(const HistoryStore &store, const QString &query)
 {
-    MemoKey key{store.revision(), HistoryStore::justPinned, HistoryStore::justUnpinned};
+    MemoKey key {store.revision(), HistoryStore::justPinned, HistoryStore::justUnpinned};
     auto &memo = visibleListMemo();
-    if (memo && memo->key == key && memo->query == query)
-        return memo->result;
+    if (memo && memo->key == key) {
+        if (memo->query == query)
+            return memo->result;
+        // The memo's rows are already grouped and in order; filtering keeps both.
+        if (narrows(memo->query, query)) {
+            QList<ClipItem> result = filterAndGroup(memo->result, query);
+            memo = Memo {std::move(key), query, result};
+            return result;
+        }
+    }
     if (store.revision() != lastPrunedRevision()) {
         lastPrunedRevision() = store.revision();
         pruneSearchTextCache(store.items());
     }
     QList<ClipItem> result = filterAndGroup(store.items(), query);
-    memo = Memo{std::move(key), query, result};
+    memo = Memo {std::move(key), query, result};
     return result;
 }
 

@@ -13,7 +13,10 @@ namespace {
 class CornerMask : public QObject
 {
 public:
-    CornerMask(QWidget *window, double radius) : QObject(window), m_window(window), m_radius(radius)
+    CornerMask(QWidget *window, double radius)
+        : QObject(window)
+        , m_window(window)
+        , m_radius(radius)
     {
         setObjectName(name());
     }
@@ -57,7 +60,8 @@ bool mouseInRect(const QPointF &point, const QRectF &rect)
         && point.y() <= rect.top() + rect.height();
 }
 
-std::optional<ScreenInfo> screenContaining(const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex)
+std::optional<ScreenInfo> screenContaining(
+    const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex)
 {
     for (const ScreenInfo &screen : screens) {
         if (mouseInRect(mouse, screen.frame))
@@ -103,7 +107,8 @@ void setFrameOrigin(QWidget *window, const QPointF &origin)
 
 void roundCorners(QWidget *window, double radius)
 {
-    auto *mask = static_cast<CornerMask *>(window->findChild<QObject *>(CornerMask::name(), Qt::FindDirectChildrenOnly));
+    auto *mask = static_cast<CornerMask *>(
+        window->findChild<QObject *>(CornerMask::name(), Qt::FindDirectChildrenOnly));
     if (!mask) {
         mask = new CornerMask(window, radius);
         window->installEventFilter(mask);

@@ -13,7 +13,8 @@ class QWidget;
 // Inside an unflipped rectangle: the left and top edges count, the right and bottom ones do not.
 bool mouseInRect(const QPointF &point, const QRectF &rect);
 // The first screen holding the pointer; else the main screen; else the first one.
-std::optional<ScreenInfo> screenContaining(const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex);
+std::optional<ScreenInfo> screenContaining(
+    const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex);
 std::optional<ScreenInfo> screenUnderMouse();
 
 // Centred on the visible frame, then raised by 6 % of that frame's height.

@@ -24,8 +24,7 @@ protected:
     PanelControllerTest()
     {
         controller.setServices({[this](const ClipItem &item) { toggled.append(item.fingerprint); },
-                                [this](const ClipItem &item) { written.append(item.fingerprint); },
-                                [this] { return trusted; }});
+            [this](const ClipItem &item) { written.append(item.fingerprint); }, [this] { return trusted; }});
     }
     ~PanelControllerTest() override { controller.close(); }
 
@@ -54,10 +53,10 @@ protected:
     QStringList toggled;
     QStringList written;
     bool trusted = false;
-    HistoryPanelController controller{store, [this](const ClipItem &item) {
-                                          picked.append(item.fingerprint);
-                                          pickedWhileVisible = controller.panel().isVisible();
-                                      }};
+    HistoryPanelController controller {store, [this](const ClipItem &item) {
+                                           picked.append(item.fingerprint);
+                                           pickedWhileVisible = controller.panel().isVisible();
+                                       }};
     bool pickedWhileVisible = false;
 };
 
@@ -79,6 +78,7 @@ struct SelectionCase
     const char *name;
     QList<ClipItem> items;
     int expected;
+    friend void PrintTo(const SelectionCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class InitialSelectionTest : public PanelControllerTest, public ::testing::WithParamInterface<SelectionCase>
@@ -93,17 +93,15 @@ TEST_P(InitialSelectionTest, OpensOnTheNewestPinnedRow)
     EXPECT_EQ(model().selection(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, InitialSelectionTest,
-    ::testing::Values(SelectionCase{"Empty", {}, 0}, SelectionCase{"OneRow", {pinned(textItem("p", 9), 1)}, 0},
-                      SelectionCase{"NewestPinnedInItsGroup",
-                                    {textItem("a", 5), textItem("b", 4), pinned(textItem("p", 9), 1)},
-                                    2},
-                      SelectionCase{"NewestUnpinnedBelowTheTop", {pinned(textItem("p", 1), 1), textItem("a", 9)}, 0},
-                      SelectionCase{"NewestFirst", {textItem("a", 9), pinned(textItem("p", 1), 1)}, 0},
-                      SelectionCase{"EqualNewestNearerTheTopWins",
-                                    {textItem("a", 1), pinned(textItem("p", 9), 1), pinned(textItem("q", 9), 2)},
-                                    1}),
+INSTANTIATE_TEST_SUITE_P(Rows, InitialSelectionTest,
+    ::testing::Values(SelectionCase {"Empty", {}, 0},
+        SelectionCase {"OneRow", {pinned(textItem("p", 9), 1)}, 0},
+        SelectionCase {
+            "NewestPinnedInItsGroup", {textItem("a", 5), textItem("b", 4), pinned(textItem("p", 9), 1)}, 2},
+        SelectionCase {"NewestUnpinnedBelowTheTop", {pinned(textItem("p", 1), 1), textItem("a", 9)}, 0},
+        SelectionCase {"NewestFirst", {textItem("a", 9), pinned(textItem("p", 1), 1)}, 0},
+        SelectionCase {"EqualNewestNearerTheTopWins",
+            {textItem("a", 1), pinned(textItem("p", 9), 1), pinned(textItem("q", 9), 2)}, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct PlacementCase
@@ -113,6 +111,7 @@ struct PlacementCase
     QPointF mouse;
     std::optional<QString> saved;
     QPointF expected;
+    friend void PrintTo(const PlacementCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PlacementTest : public PanelControllerTest, public ::testing::WithParamInterface<PlacementCase>
@@ -132,26 +131,24 @@ TEST_P(PlacementTest, PlacesThePanel)
     EXPECT_EQ(fake.memoryDefaults.stringValue(PanelKeys::panelOrigin), c.saved);
 }
 
-const ScreenInfo leftScreen{QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 850)};
-const ScreenInfo rightScreen{QRectF(1440, -180, 1920, 1080), QRectF(1440, -180, 1920, 1050)};
+const ScreenInfo leftScreen {QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 850)};
+const ScreenInfo rightScreen {QRectF(1440, -180, 1920, 1080), QRectF(1440, -180, 1920, 1050)};
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, PlacementTest,
+INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest,
     ::testing::Values(
         // Centred, the top 12 % of the visible height below the visible top: 875 - 520 - 102.
-        PlacementCase{"DefaultOnTheOnlyScreen", {leftScreen}, {700, 400}, std::nullopt, {480, 253}},
-        PlacementCase{"DefaultOnTheScreenUnderThePointer",
-                      {leftScreen, rightScreen},
-                      {2000, 0},
-                      std::nullopt,
-                      {2160, 870 - 520 - 126}},
-        PlacementCase{"SavedWhereItFits", {leftScreen, rightScreen}, {2000, 0}, "{1500, 100}", {1500, 100}},
-        PlacementCase{"SavedOnAnotherScreen", {leftScreen, rightScreen}, {700, 400}, "{1500, 100}", {480, 253}},
-        PlacementCase{"SavedPartlyOffScreen", {leftScreen}, {700, 400}, "{1000, 100}", {480, 253}},
-        PlacementCase{"SavedTouchingTheEdges", {leftScreen}, {700, 400}, "{960, 25}", {960, 25}},
-        PlacementCase{"UnreadableSavedIsTheCorner", {leftScreen}, {700, 400}, "junk", {480, 253}},
-        PlacementCase{"PointerOffEveryScreenUsesTheMain", {leftScreen, rightScreen}, {-50, -50}, std::nullopt, {480, 253}},
-        PlacementCase{"NoScreen", {}, {0, 0}, std::nullopt, {-240, -520}}),
+        PlacementCase {"DefaultOnTheOnlyScreen", {leftScreen}, {700, 400}, std::nullopt, {480, 253}},
+        PlacementCase {"DefaultOnTheScreenUnderThePointer", {leftScreen, rightScreen}, {2000, 0},
+            std::nullopt, {2160, 870 - 520 - 126}},
+        PlacementCase {"SavedWhereItFits", {leftScreen, rightScreen}, {2000, 0}, "{1500, 100}", {1500, 100}},
+        PlacementCase {
+            "SavedOnAnotherScreen", {leftScreen, rightScreen}, {700, 400}, "{1500, 100}", {480, 253}},
+        PlacementCase {"SavedPartlyOffScreen", {leftScreen}, {700, 400}, "{1000, 100}", {480, 253}},
+        PlacementCase {"SavedTouchingTheEdges", {leftScreen}, {700, 400}, "{960, 25}", {960, 25}},
+        PlacementCase {"UnreadableSavedIsTheCorner", {leftScreen}, {700, 400}, "junk", {480, 253}},
+        PlacementCase {"PointerOffEveryScreenUsesTheMain", {leftScreen, rightScreen}, {-50, -50},
+            std::nullopt, {480, 253}},
+        PlacementCase {"NoScreen", {}, {0, 0}, std::nullopt, {-240, -520}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PanelControllerTest, RemembersWhereTheUserMovedIt)
@@ -401,4 +398,34 @@ TEST_F(PanelControllerTest, ToggleOpensAndCloses)
     controller.toggle();
     EXPECT_FALSE(controller.panel().isVisible());
     EXPECT_EQ(model().openCount(), 1);
+}
+
+TEST_F(PanelControllerTest, EachOpeningStartsAfresh)
+{
+    store.setItems({pinned(textItem("a"), 1), textItem("b")});
+    open();
+    QTest::keyClicks(searchField(), QStringLiteral("zz"));
+    model().setEditingID(idFor("a"));
+    model().setCopiedID(idFor("b"));
+    model().setSelectionFromKeys(true);
+    fake.fakeScreens.mouse = {321, 123};
+    controller.show();
+    EXPECT_TRUE(model().query().isEmpty());
+    EXPECT_TRUE(searchField()->text().isEmpty());
+    EXPECT_FALSE(model().editingID());
+    EXPECT_FALSE(model().copiedID());
+    EXPECT_FALSE(model().selectionFromKeys());
+    EXPECT_EQ(model().mouseAtOpen(), QPointF(321, 123));
+    EXPECT_EQ(model().openCount(), 2);
+}
+
+TEST(FloatingPanelTest, EscapeRunsTheCancelAction)
+{
+    FloatingPanel panel;
+    int cancelled = 0;
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    panel.onCancel = [&cancelled] { ++cancelled; };
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    QTest::keyClick(&panel, Qt::Key_Return);
+    EXPECT_EQ(cancelled, 1);
 }

@@ -36,7 +36,7 @@ inline ClipItem textItem(const QString &name, double date = 0, const QString &te
     item.kind = ClipKind::Text;
     item.text = text.isEmpty() ? name : text;
     item.fingerprint = name;
-    item.date = Timestamp{date};
+    item.date = Timestamp {date};
     return item;
 }
 
@@ -44,7 +44,7 @@ inline ClipItem pinned(ClipItem item, std::optional<double> pinnedAt = std::null
 {
     item.pinned = true;
     if (pinnedAt)
-        item.pinnedAt = Timestamp{*pinnedAt};
+        item.pinnedAt = Timestamp {*pinnedAt};
     return item;
 }
 

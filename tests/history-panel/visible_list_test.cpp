@@ -38,6 +38,7 @@ struct ListCase
     QStringList justUnpinned;
     QString query;
     QStringList expected;
+    friend void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
 };
 
 QSet<QUuid> idSet(const QStringList &names)
@@ -54,62 +55,37 @@ const std::vector<ListCase> listCases = {
     {"empty store", {}, {}, {}, "", {}},
     {"nothing matches", {textItem("alpha")}, {}, {}, "zzz", {}},
     {"pinned group last, oldest pin first, no pin date first in store order",
-     {textItem("a"), pinned(textItem("p3"), 30), pinned(textItem("n1")), textItem("b"), pinned(textItem("p1"), 10),
-      pinned(textItem("n2"))},
-     {},
-     {},
-     "",
-     {"a", "b", "n1", "n2", "p1", "p3"}},
+        {textItem("a"), pinned(textItem("p3"), 30), pinned(textItem("n1")), textItem("b"),
+            pinned(textItem("p1"), 10), pinned(textItem("n2"))},
+        {}, {}, "", {"a", "b", "n1", "n2", "p1", "p3"}},
     {"spaces and tabs filter nothing", {textItem("a"), textItem("b")}, {}, {}, " \t ", {"a", "b"}},
     {"a line break is searched as typed",
-     {textItem("one", 0, "first\nsecond"), textItem("two", 0, "first second")},
-     {},
-     {},
-     "first\n",
-     {"one"}},
-    {"upper-case query finds lower case", {textItem("a", 0, "hello world"), textItem("b")}, {}, {}, "HELLO", {"a"}},
+        {textItem("one", 0, "first\nsecond"), textItem("two", 0, "first second")}, {}, {}, "first\n",
+        {"one"}},
+    {"upper-case query finds lower case", {textItem("a", 0, "hello world"), textItem("b")}, {}, {}, "HELLO",
+        {"a"}},
     {"lower-case query finds upper case", {textItem("a", 0, "HELLO"), textItem("b")}, {}, {}, "hello", {"a"}},
     {"query trimmed of surrounding spaces", {textItem("a", 0, "hello")}, {}, {}, "  hello\t", {"a"}},
     {"a picture by part of its title", {imageItem("pic"), textItem("b")}, {}, {}, "mag", {"pic"}},
-    {"a file by its name",
-     {fileItem("f", "/home/u/report.pdf"), textItem("b", 0, "home")},
-     {},
-     {},
-     "report",
-     {"f"}},
-    {"several files by the word files", {fileItem("f", "/a/x.txt\n/a/y.txt"), textItem("b")}, {}, {}, "files", {"f"}},
+    {"a file by its name", {fileItem("f", "/home/u/report.pdf"), textItem("b", 0, "home")}, {}, {}, "report",
+        {"f"}},
+    {"several files by the word files", {fileItem("f", "/a/x.txt\n/a/y.txt"), textItem("b")}, {}, {}, "files",
+        {"f"}},
     {"the folder of a file is not its title", {fileItem("f", "/secret/x.txt")}, {}, {}, "secret", {}},
     {"text past 20,000 characters is not searched", {textItem("long", 0, longText)}, {}, {}, "needle", {}},
     {"a label matches where the text does not",
-     {labelled(pinned(textItem("a", 0, "body"), 1), QStringLiteral("Invoice")), textItem("b")},
-     {},
-     {},
-     "invoice",
-     {"a"}},
+        {labelled(pinned(textItem("a", 0, "body"), 1), QStringLiteral("Invoice")), textItem("b")}, {}, {},
+        "invoice", {"a"}},
     {"labels match up to canonical equivalence",
-     {labelled(textItem("a", 0, "body"), QStringLiteral("Caf\u00e9"))},
-     {},
-     {},
-     QStringLiteral("cafe\u0301"),
-     {"a"}},
-    {"pinned from the panel stays among the rest",
-     {textItem("a"), pinned(textItem("p"), 5), textItem("b")},
-     {"p"},
-     {},
-     "",
-     {"a", "p", "b"}},
+        {labelled(textItem("a", 0, "body"), QStringLiteral("Caf\u00e9"))}, {}, {},
+        QStringLiteral("cafe\u0301"), {"a"}},
+    {"pinned from the panel stays among the rest", {textItem("a"), pinned(textItem("p"), 5), textItem("b")},
+        {"p"}, {}, "", {"a", "p", "b"}},
     {"unpinned while open stays in the pinned group",
-     {textItem("a"), textItem("u"), pinned(textItem("p"), 5)},
-     {},
-     {"u"},
-     "",
-     {"a", "u", "p"}},
+        {textItem("a"), textItem("u"), pinned(textItem("p"), 5)}, {}, {"u"}, "", {"a", "u", "p"}},
     {"the filter keeps the grouping",
-     {textItem("apple"), pinned(textItem("apricot"), 1), textItem("banana"), textItem("ape")},
-     {},
-     {},
-     "ap",
-     {"apple", "ape", "apricot"}},
+        {textItem("apple"), pinned(textItem("apricot"), 1), textItem("banana"), textItem("ape")}, {}, {},
+        "ap", {"apple", "ape", "apricot"}},
 };
 
 class VisibleListTest : public ::testing::TestWithParam<ListCase>
@@ -127,13 +103,20 @@ TEST_P(VisibleListTest, OrdersAndFilters)
     store.setItems(c.items);
     HistoryStore::justPinned = idSet(c.justPinned);
     HistoryStore::justUnpinned = idSet(c.justUnpinned);
-    EXPECT_EQ(names(visibleItems(store, c.query)), c.expected);
     EXPECT_EQ(names(filterAndGroup(c.items, c.query)), c.expected);
+    // Typed one character at a time, each step may start from the one before.
+    for (qsizetype typed = 0; typed <= c.query.size(); ++typed) {
+        const QString prefix = c.query.left(typed);
+        EXPECT_EQ(names(visibleItems(store, prefix)), names(filterAndGroup(c.items, prefix)))
+            << prefix.toStdString();
+    }
+    EXPECT_EQ(names(visibleItems(store, c.query)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, VisibleListTest, ::testing::ValuesIn(listCases), [](const auto &info) {
     std::string name = info.param.name;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 });
 

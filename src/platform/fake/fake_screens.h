@@ -6,9 +6,9 @@
 class FakeScreens : public Screens
 {
 public:
-    QList<ScreenInfo> list{{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
+    QList<ScreenInfo> list {{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
     int mainIndex = 0;
-    QPointF mouse{700, 400};
+    QPointF mouse {700, 400};
     bool compositing = true;
 
     QList<ScreenInfo> screens() const override { return list; }
@@ -17,5 +17,8 @@ public:
     bool isCompositing() const override { return compositing; }
 
 protected:
-    double flipBase() const override { return list.isEmpty() ? 0 : list.first().frame.y() + list.first().frame.height(); }
+    double flipBase() const override
+    {
+        return list.isEmpty() ? 0 : list.first().frame.y() + list.first().frame.height();
+    }
 };

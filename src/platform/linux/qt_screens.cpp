@@ -13,7 +13,7 @@ QList<ScreenInfo> QtScreens::screens() const
     QList<QScreen *> qtScreens = QGuiApplication::screens();
     // The primary screen comes first, as the origin of screen coordinates.
     std::stable_partition(qtScreens.begin(), qtScreens.end(),
-                          [](QScreen *screen) { return screen == QGuiApplication::primaryScreen(); });
+        [](QScreen *screen) { return screen == QGuiApplication::primaryScreen(); });
     QList<ScreenInfo> list;
     for (QScreen *screen : qtScreens)
         list.append({fromNative(screen->geometry()), fromNative(screen->availableGeometry())});

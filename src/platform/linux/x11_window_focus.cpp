@@ -18,8 +18,7 @@ int recordError(Display *, XErrorEvent *)
 }
 
 // Runs one request synchronously and tells whether the server refused it.
-template<typename Request>
-bool succeeds(Display *display, Request request)
+template <typename Request> bool succeeds(Display *display, Request request)
 {
     XSync(display, False);
     s_failed = false;
@@ -45,7 +44,7 @@ Window activeWindow(Display *display)
     unsigned char *data = nullptr;
     Window window = 0;
     if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_ACTIVE_WINDOW"), 0, 1,
-                           False, XA_WINDOW, &type, &format, &count, &remaining, &data)
+            False, XA_WINDOW, &type, &format, &count, &remaining, &data)
             == Success
         && data) {
         if (type == XA_WINDOW && format == 32 && count == 1)
@@ -63,8 +62,8 @@ bool managerActivatesWindows(Display *display)
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
     bool supported = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), 0, 4096, False,
-                           XA_ATOM, &type, &format, &count, &remaining, &data)
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), 0, 4096,
+            False, XA_ATOM, &type, &format, &count, &remaining, &data)
             == Success
         && data) {
         const Atom wanted = atom(display, "_NET_ACTIVE_WINDOW");
@@ -91,7 +90,7 @@ bool isOwnWindow(Window window)
 {
     const QList<QWindow *> windows = QGuiApplication::topLevelWindows();
     return std::any_of(windows.cbegin(), windows.cend(),
-                       [window](QWindow *own) { return own->handle() && own->winId() == window; });
+        [window](QWindow *own) { return own->handle() && own->winId() == window; });
 }
 
 } // namespace
@@ -118,15 +117,15 @@ void X11WindowFocus::restore()
         || attributes.map_state != IsViewable)
         return;
     if (managerActivatesWindows(display)) {
-        XEvent event{};
+        XEvent event {};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
         event.xclient.message_type = atom(display, "_NET_ACTIVE_WINDOW");
         event.xclient.format = 32;
         event.xclient.data.l[0] = 2; // a request on the user's behalf, which managers honour
         event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
+        XSendEvent(display, DefaultRootWindow(display), False,
+            SubstructureRedirectMask | SubstructureNotifyMask, &event);
         XFlush(display);
         return;
     }
