@@ -4,6 +4,7 @@
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_main_queue.h"
+#include "platform/fake/fake_power_events.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
@@ -27,6 +28,7 @@ public:
     FakeWorkspace fakeWorkspace;
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
+    FakePowerEvents fakePower;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

@@ -2,6 +2,7 @@
 
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
+#include "platform/linux/logind_power_events.h"
 #include "platform/linux/null_updater_backend.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/system_clock.h"
@@ -19,6 +20,7 @@ struct LinuxPlatform::Backends
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
+    LogindPowerEvents power;
 };
 
 LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
@@ -31,6 +33,7 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     workspace = &m_backends->workspace;
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
+    power = &m_backends->power;
     m_previous = Platform::install(this);
 }
 

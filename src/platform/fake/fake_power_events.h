@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/power_events.h"
+
+// Sleep and wake fired by the test.
+class FakePowerEvents : public PowerEvents
+{
+public:
+    void fireSleep() { Q_EMIT willSleep(); }
+    void fireWake() { Q_EMIT didWake(); }
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+// Sleep and wake of the machine. Signals arrive on the main thread; handlers of willSleep
+// run before the machine is allowed to go to sleep.
+class PowerEvents : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void willSleep();
+    void didWake();
+};
