@@ -10,7 +10,11 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+<<<<<<< HEAD
     power = &fakePower;
+=======
+    pasteboard = &fakePasteboard;
+>>>>>>> main
     m_previous = Platform::install(this);
 }
 

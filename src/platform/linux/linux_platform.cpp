@@ -4,6 +4,7 @@
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/logind_power_events.h"
 #include "platform/linux/null_updater_backend.h"
+#include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
@@ -21,6 +22,7 @@ struct LinuxPlatform::Backends
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
     LogindPowerEvents power;
+    QtPasteboard pasteboard;
 };
 
 LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
@@ -34,6 +36,7 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
     power = &m_backends->power;
+    pasteboard = &m_backends->pasteboard;
     m_previous = Platform::install(this);
 }
 

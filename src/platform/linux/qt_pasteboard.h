@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/pasteboard.h"
+
+#include <QObject>
+#include <functional>
+
+class QMimeData;
+
+// The general pasteboard on the system clipboard (the X11 CLIPBOARD selection).
+class QtPasteboard : public QObject, public Pasteboard
+{
+    Q_OBJECT
+public:
+    explicit QtPasteboard(QObject *parent = nullptr);
+
+    qint64 changeCount() const override { return m_changeCount; }
+    QStringList types() const override;
+    std::optional<QByteArray> data(const QString &type) const override;
+    std::optional<QString> string() const override;
+    QList<QUrl> fileURLs() const override;
+
+    void clearContents() override;
+    void setData(const QByteArray &data, const QString &type) override;
+    void setString(const QString &text) override;
+    void writeFileURLs(const QList<QUrl> &urls) override;
+
+private:
+    const QMimeData *current() const;
+    // Publishes a copy of what we wrote so far plus one change.
+    void publish(const std::function<void(QMimeData &)> &change);
+
+    qint64 m_changeCount = 0;
+    // The count right after our last write; equal to the count while nobody else wrote since.
+    qint64 m_lastOwnChange = -1;
+    bool m_writing = false;
+};
