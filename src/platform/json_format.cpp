@@ -7,8 +7,6 @@
 
 namespace JsonFormat {
 
-namespace {
-
 void appendString(QByteArray &out, const QString &text)
 {
     out.append('"');
@@ -52,7 +50,7 @@ void appendNumber(QByteArray &out, double number)
     out.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
-void append(QByteArray &out, const QJsonValue &value)
+void appendValue(QByteArray &out, const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
@@ -67,7 +65,7 @@ void append(QByteArray &out, const QJsonValue &value)
             if (!first)
                 out.append(',');
             first = false;
-            append(out, element);
+            appendValue(out, element);
         }
         out.append(']');
         break;
@@ -82,7 +80,7 @@ void append(QByteArray &out, const QJsonValue &value)
             first = false;
             appendString(out, it.key());
             out.append(':');
-            append(out, it.value());
+            appendValue(out, it.value());
         }
         out.append('}');
         break;
@@ -90,12 +88,10 @@ void append(QByteArray &out, const QJsonValue &value)
     }
 }
 
-} // namespace
-
 QByteArray serialize(const QJsonValue &value)
 {
     QByteArray out;
-    append(out, value);
+    appendValue(out, value);
     return out;
 }
 
