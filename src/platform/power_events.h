@@ -10,6 +10,9 @@ class PowerEvents : public QObject
 public:
     using QObject::QObject;
 
+    // Whether the system runs in its power-saving mode now.
+    virtual bool lowPowerMode() const = 0;
+
 Q_SIGNALS:
     void willSleep();
     void didWake();

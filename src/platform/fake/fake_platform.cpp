@@ -10,11 +10,8 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
-<<<<<<< HEAD
     power = &fakePower;
-=======
     pasteboard = &fakePasteboard;
->>>>>>> main
     m_previous = Platform::install(this);
 }
 

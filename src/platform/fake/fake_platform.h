@@ -4,11 +4,8 @@
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_main_queue.h"
-<<<<<<< HEAD
 #include "platform/fake/fake_power_events.h"
-=======
 #include "platform/fake/fake_pasteboard.h"
->>>>>>> main
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
@@ -32,11 +29,8 @@ public:
     FakeWorkspace fakeWorkspace;
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
-<<<<<<< HEAD
     FakePowerEvents fakePower;
-=======
     FakePasteboard fakePasteboard;
->>>>>>> main
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

@@ -6,6 +6,9 @@
 class FakePowerEvents : public PowerEvents
 {
 public:
+    bool lowPower = false;
+
+    bool lowPowerMode() const override { return lowPower; }
     void fireSleep() { Q_EMIT willSleep(); }
     void fireWake() { Q_EMIT didWake(); }
 };

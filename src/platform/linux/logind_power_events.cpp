@@ -32,6 +32,27 @@ void LogindPowerEvents::prepareForSleep(bool start)
     }
 }
 
+bool LogindPowerEvents::lowPowerMode() const
+{
+    if (!m_bus.isConnected())
+        return false;
+    // The daemon's current name first, then the name older releases use.
+    const std::pair<const char *, const char *> daemons[] = {
+        {"org.freedesktop.UPower.PowerProfiles", "/org/freedesktop/UPower/PowerProfiles"},
+        {"net.hadess.PowerProfiles", "/net/hadess/PowerProfiles"},
+    };
+    for (const auto &[name, objectPath] : daemons) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(name), QLatin1String(objectPath),
+                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Get"));
+        call << QLatin1String(name) << QStringLiteral("ActiveProfile");
+        const QDBusReply<QVariant> reply = m_bus.call(call, QDBus::Block, 1000);
+        if (reply.isValid())
+            return reply.value().toString() == QLatin1String("power-saver");
+    }
+    return false;
+}
+
 void LogindPowerEvents::takeInhibitor()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, manager, QStringLiteral("Inhibit"));

@@ -15,6 +15,8 @@ public:
         const QDBusConnection &bus = QDBusConnection::systemBus(), QObject *parent = nullptr);
 
     bool holdsInhibitor() const { return m_inhibitor.isValid(); }
+    // The power-saver profile of power-profiles-daemon; off when the daemon is not there.
+    bool lowPowerMode() const override;
 
 private Q_SLOTS:
     void prepareForSleep(bool start);
