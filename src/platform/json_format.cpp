@@ -2,13 +2,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 
 namespace JsonFormat {
-
-namespace {
 
 void appendString(QByteArray &out, const QString &text)
 {
@@ -53,7 +50,7 @@ void appendNumber(QByteArray &out, double number)
     out.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
-void append(QByteArray &out, const QJsonValue &value)
+void appendValue(QByteArray &out, const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
@@ -68,7 +65,7 @@ void append(QByteArray &out, const QJsonValue &value)
             if (!first)
                 out.append(',');
             first = false;
-            append(out, element);
+            appendValue(out, element);
         }
         out.append(']');
         break;
@@ -83,7 +80,7 @@ void append(QByteArray &out, const QJsonValue &value)
             first = false;
             appendString(out, it.key());
             out.append(':');
-            append(out, it.value());
+            appendValue(out, it.value());
         }
         out.append('}');
         break;
@@ -91,12 +88,10 @@ void append(QByteArray &out, const QJsonValue &value)
     }
 }
 
-} // namespace
-
 QByteArray serialize(const QJsonValue &value)
 {
     QByteArray out;
-    append(out, value);
+    appendValue(out, value);
     return out;
 }
 
@@ -107,10 +102,16 @@ QString uuidString(const QUuid &uuid)
 
 std::optional<QUuid> parseUuid(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (!pattern.match(text).hasMatch())
+    // Checked by hand: a regular expression per history entry dominates loading.
+    if (text.size() != 36)
         return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphenPlace ? c != u'-' : !hex)
+            return std::nullopt;
+    }
     return QUuid::fromString(text);
 }
 

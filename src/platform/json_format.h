@@ -12,6 +12,11 @@
 namespace JsonFormat {
 
 QByteArray serialize(const QJsonValue &value);
+// The pieces of serialize, for writers that stream their own records.
+void appendValue(QByteArray &out, const QJsonValue &value);
+void appendString(QByteArray &out, const QString &text);
+// A non-finite number is written as 0; callers that must refuse one check first.
+void appendNumber(QByteArray &out, double number);
 
 QString uuidString(const QUuid &uuid);
 // Only the plain 8-4-4-4-12 form, in either case.

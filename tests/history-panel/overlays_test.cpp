@@ -14,9 +14,9 @@ class OverlaysTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        // The pill is app-wide; leave none for the next test.
-        fake.fakeScreens.compositing = false;
-        hidePasteWait();
+        // The overlays are app-wide; leave none for the next test.
+        delete currentHUDPanel();
+        delete currentPasteWaitPanel();
     }
 
     static bool shown(const QPointer<QWidget> &window) { return window && window->isVisible(); }

@@ -10,6 +10,7 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+    power = &fakePower;
     pasteboard = &fakePasteboard;
     screenshotSettings = &fakeScreenshotSettings;
     folderWatches = &fakeFolderWatches;

@@ -5,6 +5,7 @@
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_main_queue.h"
+#include "platform/fake/fake_power_events.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_screenshot_settings.h"
@@ -33,6 +34,7 @@ public:
     FakeWorkspace fakeWorkspace;
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
+    FakePowerEvents fakePower;
     FakePasteboard fakePasteboard;
     FakeScreenshotSettings fakeScreenshotSettings;
     FakeFolderWatches fakeFolderWatches;

@@ -4,6 +4,7 @@
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/null_system_settings.h"
+#include "platform/linux/logind_power_events.h"
 #include "platform/linux/null_updater_backend.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
@@ -25,6 +26,7 @@ struct LinuxPlatform::Backends
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
+    LogindPowerEvents power;
     QtPasteboard pasteboard;
     XdgScreenshotSettings screenshotSettings;
     InotifyFolderWatchFactory folderWatches;
@@ -44,6 +46,7 @@ LinuxPlatform::LinuxPlatform()
     workspace = &m_backends->workspace;
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
+    power = &m_backends->power;
     pasteboard = &m_backends->pasteboard;
     screenshotSettings = &m_backends->screenshotSettings;
     folderWatches = &m_backends->folderWatches;

@@ -1,0 +1,977 @@
+#include "canvas/model/canvas_store.h"
+
+#include "platform/clock.h"
+#include "platform/file_utils.h"
+#include "platform/json_format.h"
+#include "platform/platform.h"
+#include "platform/undo_manager.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString canvasFileName = QStringLiteral("canvas.json");
+const QString boardFileName = QStringLiteral("board.json");
+constexpr double duplicateOffset = 24;
+constexpr double resizeTolerance = 0.5;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isUnknownKind(const QJsonValue &kind)
+{
+    return kind.isString() && !CanvasItem::knownKinds().contains(kind.toString());
+}
+
+std::optional<QUuid> rawId(const QJsonValue &entry)
+{
+    const QJsonValue id = entry.toObject().value(QStringLiteral("id"));
+    return id.isString() ? JsonFormat::parseUuid(id.toString()) : std::nullopt;
+}
+
+// Plain rectangle containment, edges included.
+bool contains(const QRectF &outer, const QRectF &inner)
+{
+    const QRectF o = outer.normalized();
+    const QRectF i = inner.normalized();
+    return i.left() >= o.left() && i.top() >= o.top() && i.right() <= o.right() && i.bottom() <= o.bottom();
+}
+
+} // namespace
+
+CanvasStore::CanvasStore(const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_folder(folder)
+    , m_lastUndoAt(-std::numeric_limits<double>::infinity())
+{
+    QDir().mkpath(m_folder);
+    load();
+}
+
+CanvasStore::~CanvasStore()
+{
+    // Jobs hold the store weakly; cancelling only spares them a wasted wake-up.
+    for (const WorkItemPtr &job : {pendingWrite, quietUndoWork, previewWork}) {
+        if (job)
+            job->cancel();
+    }
+}
+
+void CanvasStore::setItems(const QList<CanvasItem> &items)
+{
+    m_items = items;
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setSelectedIDs(const QSet<QUuid> &ids)
+{
+    m_selectedIDs = ids;
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setDrafts(const QHash<QUuid, QRectF> &drafts)
+{
+    m_drafts = drafts;
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setDraft(const QUuid &id, const QRectF &frame)
+{
+    m_drafts.insert(id, frame);
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setEditingID(std::optional<QUuid> id)
+{
+    m_editingID = id;
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setCroppingID(std::optional<QUuid> id)
+{
+    m_croppingID = id;
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setCropUnit(const QRectF &unit)
+{
+    m_cropUnit = unit;
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setCropFrame(const QRectF &frame)
+{
+    m_cropFrame = frame;
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setDrawingNoteID(std::optional<QUuid> id)
+{
+    m_drawingNoteID = id;
+    Q_EMIT stateChanged();
+}
+
+void CanvasStore::setNotePen(const NotePen &pen)
+{
+    m_notePen = pen;
+    Q_EMIT stateChanged();
+}
+
+UndoManager *CanvasStore::undoManager() const
+{
+    return m_undoManager.data();
+}
+
+void CanvasStore::setUndoManager(UndoManager *manager)
+{
+    m_undoManager = manager;
+}
+
+qsizetype CanvasStore::indexOf(const QUuid &id) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+// MARK: Loading and saving
+
+void CanvasStore::load()
+{
+    const QDir dir(m_folder);
+    const QJsonDocument document = QJsonDocument::fromJson(readFile(dir.filePath(canvasFileName)));
+    const QJsonArray entries = document.isArray() ? document.array() : QJsonArray();
+
+    m_preserved.clear();
+    m_extraFields.clear();
+
+    // Raw entries kept whole, by their place in the file, so late additions keep file order.
+    QMap<qsizetype, QJsonValue> preserved;
+    QList<CanvasItem> kept;
+    QList<qsizetype> keptIndex;
+    kept.reserve(entries.size());
+    keptIndex.reserve(entries.size());
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const QJsonValue entry = entries.at(index);
+        if (!entry.isObject())
+            continue;
+        QJsonObject extra;
+        const auto item = canvasItemFromJson(entry, &extra);
+        if (!item) {
+            const QJsonObject object = entry.toObject();
+            if (!object.isEmpty() && isUnknownKind(object.value(QStringLiteral("kind"))))
+                preserved.insert(index, entry);
+            continue;
+        }
+        if (item->kind && !CanvasItem::knownKinds().contains(*item->kind)) {
+            preserved.insert(index, entry);
+            continue;
+        }
+        if (!item->isValid())
+            continue;
+        if (!extra.isEmpty())
+            m_extraFields.insert(item->id, extra);
+        kept.append(*item);
+        keptIndex.append(index);
+    }
+    m_droppedCount = int(entries.size() - kept.size() - preserved.size());
+
+    // Arrows need both ends. An arrow to a raw entry of an unknown kind is kept raw beside
+    // it, since the program cannot draw it but must not lose it.
+    QSet<QUuid> keptIDs;
+    for (const CanvasItem &item : kept)
+        keptIDs.insert(item.id);
+    QSet<QUuid> rawIDs;
+    for (const QJsonValue &entry : preserved) {
+        if (const auto id = rawId(entry))
+            rawIDs.insert(*id);
+    }
+    const auto endIsKnown = [&](const std::optional<QUuid> &end) {
+        return end && (keptIDs.contains(*end) || rawIDs.contains(*end));
+    };
+    QList<CanvasItem> items;
+    items.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const CanvasItem &item = kept[i];
+        if (!item.isArrow() || (keptIDs.contains(*item.from) && keptIDs.contains(*item.to))) {
+            items.append(item);
+        } else if (endIsKnown(item.from) && endIsKnown(item.to)) {
+            preserved.insert(keptIndex[i], entries.at(keptIndex[i]));
+            m_extraFields.remove(item.id);
+        }
+    }
+    m_preserved = preserved.values();
+    m_items = std::move(items);
+
+    const QJsonDocument board = QJsonDocument::fromJson(readFile(dir.filePath(boardFileName)));
+    meta = canvasMetaFromJson(board.object()).value_or(CanvasMeta {});
+    m_extraMeta = board.object();
+    for (const QString &key : CanvasMeta::keys())
+        m_extraMeta.remove(key);
+
+    m_selectedIDs.clear();
+    m_editingID.reset();
+    m_drawingNoteID.reset();
+    m_croppingID.reset();
+    erasing = false;
+    m_drafts.clear();
+    freshText.clear();
+    draftText.clear();
+    draftTitle.clear();
+    Q_EMIT stateChanged();
+    if (onItemsGone)
+        onItemsGone({});
+
+    const QStringList present
+        = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    m_missingAtOpen = referencedPictureNames() - QSet<QString>(present.begin(), present.end());
+    m_images.clear();
+    m_fullImages.clear();
+}
+
+bool CanvasStore::saveItems()
+{
+    commitEditing();
+    if (pendingWrite) {
+        pendingWrite->cancel();
+        pendingWrite.reset();
+    }
+    QByteArray data("[");
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (data.size() > 1)
+            data.append(',');
+        if (!appendJson(data, item, m_extraFields.value(item.id)))
+            return false;
+    }
+    for (const QJsonValue &entry : std::as_const(m_preserved)) {
+        if (data.size() > 1)
+            data.append(',');
+        JsonFormat::appendValue(data, entry);
+    }
+    data.append(']');
+    return FileUtils::writeAtomically(QDir(m_folder).filePath(canvasFileName), data);
+}
+
+bool CanvasStore::saveMeta()
+{
+    const auto encoded = toJson(meta);
+    if (!encoded)
+        return false;
+    QJsonObject object = *encoded;
+    for (auto it = m_extraMeta.begin(); it != m_extraMeta.end(); ++it) {
+        if (!object.contains(it.key()))
+            object.insert(it.key(), it.value());
+    }
+    // A newer producer's format number survives; anything older or odd becomes ours.
+    const QJsonValue format = object.value(QStringLiteral("format"));
+    const double number = format.isDouble() ? format.toDouble() : 0;
+    const bool integral = std::isfinite(number) && std::trunc(number) == number;
+    if (!integral || number < 3)
+        object.insert(QStringLiteral("format"), 2);
+    return FileUtils::writeAtomically(QDir(m_folder).filePath(boardFileName), JsonFormat::serialize(object));
+}
+
+void CanvasStore::changed()
+{
+    if (isScratch)
+        return;
+    ++m_changeCount;
+    previewDirty = true;
+    if (pendingWrite)
+        pendingWrite->cancel();
+    const QPointer<CanvasStore> self(this);
+    pendingWrite = platform().mainQueue->asyncAfter(writeDelay, [self] {
+        if (self)
+            self->writeItemsSoon();
+    });
+}
+
+void CanvasStore::changedWithoutUndo()
+{
+    changed();
+    if (onChange)
+        onChange();
+}
+
+void CanvasStore::writeItemsSoon()
+{
+    saveItems();
+}
+
+QSet<QString> CanvasStore::referencedPictureNames() const
+{
+    QSet<QString> names;
+    for (const CanvasItem &item : m_items) {
+        if (item.imageName)
+            names.insert(*item.imageName);
+        if (item.linkImage)
+            names.insert(*item.linkImage);
+    }
+    return names;
+}
+
+bool CanvasStore::hasClip(const QUuid &id) const
+{
+    return std::any_of(
+        m_items.begin(), m_items.end(), [&id](const CanvasItem &item) { return item.sourceID == id; });
+}
+
+// MARK: Undo checkpoints
+
+void CanvasStore::registerUndo(const QString &actionName, const std::optional<QList<CanvasItem>> &before)
+{
+    quietUndoID.reset();
+    UndoManager *manager = m_undoManager.data();
+    if (!manager)
+        return;
+    const double now = platform().clock->monotonic();
+    if (manager->groupsByEvent() && manager->groupingLevel() == 1 && now - m_lastUndoAt > undoGroupInterval) {
+        manager->endUndoGrouping();
+        manager->beginUndoGrouping();
+    }
+    m_lastUndoAt = now;
+    const QList<CanvasItem> snapshot = before.value_or(m_items);
+    const QPointer<CanvasStore> self(this);
+    manager->registerUndo(this, [self, snapshot, actionName] {
+        if (self)
+            self->restore(snapshot, actionName);
+    });
+    manager->setActionName(actionName);
+}
+
+void CanvasStore::restore(const QList<CanvasItem> &snapshot, const QString &actionName)
+{
+    registerUndo(actionName);
+    QSet<QUuid> vanished;
+    for (const CanvasItem &item : std::as_const(m_items))
+        vanished.insert(item.id);
+    QSet<QUuid> present;
+    for (const CanvasItem &item : snapshot)
+        present.insert(item.id);
+    vanished -= present;
+    m_items = snapshot;
+    m_selectedIDs &= present;
+    itemsVanished(vanished);
+    // Every undo or redo ends drawing on a note.
+    m_drawingNoteID.reset();
+    erasing = false;
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::itemsVanished(const QSet<QUuid> &ids)
+{
+    bool edited = false;
+    if (m_editingID && ids.contains(*m_editingID)) {
+        m_editingID.reset();
+        edited = true;
+    }
+    if (m_drawingNoteID && ids.contains(*m_drawingNoteID)) {
+        m_drawingNoteID.reset();
+        erasing = false;
+        edited = true;
+    }
+    if (m_croppingID && ids.contains(*m_croppingID)) {
+        m_croppingID.reset();
+        edited = true;
+    }
+    if (edited)
+        Q_EMIT stateChanged();
+    if (onItemsGone)
+        onItemsGone(ids);
+}
+
+void CanvasStore::setLight(bool light)
+{
+    if (meta.light.value_or(false) == light)
+        return;
+    if (UndoManager *manager = m_undoManager.data()) {
+        const QPointer<CanvasStore> self(this);
+        manager->registerUndo(this, [self, light] {
+            if (self)
+                self->setLight(!light);
+        });
+        manager->setActionName(light ? QStringLiteral("Light Canvas") : QStringLiteral("Dark Canvas"));
+    }
+    meta.light = light ? std::optional(true) : std::nullopt;
+    Q_EMIT stateChanged();
+    saveMeta();
+    previewDirty = true;
+    if (onChange)
+        onChange();
+    if (onThemeChange)
+        onThemeChange();
+}
+
+void CanvasStore::resetQuietUndo()
+{
+    quietUndoID.reset();
+}
+
+void CanvasStore::setTextColor(const QColor &color, const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    if (quietUndoID != id) {
+        registerUndo(QStringLiteral("Text Colour"));
+        quietUndoID = id;
+    }
+    const QColor rgb = color.toRgb();
+    m_items[index].textColor = QString::asprintf("#%02X%02X%02X", rgb.red(), rgb.green(), rgb.blue());
+    Q_EMIT stateChanged();
+    changed();
+    if (onChange)
+        onChange();
+    if (quietUndoWork)
+        quietUndoWork->cancel();
+    const QPointer<CanvasStore> self(this);
+    quietUndoWork = platform().mainQueue->asyncAfter(quietUndoInterval, [self] {
+        if (self)
+            self->resetQuietUndo();
+    });
+}
+
+// MARK: Selection
+
+std::optional<QUuid> CanvasStore::selectedID() const
+{
+    return m_selectedIDs.size() == 1 ? std::optional(*m_selectedIDs.begin()) : std::nullopt;
+}
+
+void CanvasStore::select(std::optional<QUuid> id)
+{
+    setSelectedIDs(id ? QSet<QUuid> {*id} : QSet<QUuid>());
+}
+
+void CanvasStore::selectAll()
+{
+    QSet<QUuid> ids;
+    for (const CanvasItem &item : std::as_const(m_items))
+        ids.insert(item.id);
+    setSelectedIDs(ids);
+}
+
+std::optional<QUuid> CanvasStore::groupOf(const QUuid &id) const
+{
+    const qsizetype index = indexOf(id);
+    return index < 0 ? std::nullopt : m_items[index].group;
+}
+
+void CanvasStore::selectWithGroup(const QUuid &id)
+{
+    const auto group = groupOf(id);
+    if (!group) {
+        select(id);
+        return;
+    }
+    QSet<QUuid> ids;
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (item.group == group)
+            ids.insert(item.id);
+    }
+    setSelectedIDs(ids);
+}
+
+void CanvasStore::toggleSelection(const QUuid &id)
+{
+    QSet<QUuid> ids = m_selectedIDs;
+    if (!ids.remove(id))
+        ids.insert(id);
+    setSelectedIDs(ids);
+}
+
+bool CanvasStore::selectionIsOneGroup() const
+{
+    std::optional<std::optional<QUuid>> first;
+    for (const CanvasItem &item : m_items) {
+        if (!m_selectedIDs.contains(item.id))
+            continue;
+        if (!first)
+            first = item.group;
+        if (!*first || item.group != *first)
+            return false;
+    }
+    return first.has_value();
+}
+
+void CanvasStore::cycleSelection(bool backward)
+{
+    QList<CanvasItem> candidates;
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (!item.isArrow())
+            candidates.append(item);
+    }
+    candidates = sortedInReadingOrder(std::move(candidates));
+    const qsizetype n = candidates.size();
+    if (n == 0)
+        return;
+    const std::optional<QUuid> anchor
+        = m_selectedIDs.isEmpty() ? std::nullopt : std::optional(*m_selectedIDs.begin());
+    qsizetype anchorIndex = -1;
+    for (qsizetype i = 0; anchor && i < n; ++i) {
+        if (candidates[i].id == *anchor) {
+            anchorIndex = i;
+            break;
+        }
+    }
+    const qsizetype step = backward ? -1 : 1;
+    const auto wrap = [n](qsizetype i) { return ((i % n) + n) % n; };
+    qsizetype index = anchorIndex < 0 ? (backward ? n - 1 : 0) : wrap(anchorIndex + step);
+    if (const auto group = anchor ? groupOf(*anchor) : std::nullopt) {
+        for (qsizetype walked = 0; walked < n && candidates[index].group == group; ++walked)
+            index = wrap(index + step);
+    }
+    selectWithGroup(candidates[index].id);
+}
+
+QSet<QUuid> CanvasStore::selectionClosure(const QSet<QUuid> &ids) const
+{
+    QSet<QUuid> result = ids;
+    QSet<QUuid> seenGroups;
+    QSet<qsizetype> seenFrames;
+    bool added = true;
+    while (added) {
+        added = false;
+        QSet<QUuid> newGroups;
+        for (const CanvasItem &item : m_items) {
+            if (item.group && result.contains(item.id) && !seenGroups.contains(*item.group))
+                newGroups.insert(*item.group);
+        }
+        if (!newGroups.isEmpty()) {
+            seenGroups += newGroups;
+            for (const CanvasItem &item : m_items) {
+                if (item.group && newGroups.contains(*item.group) && !result.contains(item.id)) {
+                    result.insert(item.id);
+                    added = true;
+                }
+            }
+        }
+        for (qsizetype f = 0; f < m_items.size(); ++f) {
+            const CanvasItem &frame = m_items[f];
+            if (!frame.isFrame() || !result.contains(frame.id) || seenFrames.contains(f))
+                continue;
+            seenFrames.insert(f);
+            for (const CanvasItem &item : m_items) {
+                if (!item.isArrow() && !result.contains(item.id) && contains(frame.rect(), item.rect())) {
+                    result.insert(item.id);
+                    added = true;
+                }
+            }
+        }
+    }
+    QSet<QUuid> closure;
+    QSet<QUuid> arrows;
+    for (const CanvasItem &item : m_items) {
+        if (item.isArrow())
+            arrows.insert(item.id);
+        else if (result.contains(item.id))
+            closure.insert(item.id);
+    }
+    return closure - arrows;
+}
+
+// MARK: Arrangement
+
+void CanvasStore::groupSelection()
+{
+    QSet<QUuid> members;
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (!item.isArrow() && m_selectedIDs.contains(item.id))
+            members.insert(item.id);
+    }
+    if (members.size() < 2)
+        return;
+    registerUndo(QStringLiteral("Group"));
+    const QUuid group = QUuid::createUuid();
+    for (CanvasItem &item : m_items) {
+        if (members.contains(item.id))
+            item.group = group;
+    }
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::ungroupSelection()
+{
+    const bool anyGrouped = std::any_of(m_items.cbegin(), m_items.cend(),
+        [this](const CanvasItem &item) { return item.group && m_selectedIDs.contains(item.id); });
+    if (!anyGrouped)
+        return;
+    registerUndo(QStringLiteral("Ungroup"));
+    for (CanvasItem &item : m_items) {
+        if (m_selectedIDs.contains(item.id))
+            item.group.reset();
+    }
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::moveSelection(double dx, double dy)
+{
+    if (m_selectedIDs.isEmpty())
+        return;
+    registerUndo(QStringLiteral("Move"));
+    const QSet<QUuid> moving = selectionClosure(m_selectedIDs);
+    for (CanvasItem &item : m_items) {
+        if (!moving.contains(item.id))
+            continue;
+        item.x += dx;
+        item.y += dy;
+        clampGeometry(item);
+    }
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::endDrag()
+{
+    if (m_drafts.isEmpty())
+        return;
+    const QHash<QUuid, QRectF> drafts = std::exchange(m_drafts, {});
+    bool resized = false;
+    for (auto it = drafts.begin(); it != drafts.end() && !resized; ++it) {
+        const qsizetype index = indexOf(it.key());
+        const QRectF frame = it.value().normalized();
+        resized = index >= 0
+            && (std::fabs(m_items[index].width - frame.width()) > resizeTolerance
+                || std::fabs(m_items[index].height - frame.height()) > resizeTolerance);
+    }
+    registerUndo(resized ? QStringLiteral("Resize") : QStringLiteral("Move"));
+    for (CanvasItem &item : m_items) {
+        const auto draft = drafts.constFind(item.id);
+        if (draft == drafts.constEnd())
+            continue;
+        const QRectF frame = draft->normalized();
+        item.x = frame.x();
+        item.y = frame.y();
+        item.width = frame.width();
+        item.height = frame.height();
+        clampGeometry(item);
+    }
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::deleteSelection()
+{
+    if (m_selectedIDs.isEmpty())
+        return;
+    registerUndo(m_selectedIDs.size() == 1 ? QStringLiteral("Delete") : QStringLiteral("Delete Items"));
+    const QSet<QUuid> gone = m_selectedIDs;
+    m_items.removeIf([&gone](const CanvasItem &item) {
+        return gone.contains(item.id)
+            || (item.isArrow()
+                && ((item.from && gone.contains(*item.from)) || (item.to && gone.contains(*item.to))));
+    });
+    m_selectedIDs.clear();
+    Q_EMIT stateChanged();
+    itemsVanished(gone);
+    changed();
+}
+
+void CanvasStore::duplicateSelection()
+{
+    const QSet<QUuid> closure = selectionClosure(m_selectedIDs);
+    QList<CanvasItem> sources;
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (!item.isArrow() && closure.contains(item.id))
+            sources.append(item);
+    }
+    if (sources.isEmpty())
+        return;
+    registerUndo(sources.size() == 1 ? QStringLiteral("Duplicate") : QStringLiteral("Duplicate Items"));
+
+    QHash<QUuid, QUuid> copyOf;
+    QHash<QUuid, QUuid> newGroup;
+    QList<CanvasItem> frameCopies;
+    QList<CanvasItem> otherCopies;
+    for (const CanvasItem &source : std::as_const(sources)) {
+        CanvasItem copy = source;
+        copy.id = QUuid::createUuid();
+        copy.x += duplicateOffset;
+        copy.y += duplicateOffset;
+        clampGeometry(copy);
+        if (source.group) {
+            auto mapped = newGroup.find(*source.group);
+            if (mapped == newGroup.end())
+                mapped = newGroup.insert(*source.group, QUuid::createUuid());
+            copy.group = *mapped;
+        }
+        if (source.isNote() && source.title && !source.title->isEmpty())
+            copy.title = *source.title + QStringLiteral(" copy");
+        copyOf.insert(source.id, copy.id);
+        (copy.isFrame() ? frameCopies : otherCopies).append(copy);
+    }
+    for (const CanvasItem &arrow : std::as_const(m_items)) {
+        if (!arrow.isArrow() || !arrow.from || !arrow.to || !copyOf.contains(*arrow.from)
+            || !copyOf.contains(*arrow.to))
+            continue;
+        CanvasItem copy = arrow;
+        copy.id = QUuid::createUuid();
+        copy.from = copyOf.value(*arrow.from);
+        copy.to = copyOf.value(*arrow.to);
+        otherCopies.append(copy);
+    }
+
+    qsizetype lastFrame = -1;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].isFrame())
+            lastFrame = i;
+    }
+    for (qsizetype i = 0; i < frameCopies.size(); ++i)
+        m_items.insert(lastFrame + 1 + i, frameCopies[i]);
+    m_items.append(otherCopies);
+
+    QSet<QUuid> selection;
+    for (const QUuid &id : std::as_const(m_selectedIDs)) {
+        if (const auto copy = copyOf.constFind(id); copy != copyOf.constEnd())
+            selection.insert(*copy);
+    }
+    m_selectedIDs = selection;
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::bringToFront(const QUuid &id, bool undoable)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0 || index == m_items.size() - 1)
+        return;
+    if (undoable)
+        registerUndo(QStringLiteral("Bring to Front"));
+    m_items.append(m_items.takeAt(index));
+    Q_EMIT stateChanged();
+    if (undoable)
+        changed();
+    else
+        changedWithoutUndo();
+}
+
+void CanvasStore::sendToBack(const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index <= 0)
+        return;
+    registerUndo(QStringLiteral("Send to Back"));
+    m_items.prepend(m_items.takeAt(index));
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::deleteItem(const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    registerUndo(QStringLiteral("Delete"));
+    m_items.removeAt(index);
+    m_items.removeIf(
+        [&id](const CanvasItem &item) { return item.isArrow() && (item.from == id || item.to == id); });
+    m_selectedIDs.remove(id);
+    Q_EMIT stateChanged();
+    itemsVanished({id});
+    changed();
+}
+
+void CanvasStore::clear()
+{
+    if (m_items.isEmpty())
+        return;
+    registerUndo(QStringLiteral("Clear Canvas"));
+    QSet<QUuid> ids;
+    for (const CanvasItem &item : std::as_const(m_items))
+        ids.insert(item.id);
+    itemsVanished(ids);
+    m_items.clear();
+    m_selectedIDs.clear();
+    Q_EMIT stateChanged();
+    changed();
+}
+
+// MARK: Committing typed text
+
+void CanvasStore::commitEditing()
+{
+    if (!m_editingID)
+        return;
+    const QUuid id = *m_editingID;
+    const qsizetype index = indexOf(id);
+    const auto text = draftText.constFind(id);
+    if (freshText.contains(id)) {
+        // The step comes later, when the fresh text box is committed.
+        if (text != draftText.constEnd() && index >= 0) {
+            m_items[index].text = *text;
+            Q_EMIT stateChanged();
+        }
+        return;
+    }
+    if (text != draftText.constEnd() && index >= 0 && m_items[index].text != *text)
+        setText(id, *text);
+    const auto title = draftTitle.constFind(id);
+    const qsizetype after = indexOf(id);
+    if (title != draftTitle.constEnd() && after >= 0 && m_items[after].isNote()
+        && m_items[after].title != *title)
+        setTitle(id, *title);
+}
+
+void CanvasStore::setText(const QUuid &id, const QString &text)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0 || m_items[index].text == text)
+        return;
+    registerUndo(QStringLiteral("Edit Text"));
+    m_items[index].text = text;
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::setTitle(const QUuid &id, const QString &title)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0 || m_items[index].title == title)
+        return;
+    registerUndo(QStringLiteral("Rename Note"));
+    m_items[index].title = title;
+    Q_EMIT stateChanged();
+    changed();
+}
+
+// MARK: Reading order
+
+bool readingOrder(const CanvasItem &a, const CanvasItem &b)
+{
+    if (std::fabs(a.y - b.y) > 40)
+        return a.y < b.y;
+    return a.x < b.x;
+}
+
+namespace {
+
+using Items = QList<CanvasItem>;
+
+// Each element moves before the earlier ones for as long as it comes before them.
+void insertionSort(Items &items, qsizetype begin, qsizetype sortedEnd, qsizetype end)
+{
+    for (qsizetype i = std::max(sortedEnd, begin + 1); i < end; ++i) {
+        CanvasItem moving = std::move(items[i]);
+        qsizetype j = i;
+        for (; j > begin && readingOrder(moving, items[j - 1]); --j)
+            items[j] = std::move(items[j - 1]);
+        items[j] = std::move(moving);
+    }
+}
+
+// Merges [low, mid) and [mid, high), taking from the left unless the right comes first.
+void merge(Items &items, qsizetype low, qsizetype mid, qsizetype high)
+{
+    Items left(items.begin() + low, items.begin() + mid);
+    qsizetype l = 0, r = mid, out = low;
+    while (l < left.size() && r < high)
+        items[out++] = readingOrder(items[r], left[l]) ? std::move(items[r++]) : std::move(left[l++]);
+    while (l < left.size())
+        items[out++] = std::move(left[l++]);
+}
+
+qsizetype minimumRunLength(qsizetype count)
+{
+    constexpr int bits = 6;
+    if (count < (1 << bits))
+        return count;
+    int offset = 0;
+    while ((count >> offset) >= (1 << bits))
+        ++offset;
+    const qsizetype mask = (qsizetype(1) << offset) - 1;
+    return (count >> offset) + ((count & mask) == 0 ? 0 : 1);
+}
+
+// The end of the run starting at `start`; a strictly descending run is reversed in place.
+qsizetype nextRun(Items &items, qsizetype start)
+{
+    const qsizetype n = items.size();
+    qsizetype end = start + 1;
+    if (end >= n)
+        return end;
+    if (readingOrder(items[end], items[end - 1])) {
+        while (end < n && readingOrder(items[end], items[end - 1]))
+            ++end;
+        std::reverse(items.begin() + start, items.begin() + end);
+    } else {
+        while (end < n && !readingOrder(items[end], items[end - 1]))
+            ++end;
+    }
+    return end;
+}
+
+struct Run
+{
+    qsizetype begin;
+    qsizetype end;
+    qsizetype size() const { return end - begin; }
+};
+
+void mergeRunsAt(Items &items, QList<Run> &runs, qsizetype i)
+{
+    merge(items, runs[i - 1].begin, runs[i].begin, runs[i].end);
+    runs[i - 1].end = runs[i].end;
+    runs.removeAt(i);
+}
+
+// Keeps the run sizes balanced, as the standard stable sort does.
+void mergeTopRuns(Items &items, QList<Run> &runs)
+{
+    while (runs.size() > 1) {
+        qsizetype last = runs.size() - 1;
+        if (last >= 3 && runs[last - 3].size() <= runs[last - 2].size() + runs[last - 1].size()) {
+            if (runs[last - 2].size() < runs[last].size())
+                --last;
+        } else if (last >= 2 && runs[last - 2].size() <= runs[last - 1].size() + runs[last].size()) {
+            if (runs[last - 2].size() < runs[last].size())
+                --last;
+        } else if (runs[last - 1].size() > runs[last].size()) {
+            break;
+        }
+        mergeRunsAt(items, runs, last);
+    }
+}
+
+} // namespace
+
+QList<CanvasItem> sortedInReadingOrder(QList<CanvasItem> items)
+{
+    // The comparator is not a strict weak order, so std::sort is out; the outcome must
+    // follow these exact steps.
+    const qsizetype n = items.size();
+    if (n < 64) {
+        insertionSort(items, 0, 1, n);
+        return items;
+    }
+    const qsizetype minRun = minimumRunLength(n);
+    QList<Run> runs;
+    for (qsizetype start = 0; start < n;) {
+        qsizetype end = nextRun(items, start);
+        if (end < n && end - start < minRun) {
+            const qsizetype extended = std::min(n, start + minRun);
+            insertionSort(items, start, end, extended);
+            end = extended;
+        }
+        runs.append(Run {start, end});
+        mergeTopRuns(items, runs);
+        start = end;
+    }
+    while (runs.size() > 1)
+        mergeRunsAt(items, runs, runs.size() - 1);
+    return items;
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "canvas/model/canvas_item.h"
+#include "canvas/model/canvas_meta.h"
+#include "canvas/model/image_cache.h"
+#include "canvas/model/note_pen.h"
+#include "platform/main_queue.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class QColor;
+class UndoManager;
+
+// The model of one open canvas: its items and board settings in a working folder, the
+// editing state the views share, and snapshot undo. Lives on the main thread; a scratch
+// store (no change notices, no writes of its own) may live on a worker thread.
+class CanvasStore : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qsizetype imagesCostLimit = 256 * 1024 * 1024;
+    static constexpr qsizetype fullImagesCostLimit = 384 * 1024 * 1024;
+    static constexpr double writeDelay = 0.4;
+    static constexpr double undoGroupInterval = 0.25;
+    static constexpr double quietUndoInterval = 1.5;
+
+    // Creates the folder when missing and loads what it holds.
+    explicit CanvasStore(const QString &folder, QObject *parent = nullptr);
+    ~CanvasStore() override;
+
+    // Published state; each setter announces the change through stateChanged().
+    const QList<CanvasItem> &items() const { return m_items; }
+    void setItems(const QList<CanvasItem> &items);
+    const QSet<QUuid> &selectedIDs() const { return m_selectedIDs; }
+    void setSelectedIDs(const QSet<QUuid> &ids);
+    const QHash<QUuid, QRectF> &drafts() const { return m_drafts; }
+    void setDrafts(const QHash<QUuid, QRectF> &drafts);
+    void setDraft(const QUuid &id, const QRectF &frame);
+    std::optional<QUuid> editingID() const { return m_editingID; }
+    void setEditingID(std::optional<QUuid> id);
+    std::optional<QUuid> croppingID() const { return m_croppingID; }
+    void setCroppingID(std::optional<QUuid> id);
+    QRectF cropUnit() const { return m_cropUnit; }
+    void setCropUnit(const QRectF &unit);
+    QRectF cropFrame() const { return m_cropFrame; }
+    void setCropFrame(const QRectF &frame);
+    std::optional<QUuid> drawingNoteID() const { return m_drawingNoteID; }
+    void setDrawingNoteID(std::optional<QUuid> id);
+    const NotePen &notePen() const { return m_notePen; }
+    void setNotePen(const NotePen &pen);
+
+    UndoManager *undoManager() const;
+    void setUndoManager(UndoManager *manager);
+
+    QString folder() const { return m_folder; }
+    ImageCache &images() { return m_images; }
+    ImageCache &fullImages() { return m_fullImages; }
+    int droppedCount() const { return m_droppedCount; }
+    const QSet<QString> &missingAtOpen() const { return m_missingAtOpen; }
+    int changeCount() const { return m_changeCount; }
+    const QList<QJsonValue> &preserved() const { return m_preserved; }
+
+    // Plain state the document and the other commands read and write.
+    CanvasMeta meta;
+    std::function<void()> onChange;
+    std::function<void()> onThemeChange;
+    std::function<void()> onTyping;
+    std::function<void(const QSet<QUuid> &)> onItemsGone;
+    int pasteCount = 0;
+    QSet<QUuid> freshText;
+    QHash<QUuid, QString> draftText;
+    QHash<QUuid, QString> draftTitle;
+    bool erasing = false;
+    std::optional<QUuid> quietUndoID;
+    WorkItemPtr quietUndoWork;
+    WorkItemPtr pendingWrite;
+    WorkItemPtr previewWork;
+    bool previewDirty = true;
+    bool isScratch = false;
+
+    // Loading and saving.
+    void load();
+    // Writes "canvas.json" now; false when nothing current could be written.
+    bool saveItems();
+    // Writes "board.json" now; false when it could not be written.
+    bool saveMeta();
+    // The change notice every command that changes items sends last.
+    void changed();
+    QSet<QString> referencedPictureNames() const;
+    // Whether some item was made from this clipboard-history entry.
+    bool hasClip(const QUuid &id) const;
+
+    // Undo checkpoints.
+    void registerUndo(
+        const QString &actionName, const std::optional<QList<CanvasItem>> &before = std::nullopt);
+    void restore(const QList<CanvasItem> &snapshot, const QString &actionName);
+    void itemsVanished(const QSet<QUuid> &ids);
+    void setLight(bool light);
+    void resetQuietUndo();
+    // The text colour well: a run of changes to one item is one "Text Colour" step.
+    void setTextColor(const QColor &color, const QUuid &id);
+
+    // Selection.
+    std::optional<QUuid> selectedID() const;
+    void select(std::optional<QUuid> id);
+    void selectAll();
+    void cycleSelection(bool backward);
+    void selectWithGroup(const QUuid &id);
+    void toggleSelection(const QUuid &id);
+    QSet<QUuid> selectionClosure(const QSet<QUuid> &ids) const;
+    bool selectionIsOneGroup() const;
+    std::optional<QUuid> groupOf(const QUuid &id) const;
+
+    // Arrangement.
+    void groupSelection();
+    void ungroupSelection();
+    void moveSelection(double dx, double dy);
+    void endDrag();
+    void deleteSelection();
+    void duplicateSelection();
+    void bringToFront(const QUuid &id, bool undoable);
+    void sendToBack(const QUuid &id);
+    // `delete` of one item with its arrows (the word is taken in C++).
+    void deleteItem(const QUuid &id);
+    void clear();
+
+    // Committing typed text.
+    void commitEditing();
+    void setText(const QUuid &id, const QString &text);
+    void setTitle(const QUuid &id, const QString &title);
+
+    // Index of the first item with the id, or -1.
+    qsizetype indexOf(const QUuid &id) const;
+
+Q_SIGNALS:
+    // A published field changed.
+    void stateChanged();
+
+private:
+    void writeItemsSoon();
+    // For content changes that record no undo step: the document must still count them.
+    void changedWithoutUndo();
+
+    QList<CanvasItem> m_items;
+    QSet<QUuid> m_selectedIDs;
+    QHash<QUuid, QRectF> m_drafts;
+    std::optional<QUuid> m_editingID;
+    std::optional<QUuid> m_croppingID;
+    QRectF m_cropUnit {0, 0, 1, 1};
+    QRectF m_cropFrame;
+    std::optional<QUuid> m_drawingNoteID;
+    NotePen m_notePen;
+    QPointer<UndoManager> m_undoManager;
+    QString m_folder;
+    ImageCache m_images {imagesCostLimit};
+    ImageCache m_fullImages {fullImagesCostLimit};
+    QList<QJsonValue> m_preserved;
+    QHash<QUuid, QJsonObject> m_extraFields;
+    QJsonObject m_extraMeta;
+    double m_lastUndoAt; // monotonic seconds
+    int m_droppedCount = 0;
+    QSet<QString> m_missingAtOpen;
+    int m_changeCount = 0;
+};
+
+// Decides whether a comes before b in reading order: by rows more than 40 apart, then by x.
+// Not a strict weak order: sort only with sortedInReadingOrder.
+bool readingOrder(const CanvasItem &a, const CanvasItem &b);
+// Stable; insertion sort below 64 items, run-based merge sort above.
+QList<CanvasItem> sortedInReadingOrder(QList<CanvasItem> items);
