@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Copies made by other X11 clients land in the history: a text, a PNG picture and a list of
-# files, newest first, each once; a copy marked by a password manager is left out.
+# files, newest first, each once; a copy marked by a password manager is left out, and so are
+# copies while the application in front is excluded.
 set -euo pipefail
 app="$1"
 offer="$(dirname "$app")/tests/clipboard_offer"
 scratch=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
+offered=""
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; [ -n "$offered" ] && kill $offered 2>/dev/null; rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
        XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
@@ -48,21 +50,42 @@ touch "$scratch/files/a.txt" "$scratch/files/b.txt"
 printf 'file://%s\nfile://%s\n' "$scratch/files/a.txt" "$scratch/files/b.txt" \
     | xclip -selection clipboard -t text/uri-list
 wait_for_count 3
+
+# A copy made in the application in front names it as its source; once that application is
+# excluded, its copies are left out.
+"$offer" --window & offered=$!
+window=$(timeout 20 xdotool search --sync --pid "$offered" | head -n 1)
+xprop -root -format _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW "$window"
 sleep 1
-wait "$offered" 2>/dev/null || true
+printf 'from the window' | xclip -selection clipboard
+wait_for_count 4
+kill -TERM "$pid"; wait "$pid" || true; pid=""
+python3 - "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values["ignoredApps"] = ["Offer"]
+json.dump(values, open(path, "w"))
+PY
+"$app" & pid=$!
+sleep 2
+printf 'copied in the excluded application' | xclip -selection clipboard
+sleep 2
+kill "$offered"; wait "$offered" 2>/dev/null || true; offered=""
 
 kill -TERM "$pid"; wait "$pid" || true; pid=""
 python3 - "$history" "$scratch/files" <<'PY'
 import json, sys
 items = json.load(open(sys.argv[1]))
 kinds = [item["kind"] for item in items]
-assert kinds == ["file", "image", "text"], kinds
-assert items[0]["text"] == sys.argv[2] + "/a.txt\n" + sys.argv[2] + "/b.txt", items[0]
-assert items[2]["text"] == "copied text", items[2]
+assert kinds == ["text", "file", "image", "text"], kinds
+assert items[0]["text"] == "from the window" and items[0]["sourceApp"] == "Offer", items[0]
+assert items[1]["text"] == sys.argv[2] + "/a.txt\n" + sys.argv[2] + "/b.txt", items[1]
+assert items[3]["text"] == "copied text", items[3]
 texts = [item.get("text") for item in items]
 assert "hunter2" not in texts and "before launch" not in texts, texts
 assert len({item["fingerprint"] for item in items}) == len(items)
 PY
-[ -f "$XDG_DATA_HOME/Tavelko/images/$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[1]["imageName"])' "$history")" ] \
+[ -f "$XDG_DATA_HOME/Tavelko/images/$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[2]["imageName"])' "$history")" ] \
     || { echo "picture file missing"; exit 1; }
 echo ok
