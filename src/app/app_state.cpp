@@ -1,6 +1,8 @@
 #include "app/app_state.h"
 
+#include "app/clipboard_monitor.h"
 #include "app/history_store.h"
+#include "app/screenshot_watcher.h"
 #include "history-panel/history_panel_controller.h"
 #include "settings/onboarding_controller.h"
 
@@ -31,7 +33,8 @@ void AppState::resetShared()
 }
 
 AppState::AppState()
-    : m_store(new HistoryStore(this)), m_onboarding(std::make_unique<OnboardingController>())
+    : m_store(new HistoryStore(this))
+    , m_onboarding(std::make_unique<OnboardingController>())
 {
 }
 
@@ -42,4 +45,29 @@ HistoryPanelController &AppState::panel()
     if (!m_panel)
         m_panel = new HistoryPanelController(*m_store, {}, this);
     return *m_panel;
+}
+
+ClipboardMonitor &AppState::monitor()
+{
+    if (!m_monitor)
+        m_monitor = new ClipboardMonitor(*m_store, this);
+    return *m_monitor;
+}
+
+ScreenshotWatcher &AppState::screenshots()
+{
+    if (!m_screenshots)
+        m_screenshots = new ScreenshotWatcher(*m_store, monitor(), this);
+    return *m_screenshots;
+}
+
+void AppState::start()
+{
+    monitor().start();
+    screenshots().start();
+}
+
+void AppState::togglePin(const ClipItem &item)
+{
+    m_store->togglePin(item.id);
 }

@@ -3,9 +3,12 @@
 #include <QObject>
 #include <memory>
 
+class ClipboardMonitor;
+struct ClipItem;
 class HistoryPanelController;
 class HistoryStore;
 class OnboardingController;
+class ScreenshotWatcher;
 
 // The one app-wide owner of the clipboard side's services.
 class AppState : public QObject
@@ -24,6 +27,13 @@ public:
     OnboardingController &onboarding() const { return *m_onboarding; }
     // The history panel's controller, created on first use.
     HistoryPanelController &panel();
+    // Created on first use, not started.
+    ClipboardMonitor &monitor();
+    ScreenshotWatcher &screenshots();
+
+    // Starts the services; called once by the launch sequence.
+    void start();
+    void togglePin(const ClipItem &item);
 
 private:
     AppState();
@@ -31,4 +41,6 @@ private:
     HistoryStore *m_store = nullptr;
     HistoryPanelController *m_panel = nullptr;
     std::unique_ptr<OnboardingController> m_onboarding;
+    ClipboardMonitor *m_monitor = nullptr;
+    ScreenshotWatcher *m_screenshots = nullptr;
 };

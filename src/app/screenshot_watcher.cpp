@@ -1,5 +1,8 @@
 #include "app/screenshot_watcher.h"
 
+#include "app/clipboard_monitor.h"
+#include "app/history_store.h"
+#include "app/png_normalizer.h"
 #include "app/screenshot_setup_card.h"
 #include "platform/alerts.h"
 #include "platform/clock.h"
@@ -10,6 +13,7 @@
 #include "platform/notification_center.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
+#include "platform/power_events.h"
 #include "platform/screenshot_settings.h"
 #include "platform/serial_queue.h"
 #include "platform/system_settings.h"
@@ -26,15 +30,9 @@
 namespace {
 
 const QString sourceName = QStringLiteral("Screenshot");
-const QString recordingPausedKey = QStringLiteral("recordingPaused");
 
 std::mutex screenshotWatchLock;
 bool screenshotWatchActive = false;
-
-bool recordingPaused()
-{
-    return platform().defaults->boolValue(recordingPausedKey).value_or(false);
-}
 
 std::optional<QSet<QString>> listNames(const QString &folder)
 {
@@ -75,9 +73,10 @@ QByteArray tiffData(const QByteArray &png)
 
 } // namespace
 
-ScreenshotWatcher::ScreenshotWatcher(ScreenshotHandoff handoff, QObject *parent)
+ScreenshotWatcher::ScreenshotWatcher(HistoryStore &store, ClipboardMonitor &monitor, QObject *parent)
     : QObject(parent)
-    , m_handoff(std::move(handoff))
+    , m_store(store)
+    , m_monitor(monitor)
     , m_setupCard(std::make_unique<ScreenshotSetupCard>())
 {
 }
@@ -140,7 +139,13 @@ void ScreenshotWatcher::start()
     }
     // Installed by the first start only, so copying turned on later in this run waits for
     // the next launch to follow the folder across sleep.
+    if (m_wakeObserverAdded || !platform().power)
+        return;
     m_wakeObserverAdded = true;
+    connect(platform().power, &PowerEvents::didWake, this, [this] {
+        if (isEnabled())
+            start();
+    });
 }
 
 bool ScreenshotWatcher::turnOn()
@@ -179,12 +184,6 @@ void ScreenshotWatcher::stop()
     }
 }
 
-void ScreenshotWatcher::didWake()
-{
-    if (m_wakeObserverAdded && isEnabled())
-        start();
-}
-
 void ScreenshotWatcher::handle(const FolderEvent &event)
 {
     switch (event.kind) {
@@ -214,17 +213,16 @@ void ScreenshotWatcher::handle(const FolderEvent &event)
 
 void ScreenshotWatcher::copy(const QString &path)
 {
-    if (recordingPaused())
+    if (ClipboardMonitor::isPaused())
         return;
     const qint64 changeCount = platform().pasteboard->changeCount();
     const Timestamp date = platform().clock->now();
     const QPointer<ScreenshotWatcher> self(this);
-    const auto normalize = m_handoff.normalizedPNGData;
-    copyQueue().async([self, path, changeCount, date, normalize] {
+    copyQueue().async([self, path, changeCount, date] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
-        const QByteArray png = normalize(file.readAll());
+        const QByteArray png = normalizedPNGData(file.readAll());
         if (png.isEmpty())
             return;
         const QByteArray tiff = tiffData(png);
@@ -238,20 +236,20 @@ void ScreenshotWatcher::copy(const QString &path)
 void ScreenshotWatcher::deliver(
     const QByteArray &png, const QByteArray &tiff, qint64 changeCount, Timestamp date)
 {
-    if (!m_folder || recordingPaused())
+    if (!m_folder || ClipboardMonitor::isPaused())
         return;
     Pasteboard &pasteboard = *platform().pasteboard;
     // Whatever was copied meanwhile stays on the pasteboard.
     if (pasteboard.changeCount() != changeCount) {
-        m_handoff.addPNG(png, sourceName, date);
+        m_store.addPNG(png, sourceName, date);
         return;
     }
     pasteboard.clearContents();
     pasteboard.setData(png, PasteboardType::png);
     if (!tiff.isEmpty())
         pasteboard.setData(tiff, PasteboardType::tiff);
-    m_handoff.setLastChange(pasteboard.changeCount());
-    m_handoff.addPNG(png, sourceName, date);
+    m_monitor.lastChange = pasteboard.changeCount();
+    m_store.addPNG(png, sourceName, date);
     platform().notifications->post(Notifications::screenshotCopied);
 }
 

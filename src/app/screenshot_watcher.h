@@ -4,23 +4,15 @@
 
 #include <QObject>
 #include <QSet>
-#include <functional>
 #include <memory>
 #include <optional>
 
+class ClipboardMonitor;
 class FolderWatch;
+class HistoryStore;
 class ScreenshotSetupCard;
 class SerialQueue;
 struct FolderEvent;
-
-// Where the watcher hands its screenshots: the picture normaliser (called on the copy queue),
-// the history, and the pasteboard monitor's record of the last change it has seen.
-struct ScreenshotHandoff
-{
-    std::function<QByteArray(const QByteArray &data)> normalizedPNGData;
-    std::function<void(const QByteArray &png, const QString &sourceApp, Timestamp date)> addPNG;
-    std::function<void(qint64 changeCount)> setLastChange;
-};
 
 // Copies each new screenshot that the desktop's screenshot tool saves to the pasteboard a
 // moment after it appears and records it in the history. Copying is on while a folder path
@@ -29,7 +21,7 @@ class ScreenshotWatcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit ScreenshotWatcher(ScreenshotHandoff handoff, QObject *parent = nullptr);
+    ScreenshotWatcher(HistoryStore &store, ClipboardMonitor &monitor, QObject *parent = nullptr);
     ~ScreenshotWatcher() override;
 
     // The folder the desktop saves screenshots into.
@@ -43,7 +35,8 @@ public:
     const std::optional<QString> &folder() const { return m_folder; }
     ScreenshotSetupCard &setupCard() const { return *m_setupCard; }
 
-    // Resumes watching when copying is on, following a moved screenshot folder.
+    // Resumes watching when copying is on, following a moved screenshot folder. The first
+    // start also resumes after every wake.
     void start();
     // Turns copying on for the current screenshot folder; false when it cannot be listed or
     // watched, in which case nothing is stored.
@@ -52,8 +45,6 @@ public:
     void stop();
     void offerSetup();
     void turnOnFromCard();
-    // Starts again after the machine wakes, when copying is on.
-    void didWake();
 
     static constexpr double copyDelay = 0.3;
     static constexpr double ageLimit = 15;
@@ -70,7 +61,8 @@ private:
     void copy(const QString &path);
     void deliver(const QByteArray &png, const QByteArray &tiff, qint64 changeCount, Timestamp date);
 
-    ScreenshotHandoff m_handoff;
+    HistoryStore &m_store;
+    ClipboardMonitor &m_monitor;
     std::optional<QString> m_folder;
     std::unique_ptr<FolderWatch> m_source;
     QSet<QString> m_known;

@@ -1,3 +1,5 @@
+#include "app/clipboard_monitor.h"
+#include "app/history_store.h"
 #include "app/screenshot_setup_card.h"
 #include "app/screenshot_watcher.h"
 #include "platform/fake/fake_platform.h"
@@ -14,10 +16,11 @@
 
 namespace {
 
-QByteArray smallPNG()
+// A small picture of its own colour for each seed, so that none is a copy of another.
+QByteArray picture(int seed)
 {
     QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
+    image.fill(QColor::fromRgb(seed * 37 % 256, seed * 11 % 256, seed % 256));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -25,34 +28,26 @@ QByteArray smallPNG()
     return png;
 }
 
-struct Recorded
-{
-    QByteArray png;
-    QString sourceApp;
-    Timestamp date;
-};
-
 class ScreenshotWatcherTest : public ::testing::Test
 {
 public:
-    void SetUp() override
+    ScreenshotWatcherTest()
     {
+        HistoryStore::resetDataFolderForTesting();
         fake.fakeScreenshotSettings.locationValue = shots.path();
         fake.notificationCenter.addObserver(Notifications::screenshotCopied, [this] { ++announced; });
-        watcher = std::make_unique<ScreenshotWatcher>(ScreenshotHandoff {
-            // Stands in for the normaliser: anything that is no picture converts to nothing.
-            [](const QByteArray &data) { return QImage::fromData(data).isNull() ? QByteArray() : data; },
-            [this](const QByteArray &png, const QString &sourceApp, Timestamp date) {
-                recorded.append({png, sourceApp, date});
-            },
-            [this](qint64 changeCount) { lastChange = changeCount; }});
+        store = std::make_unique<HistoryStore>();
+        monitor = std::make_unique<ClipboardMonitor>(*store);
+        watcher = std::make_unique<ScreenshotWatcher>(*store, *monitor);
+        fake.settle();
     }
+    ~ScreenshotWatcherTest() override { HistoryStore::resetDataFolderForTesting(); }
 
     QString pathOf(const QString &name) const { return QDir(shots.path()).filePath(name); }
 
-    void write(const QString &name, const QByteArray &data = picture)
+    void write(const QString &name, const QByteArray &data = {})
     {
-        ASSERT_TRUE(TestSupport::writeFile(pathOf(name), data));
+        ASSERT_TRUE(TestSupport::writeFile(pathOf(name), data.isEmpty() ? picture(++m_pictures) : data));
     }
     void appear(const QString &name)
     {
@@ -73,14 +68,24 @@ public:
     {
         return fake.memoryDefaults.stringValue(ScreenshotKeys::screenshotFolderPath);
     }
+    QList<ClipItem> recorded() const
+    {
+        QList<ClipItem> screenshots = store->items();
+        screenshots.removeIf(
+            [](const ClipItem &item) { return item.sourceApp != QStringLiteral("Screenshot"); });
+        return screenshots;
+    }
 
+    TestSupport::ScratchDataHome dataHome;
     FakePlatform fake;
     QTemporaryDir shots;
-    inline static const QByteArray picture = smallPNG();
-    QList<Recorded> recorded;
-    qint64 lastChange = -1;
-    int announced = 0;
+    std::unique_ptr<HistoryStore> store;
+    std::unique_ptr<ClipboardMonitor> monitor;
     std::unique_ptr<ScreenshotWatcher> watcher;
+    int announced = 0;
+
+private:
+    int m_pictures = 0;
 };
 
 TEST_F(ScreenshotWatcherTest, RecognisesScreenshotsByExtensionNameAndAge)
@@ -104,10 +109,10 @@ TEST_F(ScreenshotWatcherTest, RecognisesScreenshotsByExtensionNameAndAge)
         {".Screenshot 7.png", false},
     };
     for (const auto &testCase : cases) {
-        const qsizetype before = recorded.size();
+        const qsizetype before = recorded().size();
         drop(QString::fromUtf8(testCase.name));
         copyDue();
-        EXPECT_EQ(recorded.size() > before, testCase.copied) << testCase.name;
+        EXPECT_EQ(recorded().size() > before, testCase.copied) << testCase.name;
     }
 }
 
@@ -119,21 +124,31 @@ TEST_F(ScreenshotWatcherTest, CopiesThreeTenthsOfASecondLaterAndAnnounces)
 
     fake.advance(ScreenshotWatcher::copyDelay - 0.01);
     fake.settle();
-    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_TRUE(recorded().isEmpty());
     EXPECT_EQ(fake.fakePasteboard.changeCount(), 0);
 
     fake.advance(0.01);
     fake.settle();
-    ASSERT_EQ(recorded.size(), 1);
-    EXPECT_EQ(recorded[0].png, picture);
-    EXPECT_EQ(recorded[0].sourceApp, QStringLiteral("Screenshot"));
-    EXPECT_NEAR(recorded[0].date.since(seen), ScreenshotWatcher::copyDelay, 1e-6);
-    EXPECT_EQ(fake.fakePasteboard.data(PasteboardType::png), picture);
+    ASSERT_EQ(recorded().size(), 1);
+    const ClipItem item = recorded().first();
+    EXPECT_EQ(item.kind, ClipKind::Image);
+    EXPECT_NEAR(item.date.since(seen), ScreenshotWatcher::copyDelay, 1e-6);
+    const auto png = fake.fakePasteboard.data(PasteboardType::png);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(QImage::fromData(*png, "PNG").size(), QSize(4, 3));
+    EXPECT_EQ(TestSupport::readFile(QDir(store->imagesFolder()).filePath(item.imageName.value_or(QString()))),
+        *png);
     const auto tiff = fake.fakePasteboard.data(PasteboardType::tiff);
     ASSERT_TRUE(tiff.has_value());
     EXPECT_EQ(QImage::fromData(*tiff, "TIFF").size(), QSize(4, 3));
-    EXPECT_EQ(lastChange, fake.fakePasteboard.changeCount());
+    EXPECT_EQ(monitor->lastChange, fake.fakePasteboard.changeCount());
     EXPECT_EQ(announced, 1);
+
+    // Our own write is not recorded a second time.
+    const qsizetype count = store->items().size();
+    monitor->poll();
+    fake.settle();
+    EXPECT_EQ(store->items().size(), count);
 }
 
 TEST_F(ScreenshotWatcherTest, AgeCountsFromTheFilesCreation)
@@ -145,10 +160,10 @@ TEST_F(ScreenshotWatcherTest, AgeCountsFromTheFilesCreation)
         const auto created = FileTimes::creationDate(pathOf(name));
         ASSERT_TRUE(created);
         fake.fakeClock.setWallTime(created->adding(age));
-        const qsizetype before = recorded.size();
+        const qsizetype before = recorded().size();
         appear(name);
         copyDue();
-        EXPECT_EQ(recorded.size() > before, age < ScreenshotWatcher::ageLimit) << age;
+        EXPECT_EQ(recorded().size() > before, age < ScreenshotWatcher::ageLimit) << age;
     }
 }
 
@@ -159,19 +174,19 @@ TEST_F(ScreenshotWatcherTest, OnlyNamesNotSeenBeforeCount)
     // Present when watching started, then rewritten: not new.
     drop(QStringLiteral("Screenshot old.png"));
     copyDue();
-    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_TRUE(recorded().isEmpty());
 
     drop(QStringLiteral("Screenshot new.png"));
     drop(QStringLiteral("Screenshot new.png"));
     copyDue();
-    EXPECT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded().size(), 1);
 
     // A name that went away and comes back is new again.
     fake.fakeFolderWatches.fire(
         shots.path(), {FolderEvent::Kind::Disappeared, QStringLiteral("Screenshot old.png")});
     drop(QStringLiteral("Screenshot old.png"));
     copyDue();
-    EXPECT_EQ(recorded.size(), 2);
+    EXPECT_EQ(recorded().size(), 2);
 }
 
 TEST_F(ScreenshotWatcherTest, DeliveryChecksWhatChangedMeanwhile)
@@ -184,12 +199,8 @@ TEST_F(ScreenshotWatcherTest, DeliveryChecksWhatChangedMeanwhile)
         bool recorded;
         bool onPasteboard;
     } cases[] = {
-        {"paused before the copy step",
-            [](auto &t) { t.fake.memoryDefaults.setBool(QStringLiteral("recordingPaused"), true); }, {},
-            false, false},
-        {"paused during conversion", {},
-            [](auto &t) { t.fake.memoryDefaults.setBool(QStringLiteral("recordingPaused"), true); }, false,
-            false},
+        {"paused before the copy step", [](auto &) { ClipboardMonitor::setPaused(true); }, {}, false, false},
+        {"paused during conversion", {}, [](auto &) { ClipboardMonitor::setPaused(true); }, false, false},
         {"watching stopped during conversion", {}, [](auto &t) { t.watcher->stop(); }, false, false},
         {"the user copied text during conversion", {},
             [](auto &t) {
@@ -202,7 +213,8 @@ TEST_F(ScreenshotWatcherTest, DeliveryChecksWhatChangedMeanwhile)
             [](auto &t) { QFile::remove(t.pathOf(QStringLiteral("Screenshot.png"))); }, {}, false, false},
     };
     for (const auto &testCase : cases) {
-        fake.memoryDefaults.remove(QStringLiteral("recordingPaused"));
+        ClipboardMonitor::setPaused(false);
+        const qsizetype before = recorded().size();
         fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "before"}});
         ASSERT_TRUE(watcher->turnOn());
         drop(QStringLiteral("Screenshot.png"));
@@ -213,14 +225,13 @@ TEST_F(ScreenshotWatcherTest, DeliveryChecksWhatChangedMeanwhile)
             testCase.beforeDelivery(*this);
         fake.settle();
 
-        EXPECT_EQ(!recorded.isEmpty(), testCase.recorded) << testCase.what;
+        EXPECT_EQ(recorded().size() > before, testCase.recorded) << testCase.what;
         EXPECT_EQ(fake.fakePasteboard.data(PasteboardType::png).has_value(), testCase.onPasteboard)
             << testCase.what;
         EXPECT_EQ(announced, 0) << testCase.what;
         QFile::remove(pathOf(QStringLiteral("Screenshot.png")));
         fake.fakeFolderWatches.fire(
             shots.path(), {FolderEvent::Kind::Disappeared, QStringLiteral("Screenshot.png")});
-        recorded.clear();
     }
 }
 
@@ -230,9 +241,9 @@ TEST_F(ScreenshotWatcherTest, TwoScreenshotsOfOneMomentFirstToThePasteboardSecon
     drop(QStringLiteral("Screenshot A.png"));
     drop(QStringLiteral("Screenshot B.png"));
     copyDue();
-    EXPECT_EQ(recorded.size(), 2);
+    EXPECT_EQ(recorded().size(), 2);
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(lastChange, fake.fakePasteboard.changeCount());
+    EXPECT_EQ(monitor->lastChange, fake.fakePasteboard.changeCount());
 }
 
 TEST_F(ScreenshotWatcherTest, StartsOnlyWhenAPathIsStoredAndFollowsAMovedFolder)
@@ -292,15 +303,15 @@ TEST_F(ScreenshotWatcherTest, FolderGoingAwayStopsWatchingButKeepsThePath)
     EXPECT_EQ(storedPath(), shots.path());
     // The screenshot seen before is dropped on its return.
     copyDue();
-    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_TRUE(recorded().isEmpty());
     EXPECT_TRUE(fake.fakeFolderWatches.watchedFolders().isEmpty());
 
     // Only a start at launch follows the folder across sleep.
-    watcher->didWake();
+    fake.fakePower.fireWake();
     EXPECT_FALSE(watcher->folder());
     watcher->start();
     fake.fakeFolderWatches.fire(shots.path(), {FolderEvent::Kind::FolderGone, {}});
-    watcher->didWake();
+    fake.fakePower.fireWake();
     EXPECT_EQ(watcher->folder(), shots.path());
 }
 
@@ -370,7 +381,7 @@ TEST_F(ScreenshotWatcherTest, OnRealFolderEvents)
     const auto copiedAfterEvents = [this](qsizetype count) {
         const bool seen = QTest::qWaitFor([&] { return fake.fakeMainQueue.pendingCount() > 0; }, 5000);
         copyDue();
-        return seen && recorded.size() == count;
+        return seen && recorded().size() == count;
     };
 
     write(QStringLiteral("Screenshot created.png"));
@@ -378,7 +389,7 @@ TEST_F(ScreenshotWatcherTest, OnRealFolderEvents)
 
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath(QStringLiteral("Screenshot moved.png"));
-    ASSERT_TRUE(TestSupport::writeFile(outside, picture));
+    ASSERT_TRUE(TestSupport::writeFile(outside, picture(100)));
     ASSERT_TRUE(QFile::rename(outside, pathOf(QStringLiteral("Screenshot moved.png"))));
     EXPECT_TRUE(copiedAfterEvents(2));
 

@@ -19,7 +19,7 @@ Display *display()
     return x11 ? x11->display() : nullptr;
 }
 
-// The first 32-bit value of a window property, or 0.
+// The first 32-bit value of a window property, or 0. AnyPropertyType takes any 32-bit type.
 unsigned long cardinalProperty(Display *dpy, Window window, Atom property, Atom type)
 {
     Atom actualType = None;
@@ -30,7 +30,7 @@ unsigned long cardinalProperty(Display *dpy, Window window, Atom property, Atom 
     unsigned long value = 0;
     if (XGetWindowProperty(dpy, window, property, 0, 1, False, type, &actualType, &format, &count, &after, &data)
             == Success
-        && data && actualType == type && format == 32 && count == 1)
+        && data && (type == AnyPropertyType || actualType == type) && format == 32 && count == 1)
         value = *reinterpret_cast<unsigned long *>(data);
     if (data)
         XFree(data);
@@ -79,7 +79,7 @@ std::optional<RunningApplication> X11ActiveApplication::activeWindowApplication(
     Display *dpy = display();
     if (!dpy)
         return std::nullopt;
-    const Window window = cardinalProperty(dpy, m_root, m_activeWindowAtom, XA_WINDOW);
+    const Window window = cardinalProperty(dpy, m_root, m_activeWindowAtom, AnyPropertyType);
     if (window == 0)
         return std::nullopt;
     const unsigned long pid = cardinalProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL);
