@@ -267,14 +267,14 @@ void HistoryStore::togglePin(const QUuid &id)
     const bool pinned = items.at(index).pinned;
     setItems(std::move(items));
     if (pinned) {
-        if (!justUnpinned.remove(id)) {
-            justPinned.insert(id);
+        if (!m_justUnpinned.remove(id)) {
+            m_justPinned.insert(id);
             items = std::move(m_items);
             items[index].pinnedAt = now();
             setItems(std::move(items));
         }
-    } else if (!justPinned.remove(id)) {
-        justUnpinned.insert(id);
+    } else if (!m_justPinned.remove(id)) {
+        m_justUnpinned.insert(id);
     }
     save();
 }
@@ -558,7 +558,7 @@ void HistoryStore::applyWakeRule()
     if (now().since(*sleptAt) < overnightSeconds)
         return;
     if (std::any_of(m_items.cbegin(), m_items.cend(), [](const ClipItem &item) { return !item.pinned; }))
-        clearedWhileAway = true;
+        m_clearedWhileAway = true;
     clearHistory();
 }
 

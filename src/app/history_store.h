@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
-#include <QUuid>
 #include <memory>
 #include <mutex>
 
@@ -64,13 +63,12 @@ public:
 
     static bool pinnedAtAscending(const ClipItem &a, const ClipItem &b);
 
-    // Process-wide, main thread only. Items pinned during this run and not unpinned since
-    // (the panel leaves them among the unpinned rows); items unpinned since the panel last
-    // closed (they stay in the pinned group until it closes); whether the overnight rule
-    // cleared the history while the user was away.
-    inline static QSet<QUuid> justPinned;
-    inline static QSet<QUuid> justUnpinned;
-    inline static bool clearedWhileAway = false;
+    // Row placement state of the history panel, for this run.
+    const QSet<QUuid> &justPinned() const { return m_justPinned; }
+    const QSet<QUuid> &justUnpinned() const { return m_justUnpinned; }
+    void clearJustUnpinned() { m_justUnpinned.clear(); }
+    bool clearedWhileAway() const { return m_clearedWhileAway; }
+    void setClearedWhileAway(bool value) { m_clearedWhileAway = value; }
 
     // Upkeep.
     // Follows sleep and wake, and applies the overnight rule once now.
@@ -113,6 +111,9 @@ private:
     QString m_folder;
     QString m_imagesFolder;
     QCache<QString, QImage> m_thumbnails;
+    QSet<QUuid> m_justPinned;
+    QSet<QUuid> m_justUnpinned;
+    bool m_clearedWhileAway = false;
     // The newest list not yet taken by the save queue.
     struct PendingSave
     {

@@ -6,11 +6,11 @@
 #include "history-panel/panel_model.h"
 #include "history-panel/visible_list.h"
 #include "history-panel/window_utils.h"
+#include "platform/accessibility_trust.h"
 #include "platform/alerts.h"
 #include "platform/defaults.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
-#include "platform/window_focus.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -104,7 +104,7 @@ void HistoryPanelController::show()
     m_model->setSelection(initialSelection());
     const QPointF origin = savedPanelOrigin().value_or(defaultOrigin());
 
-    platform().windowFocus->remember();
+    rememberFocusedWindow();
     m_placing = true;
     setFrameOrigin(m_panel, origin);
     m_panel->show();
@@ -137,6 +137,15 @@ QPointF HistoryPanelController::defaultOrigin() const
         frame.y() + frame.height() - panelHeight - topInset * frame.height()};
 }
 
+void HistoryPanelController::rememberFocusedWindow()
+{
+    // A re-opening keeps the window noted at the first opening, since the panel has the
+    // keyboard by now.
+    const std::optional<FocusWindow> focused = platform().windowFocus->focusedWindow();
+    if (focused && focused->processIdentifier != QCoreApplication::applicationPid())
+        m_returnFocus = focused;
+}
+
 void HistoryPanelController::toggle()
 {
     if (m_panel->isVisible())
@@ -155,19 +164,18 @@ void HistoryPanelController::close()
     m_hiding = false;
     // Hand the focus back only when the panel still held it; when the user clicked into
     // another window, that window keeps it.
-    if (hadFocus)
-        platform().windowFocus->restore();
-    else
-        platform().windowFocus->forget();
-    HistoryStore::justUnpinned.clear();
-    HistoryStore::clearedWhileAway = false;
+    if (hadFocus && m_returnFocus)
+        platform().windowFocus->requestFocus(m_returnFocus->id);
+    m_returnFocus.reset();
+    m_store.clearJustUnpinned();
+    m_store.setClearedWhileAway(false);
 }
 
 void HistoryPanelController::pick(const ClipItem &item)
 {
     if (m_closing)
         return;
-    if (m_services.isTrusted && m_services.isTrusted()) {
+    if (platform().accessibility->isTrusted()) {
         close();
         if (m_onPick)
             m_onPick(item);

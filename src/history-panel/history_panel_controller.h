@@ -2,6 +2,7 @@
 
 #include "app/clip_item.h"
 #include "history-panel/floating_panel.h"
+#include "platform/window_focus.h"
 
 #include <QObject>
 #include <QPointF>
@@ -28,8 +29,6 @@ public:
         ItemAction togglePin;
         // Puts the item on the pasteboard without pasting, so the monitor does not record it.
         ItemAction writeToPasteboard;
-        // Whether a pick may paste into the window that had the focus.
-        std::function<bool()> isTrusted;
     };
 
     HistoryPanelController(HistoryStore &store, ItemAction onPick, QObject *parent = nullptr);
@@ -67,6 +66,7 @@ private:
 
     void windowDidResignKey();
     void windowDidMove();
+    void rememberFocusedWindow();
     int initialSelection() const;
     QPointF defaultOrigin() const;
     bool handleCommandLetter(const QKeyEvent &event, const QList<ClipItem> &rows);
@@ -81,6 +81,8 @@ private:
     PanelModel *m_model = nullptr;
     QPointer<FloatingPanel> m_panel;
     KeyMonitor *m_keyMonitor = nullptr;
+    // The window of another application that had the keyboard before the panel took it.
+    std::optional<FocusWindow> m_returnFocus;
     bool m_keyMonitorInstalled = false;
     bool m_closing = false;
     bool m_placing = false;

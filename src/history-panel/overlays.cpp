@@ -173,8 +173,7 @@ void showPasteWait()
         return;
     QWidget *panel = makeOverlayPanel(new PasteWaitView(), PasteWaitView::height / 2.0);
     const Screens &screens = *platform().screens;
-    if (const auto screen
-        = pasteWaitScreen(screens.screens(), screens.mouseLocation(), screens.mainScreenIndex()))
+    if (const auto screen = pasteWaitScreen(screens.screens(), mouseLocation(), screens.mainScreenIndex()))
         setFrameOrigin(panel, pasteWaitOrigin(screen->visibleFrame));
     fadeIn(panel);
     pasteWaitPanel = panel;

@@ -1,7 +1,6 @@
 #include "history-panel/panel_model.h"
 
-#include "platform/platform.h"
-#include "platform/screens.h"
+#include "history-panel/window_utils.h"
 
 PanelModel::PanelModel(QObject *parent)
     : QObject(parent)
@@ -40,7 +39,7 @@ void PanelModel::prepareForOpen()
 {
     m_query.clear();
     m_selection = 0;
-    m_mouseAtOpen = platform().screens->mouseLocation();
+    m_mouseAtOpen = mouseLocation();
     m_selectionFromKeys = false;
     m_editingID.reset();
     m_copiedID.reset();

@@ -112,13 +112,12 @@ QString searchText(const ClipItem &item)
     return cachedSearchText(item);
 }
 
-bool isInPinnedGroup(const ClipItem &item)
+bool isInPinnedGroup(const HistoryStore &store, const ClipItem &item)
 {
-    return (item.pinned && !HistoryStore::justPinned.contains(item.id))
-        || HistoryStore::justUnpinned.contains(item.id);
+    return (item.pinned && !store.justPinned().contains(item.id)) || store.justUnpinned().contains(item.id);
 }
 
-QList<ClipItem> filterAndGroup(const QList<ClipItem> &items, const QString &query)
+QList<ClipItem> filterAndGroup(const HistoryStore &store, const QList<ClipItem> &items, const QString &query)
 {
     const QString lowerQuery = TextUtils::trimmedWhitespace(query).toLower();
     const QString decomposedQuery = lowerQuery.normalized(QString::NormalizationForm_D);
@@ -129,7 +128,7 @@ QList<ClipItem> filterAndGroup(const QList<ClipItem> &items, const QString &quer
     for (const ClipItem &item : items) {
         if (!lowerQuery.isEmpty() && !passes(item, lowerQuery, decomposedQuery))
             continue;
-        (isInPinnedGroup(item) ? pinnedGroup : rest).push_back(&item);
+        (isInPinnedGroup(store, item) ? pinnedGroup : rest).push_back(&item);
     }
     std::stable_sort(pinnedGroup.begin(), pinnedGroup.end(),
         [](const ClipItem *a, const ClipItem *b) { return HistoryStore::pinnedAtAscending(*a, *b); });
@@ -144,14 +143,14 @@ QList<ClipItem> filterAndGroup(const QList<ClipItem> &items, const QString &quer
 
 QList<ClipItem> visibleItems(const HistoryStore &store, const QString &query)
 {
-    MemoKey key {store.revision(), HistoryStore::justPinned, HistoryStore::justUnpinned};
+    MemoKey key {store.revision(), store.justPinned(), store.justUnpinned()};
     auto &memo = visibleListMemo();
     if (memo && memo->key == key) {
         if (memo->query == query)
             return memo->result;
         // The memo's rows are already grouped and in order; filtering keeps both.
         if (narrows(memo->query, query)) {
-            QList<ClipItem> result = filterAndGroup(memo->result, query);
+            QList<ClipItem> result = filterAndGroup(store, memo->result, query);
             memo = Memo {std::move(key), query, result};
             return result;
         }
@@ -160,7 +159,7 @@ QList<ClipItem> visibleItems(const HistoryStore &store, const QString &query)
         lastPrunedRevision() = store.revision();
         pruneSearchTextCache(store.items());
     }
-    QList<ClipItem> result = filterAndGroup(store.items(), query);
+    QList<ClipItem> result = filterAndGroup(store, store.items(), query);
     memo = Memo {std::move(key), query, result};
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "history-panel/surface_shape.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 
 #include <QEvent>
 #include <QRegion>
@@ -77,7 +78,13 @@ std::optional<ScreenInfo> screenContaining(
 std::optional<ScreenInfo> screenUnderMouse()
 {
     const Screens &screens = *platform().screens;
-    return screenContaining(screens.screens(), screens.mouseLocation(), screens.mainScreenIndex());
+    return screenContaining(screens.screens(), mouseLocation(), screens.mainScreenIndex());
+}
+
+QPointF mouseLocation()
+{
+    // A point is a rectangle of no size, flipped about the same line.
+    return platform().screens->fromNative(QRectF(platform().pointer->position(), QSizeF(0, 0))).topLeft();
 }
 
 QPointF centeredOrigin(const QRectF &visibleFrame, const QSizeF &size)

@@ -16,6 +16,8 @@ bool mouseInRect(const QPointF &point, const QRectF &rect);
 std::optional<ScreenInfo> screenContaining(
     const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex);
 std::optional<ScreenInfo> screenUnderMouse();
+// The pointer in screen coordinates.
+QPointF mouseLocation();
 
 // Centred on the visible frame, then raised by 6 % of that frame's height.
 QPointF centeredOrigin(const QRectF &visibleFrame, const QSizeF &size);

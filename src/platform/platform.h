@@ -15,6 +15,7 @@ class LoginItem;
 class MainQueue;
 class NotificationCenter;
 class Pasteboard;
+class Pointer;
 class PowerEvents;
 class ProcessTable;
 class ScreenshotSettings;
@@ -51,6 +52,7 @@ struct Platform
     SystemSettings *systemSettings = nullptr;
     IdleTime *idleTime = nullptr;
     WordEmbedding *wordEmbedding = nullptr;
+    Pointer *pointer = nullptr;
     Screens *screens = nullptr;
     WindowFocus *windowFocus = nullptr;
 

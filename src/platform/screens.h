@@ -14,8 +14,8 @@ struct ScreenInfo
     bool operator==(const ScreenInfo &) const = default;
 };
 
-// The displays, the pointer and the desktop's abilities. Window code converts between these
-// coordinates and the windowing system's top-left ones only through toNative/fromNative.
+// The displays and the desktop's abilities. Window code converts between these coordinates
+// and the windowing system's top-left ones only through toNative/fromNative.
 class Screens
 {
 public:
@@ -24,7 +24,6 @@ public:
     virtual QList<ScreenInfo> screens() const = 0;
     // The screen of the focused window, or -1 when there is none.
     virtual int mainScreenIndex() const = 0;
-    virtual QPointF mouseLocation() const = 0;
     // Whether a compositing manager runs, so that translucent windows blend with what is behind.
     virtual bool isCompositing() const = 0;
 

@@ -19,8 +19,6 @@ protected:
     HistoryStoreTest()
     {
         HistoryStore::resetDataFolderForTesting();
-        HistoryStore::justPinned.clear();
-        HistoryStore::justUnpinned.clear();
         store = std::make_unique<HistoryStore>();
         fake.settle();
     }
@@ -294,13 +292,13 @@ TEST_F(HistoryStoreTest, PinAndUnpinTrackRowsMovedWhileThePanelIsOpen)
     store->togglePin(id);
     const auto firstPin = item(QStringLiteral("t0")).pinnedAt;
     ASSERT_EQ(firstPin, fake.clock->now());
-    EXPECT_EQ(HistoryStore::justPinned, QSet<QUuid> {id});
+    EXPECT_EQ(store->justPinned(), QSet<QUuid> {id});
 
     // Pin then unpin leaves both sets as they were, and keeps the pin time.
     fake.advance(1);
     store->togglePin(id);
-    EXPECT_TRUE(HistoryStore::justPinned.isEmpty());
-    EXPECT_TRUE(HistoryStore::justUnpinned.isEmpty());
+    EXPECT_TRUE(store->justPinned().isEmpty());
+    EXPECT_TRUE(store->justUnpinned().isEmpty());
     EXPECT_FALSE(item(QStringLiteral("t0")).pinned);
     EXPECT_EQ(item(QStringLiteral("t0")).pinnedAt, firstPin);
 
@@ -308,7 +306,7 @@ TEST_F(HistoryStoreTest, PinAndUnpinTrackRowsMovedWhileThePanelIsOpen)
     fake.advance(1);
     store->togglePin(id);
     EXPECT_EQ(item(QStringLiteral("t0")).pinnedAt, fake.clock->now());
-    EXPECT_EQ(HistoryStore::justPinned, QSet<QUuid> {id});
+    EXPECT_EQ(store->justPinned(), QSet<QUuid> {id});
 }
 
 TEST_F(HistoryStoreTest, PinnedRowUnpinnedWhileOpenReturnsToItsPlace)
@@ -319,16 +317,14 @@ TEST_F(HistoryStoreTest, PinnedRowUnpinnedWhileOpenReturnsToItsPlace)
     // A later run: the id is no longer among this run's new pins.
     fake.settle();
     store = std::make_unique<HistoryStore>();
-    HistoryStore::justPinned.clear();
-    HistoryStore::justUnpinned.clear();
     const auto pinnedAt = item(QStringLiteral("t0")).pinnedAt;
     fake.advance(10);
     store->togglePin(id);
-    EXPECT_EQ(HistoryStore::justUnpinned, QSet<QUuid> {id});
+    EXPECT_EQ(store->justUnpinned(), QSet<QUuid> {id});
     store->togglePin(id);
     EXPECT_EQ(item(QStringLiteral("t0")).pinnedAt, pinnedAt);
-    EXPECT_TRUE(HistoryStore::justPinned.isEmpty());
-    EXPECT_TRUE(HistoryStore::justUnpinned.isEmpty());
+    EXPECT_TRUE(store->justPinned().isEmpty());
+    EXPECT_TRUE(store->justUnpinned().isEmpty());
 }
 
 TEST_F(HistoryStoreTest, UpdatePin)
@@ -412,7 +408,7 @@ TEST_F(HistoryStoreTest, ClearKeepsPinsAndDropsTheSetAsideFile)
     EXPECT_EQ(texts(), QStringList({QStringLiteral("t1")}));
     EXPECT_FALSE(QFile::exists(picturePath(picture)));
     EXPECT_FALSE(QFile::exists(store->backupFile()));
-    EXPECT_EQ(HistoryStore::justPinned.size(), 1);
+    EXPECT_EQ(store->justPinned().size(), 1);
 
     // With only pins left nothing changes but the set-aside file still goes.
     TestSupport::writeFile(store->backupFile(), "old");

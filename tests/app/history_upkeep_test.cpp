@@ -33,11 +33,7 @@ ClipItem imageItem(const QString &imageName)
 class HistoryUpkeepTest : public ::testing::Test
 {
 protected:
-    HistoryUpkeepTest()
-    {
-        HistoryStore::resetDataFolderForTesting();
-        HistoryStore::clearedWhileAway = false;
-    }
+    HistoryUpkeepTest() { HistoryStore::resetDataFolderForTesting(); }
     ~HistoryUpkeepTest() override { HistoryStore::resetDataFolderForTesting(); }
 
     // Follows the scratch folder of the innermost case.
@@ -212,7 +208,6 @@ TEST_F(HistoryUpkeepTest, OvernightRule)
         TestSupport::ScratchDataHome caseHome;
         FakePlatform caseFake;
         HistoryStore::resetDataFolderForTesting();
-        HistoryStore::clearedWhileAway = false;
         if (c.clearAfterSleep && c.clearAfterSleep->isBool())
             caseFake.memoryDefaults.setBool(HistoryKeys::clearAfterSleep, c.clearAfterSleep->toBool());
         else if (c.clearAfterSleep)
@@ -230,7 +225,7 @@ TEST_F(HistoryUpkeepTest, OvernightRule)
         caseFake.fakePower.fireWake();
 
         EXPECT_EQ(store.items().size(), c.cleared ? 1 : 2) << c.name;
-        EXPECT_EQ(HistoryStore::clearedWhileAway, c.cleared) << c.name;
+        EXPECT_EQ(store.clearedWhileAway(), c.cleared) << c.name;
         EXPECT_FALSE(caseFake.memoryDefaults.contains(HistoryKeys::sleptAt)) << c.name;
         HistoryStore::resetDataFolderForTesting();
     }
@@ -246,7 +241,7 @@ TEST_F(HistoryUpkeepTest, LaunchLongAfterQuitClearsBeforeCapture)
     HistoryStore store;
     store.observeSleep();
     // Only pins: nothing was cleared away, yet the set-aside file goes and the list is saved.
-    EXPECT_FALSE(HistoryStore::clearedWhileAway);
+    EXPECT_FALSE(store.clearedWhileAway());
     EXPECT_EQ(store.items().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(store.backupFile()));
     EXPECT_EQ(fake.fakeDispatcher.queue(QStringLiteral("tavelko.history.save")).pendingCount(), 1);

@@ -92,7 +92,8 @@ TEST_F(SetupCardTest, AppearsNearTheTopOfTheScreenUnderThePointer)
 {
     fake.fakeScreens.list = {{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)},
         {QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1050)}};
-    fake.fakeScreens.mouse = QPointF(2000, 500);
+    // The pointer is read in the window system's top-left coordinates.
+    fake.fakePointer.at = QPointF(2000, 900 - 500);
     show();
     EXPECT_EQ(frameOrigin(card.window()), QPointF(1440 + 960 - 160, 1050 - 210 - 0.12 * 1050));
     EXPECT_EQ(ScreenshotSetupCard::origin(QRectF(0, 0, 1440, 875)), QPointF(560, 875 - 210 - 105));

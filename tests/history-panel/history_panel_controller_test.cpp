@@ -24,7 +24,10 @@ protected:
     PanelControllerTest()
     {
         controller.setServices({[this](const ClipItem &item) { toggled.append(item.fingerprint); },
-            [this](const ClipItem &item) { written.append(item.fingerprint); }, [this] { return trusted; }});
+            [this](const ClipItem &item) { written.append(item.fingerprint); }});
+        // The user was typing in another application's window.
+        fake.fakeWindowFocus.windows = {editor};
+        fake.fakeWindowFocus.focused = editor;
     }
     ~PanelControllerTest() override { controller.close(); }
 
@@ -52,7 +55,7 @@ protected:
     QStringList picked;
     QStringList toggled;
     QStringList written;
-    bool trusted = false;
+    const FocusWindow editor {77, 4242, {QStringLiteral("editor")}};
     HistoryPanelController controller {store, [this](const ClipItem &item) {
                                            picked.append(item.fingerprint);
                                            pickedWhileVisible = controller.panel().isVisible();
@@ -70,7 +73,6 @@ TEST_F(PanelControllerTest, OpensWithTheKeyboardOnTheSearchField)
     EXPECT_TRUE(controller.panel().isActiveWindow());
     EXPECT_EQ(QApplication::focusWidget(), searchField());
     EXPECT_EQ(model().openCount(), 1);
-    EXPECT_EQ(fake.fakeWindowFocus.rememberCount, 1);
 }
 
 struct SelectionCase
@@ -122,7 +124,7 @@ TEST_P(PlacementTest, PlacesThePanel)
 {
     const PlacementCase &c = GetParam();
     fake.fakeScreens.list = c.screens;
-    fake.fakeScreens.mouse = c.mouse;
+    placeMouse(fake, c.mouse);
     if (c.saved)
         fake.memoryDefaults.setString(PanelKeys::panelOrigin, *c.saved);
     controller.show();
@@ -191,7 +193,7 @@ TEST_F(PanelControllerTest, ArrowsMoveTheSelectionWithoutWrapping)
 
 TEST_F(PanelControllerTest, ReturnPicksTheSelectedRow)
 {
-    trusted = true;
+    fake.fakeAccessibility.trusted = true;
     store.setItems({textItem("a"), textItem("b")});
     open();
     press(Qt::Key_Down);
@@ -199,7 +201,7 @@ TEST_F(PanelControllerTest, ReturnPicksTheSelectedRow)
     EXPECT_EQ(picked, QStringList({"b"}));
     // With permission the panel closes first and hands the focus back before the paste.
     EXPECT_FALSE(pickedWhileVisible);
-    EXPECT_EQ(fake.fakeWindowFocus.restoreCount, 1);
+    EXPECT_EQ(fake.fakeWindowFocus.requests, QList<quint64>({77}));
     open();
     press(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(picked, QStringList({"b", "a"}));
@@ -255,7 +257,7 @@ TEST_F(PanelControllerTest, EscapeClosesThePinEditorFirst)
     EXPECT_TRUE(controller.panel().isVisible());
     press(Qt::Key_Escape);
     EXPECT_FALSE(controller.panel().isVisible());
-    EXPECT_EQ(fake.fakeWindowFocus.restoreCount, 1);
+    EXPECT_EQ(fake.fakeWindowFocus.requests, QList<quint64>({77}));
 }
 
 TEST_F(PanelControllerTest, CommandLetters)
@@ -377,18 +379,23 @@ TEST_F(PanelControllerTest, LosingTheKeyboardClosesUnlessThePinEditorIsOpen)
     QApplication::setActiveWindow(&other);
     EXPECT_FALSE(controller.panel().isVisible());
     // The user went to another window; the focus is not pulled back from it.
-    EXPECT_EQ(fake.fakeWindowFocus.restoreCount, 0);
+    EXPECT_TRUE(fake.fakeWindowFocus.requests.isEmpty());
 }
 
 TEST_F(PanelControllerTest, ClosingForgetsTheRowsUnpinnedWhileOpen)
 {
-    HistoryStore::justPinned = {idFor("a")};
-    HistoryStore::justUnpinned = {idFor("b")};
-    HistoryStore::clearedWhileAway = true;
-    controller.close();
-    EXPECT_EQ(HistoryStore::justPinned, QSet<QUuid>({idFor("a")}));
-    EXPECT_TRUE(HistoryStore::justUnpinned.isEmpty());
-    EXPECT_FALSE(HistoryStore::clearedWhileAway);
+    store.setItems({textItem("a"), pinned(textItem("b"), 1)});
+    open();
+    store.togglePin(idFor("a"));
+    store.togglePin(idFor("b"));
+    store.setClearedWhileAway(true);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(store.justPinned(), QSet<QUuid>({idFor("a")}));
+    EXPECT_TRUE(store.justUnpinned().isEmpty());
+    EXPECT_FALSE(store.clearedWhileAway());
+    // A row pinned from the panel stays among the others at the next opening too.
+    controller.show();
+    EXPECT_EQ(names(visibleItems(store, "")), QStringList({"a", "b"}));
 }
 
 TEST_F(PanelControllerTest, ToggleOpensAndCloses)
@@ -408,7 +415,7 @@ TEST_F(PanelControllerTest, EachOpeningStartsAfresh)
     model().setEditingID(idFor("a"));
     model().setCopiedID(idFor("b"));
     model().setSelectionFromKeys(true);
-    fake.fakeScreens.mouse = {321, 123};
+    placeMouse(fake, {321, 123});
     controller.show();
     EXPECT_TRUE(model().query().isEmpty());
     EXPECT_TRUE(searchField()->text().isEmpty());

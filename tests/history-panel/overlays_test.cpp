@@ -163,7 +163,8 @@ TEST_F(OverlaysTest, BothAppearOnTheScreenUnderThePointer)
     const ScreenInfo primary {QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)};
     const ScreenInfo secondary {QRectF(1440, 100, 1920, 1080), QRectF(1440, 140, 1920, 1000)};
     fake.fakeScreens.list = {primary, secondary};
-    fake.fakeScreens.mouse = QPointF(2000, 500);
+    // The pointer is read in the window system's top-left coordinates.
+    fake.fakePointer.at = QPointF(2000, 900 - 500);
     showHUD(QStringLiteral("pause.circle.fill"), QStringLiteral("t"), QStringLiteral("d"));
     showPasteWait();
     EXPECT_EQ(frameOrigin(currentHUDPanel()), QPointF(1440 + 960 - 110, 140 + 0.22 * 1000));

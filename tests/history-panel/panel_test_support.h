@@ -2,6 +2,7 @@
 
 #include "app/history_store.h"
 #include "history-panel/visible_list.h"
+#include "platform/fake/fake_platform.h"
 
 #include <QUuid>
 
@@ -13,9 +14,6 @@ class TestStore : public HistoryStore
 public:
     TestStore()
     {
-        HistoryStore::justPinned.clear();
-        HistoryStore::justUnpinned.clear();
-        HistoryStore::clearedWhileAway = false;
         resetVisibleListForTesting();
         setItems({});
     }
@@ -46,6 +44,12 @@ inline ClipItem pinned(ClipItem item, std::optional<double> pinnedAt = std::null
     if (pinnedAt)
         item.pinnedAt = Timestamp {*pinnedAt};
     return item;
+}
+
+// Puts the pointer at a point in screen coordinates (bottom-left origin).
+inline void placeMouse(FakePlatform &fake, const QPointF &location)
+{
+    fake.fakePointer.at = fake.fakeScreens.toNative(QRectF(location, QSizeF(0, 0))).topLeft();
 }
 
 inline QStringList names(const QList<ClipItem> &items)

@@ -34,58 +34,53 @@ struct ListCase
 {
     const char *name;
     QList<ClipItem> items;
-    QStringList justPinned;
-    QStringList justUnpinned;
+    // Pinned or unpinned from the panel, in this order, after the items are in the store.
+    QStringList toggled;
     QString query;
     QStringList expected;
     friend void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
 };
 
-QSet<QUuid> idSet(const QStringList &names)
-{
-    QSet<QUuid> ids;
-    for (const QString &name : names)
-        ids.insert(idFor(name));
-    return ids;
-}
-
 const QString longText = QString(20000, QLatin1Char('x')) + QStringLiteral("needle");
 
 const std::vector<ListCase> listCases = {
-    {"empty store", {}, {}, {}, "", {}},
-    {"nothing matches", {textItem("alpha")}, {}, {}, "zzz", {}},
+    {"empty store", {}, {}, "", {}},
+    {"nothing matches", {textItem("alpha")}, {}, "zzz", {}},
     {"pinned group last, oldest pin first, no pin date first in store order",
         {textItem("a"), pinned(textItem("p3"), 30), pinned(textItem("n1")), textItem("b"),
             pinned(textItem("p1"), 10), pinned(textItem("n2"))},
-        {}, {}, "", {"a", "b", "n1", "n2", "p1", "p3"}},
-    {"spaces and tabs filter nothing", {textItem("a"), textItem("b")}, {}, {}, " \t ", {"a", "b"}},
+        {}, "", {"a", "b", "n1", "n2", "p1", "p3"}},
+    {"spaces and tabs filter nothing", {textItem("a"), textItem("b")}, {}, " \t ", {"a", "b"}},
     {"a line break is searched as typed",
-        {textItem("one", 0, "first\nsecond"), textItem("two", 0, "first second")}, {}, {}, "first\n",
-        {"one"}},
-    {"upper-case query finds lower case", {textItem("a", 0, "hello world"), textItem("b")}, {}, {}, "HELLO",
+        {textItem("one", 0, "first\nsecond"), textItem("two", 0, "first second")}, {}, "first\n", {"one"}},
+    {"upper-case query finds lower case", {textItem("a", 0, "hello world"), textItem("b")}, {}, "HELLO",
         {"a"}},
-    {"lower-case query finds upper case", {textItem("a", 0, "HELLO"), textItem("b")}, {}, {}, "hello", {"a"}},
-    {"query trimmed of surrounding spaces", {textItem("a", 0, "hello")}, {}, {}, "  hello\t", {"a"}},
-    {"a picture by part of its title", {imageItem("pic"), textItem("b")}, {}, {}, "mag", {"pic"}},
-    {"a file by its name", {fileItem("f", "/home/u/report.pdf"), textItem("b", 0, "home")}, {}, {}, "report",
+    {"lower-case query finds upper case", {textItem("a", 0, "HELLO"), textItem("b")}, {}, "hello", {"a"}},
+    {"query trimmed of surrounding spaces", {textItem("a", 0, "hello")}, {}, "  hello\t", {"a"}},
+    {"a picture by part of its title", {imageItem("pic"), textItem("b")}, {}, "mag", {"pic"}},
+    {"a file by its name", {fileItem("f", "/home/u/report.pdf"), textItem("b", 0, "home")}, {}, "report",
         {"f"}},
-    {"several files by the word files", {fileItem("f", "/a/x.txt\n/a/y.txt"), textItem("b")}, {}, {}, "files",
+    {"several files by the word files", {fileItem("f", "/a/x.txt\n/a/y.txt"), textItem("b")}, {}, "files",
         {"f"}},
-    {"the folder of a file is not its title", {fileItem("f", "/secret/x.txt")}, {}, {}, "secret", {}},
-    {"text past 20,000 characters is not searched", {textItem("long", 0, longText)}, {}, {}, "needle", {}},
+    {"the folder of a file is not its title", {fileItem("f", "/secret/x.txt")}, {}, "secret", {}},
+    {"text past 20,000 characters is not searched", {textItem("long", 0, longText)}, {}, "needle", {}},
     {"a label matches where the text does not",
-        {labelled(pinned(textItem("a", 0, "body"), 1), QStringLiteral("Invoice")), textItem("b")}, {}, {},
+        {labelled(pinned(textItem("a", 0, "body"), 1), QStringLiteral("Invoice")), textItem("b")}, {},
         "invoice", {"a"}},
     {"labels match up to canonical equivalence",
-        {labelled(textItem("a", 0, "body"), QStringLiteral("Caf\u00e9"))}, {}, {},
-        QStringLiteral("cafe\u0301"), {"a"}},
-    {"pinned from the panel stays among the rest", {textItem("a"), pinned(textItem("p"), 5), textItem("b")},
-        {"p"}, {}, "", {"a", "p", "b"}},
+        {labelled(textItem("a", 0, "body"), QStringLiteral("Caf\u00e9"))}, {}, QStringLiteral("cafe\u0301"),
+        {"a"}},
+    {"pinned from the panel stays among the rest", {textItem("a"), textItem("p"), textItem("b")}, {"p"}, "",
+        {"a", "p", "b"}},
     {"unpinned while open stays in the pinned group",
-        {textItem("a"), textItem("u"), pinned(textItem("p"), 5)}, {}, {"u"}, "", {"a", "u", "p"}},
+        {textItem("a"), pinned(textItem("u"), 7), pinned(textItem("p"), 5)}, {"u"}, "", {"a", "p", "u"}},
+    {"pinned again while open returns to its old place among the pins",
+        {textItem("a"), pinned(textItem("u"), 1), pinned(textItem("p"), 5)}, {"u", "u"}, "", {"a", "u", "p"}},
+    {"unpinned after a pin from the panel is an ordinary row", {textItem("a"), textItem("p"), textItem("b")},
+        {"p", "p"}, "", {"a", "p", "b"}},
     {"the filter keeps the grouping",
-        {textItem("apple"), pinned(textItem("apricot"), 1), textItem("banana"), textItem("ape")}, {}, {},
-        "ap", {"apple", "ape", "apricot"}},
+        {textItem("apple"), pinned(textItem("apricot"), 1), textItem("banana"), textItem("ape")}, {}, "ap",
+        {"apple", "ape", "apricot"}},
 };
 
 class VisibleListTest : public ::testing::TestWithParam<ListCase>
@@ -101,13 +96,13 @@ TEST_P(VisibleListTest, OrdersAndFilters)
 {
     const ListCase &c = GetParam();
     store.setItems(c.items);
-    HistoryStore::justPinned = idSet(c.justPinned);
-    HistoryStore::justUnpinned = idSet(c.justUnpinned);
-    EXPECT_EQ(names(filterAndGroup(c.items, c.query)), c.expected);
+    for (const QString &name : c.toggled)
+        store.togglePin(idFor(name));
+    EXPECT_EQ(names(filterAndGroup(store, store.items(), c.query)), c.expected);
     // Typed one character at a time, each step may start from the one before.
     for (qsizetype typed = 0; typed <= c.query.size(); ++typed) {
         const QString prefix = c.query.left(typed);
-        EXPECT_EQ(names(visibleItems(store, prefix)), names(filterAndGroup(c.items, prefix)))
+        EXPECT_EQ(names(visibleItems(store, prefix)), names(filterAndGroup(store, store.items(), prefix)))
             << prefix.toStdString();
     }
     EXPECT_EQ(names(visibleItems(store, c.query)), c.expected);
@@ -127,19 +122,17 @@ protected:
     TestStore store;
 };
 
-// The memo must notice a change of either set even when the store did not change; sets are
-// compared as sets, not by a hash that unequal sets may share.
-TEST_F(VisibleListMemoTest, FollowsTheSetsAtAnUnchangedRevision)
+// Closing the panel empties the set of rows unpinned while it was open without touching the
+// items; the memo must notice. Sets are compared as sets, not by a hash unequal sets may share.
+TEST_F(VisibleListMemoTest, FollowsThePinSetsAtAnUnchangedRevision)
 {
-    store.setItems({textItem("a"), pinned(textItem("p"), 5), pinned(textItem("q"), 6)});
-    EXPECT_EQ(names(visibleItems(store, "")), QStringList({"a", "p", "q"}));
-    HistoryStore::justPinned = idSet({"p"});
-    EXPECT_EQ(names(visibleItems(store, "")), QStringList({"a", "p", "q"}));
-    HistoryStore::justPinned = idSet({"q"});
-    EXPECT_EQ(names(visibleItems(store, "")), QStringList({"a", "q", "p"}));
-    HistoryStore::justPinned.clear();
-    HistoryStore::justUnpinned = idSet({"a"});
-    EXPECT_EQ(names(visibleItems(store, "")), QStringList({"a", "p", "q"}));
+    store.setItems({pinned(textItem("u"), 5), textItem("a")});
+    store.togglePin(idFor("u"));
+    EXPECT_EQ(names(visibleItems(store, "")), QStringList({"a", "u"}));
+    const qint64 revision = store.revision();
+    store.clearJustUnpinned();
+    ASSERT_EQ(store.revision(), revision);
+    EXPECT_EQ(names(visibleItems(store, "")), QStringList({"u", "a"}));
 }
 
 TEST_F(VisibleListMemoTest, FollowsTheQueryAndTheStore)

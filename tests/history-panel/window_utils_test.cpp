@@ -1,9 +1,12 @@
 #include "history-panel/window_utils.h"
 
+#include "panel_test_support.h"
 #include "platform/fake/fake_platform.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
+
+using PanelTest::placeMouse;
 
 TEST(WindowUtilsTest, MouseInRectCountsTheLeftAndTopEdgesOnly)
 {
@@ -36,7 +39,7 @@ TEST(WindowUtilsTest, CentresRaisedBySixPercentOfTheVisibleHeight)
     FakePlatform fake;
     fake.fakeScreens.list = {{QRectF(0, 0, 1000, 800), QRectF(0, 0, 1000, 800)},
         {QRectF(1000, 0, 2000, 1000), QRectF(1000, 40, 2000, 960)}};
-    fake.fakeScreens.mouse = {1500, 500};
+    placeMouse(fake, {1500, 500});
     QWidget window;
     window.resize(400, 300);
     EXPECT_EQ(

@@ -3,7 +3,9 @@
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/panel_model.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
 
 #include <QProcess>
@@ -32,7 +34,9 @@ protected:
     HistoryPanelX11Test()
     {
         fake.screens = &screens;
+        fake.pointer = &pointer;
         fake.windowFocus = &focus;
+        fake.accessibility = &trust;
         other.start(QStringLiteral("xmessage"),
             {QStringLiteral("-geometry"), QStringLiteral("+40+40"), QStringLiteral("other window")});
         // Its toolkit sets no process id on the window; its class names it.
@@ -53,7 +57,9 @@ protected:
 
     FakePlatform fake;
     QtScreens screens;
+    QtPointer pointer;
     X11WindowFocus focus;
+    X11AccessibilityTrust trust;
     HistoryStore store;
     HistoryPanelController controller {store, {}};
     QProcess other;
@@ -96,4 +102,49 @@ TEST_F(HistoryPanelX11Test, LeavesTheFocusWhereTheUserClicked)
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(elsewhere.winId())});
     ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
     EXPECT_EQ(focusedWindow(), QString::number(elsewhere.winId()));
+}
+
+namespace {
+
+// The same, with a window manager that hands the focus around through _NET_ACTIVE_WINDOW.
+class HistoryPanelWindowManagerTest : public HistoryPanelX11Test
+{
+protected:
+    HistoryPanelWindowManagerTest()
+    {
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        managing = QTest::qWaitFor(
+            [] {
+                return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
+                    .contains(QStringLiteral("_NET_ACTIVE_WINDOW"));
+            },
+            10000);
+    }
+    ~HistoryPanelWindowManagerTest() override
+    {
+        manager.terminate();
+        manager.waitForFinished();
+    }
+
+    QProcess manager;
+    bool managing = false;
+};
+
+} // namespace
+
+TEST_F(HistoryPanelWindowManagerTest, HandsTheKeyboardBackThroughTheManager)
+{
+    ASSERT_TRUE(managing);
+    ASSERT_FALSE(otherWindow.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
+
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("900"), QStringLiteral("500")});
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000));
+    EXPECT_EQ(controller.panel().geometry().topLeft(), QPoint(400, 96));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
 }

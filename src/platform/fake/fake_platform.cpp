@@ -15,7 +15,9 @@ FakePlatform::FakePlatform()
     screenshotSettings = &fakeScreenshotSettings;
     folderWatches = &fakeFolderWatches;
     systemSettings = &fakeSystemSettings;
+    pointer = &fakePointer;
     screens = &fakeScreens;
+    accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
     m_previous = Platform::install(this);
 }

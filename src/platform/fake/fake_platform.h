@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/fake/fake_accessibility_trust.h"
 #include "platform/fake/fake_alerts.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_main_queue.h"
-#include "platform/fake/fake_power_events.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_pointer.h"
+#include "platform/fake/fake_power_events.h"
 #include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_screenshot_settings.h"
 #include "platform/fake/fake_system_settings.h"
@@ -39,7 +41,9 @@ public:
     FakeScreenshotSettings fakeScreenshotSettings;
     FakeFolderWatches fakeFolderWatches;
     FakeSystemSettings fakeSystemSettings;
+    FakePointer fakePointer;
     FakeScreens fakeScreens;
+    FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.

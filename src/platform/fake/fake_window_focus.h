@@ -2,24 +2,26 @@
 
 #include "platform/window_focus.h"
 
-// Counts the hand-overs, so tests see when focus would go back.
+#include <QList>
+
+// Windows of other applications; a focus request is granted at once unless told otherwise.
 class FakeWindowFocus : public WindowFocus
 {
 public:
-    int rememberCount = 0;
-    int restoreCount = 0;
-    bool remembering = false;
+    QList<FocusWindow> windows;
+    std::optional<FocusWindow> focused;
+    QList<quint64> requests;
+    bool grantsRequests = true;
 
-    void remember() override
+    std::optional<FocusWindow> focusedWindow() const override { return focused; }
+    void requestFocus(quint64 window) override
     {
-        ++rememberCount;
-        remembering = true;
+        requests.append(window);
+        if (!grantsRequests)
+            return;
+        for (const FocusWindow &candidate : windows) {
+            if (candidate.id == window)
+                focused = candidate;
+        }
     }
-    void restore() override
-    {
-        if (remembering)
-            ++restoreCount;
-        remembering = false;
-    }
-    void forget() override { remembering = false; }
 };

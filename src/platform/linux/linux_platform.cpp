@@ -3,15 +3,17 @@
 #include "platform/linux/inotify_folder_watch.h"
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
-#include "platform/linux/null_system_settings.h"
 #include "platform/linux/logind_power_events.h"
+#include "platform/linux/null_system_settings.h"
 #include "platform/linux/null_updater_backend.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
+#include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
 #include "platform/linux/widget_alerts.h"
+#include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
 #include "platform/linux/xdg_screenshot_settings.h"
 #include "platform/notification_center.h"
@@ -31,7 +33,9 @@ struct LinuxPlatform::Backends
     XdgScreenshotSettings screenshotSettings;
     InotifyFolderWatchFactory folderWatches;
     NullSystemSettings systemSettings;
+    QtPointer pointer;
     QtScreens screens;
+    X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
 };
 
@@ -51,7 +55,9 @@ LinuxPlatform::LinuxPlatform()
     screenshotSettings = &m_backends->screenshotSettings;
     folderWatches = &m_backends->folderWatches;
     systemSettings = &m_backends->systemSettings;
+    pointer = &m_backends->pointer;
     screens = &m_backends->screens;
+    accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
     m_previous = Platform::install(this);
 }

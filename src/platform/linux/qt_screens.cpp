@@ -1,8 +1,7 @@
 #include "platform/linux/qt_screens.h"
 
-#include "platform/linux/x11_display.h"
+#include "platform/linux/x11_support.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -34,16 +33,9 @@ int QtScreens::mainScreenIndex() const
     return -1;
 }
 
-QPointF QtScreens::mouseLocation() const
-{
-    const QPoint native = QCursor::pos();
-    // A point is a rectangle of no size, flipped about the same line.
-    return fromNative(QRectF(native, QSizeF(0, 0))).topLeft();
-}
-
 bool QtScreens::isCompositing() const
 {
-    Display *display = X11Display::get();
+    Display *display = x11Display();
     if (!display)
         return false;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));

@@ -8,7 +8,6 @@ class QtScreens : public Screens
 public:
     QList<ScreenInfo> screens() const override;
     int mainScreenIndex() const override;
-    QPointF mouseLocation() const override;
     bool isCompositing() const override;
 
 protected:
