@@ -5,16 +5,10 @@
 set -euo pipefail
 app="$1"
 offer="$(dirname "$app")/tests/clipboard_offer"
-scratch=$(mktemp -d)
+source "$(dirname "$0")/scratch_home.sh"
 pid=""
 offered=""
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; [ -n "$offered" ] && kill $offered 2>/dev/null; rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
-       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
-echo '{"onboardingDone":true}' > "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
 history="$XDG_DATA_HOME/Tavelko/items.json"
 
 # Something already on the clipboard at launch is not a new copy.
