@@ -13,7 +13,7 @@
 namespace {
 double cpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -40,6 +40,6 @@ int main(int argc, char *argv[])
     QGuiApplication::exec();
     const double used = cpuSeconds() - before;
     std::printf("idle monitor on the %s clipboard: %.3f s of CPU in %d s = %.3f %% of one core\n",
-                qPrintable(QGuiApplication::platformName()), used, seconds, 100.0 * used / seconds);
+        qPrintable(QGuiApplication::platformName()), used, seconds, 100.0 * used / seconds);
     return 0;
 }

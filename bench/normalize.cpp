@@ -22,8 +22,8 @@ QImage busyPicture(int width, int height)
     QRandomGenerator random(7);
     for (int i = 0; i < 4000; ++i) {
         painter.setPen(QColor::fromRgb(random.generate()));
-        painter.drawEllipse(QPointF(random.bounded(width), random.bounded(height)), random.bounded(200),
-                            random.bounded(200));
+        painter.drawEllipse(
+            QPointF(random.bounded(width), random.bounded(height)), random.bounded(200), random.bounded(200));
     }
     return image;
 }

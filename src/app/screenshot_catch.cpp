@@ -12,8 +12,8 @@ void ScreenshotCatch::catchNext(std::function<void()> arrived)
 {
     stopWaiting();
     const Timestamp start = platform().clock->now();
-    m_waiter = platform().notifications->addObserver(
-        Notifications::screenshotCopied, [this, start, arrived = std::move(arrived)] { screenshotArrived(start, arrived); });
+    m_waiter = platform().notifications->addObserver(Notifications::screenshotCopied,
+        [this, start, arrived = std::move(arrived)] { screenshotArrived(start, arrived); });
 }
 
 void ScreenshotCatch::screenshotArrived(Timestamp since, const std::function<void()> &arrived)

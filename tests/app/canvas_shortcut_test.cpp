@@ -6,7 +6,7 @@
 
 namespace {
 
-const Timestamp now{900000000};
+const Timestamp now {900000000};
 
 ClipItem entry(ClipKind kind, std::optional<QString> source, double age)
 {
@@ -42,18 +42,21 @@ TEST(CanvasShortcut, DecisionTree)
         {"screenshot 120 s old", {entry(ClipKind::Image, screenshot, 120)}, false, false, Step::ShowAndCatch},
         {"screenshot dated ahead", {entry(ClipKind::Image, screenshot, -30)}, false, false, Step::AddNewest},
         {"no canvas yet", {entry(ClipKind::Image, screenshot, 5)}, std::nullopt, false, Step::AddNewest},
-        {"canvas holds it and is in front", {entry(ClipKind::Image, screenshot, 5)}, true, true, Step::HideCanvases},
-        {"canvas holds it, not in front", {entry(ClipKind::Image, screenshot, 5)}, true, false, Step::ShowAndCatch},
+        {"canvas holds it and is in front", {entry(ClipKind::Image, screenshot, 5)}, true, true,
+            Step::HideCanvases},
+        {"canvas holds it, not in front", {entry(ClipKind::Image, screenshot, 5)}, true, false,
+            Step::ShowAndCatch},
         {"picture of another application", {entry(ClipKind::Image, QStringLiteral("Viewer"), 5)}, false, true,
-         Step::HideCanvases},
+            Step::HideCanvases},
         {"source named otherwise", {entry(ClipKind::Image, QStringLiteral("screenshot"), 5)}, false, false,
-         Step::ShowAndCatch},
-        {"newest is text", {entry(ClipKind::Text, screenshot, 5), entry(ClipKind::Image, screenshot, 6)}, false,
-         false, Step::ShowAndCatch},
+            Step::ShowAndCatch},
+        {"newest is text", {entry(ClipKind::Text, screenshot, 5), entry(ClipKind::Image, screenshot, 6)},
+            false, false, Step::ShowAndCatch},
         {"empty history", {}, false, true, Step::HideCanvases},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CanvasShortcut::step(c.items, now, holds(c.targetHolds), c.canvasInFront), c.expected) << c.name;
+        EXPECT_EQ(CanvasShortcut::step(c.items, now, holds(c.targetHolds), c.canvasInFront), c.expected)
+            << c.name;
 }
 
 TEST(CanvasShortcut, CaughtPictureOfAnySourceUnlessTheCanvasHoldsIt)
@@ -63,7 +66,7 @@ TEST(CanvasShortcut, CaughtPictureOfAnySourceUnlessTheCanvasHoldsIt)
     EXPECT_EQ(CanvasShortcut::caughtPicture({picture}, holds(std::nullopt)), picture);
     EXPECT_EQ(CanvasShortcut::caughtPicture({picture}, holds(true)), std::nullopt);
     EXPECT_EQ(CanvasShortcut::caughtPicture({entry(ClipKind::File, std::nullopt, 0), picture}, holds(false)),
-              std::nullopt);
+        std::nullopt);
     EXPECT_EQ(CanvasShortcut::caughtPicture({}, holds(false)), std::nullopt);
 }
 
@@ -76,7 +79,7 @@ TEST(ScreenshotCatch, WaitsOnceForTenSeconds)
         double after;
         bool runs;
     };
-    for (const Case &c : {Case{0, true}, Case{9.9, true}, Case{10, false}, Case{11, false}}) {
+    for (const Case &c : {Case {0, true}, Case {9.9, true}, Case {10, false}, Case {11, false}}) {
         ScreenshotCatch screenshotCatch;
         int arrived = 0;
         screenshotCatch.catchNext([&arrived] { ++arrived; });

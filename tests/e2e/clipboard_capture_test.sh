@@ -5,16 +5,10 @@
 set -euo pipefail
 app="$1"
 offer="$(dirname "$app")/tests/clipboard_offer"
-scratch=$(mktemp -d)
+source "$(dirname "$0")/scratch_home.sh"
 pid=""
 offered=""
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; [ -n "$offered" ] && kill $offered 2>/dev/null; rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
-       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
-echo '{"onboardingDone":true}' > "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
 history="$XDG_DATA_HOME/Tavelko/items.json"
 
 # Something already on the clipboard at launch is not a new copy.
@@ -54,7 +48,13 @@ wait_for_count 3
 # A copy made in the application in front names it as its source; once that application is
 # excluded, its copies are left out.
 "$offer" --window & offered=$!
-window=$(timeout 20 xdotool search --sync --pid "$offered" | head -n 1)
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --pid "$offered" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no window of the application in front"; exit 1; }
 xprop -root -format _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW "$window"
 sleep 1
 printf 'from the window' | xclip -selection clipboard
@@ -72,20 +72,28 @@ sleep 2
 printf 'copied in the excluded application' | xclip -selection clipboard
 sleep 2
 kill "$offered"; wait "$offered" 2>/dev/null || true; offered=""
+# The window named in front is gone: the copy has no source and the application carries on.
+# (Copies within 1.5 s of leaving the excluded application would still be left out.)
+xprop -root -format _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW 0x3fffff
+sleep 2
+printf 'after a vanished window' | xclip -selection clipboard
+wait_for_count 5
+kill -0 "$pid" || { echo "the application ended"; exit 1; }
 
 kill -TERM "$pid"; wait "$pid" || true; pid=""
 python3 - "$history" "$scratch/files" <<'PY'
 import json, sys
 items = json.load(open(sys.argv[1]))
 kinds = [item["kind"] for item in items]
-assert kinds == ["text", "file", "image", "text"], kinds
-assert items[0]["text"] == "from the window" and items[0]["sourceApp"] == "Offer", items[0]
-assert items[1]["text"] == sys.argv[2] + "/a.txt\n" + sys.argv[2] + "/b.txt", items[1]
-assert items[3]["text"] == "copied text", items[3]
+assert kinds == ["text", "text", "file", "image", "text"], kinds
+assert items[0]["text"] == "after a vanished window" and "sourceApp" not in items[0], items[0]
+assert items[1]["text"] == "from the window" and items[1]["sourceApp"] == "Offer", items[1]
+assert items[2]["text"] == sys.argv[2] + "/a.txt\n" + sys.argv[2] + "/b.txt", items[2]
+assert items[4]["text"] == "copied text", items[4]
 texts = [item.get("text") for item in items]
 assert "hunter2" not in texts and "before launch" not in texts, texts
 assert len({item["fingerprint"] for item in items}) == len(items)
 PY
-[ -f "$XDG_DATA_HOME/Tavelko/images/$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[2]["imageName"])' "$history")" ] \
+[ -f "$XDG_DATA_HOME/Tavelko/images/$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[3]["imageName"])' "$history")" ] \
     || { echo "picture file missing"; exit 1; }
 echo ok

@@ -12,7 +12,8 @@ TEST(DesktopEntries, FindsTheEntryOfAWindowClass)
     };
     entry(system.path(), QStringLiteral("org.example.Writer"), "[Desktop Entry]\nName=Writer\nExec=writer\n");
     entry(system.path(), QStringLiteral("firefox-esr"),
-          "[Desktop Entry]\nName=Firefox ESR\nStartupWMClass=Firefox-esr\n[Desktop Action new]\nName=New Window\n");
+        "[Desktop Entry]\nName=Firefox ESR\nStartupWMClass=Firefox-esr\n[Desktop Action new]\nName=New "
+        "Window\n");
     entry(system.path(), QStringLiteral("gimp"), "[Desktop Entry]\nName=GNU Image Editor\n");
     // The user's own entry hides the system's.
     entry(user.path(), QStringLiteral("gimp"), "[Desktop Entry]\nName=My Editor\n");
@@ -28,10 +29,11 @@ TEST(DesktopEntries, FindsTheEntryOfAWindowClass)
     };
     const Case cases[] = {
         {QStringLiteral("writer"), QStringLiteral("org.example.Writer"), QStringLiteral("org.example.Writer"),
-         QStringLiteral("Writer")},
+            QStringLiteral("Writer")},
         {QStringLiteral("Navigator"), QStringLiteral("Firefox-esr"), QStringLiteral("firefox-esr"),
-         QStringLiteral("Firefox ESR")},
-        {QStringLiteral("gimp-2.10"), QStringLiteral("Gimp"), QStringLiteral("gimp"), QStringLiteral("My Editor")},
+            QStringLiteral("Firefox ESR")},
+        {QStringLiteral("gimp-2.10"), QStringLiteral("Gimp"), QStringLiteral("gimp"),
+            QStringLiteral("My Editor")},
         {QStringLiteral("broken"), QStringLiteral("Broken"), std::nullopt, std::nullopt},
         {QStringLiteral("xterm"), QStringLiteral("XTerm"), std::nullopt, std::nullopt},
     };

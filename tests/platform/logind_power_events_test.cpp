@@ -106,8 +106,8 @@ TEST(LogindPowerEvents, SleepAndWakeFromPrepareForSleep)
     LogindPowerEvents power(privateBus.connect(QStringLiteral("client")));
     // Without the profile daemon the power-saving mode is off.
     EXPECT_FALSE(power.lowPowerMode());
-    ASSERT_TRUE(logindBus.registerObject(QStringLiteral("/net/hadess/PowerProfiles"), &profiles,
-                                         QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(logindBus.registerObject(
+        QStringLiteral("/net/hadess/PowerProfiles"), &profiles, QDBusConnection::ExportAllProperties));
     ASSERT_TRUE(logindBus.registerService(QStringLiteral("net.hadess.PowerProfiles")));
     EXPECT_FALSE(power.lowPowerMode());
     profiles.profile = QStringLiteral("power-saver");
