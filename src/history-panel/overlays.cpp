@@ -125,13 +125,12 @@ QPointF pasteWaitOrigin(const QRectF &visibleFrame)
 std::optional<ScreenInfo> pasteWaitScreen(
     const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex)
 {
-    for (const ScreenInfo &screen : screens) {
-        if (mouseInRect(mouse, screen.frame))
-            return screen;
-    }
-    if (mainIndex >= 0 && mainIndex < screens.size())
-        return screens[mainIndex];
-    return std::nullopt;
+    const auto screen = screenContaining(screens, mouse, mainIndex);
+    const bool hasMain = mainIndex >= 0 && mainIndex < screens.size();
+    // The first screen as the last resort does not count here.
+    if (screen && !hasMain && !mouseInRect(mouse, screen->frame))
+        return std::nullopt;
+    return screen;
 }
 
 void showHUD(const QString &symbol, const QString &title, const QString &detail)
