@@ -90,6 +90,8 @@ void AppDelegate::didFinishLaunching(const QStringList &arguments)
     run("updates", [] { Updates::shared(); });
     run("keyboardLayoutWatch", [] { startKeyboardLayoutWatch(); });
     run("appState", [] { AppState::shared(); });
+    run("observeSleep", [] { AppState::shared().store().observeSleep(); });
+    run("start", [] { AppState::shared().start(); });
     run("onboardingArgument", [&arguments] {
         if (const auto step = onboardingStepFromArguments(arguments))
             AppState::shared().onboarding().show(*step);

@@ -1,10 +1,12 @@
 #include "app/app_state.h"
 
+#include "app/clipboard_monitor.h"
 #include "app/history_store.h"
 #include "app/hot_key.h"
+#include "app/screenshot_watcher.h"
 #include "app/shortcut.h"
-#include "history-panel/paste_keystroke.h"
 #include "history-panel/history_panel_controller.h"
+#include "history-panel/paste_keystroke.h"
 #include "settings/onboarding_controller.h"
 
 #include <QPointer>
@@ -75,4 +77,30 @@ void AppState::setHotKeyActions(std::function<void()> history, std::function<voi
 {
     m_historyHotKeyAction = std::move(history);
     m_canvasHotKeyAction = std::move(canvas);
+}
+
+ClipboardMonitor &AppState::monitor()
+{
+    if (!m_monitor)
+        m_monitor = new ClipboardMonitor(*m_store, this);
+    return *m_monitor;
+}
+
+ScreenshotWatcher &AppState::screenshots()
+{
+    if (!m_screenshots)
+        m_screenshots = new ScreenshotWatcher(*m_store, monitor(), this);
+    return *m_screenshots;
+}
+
+void AppState::start()
+{
+    monitor().start();
+    screenshots().start();
+    registerHotKeys();
+}
+
+void AppState::togglePin(const ClipItem &item)
+{
+    m_store->togglePin(item.id);
 }

@@ -4,10 +4,13 @@
 #include <functional>
 #include <memory>
 
+class ClipboardMonitor;
+struct ClipItem;
 class HistoryPanelController;
 class HistoryStore;
 class HotKey;
 class OnboardingController;
+class ScreenshotWatcher;
 
 // The one app-wide owner of the clipboard side's services.
 class AppState : public QObject
@@ -26,6 +29,13 @@ public:
     OnboardingController &onboarding() const { return *m_onboarding; }
     // The history panel's controller, created on first use.
     HistoryPanelController &panel();
+    // Created on first use, not started.
+    ClipboardMonitor &monitor();
+    ScreenshotWatcher &screenshots();
+
+    // Starts the services; called once by the launch sequence.
+    void start();
+    void togglePin(const ClipItem &item);
 
     // Global hot keys: replaced as a pair from the stored shortcuts.
     void registerHotKeys();
@@ -45,4 +55,6 @@ private:
     std::unique_ptr<HotKey> m_canvasHotKey;
     std::function<void()> m_historyHotKeyAction;
     std::function<void()> m_canvasHotKeyAction;
+    ClipboardMonitor *m_monitor = nullptr;
+    ScreenshotWatcher *m_screenshots = nullptr;
 };

@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QStringList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 struct RunningApplication
@@ -38,6 +40,11 @@ public:
     virtual bool openNewInstance(const QStringList &arguments) = 0;
     // Ends this application through its quit sequence.
     virtual void terminate() = 0;
+
+    using ActivationObserver = std::function<void(const std::optional<RunningApplication> &)>;
+    // Calls the observer on the main thread each time another application becomes frontmost,
+    // for as long as the context object lives.
+    virtual void observeActivation(QObject *context, ActivationObserver observer) = 0;
 };
 
 // The identifiers of both editions of this application.

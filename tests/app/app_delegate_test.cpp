@@ -1,5 +1,6 @@
 #include "app/app_delegate.h"
 #include "app/app_state.h"
+#include "app/clipboard_monitor.h"
 #include "app/history_store.h"
 #include "history-panel/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
@@ -117,11 +118,13 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     fake.fakeKeyboardLayout.keys = {{47, u'v'}};
     delegate.didFinishLaunching({QStringLiteral("app")});
     EXPECT_EQ(pasteKeyCode(), 47);
-    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("keyboardLayoutWatch"),
-                                                      QStringLiteral("appState"),
+    EXPECT_EQ(delegate.completedSteps(),
+              QStringList({QStringLiteral("updates"), QStringLiteral("keyboardLayoutWatch"), QStringLiteral("appState"),
+                           QStringLiteral("observeSleep"), QStringLiteral("start"),
                                                       QStringLiteral("onboardingArgument"),
                                                       QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);
+    EXPECT_TRUE(AppState::shared().monitor().isPolling());
     EXPECT_FALSE(AppState::shared().onboarding().window());
 }
 

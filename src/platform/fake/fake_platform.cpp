@@ -10,7 +10,11 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+    power = &fakePower;
     pasteboard = &fakePasteboard;
+    screenshotSettings = &fakeScreenshotSettings;
+    folderWatches = &fakeFolderWatches;
+    systemSettings = &fakeSystemSettings;
     pointer = &fakePointer;
     hotKeys = &fakeHotKeys;
     keyboardLayout = &fakeKeyboardLayout;

@@ -7,10 +7,14 @@
 #include "platform/fake/fake_hot_key_center.h"
 #include "platform/fake/fake_key_poster.h"
 #include "platform/fake/fake_keyboard_layout.h"
+#include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_pointer.h"
+#include "platform/fake/fake_power_events.h"
 #include "platform/fake/fake_screens.h"
+#include "platform/fake/fake_screenshot_settings.h"
+#include "platform/fake/fake_system_settings.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_workspace.h"
@@ -28,14 +32,18 @@ public:
     FakePlatform &operator=(const FakePlatform &) = delete;
 
     FakeClock fakeClock;
-    FakeMainQueue fakeMainQueue{fakeClock};
+    FakeMainQueue fakeMainQueue {fakeClock};
     FakeDispatcher fakeDispatcher;
     MemoryDefaults memoryDefaults;
     NotificationCenter notificationCenter;
     FakeWorkspace fakeWorkspace;
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
+    FakePowerEvents fakePower;
     FakePasteboard fakePasteboard;
+    FakeScreenshotSettings fakeScreenshotSettings;
+    FakeFolderWatches fakeFolderWatches;
+    FakeSystemSettings fakeSystemSettings;
     FakePointer fakePointer;
     FakeHotKeyCenter fakeHotKeys;
     FakeKeyboardLayout fakeKeyboardLayout;

@@ -3,6 +3,7 @@
 #include "platform/workspace.h"
 
 #include <QList>
+#include <QPointer>
 
 class FakeWorkspace : public Workspace
 {
@@ -38,4 +39,21 @@ public:
         return newInstanceStarts;
     }
     void terminate() override { ++terminateCount; }
+    void observeActivation(QObject *context, ActivationObserver observer) override
+    {
+        m_observers.append({context, std::move(observer)});
+    }
+
+    // Another application comes to the front.
+    void activateApplication(const std::optional<RunningApplication> &app)
+    {
+        frontmost = app;
+        for (const auto &[context, observer] : std::as_const(m_observers)) {
+            if (context)
+                observer(app);
+        }
+    }
+
+private:
+    QList<std::pair<QPointer<QObject>, ActivationObserver>> m_observers;
 };

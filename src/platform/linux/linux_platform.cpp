@@ -1,11 +1,14 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/linux/inotify_folder_watch.h"
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
+#include "platform/linux/logind_power_events.h"
+#include "platform/linux/null_system_settings.h"
 #include "platform/linux/null_updater_backend.h"
+#include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/qt_pointer.h"
-#include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
@@ -17,6 +20,7 @@
 #include "platform/linux/widget_alerts.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
+#include "platform/linux/xdg_screenshot_settings.h"
 #include "platform/notification_center.h"
 
 struct LinuxPlatform::Backends
@@ -24,12 +28,16 @@ struct LinuxPlatform::Backends
     SystemClock clock;
     QtMainQueue mainQueue;
     ThreadDispatcher dispatcher;
-    JsonFileDefaults defaults{JsonFileDefaults::standardPath()};
+    JsonFileDefaults defaults {JsonFileDefaults::standardPath()};
     NotificationCenter notifications;
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
+    LogindPowerEvents power;
     QtPasteboard pasteboard;
+    XdgScreenshotSettings screenshotSettings;
+    InotifyFolderWatchFactory folderWatches;
+    NullSystemSettings systemSettings;
     QtPointer pointer;
     X11HotKeyCenter hotKeys;
     X11KeyboardLayout keyboardLayout;
@@ -39,7 +47,8 @@ struct LinuxPlatform::Backends
     X11WindowFocus windowFocus;
 };
 
-LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
+LinuxPlatform::LinuxPlatform()
+    : m_backends(std::make_unique<Backends>())
 {
     clock = &m_backends->clock;
     mainQueue = &m_backends->mainQueue;
@@ -49,7 +58,11 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     workspace = &m_backends->workspace;
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
+    power = &m_backends->power;
     pasteboard = &m_backends->pasteboard;
+    screenshotSettings = &m_backends->screenshotSettings;
+    folderWatches = &m_backends->folderWatches;
+    systemSettings = &m_backends->systemSettings;
     pointer = &m_backends->pointer;
     hotKeys = &m_backends->hotKeys;
     keyboardLayout = &m_backends->keyboardLayout;

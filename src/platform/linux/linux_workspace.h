@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/instance_lock.h"
+#include "platform/linux/x11_active_application.h"
 #include "platform/workspace.h"
 
 class LinuxWorkspace : public Workspace
@@ -17,6 +18,7 @@ public:
     bool openUrl(const QUrl &url) override;
     bool openNewInstance(const QStringList &arguments) override;
     void terminate() override;
+    void observeActivation(QObject *context, ActivationObserver observer) override;
 
     InstanceLock &instanceLock() { return m_lock; }
 
@@ -24,5 +26,6 @@ private:
     RunningApplication self() const;
 
     InstanceLock m_lock;
+    mutable X11ActiveApplication m_active;
     ActivationPolicy m_policy = ActivationPolicy::Accessory;
 };
