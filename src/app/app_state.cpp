@@ -2,7 +2,12 @@
 
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
+#include "app/hot_key.h"
+#include "app/shortcut.h"
+#include "history-panel/paste_keystroke.h"
 #include "settings/onboarding_controller.h"
+
+#include <QPointer>
 
 namespace {
 std::unique_ptr<AppState> &instance()
@@ -31,7 +36,8 @@ void AppState::resetShared()
 }
 
 AppState::AppState()
-    : m_store(new HistoryStore(this)), m_onboarding(std::make_unique<OnboardingController>())
+    : m_store(new HistoryStore(this))
+    , m_onboarding(std::make_unique<OnboardingController>())
 {
 }
 
@@ -47,9 +53,36 @@ ClipboardMonitor &AppState::monitor()
 void AppState::start()
 {
     monitor().start();
+    registerHotKeys();
 }
 
 void AppState::togglePin(const ClipItem &item)
 {
     m_store->togglePin(item.id);
+}
+
+void AppState::registerHotKeys()
+{
+    // The old pair lets go first, so an unchanged combination is free for the new one.
+    m_hotKey.reset();
+    m_canvasHotKey.reset();
+    const Shortcut history = Shortcut::load(Shortcut::Slot::History);
+    const Shortcut canvas = Shortcut::load(Shortcut::Slot::Canvas);
+    const QPointer<AppState> self(this);
+    m_hotKey = std::make_unique<HotKey>(history.keyCode, history.modifiers, [self] {
+        // Before the panel takes the focus: the paste goes back to this window.
+        rememberPasteTarget();
+        if (self && self->m_historyHotKeyAction)
+            self->m_historyHotKeyAction();
+    });
+    m_canvasHotKey = std::make_unique<HotKey>(canvas.keyCode, canvas.modifiers, [self] {
+        if (self && self->m_canvasHotKeyAction)
+            self->m_canvasHotKeyAction();
+    });
+}
+
+void AppState::setHotKeyActions(std::function<void()> history, std::function<void()> canvas)
+{
+    m_historyHotKeyAction = std::move(history);
+    m_canvasHotKeyAction = std::move(canvas);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class ClipboardMonitor;
 struct ClipItem;
 class HistoryStore;
+class HotKey;
 class OnboardingController;
 
 // The one app-wide owner of the clipboard side's services.
@@ -30,10 +32,22 @@ public:
     void start();
     void togglePin(const ClipItem &item);
 
+    // Global hot keys: replaced as a pair from the stored shortcuts.
+    void registerHotKeys();
+    HotKey *hotKey() const { return m_hotKey.get(); }
+    HotKey *canvasHotKey() const { return m_canvasHotKey.get(); }
+    // What the history and the canvas shortcut do.
+    void setHotKeyActions(std::function<void()> history, std::function<void()> canvas);
+
 private:
     AppState();
 
     HistoryStore *m_store = nullptr;
     std::unique_ptr<OnboardingController> m_onboarding;
     ClipboardMonitor *m_monitor = nullptr;
+
+    std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<HotKey> m_canvasHotKey;
+    std::function<void()> m_historyHotKeyAction;
+    std::function<void()> m_canvasHotKeyAction;
 };

@@ -56,7 +56,16 @@ void appendValue(QByteArray &out, const QJsonValue &value)
     case QJsonValue::Null:
     case QJsonValue::Undefined: out.append("null"); break;
     case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
-    case QJsonValue::Double: appendNumber(out, value.toDouble()); break;
+    case QJsonValue::Double: {
+        // Integers beyond a double's exact range were read exactly; write them back so.
+        const double number = value.toDouble();
+        const qint64 integer = value.toInteger(0);
+        if (integer != 0 && std::fabs(number) >= 9007199254740992.0)
+            out.append(QByteArray::number(integer));
+        else
+            appendNumber(out, number);
+        break;
+    }
     case QJsonValue::String: appendString(out, value.toString()); break;
     case QJsonValue::Array: {
         out.append('[');
@@ -102,14 +111,14 @@ QString uuidString(const QUuid &uuid)
 
 std::optional<QUuid> parseUuid(const QString &text)
 {
-    // Checked by hand: a regular expression per history entry dominates loading.
+    // 8-4-4-4-12 hexadecimal digits, checked by hand: canvases hold thousands of ids.
     if (text.size() != 36)
         return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < 36; ++i) {
         const char16_t c = text.at(i).unicode();
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphenPlace ? c != u'-' : !hex)
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (dash ? c != '-' : !hex)
             return std::nullopt;
     }
     return QUuid::fromString(text);

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QUrl>
 #include <array>
 #include <cmath>
@@ -300,12 +299,13 @@ bool readNumbers(const QJsonValue &v, QList<double> &out)
     return true;
 }
 
+// [[x, y], [width, height]]; trailing values are ignored, as other writers' readers do.
 bool read(const QJsonValue &v, std::optional<QRectF> &out)
 {
-    if (!v.isArray() || v.toArray().size() != 2)
+    if (!v.isArray() || v.toArray().size() < 2)
         return false;
     QList<double> origin, size;
-    if (!readNumbers(v[0], origin) || !readNumbers(v[1], size) || origin.size() != 2 || size.size() != 2)
+    if (!readNumbers(v[0], origin) || !readNumbers(v[1], size) || origin.size() < 2 || size.size() < 2)
         return false;
     out = QRectF(origin[0], origin[1], size[0], size[1]);
     return true;

@@ -183,7 +183,7 @@ void CanvasStore::load()
             continue;
         if (!extra.isEmpty())
             m_extraFields.insert(item->id, extra);
-        kept.append(*item);
+        kept.append(std::move(*item));
         keptIndex.append(index);
     }
     m_droppedCount = int(entries.size() - kept.size() - preserved.size());
@@ -201,19 +201,21 @@ void CanvasStore::load()
     const auto endIsKnown = [&](const std::optional<QUuid> &end) {
         return end && (keptIDs.contains(*end) || rawIDs.contains(*end));
     };
-    QList<CanvasItem> items;
-    items.reserve(kept.size());
+    qsizetype last = 0;
     for (qsizetype i = 0; i < kept.size(); ++i) {
-        const CanvasItem &item = kept[i];
+        const CanvasItem &item = kept.at(i);
         if (!item.isArrow() || (keptIDs.contains(*item.from) && keptIDs.contains(*item.to))) {
-            items.append(item);
+            if (last != i)
+                kept[last] = std::move(kept[i]);
+            ++last;
         } else if (endIsKnown(item.from) && endIsKnown(item.to)) {
-            preserved.insert(keptIndex[i], entries.at(keptIndex[i]));
+            preserved.insert(keptIndex.at(i), entries.at(keptIndex.at(i)));
             m_extraFields.remove(item.id);
         }
     }
+    kept.resize(last);
     m_preserved = preserved.values();
-    m_items = std::move(items);
+    m_items = std::move(kept);
 
     const QJsonDocument board = QJsonDocument::fromJson(readFile(dir.filePath(boardFileName)));
     meta = canvasMetaFromJson(board.object()).value_or(CanvasMeta {});
@@ -542,33 +544,42 @@ QSet<QUuid> CanvasStore::selectionClosure(const QSet<QUuid> &ids) const
     QSet<QUuid> result = ids;
     QSet<QUuid> seenGroups;
     QSet<qsizetype> seenFrames;
+    // Items a frame could still pull in; shrinks as they join.
+    QList<qsizetype> outside;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (!m_items[i].isArrow())
+            outside.append(i);
+    }
+    const auto join = [&](const QUuid &id) {
+        if (result.contains(id))
+            return false;
+        result.insert(id);
+        return true;
+    };
     bool added = true;
     while (added) {
         added = false;
         QSet<QUuid> newGroups;
         for (const CanvasItem &item : m_items) {
-            if (item.group && result.contains(item.id) && !seenGroups.contains(*item.group))
+            if (item.group && !seenGroups.contains(*item.group) && result.contains(item.id))
                 newGroups.insert(*item.group);
         }
         if (!newGroups.isEmpty()) {
             seenGroups += newGroups;
             for (const CanvasItem &item : m_items) {
-                if (item.group && newGroups.contains(*item.group) && !result.contains(item.id)) {
-                    result.insert(item.id);
-                    added = true;
-                }
+                if (item.group && newGroups.contains(*item.group))
+                    added = join(item.id) || added;
             }
         }
         for (qsizetype f = 0; f < m_items.size(); ++f) {
             const CanvasItem &frame = m_items[f];
-            if (!frame.isFrame() || !result.contains(frame.id) || seenFrames.contains(f))
+            if (!frame.isFrame() || seenFrames.contains(f) || !result.contains(frame.id))
                 continue;
             seenFrames.insert(f);
-            for (const CanvasItem &item : m_items) {
-                if (!item.isArrow() && !result.contains(item.id) && contains(frame.rect(), item.rect())) {
-                    result.insert(item.id);
-                    added = true;
-                }
+            outside.removeIf([&](qsizetype i) { return result.contains(m_items[i].id); });
+            for (const qsizetype i : std::as_const(outside)) {
+                if (contains(frame.rect(), m_items[i].rect()))
+                    added = join(m_items[i].id) || added;
             }
         }
     }
@@ -646,8 +657,8 @@ void CanvasStore::endDrag()
         const qsizetype index = indexOf(it.key());
         const QRectF frame = it.value().normalized();
         resized = index >= 0
-            && (std::fabs(m_items[index].width - frame.width()) > resizeTolerance
-                || std::fabs(m_items[index].height - frame.height()) > resizeTolerance);
+            && (std::fabs(m_items.at(index).width - frame.width()) > resizeTolerance
+                || std::fabs(m_items.at(index).height - frame.height()) > resizeTolerance);
     }
     registerUndo(resized ? QStringLiteral("Resize") : QStringLiteral("Move"));
     for (CanvasItem &item : m_items) {
@@ -726,13 +737,16 @@ void CanvasStore::duplicateSelection()
         otherCopies.append(copy);
     }
 
-    qsizetype lastFrame = -1;
+    // Frame copies go after the last frame, the rest on top.
+    qsizetype afterFrames = 0;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].isFrame())
-            lastFrame = i;
+        if (m_items.at(i).isFrame())
+            afterFrames = i + 1;
     }
-    for (qsizetype i = 0; i < frameCopies.size(); ++i)
-        m_items.insert(lastFrame + 1 + i, frameCopies[i]);
+    const qsizetype oldSize = m_items.size();
+    m_items.reserve(oldSize + frameCopies.size() + otherCopies.size());
+    m_items.append(frameCopies);
+    std::rotate(m_items.begin() + afterFrames, m_items.begin() + oldSize, m_items.end());
     m_items.append(otherCopies);
 
     QSet<QUuid> selection;
@@ -818,19 +832,19 @@ void CanvasStore::commitEditing()
         }
         return;
     }
-    if (text != draftText.constEnd() && index >= 0 && m_items[index].text != *text)
+    if (text != draftText.constEnd() && index >= 0 && m_items.at(index).text != *text)
         setText(id, *text);
     const auto title = draftTitle.constFind(id);
     const qsizetype after = indexOf(id);
-    if (title != draftTitle.constEnd() && after >= 0 && m_items[after].isNote()
-        && m_items[after].title != *title)
+    if (title != draftTitle.constEnd() && after >= 0 && m_items.at(after).isNote()
+        && m_items.at(after).title != *title)
         setTitle(id, *title);
 }
 
 void CanvasStore::setText(const QUuid &id, const QString &text)
 {
     const qsizetype index = indexOf(id);
-    if (index < 0 || m_items[index].text == text)
+    if (index < 0 || m_items.at(index).text == text)
         return;
     registerUndo(QStringLiteral("Edit Text"));
     m_items[index].text = text;
@@ -841,7 +855,7 @@ void CanvasStore::setText(const QUuid &id, const QString &text)
 void CanvasStore::setTitle(const QUuid &id, const QString &title)
 {
     const qsizetype index = indexOf(id);
-    if (index < 0 || m_items[index].title == title)
+    if (index < 0 || m_items.at(index).title == title)
         return;
     registerUndo(QStringLiteral("Rename Note"));
     m_items[index].title = title;

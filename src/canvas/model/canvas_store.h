@@ -63,8 +63,11 @@ public:
     void setUndoManager(UndoManager *manager);
 
     QString folder() const { return m_folder; }
+    // Link-card pictures and decoded pictures; safe to read from any thread.
     ImageCache &images() { return m_images; }
+    const ImageCache &images() const { return m_images; }
     ImageCache &fullImages() { return m_fullImages; }
+    const ImageCache &fullImages() const { return m_fullImages; }
     int droppedCount() const { return m_droppedCount; }
     const QSet<QString> &missingAtOpen() const { return m_missingAtOpen; }
     int changeCount() const { return m_changeCount; }

@@ -28,7 +28,7 @@ TEST_F(CanvasStoreLoadTest, EntriesAreTakenKeptRawOrDroppedAndWrittenBackInOrder
 {
     const QByteArray canvas = "[" + entry(noteA, R"(,"text":"a","color":"yellow","future":{"k":[1,2]})") + ","
         + R"({"x":1},)" + "5," + R"("text",)"
-        + R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C9","kind":"sticker","shine":true},)"
+        + R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C9","kind":"sticker","serial":9007199254740993},)"
         + entry(sticker, R"(,"kind":"sticker","text":"s")") + ","
         + R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"frame","x":0,"y":0,"height":5},)"
         + entry(noteB, R"(,"text":"b","width":0.5)") + ","
@@ -67,6 +67,7 @@ TEST_F(CanvasStoreLoadTest, EntriesAreTakenKeptRawOrDroppedAndWrittenBackInOrder
         QJsonObject({{QStringLiteral("k"), QJsonArray {1, 2}}}));
     EXPECT_EQ(saved[0].toObject().value(QStringLiteral("id")), QLatin1String(noteA));
     EXPECT_EQ(saved[4], original[4]);
+    EXPECT_TRUE(TestSupport::readFile(path(QStringLiteral("canvas.json"))).contains("9007199254740993"));
     EXPECT_EQ(saved[5], original[5]);
     EXPECT_EQ(saved[6], original[12]);
 }
