@@ -5,6 +5,10 @@
 #include "app/hot_key.h"
 #include "app/shortcut.h"
 #include "history-panel/paste_keystroke.h"
+#include "platform/accessibility_trust.h"
+#include "platform/main_queue.h"
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
 #include "settings/onboarding_controller.h"
 
 #include <QPointer>
@@ -59,6 +63,23 @@ void AppState::start()
 void AppState::togglePin(const ClipItem &item)
 {
     m_store->togglePin(item.id);
+}
+
+void AppState::pick(const ClipItem &item)
+{
+    m_store->writeToPasteboard(item);
+    // Our own write is no new copy.
+    monitor().lastChange = platform().pasteboard->changeCount();
+    const QPointer<AppState> self(this);
+    const QUuid id = item.id;
+    platform().mainQueue->asyncAfter(bumpDelay, [self, id] {
+        if (self)
+            self->m_store->bump(id);
+    });
+    if (!platform().accessibility || !platform().accessibility->isTrusted())
+        return;
+    const bool image = item.kind == ClipKind::Image;
+    platform().mainQueue->asyncAfter(pasteDelay, [image] { postPasteKeystroke(image); });
 }
 
 void AppState::registerHotKeys()
