@@ -7,6 +7,10 @@
 #include "app/shortcut.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/paste_keystroke.h"
+#include "platform/accessibility_trust.h"
+#include "platform/main_queue.h"
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
 #include "settings/onboarding_controller.h"
 
 #include <QPointer>
@@ -49,7 +53,20 @@ AppState::~AppState() = default;
 HistoryPanelController &AppState::panel()
 {
     if (!m_panel)
-        m_panel = new HistoryPanelController(*m_store, {}, this);
+    {
+        const QPointer<AppState> self(this);
+        m_panel = new HistoryPanelController(
+            *m_store,
+            [self](const ClipItem &item) {
+                if (self)
+                    self->pick(item);
+            },
+            this);
+        m_panel->setServices({[self] {
+            if (self)
+                self->monitor().lastChange = platform().pasteboard->changeCount();
+        }});
+    }
     return *m_panel;
 }
 
@@ -103,4 +120,21 @@ void AppState::start()
 void AppState::togglePin(const ClipItem &item)
 {
     m_store->togglePin(item.id);
+}
+
+void AppState::pick(const ClipItem &item)
+{
+    m_store->writeToPasteboard(item);
+    // Our own write is no new copy.
+    monitor().lastChange = platform().pasteboard->changeCount();
+    const QPointer<AppState> self(this);
+    const QUuid id = item.id;
+    platform().mainQueue->asyncAfter(bumpDelay, [self, id] {
+        if (self)
+            self->m_store->bump(id);
+    });
+    if (!platform().accessibility || !platform().accessibility->isTrusted())
+        return;
+    const bool image = item.kind == ClipKind::Image;
+    platform().mainQueue->asyncAfter(pasteDelay, [image] { postPasteKeystroke(image); });
 }

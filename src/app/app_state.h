@@ -36,6 +36,12 @@ public:
     // Starts the services; called once by the launch sequence.
     void start();
     void togglePin(const ClipItem &item);
+    // Puts a picked history item on the pasteboard, pastes it when trusted, and moves it to
+    // the top a moment later.
+    void pick(const ClipItem &item);
+
+    static constexpr double pasteDelay = 0.08;
+    static constexpr double bumpDelay = 0.8;
 
     // Global hot keys: replaced as a pair from the stored shortcuts.
     void registerHotKeys();

@@ -3,11 +3,6 @@
 # keyboard in it; Escape closes it and gives the keyboard back to the window that had it.
 set -euo pipefail
 app="$1"
-# The hot keys are registered when the app-wide services start at launch.
-if ! nm -C "$app" 2>/dev/null | grep -q 'AppState::start()'; then
-    echo "skipped: this build does not start the app-wide services at launch"
-    exit 77
-fi
 scratch=$(mktemp -d)
 trap 'kill $pid $other 2>/dev/null || true; rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
