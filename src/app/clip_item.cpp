@@ -166,8 +166,10 @@ std::optional<QList<ClipItem>> decodeHistory(const QByteArray &data)
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
+    const QJsonArray array = document.array();
     QList<ClipItem> items;
-    for (const QJsonValue &element : document.array()) {
+    items.reserve(array.size());
+    for (const QJsonValue &element : array) {
         if (auto item = clipItemFromJson(element))
             items.append(std::move(*item));
     }

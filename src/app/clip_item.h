@@ -37,6 +37,9 @@ struct ClipItem
     bool operator==(const ClipItem &other) const;
 };
 
+// Moved in memory as bytes, so the history list grows and shifts without copying strings.
+Q_DECLARE_TYPEINFO(ClipItem, Q_RELOCATABLE_TYPE);
+
 // The name of a picture file the system itself made; anything else read from disk is refused,
 // since the name is later joined to a folder path.
 bool isValidImageName(const QString &name);

@@ -1,24 +1,74 @@
 #include "app/history_store.h"
 
+#include "app/png_normalizer.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/file_utils.h"
+#include "platform/main_queue.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/power_events.h"
 #include "platform/serial_queue.h"
+#include "platform/text_utils.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPointer>
+#include <QScreen>
 
 namespace {
+
 std::optional<QString> &resolvedDataFolder()
 {
     static std::optional<QString> folder;
     return folder;
 }
+
+QString legacyFolder()
+{
+    return Paths::applicationSupport() + QStringLiteral("/Clipboard");
+}
+
+// Removes a file or a folder with everything in it; failures are left alone.
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+Timestamp now()
+{
+    return platform().clock->now();
+}
+
+// The largest device pixel ratio among the screens; 2 without any screen.
+double screenScale()
+{
+    double scale = 0;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        for (const QScreen *screen : QGuiApplication::screens())
+            scale = std::max(scale, screen->devicePixelRatio());
+    }
+    return scale > 0 ? scale : 2.0;
+}
+
 } // namespace
 
-HistoryStore::HistoryStore(QObject *parent) : QObject(parent)
+HistoryStore::HistoryStore(QObject *parent)
+    : QObject(parent)
+    , m_thumbnails(thumbnailCostLimit)
 {
     m_folder = dataFolder();
     m_imagesFolder = m_folder + QStringLiteral("/images");
@@ -30,44 +80,18 @@ QString HistoryStore::itemsFile() const
     return m_folder + QStringLiteral("/items.json");
 }
 
-QString HistoryStore::dataFolder()
+QString HistoryStore::backupFile() const
 {
-    auto &folder = resolvedDataFolder();
-    if (!folder)
-        folder = Paths::applicationSupport() + QStringLiteral("/Tavelko");
-    return *folder;
+    return m_folder + QStringLiteral("/items.json.bak");
 }
 
-void HistoryStore::resetDataFolderForTesting()
+qsizetype HistoryStore::indexOf(const QUuid &id) const
 {
-    resolvedDataFolder().reset();
-}
-
-SerialQueue &HistoryStore::saveQueue()
-{
-    return platform().dispatcher->serialQueue(QStringLiteral("tavelko.history.save"));
-}
-
-void HistoryStore::prepareFolder()
-{
-    QDir().mkpath(m_imagesFolder);
-    load();
-}
-
-void HistoryStore::load()
-{
-    QFile file(itemsFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const auto decoded = decodeHistory(file.readAll());
-    file.close();
-    if (!decoded) {
-        const QString backup = m_folder + QStringLiteral("/items.json.bak");
-        QFile::remove(backup);
-        QFile::rename(itemsFile(), backup);
-        return;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).id == id)
+            return i;
     }
-    setItems(*decoded);
+    return -1;
 }
 
 void HistoryStore::setItems(QList<ClipItem> items)
@@ -77,11 +101,435 @@ void HistoryStore::setItems(QList<ClipItem> items)
     Q_EMIT changed();
 }
 
+ClipItem HistoryStore::newItem(ClipKind kind) const
+{
+    ClipItem item;
+    item.id = QUuid::createUuid();
+    item.kind = kind;
+    item.date = now();
+    return item;
+}
+
+// MARK: captures
+
+void HistoryStore::addText(const QString &text, const std::optional<QString> &sourceApp)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > maxTextBytes)
+        return;
+    ClipItem item = newItem(ClipKind::Text);
+    item.text = text;
+    item.fingerprint = FileUtils::sha256Hex(utf8);
+    item.sourceApp = sourceApp;
+    insert(std::move(item));
+}
+
+void HistoryStore::addFiles(const QList<QUrl> &urls, const std::optional<QString> &sourceApp)
+{
+    QStringList paths;
+    for (const QUrl &url : urls)
+        paths.append(url.path());
+    ClipItem item = newItem(ClipKind::File);
+    item.text = paths.join(QLatin1Char('\n'));
+    item.fingerprint = FileUtils::sha256Hex(item.text->toUtf8());
+    item.sourceApp = sourceApp;
+    insert(std::move(item));
+}
+
+void HistoryStore::addImage(const QByteArray &data, const std::optional<QString> &sourceApp)
+{
+    const Timestamp captured = now();
+    const quint64 generation = m_generation;
+    QPointer<HistoryStore> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    convertQueue().async([data, sourceApp, captured, generation, self, mainQueue] {
+        const QByteArray png = normalizedPNGData(data);
+        if (png.isEmpty())
+            return;
+        mainQueue->async([png, sourceApp, captured, generation, self] {
+            // A clear or erase since the copy means the user no longer wants it.
+            if (self && self->m_generation == generation)
+                self->addPNG(png, sourceApp, captured);
+        });
+    });
+}
+
+void HistoryStore::addPNG(
+    const QByteArray &png, const std::optional<QString> &sourceApp, std::optional<Timestamp> date)
+{
+    const QString fingerprint = FileUtils::sha256Hex(png);
+    for (const ClipItem &existing : std::as_const(m_items)) {
+        if (existing.kind == ClipKind::Image && existing.fingerprint == fingerprint) {
+            bump(existing.id);
+            return;
+        }
+    }
+    const QString name
+        = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+    QFile file(m_imagesFolder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
+        file.close();
+        file.remove();
+        return;
+    }
+    file.close();
+
+    ClipItem item = newItem(ClipKind::Image);
+    item.imageName = name;
+    item.fingerprint = fingerprint;
+    item.sourceApp = sourceApp;
+    if (date)
+        item.date = *date;
+    insert(std::move(item));
+}
+
+void HistoryStore::insert(ClipItem item)
+{
+    // The same content of another kind is another entry: picking it must paste that kind.
+    for (const ClipItem &existing : std::as_const(m_items)) {
+        if (existing.kind == item.kind && existing.fingerprint == item.fingerprint) {
+            bump(existing.id);
+            return;
+        }
+    }
+    qsizetype position = 0;
+    while (position < m_items.size() && m_items.at(position).date > item.date)
+        ++position;
+    QList<ClipItem> items = std::move(m_items);
+    items.insert(position, std::move(item));
+    setItems(std::move(items));
+    enforceLimit();
+    save();
+}
+
+void HistoryStore::bump(const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    QList<ClipItem> items = std::move(m_items);
+    if (items.at(index).pinned) {
+        items[index].date = now();
+        setItems(std::move(items));
+    } else {
+        ClipItem item = items.takeAt(index);
+        setItems(std::move(items));
+        item.date = now();
+        items = std::move(m_items);
+        items.prepend(std::move(item));
+        setItems(std::move(items));
+    }
+    save();
+}
+
+int HistoryStore::historyLimit()
+{
+    const qint64 limit = platform().defaults->intValue(HistoryKeys::historyLimit).value_or(0);
+    return limit < 1 ? defaultHistoryLimit : static_cast<int>(std::min<qint64>(limit, INT_MAX));
+}
+
+void HistoryStore::enforceLimit()
+{
+    const int limit = historyLimit();
+    int unpinned = 0;
+    qsizetype firstDropped = -1;
+    for (qsizetype i = 0; i < m_items.size() && firstDropped < 0; ++i) {
+        if (!m_items.at(i).pinned && ++unpinned > limit)
+            firstDropped = i;
+    }
+    if (firstDropped < 0) {
+        setItems(std::move(m_items));
+        return;
+    }
+    QList<ClipItem> kept;
+    kept.reserve(m_items.size());
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const ClipItem &item = m_items.at(i);
+        if (i < firstDropped || item.pinned) {
+            kept.append(item);
+        } else if (item.imageName) {
+            removePicture(*item.imageName);
+        }
+    }
+    setItems(std::move(kept));
+}
+
+// MARK: editing
+
+void HistoryStore::togglePin(const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    QList<ClipItem> items = std::move(m_items);
+    items[index].pinned = !items.at(index).pinned;
+    const bool pinned = items.at(index).pinned;
+    setItems(std::move(items));
+    if (pinned) {
+        if (!m_justUnpinned.remove(id)) {
+            m_justPinned.insert(id);
+            items = std::move(m_items);
+            items[index].pinnedAt = now();
+            setItems(std::move(items));
+        }
+    } else if (!m_justPinned.remove(id)) {
+        m_justUnpinned.insert(id);
+    }
+    save();
+}
+
+void HistoryStore::updatePin(
+    const QUuid &id, const QString &text, const QString &label, const std::optional<QString> &color)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0 || text.isEmpty())
+        return;
+    const QString trimmed = TextUtils::trimmedWhitespaceAndNewlines(label);
+    QList<ClipItem> items = std::move(m_items);
+    ClipItem &item = items[index];
+    item.text = text;
+    item.fingerprint = FileUtils::sha256Hex(text.toUtf8());
+    item.label = trimmed.isEmpty() ? std::nullopt
+                                   : std::optional(TextUtils::characterPrefix(trimmed, maxLabelLength));
+    item.labelColor = color;
+    setItems(std::move(items));
+    save();
+}
+
+void HistoryStore::deleteItem(const ClipItem &item)
+{
+    QList<ClipItem> items = std::move(m_items);
+    items.removeIf([&item](const ClipItem &existing) { return existing.id == item.id; });
+    setItems(std::move(items));
+    if (item.imageName)
+        removePicture(*item.imageName);
+    save();
+}
+
+void HistoryStore::deleteUnpinned(const QString &fromApp)
+{
+    QList<ClipItem> kept;
+    for (const ClipItem &item : std::as_const(m_items)) {
+        if (!item.pinned && item.sourceApp == fromApp) {
+            if (item.imageName)
+                removePicture(*item.imageName);
+        } else {
+            kept.append(item);
+        }
+    }
+    setItems(std::move(kept));
+    save();
+}
+
+void HistoryStore::clearHistory()
+{
+    ++m_generation;
+    QList<ClipItem> pinned;
+    for (const ClipItem &item : std::as_const(m_items)) {
+        if (item.pinned)
+            pinned.append(item);
+        else if (item.imageName)
+            removePicture(*item.imageName);
+    }
+    setItems(std::move(pinned));
+    removeEntry(backupFile());
+    save();
+}
+
+void HistoryStore::removePicture(const QString &imageName)
+{
+    m_thumbnails.remove(imageName);
+    QFile::remove(m_imagesFolder + QLatin1Char('/') + imageName);
+}
+
+QSet<QString> HistoryStore::imageNames() const
+{
+    QSet<QString> names;
+    for (const ClipItem &item : m_items) {
+        if (item.imageName)
+            names.insert(*item.imageName);
+    }
+    return names;
+}
+
+QImage HistoryStore::thumbnail(const ClipItem &item)
+{
+    if (!item.imageName)
+        return {};
+    if (const QImage *cached = m_thumbnails.object(*item.imageName))
+        return *cached;
+
+    // The decoder reads the size from the header and decodes straight to the reduced size.
+    QImageReader reader(m_imagesFolder + QLatin1Char('/') + *item.imageName);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    if (std::max(size.width(), size.height()) > thumbnailMaxPixelSize)
+        reader.setScaledSize(size.scaled(thumbnailMaxPixelSize, thumbnailMaxPixelSize, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(screenScale());
+    const qsizetype cost = image.bytesPerLine() * image.height();
+    m_thumbnails.insert(*item.imageName, new QImage(image), cost);
+    return image;
+}
+
 void HistoryStore::save()
 {
-    const QList<ClipItem> snapshot = m_items;
-    const QString path = itemsFile();
-    saveQueue().async([snapshot, path] { FileUtils::writeAtomically(path, encodeHistory(snapshot)); });
+    // Saves that come faster than the disk takes them share one write of the latest list.
+    bool scheduled = false;
+    {
+        const std::lock_guard lock(m_pendingSave->mutex);
+        scheduled = m_pendingSave->items.has_value();
+        m_pendingSave->items = m_items;
+    }
+    if (scheduled)
+        return;
+    saveQueue().async([pending = m_pendingSave, path = itemsFile()] {
+        std::optional<QList<ClipItem>> items;
+        {
+            const std::lock_guard lock(pending->mutex);
+            items.swap(pending->items);
+        }
+        if (items)
+            FileUtils::writeAtomically(path, encodeHistory(*items));
+    });
+}
+
+bool HistoryStore::pinnedAtAscending(const ClipItem &a, const ClipItem &b)
+{
+    // An absent pin time counts as the distant past.
+    if (!b.pinnedAt)
+        return false;
+    return !a.pinnedAt || *a.pinnedAt < *b.pinnedAt;
+}
+
+SerialQueue &HistoryStore::saveQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("tavelko.history.save"));
+}
+
+SerialQueue &HistoryStore::convertQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("com.quorint.tavelko.convert"));
+}
+
+// MARK: upkeep
+
+QString HistoryStore::dataFolder()
+{
+    auto &folder = resolvedDataFolder();
+    if (folder)
+        return *folder;
+    const QString current = Paths::applicationSupport() + QStringLiteral("/Tavelko");
+    const QString earlier = legacyFolder();
+    folder = current;
+    if (QFileInfo::exists(earlier + QStringLiteral("/items.json"))
+        && !QFileInfo::exists(current + QStringLiteral("/items.json"))) {
+        if (entryExists(current))
+            removeEntry(current);
+        if (!QDir().rename(earlier, current))
+            folder = earlier;
+    }
+    return *folder;
+}
+
+void HistoryStore::resetDataFolderForTesting()
+{
+    resolvedDataFolder().reset();
+}
+
+void HistoryStore::removeLegacyFolder()
+{
+    const QString earlier = legacyFolder();
+    if (earlier == dataFolder())
+        return;
+    if (QFileInfo::exists(earlier + QStringLiteral("/items.json")))
+        QDir(earlier).removeRecursively();
+}
+
+void HistoryStore::prepareFolder()
+{
+    // Linux has no flag that keeps a folder out of backups.
+    QDir().mkpath(m_imagesFolder);
+    load();
+}
+
+void HistoryStore::load()
+{
+    QFile file(itemsFile());
+    if (!entryExists(file.fileName())) {
+        removeOrphanedImages();
+        return;
+    }
+    // A file that is there but cannot be read may still hold the history: it is kept aside
+    // like an undecodable one, and its pictures are left alone.
+    std::optional<QList<ClipItem>> decoded;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            decoded = decodeHistory(bytes);
+        file.close();
+    }
+    if (!decoded) {
+        setAsideItemsFile();
+        return;
+    }
+    setItems(std::move(*decoded));
+    removeOrphanedImages();
+}
+
+void HistoryStore::setAsideItemsFile()
+{
+    removeEntry(backupFile());
+    QFile::rename(itemsFile(), backupFile());
+}
+
+void HistoryStore::removeOrphanedImages()
+{
+    const QString images = m_imagesFolder;
+    const QString backup = backupFile();
+    QPointer<HistoryStore> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    Dispatcher *dispatcher = platform().dispatcher;
+    dispatcher->globalAsync([images, backup, self, mainQueue, dispatcher] {
+        // The set-aside history may still refer to pictures.
+        if (entryExists(backup))
+            return;
+        const QStringList listed
+            = QDir(images).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (listed.isEmpty())
+            return;
+        // Compared on the main thread with the items of that moment, so pictures recorded
+        // after the store loaded are kept.
+        mainQueue->async([images, listed, self, dispatcher] {
+            if (!self)
+                return;
+            const QSet<QString> inUse = self->imageNames();
+            QStringList orphans;
+            for (const QString &name : listed) {
+                if (!inUse.contains(name))
+                    orphans.append(name);
+            }
+            if (orphans.isEmpty())
+                return;
+            dispatcher->globalAsync([images, orphans] {
+                for (const QString &name : orphans)
+                    removeEntry(images + QLatin1Char('/') + name);
+            });
+        });
+    });
+}
+
+void HistoryStore::observeSleep()
+{
+    if (PowerEvents *power = platform().power) {
+        connect(power, &PowerEvents::willSleep, this, [] { recordSleepTime(); });
+        connect(power, &PowerEvents::didWake, this, &HistoryStore::applyWakeRule);
+    }
+    applyWakeRule();
 }
 
 void HistoryStore::recordSleepTime()
@@ -89,5 +537,39 @@ void HistoryStore::recordSleepTime()
     Defaults &defaults = *platform().defaults;
     if (defaults.contains(HistoryKeys::sleptAt))
         return;
-    defaults.setDate(HistoryKeys::sleptAt, platform().clock->now());
+    defaults.setDate(HistoryKeys::sleptAt, now());
+}
+
+bool HistoryStore::clearAfterSleepSetting()
+{
+    return platform().defaults->boolValue(HistoryKeys::clearAfterSleep).value_or(true);
+}
+
+void HistoryStore::applyWakeRule()
+{
+    Defaults &defaults = *platform().defaults;
+    const auto sleptAt = defaults.dateValue(HistoryKeys::sleptAt);
+    if (!sleptAt)
+        return;
+    defaults.remove(HistoryKeys::sleptAt);
+    if (!clearAfterSleepSetting())
+        return;
+    if (now().since(*sleptAt) < overnightSeconds)
+        return;
+    if (std::any_of(m_items.cbegin(), m_items.cend(), [](const ClipItem &item) { return !item.pinned; }))
+        m_clearedWhileAway = true;
+    clearHistory();
+}
+
+void HistoryStore::eraseAll()
+{
+    ++m_generation;
+    setItems({});
+    m_thumbnails.clear();
+    // No write queued before this may recreate the file afterwards.
+    saveQueue().drain();
+    removeEntry(itemsFile());
+    removeEntry(backupFile());
+    removeEntry(m_imagesFolder);
+    QDir().mkpath(m_imagesFolder);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 struct RunningApplication
@@ -32,6 +34,11 @@ public:
     virtual void activate() = 0;
     virtual bool isActive() const = 0;
     virtual bool openUrl(const QUrl &url) = 0;
+
+    using ActivationObserver = std::function<void(const std::optional<RunningApplication> &)>;
+    // Calls the observer on the main thread each time another application becomes frontmost,
+    // for as long as the context object lives.
+    virtual void observeActivation(QObject *context, ActivationObserver observer) = 0;
 };
 
 // The identifiers of both editions of this application.

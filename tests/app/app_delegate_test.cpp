@@ -113,6 +113,7 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
 
     delegate.didFinishLaunching({QStringLiteral("app")});
     EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("appState"),
+                                                      QStringLiteral("observeSleep"),
                                                       QStringLiteral("onboardingArgument"),
                                                       QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);

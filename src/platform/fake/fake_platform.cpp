@@ -10,6 +10,7 @@ FakePlatform::FakePlatform()
     workspace = &fakeWorkspace;
     alerts = &fakeAlerts;
     updater = &fakeUpdater;
+    power = &fakePower;
     pasteboard = &fakePasteboard;
     m_previous = Platform::install(this);
 }

@@ -4,6 +4,7 @@
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_main_queue.h"
+#include "platform/fake/fake_power_events.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_workspace.h"
@@ -28,6 +29,7 @@ public:
     FakeWorkspace fakeWorkspace;
     FakeAlerts fakeAlerts;
     FakeUpdater fakeUpdater;
+    FakePowerEvents fakePower;
     FakePasteboard fakePasteboard;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.

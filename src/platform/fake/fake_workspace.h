@@ -3,6 +3,7 @@
 #include "platform/workspace.h"
 
 #include <QList>
+#include <QPointer>
 
 class FakeWorkspace : public Workspace
 {
@@ -29,4 +30,21 @@ public:
         openedUrls.append(url);
         return true;
     }
+    void observeActivation(QObject *context, ActivationObserver observer) override
+    {
+        m_observers.append({context, std::move(observer)});
+    }
+
+    // Another application comes to the front.
+    void activateApplication(const std::optional<RunningApplication> &app)
+    {
+        frontmost = app;
+        for (const auto &[context, observer] : std::as_const(m_observers)) {
+            if (context)
+                observer(app);
+        }
+    }
+
+private:
+    QList<std::pair<QPointer<QObject>, ActivationObserver>> m_observers;
 };

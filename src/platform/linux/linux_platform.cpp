@@ -2,6 +2,7 @@
 
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
+#include "platform/linux/logind_power_events.h"
 #include "platform/linux/null_updater_backend.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/qt_main_queue.h"
@@ -20,6 +21,7 @@ struct LinuxPlatform::Backends
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
+    LogindPowerEvents power;
     QtPasteboard pasteboard;
 };
 
@@ -33,6 +35,7 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     workspace = &m_backends->workspace;
     alerts = &m_backends->alerts;
     updater = &m_backends->updater;
+    power = &m_backends->power;
     pasteboard = &m_backends->pasteboard;
     m_previous = Platform::install(this);
 }

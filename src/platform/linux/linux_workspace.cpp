@@ -31,9 +31,12 @@ QList<RunningApplication> LinuxWorkspace::runningApplications() const
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const
 {
-    if (isActive())
-        return self();
-    return std::nullopt;
+    return m_active.frontmost();
+}
+
+void LinuxWorkspace::observeActivation(QObject *context, ActivationObserver observer)
+{
+    m_active.observe(context, std::move(observer));
 }
 
 void LinuxWorkspace::activate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/instance_lock.h"
+#include "platform/linux/x11_active_application.h"
 #include "platform/workspace.h"
 
 class LinuxWorkspace : public Workspace
@@ -15,6 +16,7 @@ public:
     void activate() override;
     bool isActive() const override;
     bool openUrl(const QUrl &url) override;
+    void observeActivation(QObject *context, ActivationObserver observer) override;
 
     InstanceLock &instanceLock() { return m_lock; }
 
@@ -22,5 +24,6 @@ private:
     RunningApplication self() const;
 
     InstanceLock m_lock;
+    mutable X11ActiveApplication m_active;
     ActivationPolicy m_policy = ActivationPolicy::Accessory;
 };

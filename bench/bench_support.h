@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/fake/memory_defaults.h"
+#include "platform/linux/qt_main_queue.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/thread_dispatcher.h"
+#include "platform/notification_center.h"
+#include "platform/platform.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace Bench {
+
+// Real clock, threads and main queue; defaults in memory and every standard folder in a
+// scratch folder, so a run leaves nothing behind.
+class BenchPlatform : public Platform
+{
+public:
+    BenchPlatform()
+    {
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, (m_scratch.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+        clock = &m_clock;
+        mainQueue = &m_mainQueue;
+        dispatcher = &m_dispatcher;
+        defaults = &m_defaults;
+        notifications = &m_notifications;
+        m_previous = Platform::install(this);
+    }
+    ~BenchPlatform() { Platform::install(m_previous); }
+
+    MemoryDefaults &memoryDefaults() { return m_defaults; }
+    QString scratch() const { return m_scratch.path(); }
+
+private:
+    QTemporaryDir m_scratch;
+    SystemClock m_clock;
+    QtMainQueue m_mainQueue;
+    ThreadDispatcher m_dispatcher;
+    MemoryDefaults m_defaults;
+    NotificationCenter m_notifications;
+    Platform *m_previous = nullptr;
+};
+
+// Median milliseconds of `runs` runs.
+inline double medianMs(int runs, const std::function<void()> &body)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+inline void report(const char *what, double ms, double baselineMs)
+{
+    std::printf(
+        "%-44s %10.3f ms   baseline %10.3f ms   ratio %6.2f\n", what, ms, baselineMs, ms / baselineMs);
+}
+
+inline void report(const char *what, double ms)
+{
+    std::printf("%-44s %10.3f ms\n", what, ms);
+}
+
+} // namespace Bench

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+
+// Picture bytes of any readable format to fresh PNG bytes: upright, at most 8192 pixels on the
+// longer side. Pictures above 400,000,000 stored pixels are refused before any decoding.
+// Empty on refusal or any failure. Safe on any thread; meant for background queues.
+QByteArray normalizedPNGData(const QByteArray &data);
+
+namespace PngNormalizer {
+constexpr int maxSide = 8192;
+constexpr qint64 maxPixels = 400'000'000;
+} // namespace PngNormalizer

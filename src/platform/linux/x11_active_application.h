@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/linux/desktop_entries.h"
+#include "platform/workspace.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QPointer>
+
+// The frontmost application on X11: the owner of the window named by the root window's
+// _NET_ACTIVE_WINDOW. Our own windows never count: while one of them is active the
+// application in front before it stays the frontmost one.
+class X11ActiveApplication : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    X11ActiveApplication();
+    ~X11ActiveApplication() override;
+
+    std::optional<RunningApplication> frontmost();
+    void observe(QObject *context, Workspace::ActivationObserver observer);
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    std::optional<RunningApplication> activeWindowApplication();
+    void activeWindowChanged();
+
+    unsigned long m_root = 0;
+    unsigned long m_activeWindowAtom = 0;
+    bool m_listening = false;
+    std::optional<RunningApplication> m_lastOther;
+    DesktopEntries m_entries;
+    QList<std::pair<QPointer<QObject>, Workspace::ActivationObserver>> m_observers;
+};

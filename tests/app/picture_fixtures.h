@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QtEndian>
+
+// Small pictures in the encodings the capture paths meet.
+namespace PictureFixtures {
+
+inline QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+inline QByteArray png(int width, int height, QColor color = Qt::red, int quality = -1)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return encoded(image, "png", quality);
+}
+
+inline QSize sizeOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+inline QByteArray formatOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).format();
+}
+
+// A JPEG whose EXIF orientation tag asks for a quarter turn clockwise (orientation 6).
+inline QByteArray jpegTurnedQuarter(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QByteArray jpeg = encoded(image, "jpeg");
+    const QByteArray exif = QByteArray("Exif\0\0", 6)
+        + QByteArray::fromHex("4d4d002a00000008" // big-endian TIFF header, IFD at 8
+                              "0001" // one entry
+                              "011200030000000100060000" // Orientation, SHORT, 1, value 6
+                              "00000000"); // no next IFD
+    QByteArray segment = QByteArray::fromHex("ffe1");
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+inline quint32 crc32Of(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    const QByteArray body = QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32Of(body), crc.data());
+    return chunk + body + crc;
+}
+
+// A valid one-bit grey PNG of any size, cheap to build: the zero rows compress to almost nothing.
+inline QByteArray hugeBlankPng(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 1; // bit depth
+    header[9] = 0; // grey
+    const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0');
+    QByteArray compressed = qCompress(rows, 9).mid(4); // zlib stream without Qt's length prefix
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", compressed)
+        + pngChunk("IEND", {});
+}
+
+} // namespace PictureFixtures
