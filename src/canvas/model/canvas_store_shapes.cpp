@@ -25,6 +25,16 @@ QRectF grown(const QRectF &rect, double by)
     return rect.normalized().adjusted(-by, -by, by, by);
 }
 
+// Union that keeps zero-sized rectangles, which QRectF::united skips.
+QRectF unionOf(const QRectF &a, const QRectF &b)
+{
+    const QRectF p = a.normalized();
+    const QRectF q = b.normalized();
+    const double left = std::min(p.left(), q.left());
+    const double top = std::min(p.top(), q.top());
+    return QRectF(left, top, std::max(p.right(), q.right()) - left, std::max(p.bottom(), q.bottom()) - top);
+}
+
 } // namespace
 
 void CanvasStore::addFrame(const QRectF &visibleRect)
@@ -33,7 +43,7 @@ void CanvasStore::addFrame(const QRectF &visibleRect)
     for (const CanvasItem &item : std::as_const(m_items)) {
         if (item.isArrow() || !m_selectedIDs.contains(item.id))
             continue;
-        bounds = bounds ? bounds->united(item.rect().normalized()) : item.rect().normalized();
+        bounds = bounds ? unionOf(*bounds, item.rect()) : item.rect().normalized();
     }
     const QPointF centre = visibleRect.center();
     const QRectF rect = bounds ? grown(*bounds, frameMargin) : QRectF(centre.x() - 320, centre.y() - 210, 640, 420);
@@ -157,7 +167,7 @@ std::optional<QRectF> CanvasStore::arrowBounds(const CanvasItem &arrow) const
     const qsizetype to = indexOf(*arrow.to);
     if (from < 0 || to < 0)
         return std::nullopt;
-    return m_items[from].rect().normalized().united(m_items[to].rect().normalized());
+    return unionOf(m_items[from].rect(), m_items[to].rect());
 }
 
 void CanvasStore::connectItems(const QUuid &from, const QUuid &to)
@@ -168,7 +178,7 @@ void CanvasStore::connectItems(const QUuid &from, const QUuid &to)
     const qsizetype toIndex = indexOf(to);
     if (fromIndex < 0 || toIndex < 0)
         return;
-    const QRectF rect = m_items[fromIndex].rect().normalized().united(m_items[toIndex].rect().normalized());
+    const QRectF rect = unionOf(m_items[fromIndex].rect(), m_items[toIndex].rect());
     CanvasItem arrow;
     arrow.id = QUuid::createUuid();
     arrow.kind = QStringLiteral("arrow");

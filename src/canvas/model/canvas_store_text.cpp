@@ -251,11 +251,15 @@ void CanvasStore::eraseNoteMarks(const QUuid &id, const QPointF &point, double r
             result.append(mark);
             continue;
         }
-        QRectF box(points.first(), QSizeF(0, 0));
-        for (const QPointF &p : std::as_const(points))
-            box = box.united(QRectF(p, QSizeF(0, 0)));
-        if (eraser.x() < box.left() - reach || eraser.x() > box.right() + reach || eraser.y() < box.top() - reach
-            || eraser.y() > box.bottom() + reach) {
+        double left = points.first().x(), right = left, top = points.first().y(), bottom = top;
+        for (const QPointF &p : std::as_const(points)) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        if (eraser.x() < left - reach || eraser.x() > right + reach || eraser.y() < top - reach
+            || eraser.y() > bottom + reach) {
             result.append(mark);
             continue;
         }
