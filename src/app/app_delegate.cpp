@@ -86,6 +86,7 @@ void AppDelegate::didFinishLaunching(const QStringList &arguments)
     run("updates", [] { Updates::shared(); });
     run("appState", [] { AppState::shared(); });
     run("observeSleep", [] { AppState::shared().store().observeSleep(); });
+    run("start", [] { AppState::shared().start(); });
     run("onboardingArgument", [&arguments] {
         if (const auto step = onboardingStepFromArguments(arguments))
             AppState::shared().onboarding().show(*step);

@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "app/clipboard_monitor.h"
 #include "app/history_store.h"
 #include "settings/onboarding_controller.h"
 
@@ -35,3 +36,20 @@ AppState::AppState()
 }
 
 AppState::~AppState() = default;
+
+ClipboardMonitor &AppState::monitor()
+{
+    if (!m_monitor)
+        m_monitor = new ClipboardMonitor(*m_store, this);
+    return *m_monitor;
+}
+
+void AppState::start()
+{
+    monitor().start();
+}
+
+void AppState::togglePin(const ClipItem &item)
+{
+    m_store->togglePin(item.id);
+}

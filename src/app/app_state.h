@@ -3,6 +3,8 @@
 #include <QObject>
 #include <memory>
 
+class ClipboardMonitor;
+struct ClipItem;
 class HistoryStore;
 class OnboardingController;
 
@@ -21,10 +23,17 @@ public:
 
     HistoryStore &store() const { return *m_store; }
     OnboardingController &onboarding() const { return *m_onboarding; }
+    // Created on first use, not started.
+    ClipboardMonitor &monitor();
+
+    // Starts the services; called once by the launch sequence.
+    void start();
+    void togglePin(const ClipItem &item);
 
 private:
     AppState();
 
     HistoryStore *m_store = nullptr;
     std::unique_ptr<OnboardingController> m_onboarding;
+    ClipboardMonitor *m_monitor = nullptr;
 };

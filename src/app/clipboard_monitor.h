@@ -62,7 +62,7 @@ private:
     std::unique_ptr<RepeatingTimer> m_timer;
     std::optional<QString> m_previousApp;
     std::optional<QString> m_currentApp;
-    Timestamp m_switchedAt{-1e300};
+    Timestamp m_switchedAt {-1e300};
 };
 
 namespace MonitorKeys {

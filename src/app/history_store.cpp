@@ -1,5 +1,6 @@
 #include "app/history_store.h"
 
+#include "app/clipboard_monitor.h"
 #include "app/png_normalizer.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -147,8 +148,8 @@ void HistoryStore::addImage(const QByteArray &data, const std::optional<QString>
         if (png.isEmpty())
             return;
         mainQueue->async([png, sourceApp, captured, generation, self] {
-            // A clear or erase since the copy means the user no longer wants it.
-            if (self && self->m_generation == generation)
+            // A pause, clear or erase since the copy means the user no longer wants it.
+            if (self && self->m_generation == generation && !ClipboardMonitor::isPaused())
                 self->addPNG(png, sourceApp, captured);
         });
     });

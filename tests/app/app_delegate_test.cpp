@@ -1,5 +1,6 @@
 #include "app/app_delegate.h"
 #include "app/app_state.h"
+#include "app/clipboard_monitor.h"
 #include "app/history_store.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
@@ -113,10 +114,11 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
 
     delegate.didFinishLaunching({QStringLiteral("app")});
     EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("appState"),
-                                                      QStringLiteral("observeSleep"),
+                                                      QStringLiteral("observeSleep"), QStringLiteral("start"),
                                                       QStringLiteral("onboardingArgument"),
                                                       QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);
+    EXPECT_TRUE(AppState::shared().monitor().isPolling());
     EXPECT_FALSE(AppState::shared().onboarding().window());
 }
 

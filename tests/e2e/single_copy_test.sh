@@ -3,14 +3,8 @@
 # while the first copy keeps running; quitting the first copy writes the history file.
 set -euo pipefail
 app="$1"
-scratch=$(mktemp -d)
+source "$(dirname "$0")/scratch_home.sh"
 trap 'kill $first 2>/dev/null || true; rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
-       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
-echo '{"onboardingDone":true}' > "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
 
 "$app" & first=$!
 for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && break; sleep 0.1; done

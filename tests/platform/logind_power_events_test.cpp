@@ -36,6 +36,17 @@ public Q_SLOTS:
     }
 };
 
+// power-profiles-daemon under its older name.
+class FakeProfiles : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "net.hadess.PowerProfiles")
+    Q_PROPERTY(QString ActiveProfile READ activeProfile)
+public:
+    QString profile = QStringLiteral("balanced");
+    QString activeProfile() const { return profile; }
+};
+
 // A private message bus, so the test needs no system bus.
 class PrivateBus
 {
@@ -77,10 +88,12 @@ TEST(LogindPowerEvents, SleepAndWakeFromPrepareForSleep)
     PrivateBus privateBus;
     ASSERT_TRUE(privateBus.isRunning());
     QDBusConnection logindBus = privateBus.connect(QStringLiteral("logind"));
+    FakeProfiles profiles;
     // Answers from its own thread: the layer waits for the inhibitor on the main thread.
     QThread logindThread;
     FakeLogind logind;
     logind.moveToThread(&logindThread);
+    profiles.moveToThread(&logindThread);
     logindThread.start();
     const auto stop = qScopeGuard([&] {
         logindThread.quit();
@@ -91,6 +104,14 @@ TEST(LogindPowerEvents, SleepAndWakeFromPrepareForSleep)
     ASSERT_TRUE(logindBus.registerService(QStringLiteral("org.freedesktop.login1")));
 
     LogindPowerEvents power(privateBus.connect(QStringLiteral("client")));
+    // Without the profile daemon the power-saving mode is off.
+    EXPECT_FALSE(power.lowPowerMode());
+    ASSERT_TRUE(logindBus.registerObject(
+        QStringLiteral("/net/hadess/PowerProfiles"), &profiles, QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(logindBus.registerService(QStringLiteral("net.hadess.PowerProfiles")));
+    EXPECT_FALSE(power.lowPowerMode());
+    profiles.profile = QStringLiteral("power-saver");
+    EXPECT_TRUE(power.lowPowerMode());
     EXPECT_TRUE(power.holdsInhibitor());
     EXPECT_EQ(logind.lastInhibit.first(), QStringLiteral("sleep"));
     EXPECT_EQ(logind.lastInhibit.last(), QStringLiteral("delay"));
@@ -116,6 +137,7 @@ TEST(LogindPowerEvents, NoBusMeansNoEvents)
 {
     LogindPowerEvents power(QDBusConnection(QStringLiteral("no such bus")));
     EXPECT_FALSE(power.holdsInhibitor());
+    EXPECT_FALSE(power.lowPowerMode());
 }
 
 #include "logind_power_events_test.moc"

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-DesktopEntries::DesktopEntries(QStringList folders) : m_folders(std::move(folders)) { }
+DesktopEntries::DesktopEntries(QStringList folders)
+    : m_folders(std::move(folders))
+{
+}
 
 std::optional<DesktopEntries::Entry> DesktopEntries::read(const QString &path, const QString &id) const
 {
@@ -12,7 +15,7 @@ std::optional<DesktopEntries::Entry> DesktopEntries::read(const QString &path, c
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     bool inMainGroup = false;
-    Entry entry{id, QString()};
+    Entry entry {id, QString()};
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('[')))
@@ -48,7 +51,8 @@ std::optional<DesktopEntries::Entry> DesktopEntries::find(const QString &instanc
     for (const QString &folder : std::as_const(m_folders)) {
         if (found || wmClass.isEmpty())
             break;
-        const QStringList files = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+        const QStringList files
+            = QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
         for (const QString &fileName : files) {
             QFile file(folder + QLatin1Char('/') + fileName);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text))

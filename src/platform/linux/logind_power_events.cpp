@@ -43,8 +43,7 @@ bool LogindPowerEvents::lowPowerMode() const
     };
     for (const auto &[name, objectPath] : daemons) {
         QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(name), QLatin1String(objectPath),
-                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("Get"));
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << QLatin1String(name) << QStringLiteral("ActiveProfile");
         const QDBusReply<QVariant> reply = m_bus.call(call, QDBus::Block, 1000);
         if (reply.isValid())

@@ -19,7 +19,7 @@ Display *display()
     return x11 ? x11->display() : nullptr;
 }
 
-// The first 32-bit value of a window property, or 0.
+// The first 32-bit value of a window property, or 0. AnyPropertyType takes any 32-bit type.
 unsigned long cardinalProperty(Display *dpy, Window window, Atom property, Atom type)
 {
     Atom actualType = None;
@@ -28,9 +28,10 @@ unsigned long cardinalProperty(Display *dpy, Window window, Atom property, Atom 
     unsigned long after = 0;
     unsigned char *data = nullptr;
     unsigned long value = 0;
-    if (XGetWindowProperty(dpy, window, property, 0, 1, False, type, &actualType, &format, &count, &after, &data)
+    if (XGetWindowProperty(
+            dpy, window, property, 0, 1, False, type, &actualType, &format, &count, &after, &data)
             == Success
-        && data && actualType == type && format == 32 && count == 1)
+        && data && (type == AnyPropertyType || actualType == type) && format == 32 && count == 1)
         value = *reinterpret_cast<unsigned long *>(data);
     if (data)
         XFree(data);
@@ -42,9 +43,8 @@ bool isOwnWindow(unsigned long window, unsigned long pid)
     if (pid == static_cast<unsigned long>(QCoreApplication::applicationPid()))
         return true;
     const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWindow *own) {
-        return own->handle() && own->winId() == window;
-    });
+    return std::any_of(windows.cbegin(), windows.cend(),
+        [window](const QWindow *own) { return own->handle() && own->winId() == window; });
 }
 
 } // namespace
@@ -79,16 +79,17 @@ std::optional<RunningApplication> X11ActiveApplication::activeWindowApplication(
     Display *dpy = display();
     if (!dpy)
         return std::nullopt;
-    const Window window = cardinalProperty(dpy, m_root, m_activeWindowAtom, XA_WINDOW);
+    const Window window = cardinalProperty(dpy, m_root, m_activeWindowAtom, AnyPropertyType);
     if (window == 0)
         return std::nullopt;
-    const unsigned long pid = cardinalProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL);
+    const unsigned long pid
+        = cardinalProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL);
     if (isOwnWindow(window, pid))
         return m_lastOther;
 
     QString instance;
     QString wmClass;
-    XClassHint hint{nullptr, nullptr};
+    XClassHint hint {nullptr, nullptr};
     if (XGetClassHint(dpy, window, &hint)) {
         instance = QString::fromLocal8Bit(hint.res_name);
         wmClass = QString::fromLocal8Bit(hint.res_class);

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Copies made by other X11 clients land in the history: a text, a PNG picture and a list of
+# files, newest first, each once; a copy marked by a password manager is left out, and so are
+# copies while the application in front is excluded.
+set -euo pipefail
+app="$1"
+offer="$(dirname "$app")/tests/clipboard_offer"
+source "$(dirname "$0")/scratch_home.sh"
+pid=""
+offered=""
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; [ -n "$offered" ] && kill $offered 2>/dev/null; rm -rf "$scratch"' EXIT
+history="$XDG_DATA_HOME/Tavelko/items.json"
+
+# Something already on the clipboard at launch is not a new copy.
+printf 'before launch' | xclip -selection clipboard
+"$app" & pid=$!
+for _ in $(seq 100); do [ -d "$XDG_DATA_HOME/Tavelko/images" ] && break; sleep 0.1; done
+sleep 1
+
+count() { [ -f "$history" ] && python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))))' "$history" || echo 0; }
+wait_for_count() {
+    for _ in $(seq 100); do [ "$(count)" -ge "$1" ] && return 0; sleep 0.1; done
+    echo "history holds $(count) entries, expected $1"; exit 1
+}
+
+printf 'copied text' | xclip -selection clipboard
+wait_for_count 1
+# A secret from a password manager: text with the desktop's hint.
+"$offer" "text/plain=hunter2" "x-kde-passwordManagerHint=secret" & offered=$!
+offered_seen=""
+for _ in $(seq 100); do
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = hunter2 ] && { offered_seen=1; break; }
+    sleep 0.1
+done
+[ -n "$offered_seen" ] || { echo "the marked copy never reached the clipboard"; exit 1; }
+sleep 1.5
+base64 -d > "$scratch/pixel.png" <<'PNG'
+iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==
+PNG
+xclip -selection clipboard -t image/png -i "$scratch/pixel.png"
+wait_for_count 2
+mkdir -p "$scratch/files"
+touch "$scratch/files/a.txt" "$scratch/files/b.txt"
+printf 'file://%s\nfile://%s\n' "$scratch/files/a.txt" "$scratch/files/b.txt" \
+    | xclip -selection clipboard -t text/uri-list
+wait_for_count 3
+
+# A copy made in the application in front names it as its source; once that application is
+# excluded, its copies are left out.
+"$offer" --window & offered=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --pid "$offered" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no window of the application in front"; exit 1; }
+xprop -root -format _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW "$window"
+sleep 1
+printf 'from the window' | xclip -selection clipboard
+wait_for_count 4
+kill -TERM "$pid"; wait "$pid" || true; pid=""
+python3 - "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values["ignoredApps"] = ["Offer"]
+json.dump(values, open(path, "w"))
+PY
+"$app" & pid=$!
+sleep 2
+printf 'copied in the excluded application' | xclip -selection clipboard
+sleep 2
+kill "$offered"; wait "$offered" 2>/dev/null || true; offered=""
+# The window named in front is gone: the copy has no source and the application carries on.
+# (Copies within 1.5 s of leaving the excluded application would still be left out.)
+xprop -root -format _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW 0x3fffff
+sleep 2
+printf 'after a vanished window' | xclip -selection clipboard
+wait_for_count 5
+kill -0 "$pid" || { echo "the application ended"; exit 1; }
+
+kill -TERM "$pid"; wait "$pid" || true; pid=""
+python3 - "$history" "$scratch/files" <<'PY'
+import json, sys
+items = json.load(open(sys.argv[1]))
+kinds = [item["kind"] for item in items]
+assert kinds == ["text", "text", "file", "image", "text"], kinds
+assert items[0]["text"] == "after a vanished window" and "sourceApp" not in items[0], items[0]
+assert items[1]["text"] == "from the window" and items[1]["sourceApp"] == "Offer", items[1]
+assert items[2]["text"] == sys.argv[2] + "/a.txt\n" + sys.argv[2] + "/b.txt", items[2]
+assert items[4]["text"] == "copied text", items[4]
+texts = [item.get("text") for item in items]
+assert "hunter2" not in texts and "before launch" not in texts, texts
+assert len({item["fingerprint"] for item in items}) == len(items)
+PY
+[ -f "$XDG_DATA_HOME/Tavelko/images/$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[3]["imageName"])' "$history")" ] \
+    || { echo "picture file missing"; exit 1; }
+echo ok

@@ -1,0 +1,37 @@
+// Another application for end-to-end runs: puts one clipboard entry with several formats on
+// the X11 clipboard, as programs that mark their copies do, and serves it until replaced.
+// Usage: clipboard_offer [--window] FORMAT=VALUE...   (--window also shows a small window
+// and keeps running until ended)
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRasterWindow>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Offer"));
+    QRasterWindow window;
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("--window")) {
+        arguments.removeFirst();
+        window.resize(120, 80);
+        window.show();
+    }
+    auto *mime = new QMimeData;
+    for (const QString &argument : std::as_const(arguments)) {
+        const qsizetype split = argument.indexOf(QLatin1Char('='));
+        if (split > 0)
+            mime->setData(argument.left(split), argument.mid(split + 1).toUtf8());
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(mime);
+    // A shown window stays until the process is ended: it stands for an application in front.
+    QObject::connect(clipboard, &QClipboard::dataChanged, &app, [clipboard, &window] {
+        if (!clipboard->ownsClipboard() && !window.isVisible())
+            QCoreApplication::quit();
+    });
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    return QGuiApplication::exec();
+}
