@@ -7,15 +7,15 @@
 #include "platform/main_queue.h"
 
 #include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
-#include <QSize>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QUuid>
 #include <functional>
@@ -197,7 +197,8 @@ public:
 
     // Frames, ink, arrows and Tidy Up.
     void addFrame(const QRectF &visibleRect);
-    void addInk(const QList<QPointF> &points, bool highlighter, const QString &color, std::optional<double> width);
+    void addInk(
+        const QList<QPointF> &points, bool highlighter, const QString &color, std::optional<double> width);
     void eraseInk(const QPointF &point, double radius);
     void reverseArrow(const QUuid &id);
     void toggleLineStyle(const QUuid &id);

@@ -61,7 +61,8 @@ QPointF unturned(const QPointF &p)
 
 QRectF spanned(const QPointF &a, const QPointF &b)
 {
-    return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::fabs(a.x() - b.x()), std::fabs(a.y() - b.y()));
+    return QRectF(
+        std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::fabs(a.x() - b.x()), std::fabs(a.y() - b.y()));
 }
 
 double screensBackingScale()
@@ -150,8 +151,7 @@ QByteArray CanvasStore::normalizedPNG(const QByteArray &data)
 
 bool CanvasStore::withinPixelLimit(QImageReader &reader)
 {
-    const QSize size = reader.canRead() ? reader.size() : QSize();
-    return !size.isValid() || qint64(size.width()) * size.height() <= PictureSource::pixelLimit;
+    return PictureSource::withinPixelLimit(reader);
 }
 
 void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
@@ -172,7 +172,8 @@ void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> source
     });
 }
 
-void CanvasStore::placePicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+void CanvasStore::placePicture(
+    const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
 {
     const auto source = PictureSource::fromData(data);
     const auto stored = source->pixelSize();
@@ -185,7 +186,8 @@ void CanvasStore::placePicture(const QByteArray &data, std::optional<QUuid> sour
     if (!(w > 0) || !(h > 0))
         return;
 
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+    const QString name
+        = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     QFile file(QDir(folder()).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
         file.remove();
@@ -484,7 +486,8 @@ std::optional<QImage> CanvasStore::fullImage(const CanvasItem &item) const
     const QString &name = *item.imageName;
     if (auto cached = m_fullImages.object(name))
         return cached;
-    const QImage image = PictureSource::fromFile(QDir(m_folder).filePath(name))->decode(PictureSource::maxDecodedSide);
+    const QImage image
+        = PictureSource::fromFile(QDir(m_folder).filePath(name))->decode(PictureSource::maxDecodedSide);
     if (image.isNull())
         return std::nullopt;
     m_fullImages.insert(name, image);
@@ -527,9 +530,11 @@ std::optional<QImage> CanvasStore::thumbnail(const CanvasItem &item, int pixels)
     const QString key = *item.imageName + QStringLiteral("@thumb") + QString::number(size);
     std::optional<QImage> picture = m_fullImages.object(key);
     if (!picture) {
-        const double m = item.crop ? std::max({0.05, std::fabs(item.crop->width()), std::fabs(item.crop->height())}) : 1.0;
-        const QImage decoded
-            = PictureSource::fromFile(QDir(m_folder).filePath(*item.imageName))->decode(int(std::lround(size / m)));
+        const double m = item.crop
+            ? std::max({0.05, std::fabs(item.crop->width()), std::fabs(item.crop->height())})
+            : 1.0;
+        const QImage decoded = PictureSource::fromFile(QDir(m_folder).filePath(*item.imageName))
+                                   ->decode(int(std::lround(size / m)));
         if (decoded.isNull())
             return std::nullopt;
         m_fullImages.insert(key, decoded);

@@ -46,7 +46,8 @@ void CanvasStore::addFrame(const QRectF &visibleRect)
         bounds = bounds ? unionOf(*bounds, item.rect()) : item.rect().normalized();
     }
     const QPointF centre = visibleRect.center();
-    const QRectF rect = bounds ? grown(*bounds, frameMargin) : QRectF(centre.x() - 320, centre.y() - 210, 640, 420);
+    const QRectF rect
+        = bounds ? grown(*bounds, frameMargin) : QRectF(centre.x() - 320, centre.y() - 210, 640, 420);
 
     CanvasItem frame;
     frame.id = QUuid::createUuid();
@@ -64,7 +65,8 @@ void CanvasStore::addFrame(const QRectF &visibleRect)
     changed();
 }
 
-void CanvasStore::addInk(const QList<QPointF> &points, bool highlighter, const QString &color, std::optional<double> width)
+void CanvasStore::addInk(
+    const QList<QPointF> &points, bool highlighter, const QString &color, std::optional<double> width)
 {
     if (points.isEmpty())
         return;
@@ -129,7 +131,8 @@ void CanvasStore::eraseInk(const QPointF &point, double radius)
     // Arrows to erased ink go too: nothing would draw them, and the next load drops them.
     m_items.removeIf([&erased](const CanvasItem &item) {
         return erased.contains(item.id)
-            || (item.isArrow() && ((item.from && erased.contains(*item.from)) || (item.to && erased.contains(*item.to))));
+            || (item.isArrow()
+                && ((item.from && erased.contains(*item.from)) || (item.to && erased.contains(*item.to))));
     });
     Q_EMIT stateChanged();
     changed();

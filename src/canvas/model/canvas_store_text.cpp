@@ -84,8 +84,8 @@ void CanvasStore::fitTextHeight(const QUuid &id)
     const double width = std::max(20.0, item.width - 22);
     const QString text = item.text.value_or(QStringLiteral(" "));
     const QFont font = textFont(item);
-    const double measured = measureText ? measureText(text, font, width)
-                                        : FontSubstitutes::measuredHeight(text, font, width);
+    const double measured
+        = measureText ? measureText(text, font, width) : FontSubstitutes::measuredHeight(text, font, width);
     const double h = std::ceil(measured) + 16;
     if (!(std::fabs(h - item.height) > 1))
         return;
@@ -163,7 +163,8 @@ void CanvasStore::commitDrafts(const QUuid &id, const QString &text, const std::
 QUuid CanvasStore::addNote(const QRectF &visibleRect)
 {
     const Defaults &defaults = *platform().defaults;
-    const qsizetype notes = std::count_if(m_items.cbegin(), m_items.cend(), [](const CanvasItem &item) { return item.isNote(); });
+    const qsizetype notes = std::count_if(
+        m_items.cbegin(), m_items.cend(), [](const CanvasItem &item) { return item.isNote(); });
     CanvasItem note;
     note.id = QUuid::createUuid();
     note.text = QString();
@@ -238,7 +239,8 @@ void CanvasStore::eraseNoteMarks(const QUuid &id, const QPointF &point, double r
     const double w = std::max(1.0, item.width);
     const double h = std::max(1.0, item.height);
     const QPointF eraser(point.x() * w, point.y() * h);
-    const auto distance = [&eraser](const QPointF &p) { return std::hypot(p.x() - eraser.x(), p.y() - eraser.y()); };
+    const auto distance
+        = [&eraser](const QPointF &p) { return std::hypot(p.x() - eraser.x(), p.y() - eraser.y()); };
 
     QList<NoteMark> result;
     bool cut = false;

@@ -35,8 +35,13 @@ bool PictureSource::hasOrientation()
 
 bool PictureSource::withinPixelLimit()
 {
-    const auto size = pixelSize();
-    return !size || qint64(size->width()) * size->height() <= pixelLimit;
+    return withinPixelLimit(m_reader);
+}
+
+bool PictureSource::withinPixelLimit(QImageReader &reader)
+{
+    const QSize size = reader.canRead() ? reader.size() : QSize();
+    return !size.isValid() || qint64(size.width()) * size.height() <= pixelLimit;
 }
 
 QImage PictureSource::decode(int maxPixelSize)

@@ -29,6 +29,7 @@ public:
     bool hasOrientation();
     // False only when the header gives more than pixelLimit pixels.
     bool withinPixelLimit();
+    static bool withinPixelLimit(QImageReader &reader);
     // Upright, at most maxPixelSize (capped at maxDecodedSide) on the long side, never enlarged.
     // Null when unreadable, above the pixel limit, or when the decoder could only get there
     // through a full decode of a picture larger than the cap.

@@ -87,7 +87,8 @@ QPainterPath InkShape::path(const QRectF &rect) const
         QList<QPointF> points;
         points.reserve(count / 2);
         for (qsizetype k = 0; 2 * k < count - 1; ++k)
-            points.append({rect.left() + stroke[2 * k] * rect.width(), rect.top() + stroke[2 * k + 1] * rect.height()});
+            points.append(
+                {rect.left() + stroke[2 * k] * rect.width(), rect.top() + stroke[2 * k + 1] * rect.height()});
         addSmoothStroke(result, points);
     }
     return result;

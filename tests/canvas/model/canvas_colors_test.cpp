@@ -38,10 +38,10 @@ TEST(CanvasColors, NamesMapToFamiliesCaseSensitively)
 
 TEST(CanvasColors, FamilyColoursAndTints)
 {
-    const std::tuple<const char *, Rgb, Rgb> families[] = {{"sky", {47, 106, 163}, {207, 233, 247}},
-        {"rose", {178, 38, 45}, {246, 201, 203}}, {"peach", {154, 82, 27}, {247, 216, 191}},
-        {"lilac", {90, 62, 162}, {226, 215, 247}}, {"peri", {58, 75, 166}, {212, 219, 247}},
-        {"stone", {74, 72, 68}, {228, 226, 222}}};
+    const std::tuple<const char *, Rgb, Rgb> families[]
+        = {{"sky", {47, 106, 163}, {207, 233, 247}}, {"rose", {178, 38, 45}, {246, 201, 203}},
+            {"peach", {154, 82, 27}, {247, 216, 191}}, {"lilac", {90, 62, 162}, {226, 215, 247}},
+            {"peri", {58, 75, 166}, {212, 219, 247}}, {"stone", {74, 72, 68}, {228, 226, 222}}};
     for (const auto &[family, strong, tint] : families) {
         SCOPED_TRACE(family);
         expectRgb(paletteColor(name(family)), strong);

@@ -138,7 +138,8 @@ TEST_F(CanvasStorePicturesTest, PicturesAreSizedToTheViewWithAMinimumSide)
         const CanvasItem item = place(png(c.w, c.h));
         EXPECT_EQ(QSizeF(item.width, item.height), c.expected) << c.w << "x" << c.h;
         EXPECT_DOUBLE_EQ(*item.ratio, c.expected.width() / c.expected.height());
-        EXPECT_EQ(QPointF(item.x, item.y), QPointF(500 - c.expected.width() / 2, 400 - c.expected.height() / 2));
+        EXPECT_EQ(
+            QPointF(item.x, item.y), QPointF(500 - c.expected.width() / 2, 400 - c.expected.height() / 2));
     }
 }
 
@@ -149,7 +150,8 @@ TEST_F(CanvasStorePicturesTest, PlacedPictureKeepsItsBytesAndSource)
     const CanvasItem item = place(jpeg, source);
     ASSERT_TRUE(item.imageName);
     EXPECT_TRUE(isValidPictureName(*item.imageName));
-    EXPECT_EQ(*item.imageName, item.imageName->toUpper().replace(QStringLiteral(".PNG"), QStringLiteral(".png")));
+    EXPECT_EQ(
+        *item.imageName, item.imageName->toUpper().replace(QStringLiteral(".PNG"), QStringLiteral(".png")));
     EXPECT_NE(item.imageName->left(36), item.id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(TestSupport::readFile(path(*item.imageName)), jpeg);
     EXPECT_EQ(item.sourceID, source);
@@ -238,7 +240,8 @@ TEST_F(CanvasStorePicturesTest, RotateFlipAndProportionsWithAnyStoredTurns)
     EXPECT_EQ(first().quarterTurns, 3);
     EXPECT_EQ(first().rect(), QRectF(150, 0, 100, 200));
 
-    for (const qint64 stored : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), qint64(-1), qint64(7)}) {
+    for (const qint64 stored :
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), qint64(-1), qint64(7)}) {
         CanvasItem turned = item;
         turned.quarterTurns = stored;
         store->setItems({turned});
@@ -268,7 +271,11 @@ TEST_F(CanvasStorePicturesTest, CropsRoundTripThroughEveryTurnAndFlip)
     for (int turns = 0; turns < 4; ++turns) {
         for (const bool flipH : {false, true}) {
             for (const bool flipV : {false, true}) {
-                SCOPED_TRACE(QStringLiteral("turns %1 flipH %2 flipV %3").arg(turns).arg(flipH).arg(flipV).toStdString());
+                SCOPED_TRACE(QStringLiteral("turns %1 flipH %2 flipV %3")
+                                 .arg(turns)
+                                 .arg(flipH)
+                                 .arg(flipV)
+                                 .toStdString());
                 CanvasItem item = pictureItem(png(40, 20), 200, 100);
                 item.quarterTurns = turns;
                 item.flipH = flipH;
@@ -373,7 +380,8 @@ TEST_F(CanvasStorePicturesTest, ThumbnailsComeInStepsAndCropsAreCut)
         const auto thumb = store->thumbnail(item, wanted);
         ASSERT_TRUE(thumb) << wanted;
         EXPECT_EQ(thumb->width(), std::min(step, 1000)) << wanted;
-        EXPECT_TRUE(store->fullImages().object(*item.imageName + QStringLiteral("@thumb%1").arg(step))) << wanted;
+        EXPECT_TRUE(store->fullImages().object(*item.imageName + QStringLiteral("@thumb%1").arg(step)))
+            << wanted;
     }
     EXPECT_FALSE(store->fullImages().object(*item.imageName));
     EXPECT_EQ(store->thumbnail(item, 1800)->size(), QSize(1000, 500));
@@ -449,8 +457,12 @@ TEST_F(CanvasStorePicturesTest, HistoryEntriesLandWithTheirSource)
     for (const ClipItem &entry : {text, picture, files, notPictures})
         EXPECT_TRUE(store->hasClip(entry.id));
     EXPECT_FALSE(store->hasClip(misnamed.id));
-    const auto made = [this](const ClipItem &entry) { return store->items()[std::find_if(store->items().begin(),
-        store->items().end(), [&](const CanvasItem &item) { return item.sourceID == entry.id; }) - store->items().begin()]; };
+    const auto made = [this](const ClipItem &entry) {
+        return store
+            ->items()[std::find_if(store->items().begin(), store->items().end(), [&](const CanvasItem &item) {
+                return item.sourceID == entry.id;
+            }) - store->items().begin()];
+    };
     EXPECT_EQ(made(text).text, QStringLiteral("hello"));
     EXPECT_EQ(store->pixelSize(made(picture)), QSize(40, 20));
     EXPECT_EQ(store->pixelSize(made(files)), QSize(30, 20));

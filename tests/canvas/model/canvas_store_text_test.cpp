@@ -257,8 +257,8 @@ TEST_F(CanvasStoreTextTest, OneEraserStrokeIsOneStep)
 TEST(FontSubstitutes, DesignsAndFamiliesMapToInstalledFonts)
 {
     const std::pair<const char *, const char *> table[] = {{"system", "Noto Sans"}, {"serif", "Noto Serif"},
-        {"rounded", "Comfortaa"}, {"mono", "DejaVu Sans Mono"}, {"Didot", "GFS Didot"}, {"Futura", "League Spartan"},
-        {"Menlo-Unknown", "Menlo-Unknown"}};
+        {"rounded", "Comfortaa"}, {"mono", "DejaVu Sans Mono"}, {"Didot", "GFS Didot"},
+        {"Futura", "League Spartan"}, {"Menlo-Unknown", "Menlo-Unknown"}};
     for (const auto &[name, family] : table)
         EXPECT_EQ(FontSubstitutes::family(QLatin1String(name)), QLatin1String(family));
 
@@ -293,6 +293,7 @@ TEST(FontSubstitutes, MeasuredHeightsGrowWithLines)
     EXPECT_NEAR(one, 18 * 1.3, 18 * 0.3) << "one line of an 18-point font";
     const double two = FontSubstitutes::measuredHeight(QStringLiteral("Hello\nthere"), font, 200);
     EXPECT_NEAR(two, 2 * one, 1);
-    const double wrapped = FontSubstitutes::measuredHeight(QStringLiteral("one two three four five six"), font, 40);
+    const double wrapped
+        = FontSubstitutes::measuredHeight(QStringLiteral("one two three four five six"), font, 40);
     EXPECT_GT(wrapped, 3 * one - 1);
 }
