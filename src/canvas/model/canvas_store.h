@@ -18,12 +18,16 @@
 #include <QSize>
 #include <QString>
 #include <QUuid>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QColor;
 class QFont;
 class QImageReader;
+class QPainter;
+class SerialQueue;
 class UndoManager;
 struct ClipItem;
 
@@ -207,6 +211,23 @@ public:
     void connectItems(const QUuid &from, const QUuid &to);
     void tidyUp();
 
+    // A link card's preview picture by file name.
+    std::optional<QImage> linkImage(const QString &name) const;
+
+    // The preview picture and the renderer.
+    static constexpr double previewDelay = 1.5;
+    static constexpr double previewLongSide = 640;
+    static SerialQueue &previewQueue();
+    void schedulePreview();
+    void writePreviewIfDirty();
+    void writePreviewIfMissing();
+    // Items and theme default to the store's own; none when there is nothing to draw.
+    QByteArray previewPNG(
+        const std::optional<QList<CanvasItem>> &items, std::optional<bool> light, double longSide) const;
+    QByteArray pdfData(const std::optional<QList<CanvasItem>> &items, std::optional<bool> light) const;
+    // Draws on a painter already set up in canvas units; scale sizes decoded pictures.
+    void render(const QList<CanvasItem> &items, QPainter &painter, bool light, double scale) const;
+
     // Index of the first item with the id, or -1.
     qsizetype indexOf(const QUuid &id) const;
 
@@ -216,6 +237,8 @@ Q_SIGNALS:
 
 private:
     void writeItemsSoon();
+    static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
+        const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
     std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture) const;
     // For content changes that record no undo step: the document must still count them.
     void changedWithoutUndo();
@@ -241,7 +264,14 @@ private:
     int m_droppedCount = 0;
     QSet<QString> m_missingAtOpen;
     int m_changeCount = 0;
+    // Preview renders read the store off the main thread: they check this first, and the
+    // store waits for one that already started.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    bool m_previewSubmitted = false;
 };
+
+// The union of all items but arrows, grown by 6 % of its longer side; none when empty.
+std::optional<QRectF> contentBounds(const QList<CanvasItem> &items);
 
 // Quarter turns as stored may be any number; every use takes them modulo 4.
 int normalizedQuarterTurns(const std::optional<qint64> &turns);
