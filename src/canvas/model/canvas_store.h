@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -27,6 +28,7 @@ class QColor;
 class QFont;
 class QImageReader;
 class QPainter;
+class Pasteboard;
 class SerialQueue;
 class UndoManager;
 struct ClipItem;
@@ -210,6 +212,13 @@ public:
     // `connect` of two items with an arrow (the name is QObject's).
     void connectItems(const QUuid &from, const QUuid &to);
     void tidyUp();
+
+    // The canvas clipboard. Every write tells the clipboard monitor its change count.
+    void copySelection(Pasteboard &pasteboard);
+    void paste(
+        const QList<CanvasItem> &items, const QMap<QString, QByteArray> &pictures, const QRectF &visibleRect);
+    void copyItem(const QUuid &id);
+    QByteArray pngData(const CanvasItem &item) const;
 
     // A link card's preview picture by file name.
     std::optional<QImage> linkImage(const QString &name) const;
