@@ -8,6 +8,18 @@
 
 namespace TestSupport {
 
+// Points HOME and the XDG folders into a scratch folder, so that no test touches the real home.
+inline void useScratchHome(const QString &root)
+{
+    const QByteArray base = root.toUtf8();
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QByteArray folder = base + '/' + name;
+        QDir().mkpath(QString::fromUtf8(folder));
+        qputenv(name, folder);
+    }
+    QFile::setPermissions(root + QStringLiteral("/XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);

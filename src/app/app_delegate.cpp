@@ -3,6 +3,8 @@
 #include "app/app_state.h"
 #include "app/history_store.h"
 #include "canvas/document/canvas_document_controller.h"
+#include "canvas/document/dorel_format.h"
+#include "history-panel/paste_key_code.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QWidget>
 
 AppDelegate::AppDelegate() = default;
@@ -26,11 +29,12 @@ bool AppDelegate::willFinishLaunching()
     return true;
 }
 
-std::optional<AlertRequest> AppDelegate::singleInstanceAlert(qint64 ownProcess, const QString &ownPath,
-                                                             const QList<RunningApplication> &running)
+std::optional<AlertRequest> AppDelegate::singleInstanceAlert(
+    qint64 ownProcess, const QString &ownPath, const QList<RunningApplication> &running)
 {
     for (const RunningApplication &app : running) {
-        if (app.processIdentifier == ownProcess || app.isTerminated || !OwnBundle::isOwn(app.bundleIdentifier))
+        if (app.processIdentifier == ownProcess || app.isTerminated
+            || !OwnBundle::isOwn(app.bundleIdentifier))
             continue;
         AlertRequest alert;
         alert.messageText = QStringLiteral("Tavelko is already running");
@@ -38,8 +42,8 @@ std::optional<AlertRequest> AppDelegate::singleInstanceAlert(qint64 ownProcess, 
         if (!app.bundlePath.isEmpty() && app.bundlePath == ownPath) {
             alert.informativeText = QStringLiteral("It's in your menu bar. This copy will close.");
         } else {
-            const QString name = app.bundlePath.isEmpty() ? QStringLiteral("Tavelko")
-                                                          : QFileInfo(app.bundlePath).fileName();
+            const QString name
+                = app.bundlePath.isEmpty() ? QStringLiteral("Tavelko") : QFileInfo(app.bundlePath).fileName();
             alert.informativeText = QStringLiteral("Another copy of Tavelko is open (") + name
                 + QStringLiteral("). Quit it first to use this one. This copy will close.");
         }
@@ -50,8 +54,8 @@ std::optional<AlertRequest> AppDelegate::singleInstanceAlert(qint64 ownProcess, 
 
 bool AppDelegate::ensureSingleInstance()
 {
-    const auto alert = singleInstanceAlert(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath(),
-                                           platform().workspace->runningApplications());
+    const auto alert = singleInstanceAlert(QCoreApplication::applicationPid(),
+        QCoreApplication::applicationFilePath(), platform().workspace->runningApplications());
     if (!alert)
         return true;
     platform().workspace->activate();
@@ -84,6 +88,7 @@ void AppDelegate::run(const char *name, const std::function<void()> &step)
 void AppDelegate::didFinishLaunching(const QStringList &arguments)
 {
     run("updates", [] { Updates::shared(); });
+    run("keyboardLayoutWatch", [] { startKeyboardLayoutWatch(); });
     run("appState", [] { AppState::shared(); });
     run("observeSleep", [] { AppState::shared().store().observeSleep(); });
     run("start", [] { AppState::shared().start(); });
@@ -92,6 +97,16 @@ void AppDelegate::didFinishLaunching(const QStringList &arguments)
             AppState::shared().onboarding().show(*step);
     });
     run("onboardingIfNeeded", [this] { showOnboardingIfNeeded(); });
+    // Untitled canvases autosaved by an earlier run come back, and canvas files named on
+    // the command line (the file manager's Open) open.
+    if (m_documentController) {
+        m_documentController->reopenAutosavedDocuments();
+        for (const QString &argument : arguments.mid(1)) {
+            const QFileInfo file(argument);
+            if (file.suffix() == DorelFormat::fileExtension && file.isFile())
+                m_documentController->openDocument(QUrl::fromLocalFile(file.absoluteFilePath()));
+        }
+    }
 }
 
 void AppDelegate::showOnboardingIfNeeded()
@@ -106,7 +121,10 @@ void AppDelegate::showOnboardingIfNeeded()
 
 void AppDelegate::willTerminate()
 {
+    // Documents are autosaved and their writes finish before working folders go.
+    if (m_documentController)
+        m_documentController->prepareForQuit();
     HistoryStore::recordSleepTime();
     // Every queued write of the history finishes before the process ends.
-    HistoryStore::saveQueue().sync([] { });
+    HistoryStore::saveQueue().sync([] {});
 }

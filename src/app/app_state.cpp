@@ -2,7 +2,16 @@
 
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
+#include "app/hot_key.h"
+#include "app/shortcut.h"
+#include "history-panel/paste_keystroke.h"
+#include "platform/accessibility_trust.h"
+#include "platform/main_queue.h"
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
 #include "settings/onboarding_controller.h"
+
+#include <QPointer>
 
 namespace {
 std::unique_ptr<AppState> &instance()
@@ -31,7 +40,8 @@ void AppState::resetShared()
 }
 
 AppState::AppState()
-    : m_store(new HistoryStore(this)), m_onboarding(std::make_unique<OnboardingController>())
+    : m_store(new HistoryStore(this))
+    , m_onboarding(std::make_unique<OnboardingController>())
 {
 }
 
@@ -47,9 +57,53 @@ ClipboardMonitor &AppState::monitor()
 void AppState::start()
 {
     monitor().start();
+    registerHotKeys();
 }
 
 void AppState::togglePin(const ClipItem &item)
 {
     m_store->togglePin(item.id);
+}
+
+void AppState::pick(const ClipItem &item)
+{
+    m_store->writeToPasteboard(item);
+    // Our own write is no new copy.
+    monitor().lastChange = platform().pasteboard->changeCount();
+    const QPointer<AppState> self(this);
+    const QUuid id = item.id;
+    platform().mainQueue->asyncAfter(bumpDelay, [self, id] {
+        if (self)
+            self->m_store->bump(id);
+    });
+    if (!platform().accessibility || !platform().accessibility->isTrusted())
+        return;
+    const bool image = item.kind == ClipKind::Image;
+    platform().mainQueue->asyncAfter(pasteDelay, [image] { postPasteKeystroke(image); });
+}
+
+void AppState::registerHotKeys()
+{
+    // The old pair lets go first, so an unchanged combination is free for the new one.
+    m_hotKey.reset();
+    m_canvasHotKey.reset();
+    const Shortcut history = Shortcut::load(Shortcut::Slot::History);
+    const Shortcut canvas = Shortcut::load(Shortcut::Slot::Canvas);
+    const QPointer<AppState> self(this);
+    m_hotKey = std::make_unique<HotKey>(history.keyCode, history.modifiers, [self] {
+        // Before the panel takes the focus: the paste goes back to this window.
+        rememberPasteTarget();
+        if (self && self->m_historyHotKeyAction)
+            self->m_historyHotKeyAction();
+    });
+    m_canvasHotKey = std::make_unique<HotKey>(canvas.keyCode, canvas.modifiers, [self] {
+        if (self && self->m_canvasHotKeyAction)
+            self->m_canvasHotKeyAction();
+    });
+}
+
+void AppState::setHotKeyActions(std::function<void()> history, std::function<void()> canvas)
+{
+    m_historyHotKeyAction = std::move(history);
+    m_canvasHotKeyAction = std::move(canvas);
 }

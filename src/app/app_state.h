@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class ClipboardMonitor;
 struct ClipItem;
 class HistoryStore;
+class HotKey;
 class OnboardingController;
 
 // The one app-wide owner of the clipboard side's services.
@@ -29,6 +31,19 @@ public:
     // Starts the services; called once by the launch sequence.
     void start();
     void togglePin(const ClipItem &item);
+    // Puts a picked history item on the pasteboard, pastes it when trusted, and moves it to
+    // the top a moment later.
+    void pick(const ClipItem &item);
+
+    static constexpr double pasteDelay = 0.08;
+    static constexpr double bumpDelay = 0.8;
+
+    // Global hot keys: replaced as a pair from the stored shortcuts.
+    void registerHotKeys();
+    HotKey *hotKey() const { return m_hotKey.get(); }
+    HotKey *canvasHotKey() const { return m_canvasHotKey.get(); }
+    // What the history and the canvas shortcut do.
+    void setHotKeyActions(std::function<void()> history, std::function<void()> canvas);
 
 private:
     AppState();
@@ -36,4 +51,9 @@ private:
     HistoryStore *m_store = nullptr;
     std::unique_ptr<OnboardingController> m_onboarding;
     ClipboardMonitor *m_monitor = nullptr;
+
+    std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<HotKey> m_canvasHotKey;
+    std::function<void()> m_historyHotKeyAction;
+    std::function<void()> m_canvasHotKeyAction;
 };

@@ -77,6 +77,11 @@ public:
     // Empties the history and deletes its files, leaving an empty images folder.
     void eraseAll();
 
+    // Replaces the pasteboard's contents with the item; a picture whose file cannot be read
+    // leaves the pasteboard empty.
+    void writeToPasteboard(const ClipItem &item) const;
+
+
     // The data folder in use, resolved once per process; takes over an earlier folder.
     static QString dataFolder();
     // Forgets the resolved folder, so a test can point the standard folders elsewhere.

@@ -1,6 +1,8 @@
 #include "app/app_commands.h"
 #include "app/app_delegate.h"
+#include "app/app_state.h"
 #include "app/status_item.h"
+#include "platform/linux/instance_lock.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/main_queue.h"
 #include "platform/termination_signals.h"
@@ -14,6 +16,8 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.quorint.tavelko.vantor"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A copy relaunched by a running one starts only once that one has let go of its hot keys.
+    InstanceLock::waitForPreviousCopy(QCoreApplication::arguments(), 5000);
     LinuxPlatform linuxPlatform;
     AppDelegate delegate;
     if (!delegate.willFinishLaunching())
@@ -26,5 +30,7 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     linuxPlatform.mainQueue->async([&delegate, arguments] { delegate.didFinishLaunching(arguments); });
     QApplication::exec();
+    // The app-wide state lets go of its hot keys and windows while the platform still stands.
+    AppState::resetShared();
     return 0;
 }

@@ -1,30 +1,145 @@
 #pragma once
 
+#include "platform/document_error.h"
+#include "platform/main_queue.h"
+
 #include <QObject>
 #include <QUrl>
+#include <functional>
 
-// One document of the document system; its window answers the standard document actions.
+class UndoManager;
+
+enum class SaveOperation {
+    Save,
+    SaveAs,
+    // A copy written elsewhere; the document keeps its own file.
+    SaveTo,
+    // Into the document's own file, for documents that autosave in place.
+    Autosave,
+    // Into the autosave folder, for untitled documents.
+    AutosaveElsewhere,
+};
+
+enum class ChangeKind { Done, Undone, Redone, Cleared };
+
+// One document of the document system: its file, its edited state, saving (in the
+// background when the subclass allows it), autosaving, reverting and closing. Subclasses
+// read a file and hand over a write job that owns the snapshot it writes.
 class Document : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using Completion = std::function<void(const DocumentError &)>;
+    // Writes the document's file at a path; may run off the main thread, so it owns
+    // everything it reads.
+    using WriteJob = std::function<DocumentError(const QString &path)>;
+
+    // Changes are autosaved this long after the first unautosaved one.
+    static constexpr double autosavingDelay = 5;
+
+    explicit Document(QObject *parent = nullptr);
+    ~Document() override;
 
     QUrl fileUrl() const { return m_fileUrl; }
-    void setFileUrl(const QUrl &url) { m_fileUrl = url; }
+    void setFileUrl(const QUrl &url);
+    // Where an untitled document was last autosaved.
+    QUrl autosavedContentsFileUrl() const { return m_autosavedContentsFileUrl; }
+    // The file name without its extension; without a file, the name given, else the
+    // untitled name the controller gave.
+    virtual QString displayName() const;
+    void setDisplayName(const QString &name);
+    void setUntitledName(const QString &name) { m_untitledName = name; }
+    QString untitledName() const { return m_untitledName; }
+    UndoManager *undoManager() const { return m_undoManager; }
+    // The extension of this kind of document's files, without the dot.
+    virtual QString fileExtension() const = 0;
 
-    virtual void showWindows() = 0;
-    virtual bool hasVisibleWindow() const = 0;
-    virtual void hideWindows() = 0;
+    void updateChangeCount(ChangeKind kind);
+    bool isDocumentEdited() const { return m_changeCount != 0; }
+    bool hasUnautosavedChanges() const { return isDocumentEdited() && m_generation != m_autosavedGeneration; }
+    virtual bool autosavesInPlace() const { return false; }
+    virtual bool canAsynchronouslyWrite(SaveOperation operation) const;
+    // Turns the timed autosave after changes on or off (off until a controller owns the
+    // document).
+    void setAutosaveEnabled(bool on);
+
+    // Replaces the contents with a file's; waits for writes in progress first.
+    DocumentError readFromUrl(const QUrl &url);
+    // Writes the file: to a temporary file next to it, then moved into place. The
+    // completion runs on the main thread.
+    virtual void saveToUrl(const QUrl &url, SaveOperation operation, Completion completion);
+    // In place when the document has a file and autosaves in place, else into the autosave
+    // folder. Nothing happens without unautosaved changes.
+    virtual void autosave(bool implicitlyCancellable, Completion completion);
+    // Writes now, on the calling thread's turn of the write queue; for copies that are
+    // needed at once.
+    DocumentError writeSynchronously(const QUrl &url, SaveOperation operation);
+    // For a document just read from its autosaved file: edited, but nothing new to autosave.
+    void restoreAutosavedContents(const QUrl &url);
+    // At quit: autosaves; when saving in place is refused, the changes go to the autosave
+    // folder instead and come back untitled at the next launch.
+    void autosaveBeforeQuit();
+    bool isWriting() const { return m_writesInFlight > 0; }
+    // Blocks until every write handed to the background has finished.
+    static void waitForWrites();
+    // The folder that holds autosaved untitled documents.
+    static QString autosaveFolder();
+
+    // The menu commands. Failures other than cancelling are shown to the user.
+    void saveDocument(Completion completion = {});
+    void saveDocumentAs(Completion completion = {});
+    void saveDocumentTo(Completion completion = {});
+    void revertDocumentToSaved();
+    // Asks to save changes when closing would lose them; done(true) once closed.
+    void performClose(std::function<void(bool)> done = {});
+    // Closes at once: waits for writes, ends the document and tells the controller.
+    // An untitled document's autosaved file goes too unless keepAutosave is set.
+    void close(bool keepAutosave = false);
+    bool isClosed() const { return m_closed; }
+    void presentError(const DocumentError &error) const;
+
+    // Windows; a document without any shows nothing.
+    virtual void showWindows() { }
+    virtual bool hasVisibleWindow() const { return false; }
+    virtual void hideWindows() { }
     // Whether the application's active window is one of this document's.
-    virtual bool ownsActiveWindow() const = 0;
-
-    virtual void performClose() { }
-    virtual void saveDocument() { }
-    virtual void duplicateDocument() { }
+    virtual bool ownsActiveWindow() const { return false; }
+    virtual void duplicateDocument();
     virtual void renameDocument() { }
     virtual void moveDocument() { }
 
+Q_SIGNALS:
+    // The edited state, the file or the name changed.
+    void changed();
+    void closed();
+
+protected:
+    // Takes on the main thread everything the write needs.
+    virtual WriteJob prepareWrite(SaveOperation operation) = 0;
+    virtual DocumentError readFromFile(const QString &path) = 0;
+    // Runs when the document closes, after writes in progress have finished.
+    virtual void willClose() { }
+
 private:
+    void finishWrite(
+        const QUrl &url, SaveOperation operation, quint64 generation, const DocumentError &error);
+    void scheduleAutosave();
+    void removeAutosavedContents();
+    QUrl nextAutosaveUrl() const;
+    void saveWithPanel(SaveOperation operation, const Completion &completion);
+    // Shows a failure of a menu command before handing it on.
+    static Completion reportingFailures(const Completion &completion);
+
     QUrl m_fileUrl;
+    QUrl m_autosavedContentsFileUrl;
+    QString m_displayName;
+    QString m_untitledName;
+    UndoManager *m_undoManager = nullptr;
+    int m_changeCount = 0;
+    quint64 m_generation = 0;
+    quint64 m_autosavedGeneration = 0;
+    int m_writesInFlight = 0;
+    bool m_autosaveEnabled = false;
+    bool m_closed = false;
+    WorkItemPtr m_autosaveWork;
 };

@@ -1,14 +1,23 @@
 #include "platform/document_controller.h"
 
+#include "platform/alerts.h"
+#include "platform/defaults.h"
 #include "platform/document.h"
+#include "platform/platform.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUuid>
 
 namespace {
 DocumentController *sharedController = nullptr;
-}
+const QString recentKey = QStringLiteral("recentDocumentURLs");
+} // namespace
 
-DocumentController::DocumentController(QObject *parent) : QObject(parent)
+DocumentController::DocumentController(QObject *parent)
+    : QObject(parent)
 {
     if (!sharedController)
         sharedController = this;
@@ -29,7 +38,7 @@ QList<Document *> DocumentController::documents() const
 {
     QList<Document *> list;
     for (const auto &document : m_documents) {
-        if (document)
+        if (document && !document->isClosed())
             list.append(document);
     }
     return list;
@@ -44,16 +53,51 @@ Document *DocumentController::currentDocument() const
     return nullptr;
 }
 
+Document *DocumentController::documentForUrl(const QUrl &url) const
+{
+    for (Document *document : documents()) {
+        if (!document->fileUrl().isEmpty() && document->fileUrl() == url)
+            return document;
+    }
+    return nullptr;
+}
+
+QList<QUrl> DocumentController::recentDocumentURLs() const
+{
+    QList<QUrl> urls;
+    for (const QString &path : platform().defaults->stringListValue(recentKey).value_or(QStringList()))
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
 void DocumentController::noteRecentDocumentURL(const QUrl &url)
 {
-    m_recent.removeAll(url);
-    m_recent.prepend(url);
+    if (!url.isLocalFile())
+        return;
+    QStringList paths = platform().defaults->stringListValue(recentKey).value_or(QStringList());
+    paths.removeAll(url.toLocalFile());
+    paths.prepend(url.toLocalFile());
+    platform().defaults->setStringList(recentKey, paths.mid(0, maximumRecentDocumentCount));
+}
+
+void DocumentController::clearRecentDocuments()
+{
+    platform().defaults->remove(recentKey);
 }
 
 void DocumentController::addDocument(Document *document)
 {
-    if (document && !documents().contains(document))
-        m_documents.append(document);
+    if (!document || documents().contains(document))
+        return;
+    if (document->fileUrl().isEmpty() && document->untitledName().isEmpty())
+        document->setUntitledName(nextUntitledName());
+    document->setParent(this);
+    m_documents.append(document);
+    connect(document, &Document::closed, this, [this, document] {
+        removeDocument(document);
+        document->deleteLater();
+    });
+    document->setAutosaveEnabled(true);
 }
 
 void DocumentController::removeDocument(Document *document)
@@ -61,29 +105,149 @@ void DocumentController::removeDocument(Document *document)
     m_documents.removeAll(document);
 }
 
-void DocumentController::newDocument()
+QString DocumentController::nextUntitledName() const
+{
+    QStringList used;
+    for (Document *document : documents())
+        used.append(document->untitledName());
+    const QString base = QStringLiteral("Untitled");
+    if (!used.contains(base))
+        return base;
+    for (int number = 2;; ++number) {
+        const QString name = base + QLatin1Char(' ') + QString::number(number);
+        if (!used.contains(name))
+            return name;
+    }
+}
+
+Document *DocumentController::openUntitledDocumentAndDisplay()
 {
     Document *document = makeUntitledDocument();
     if (!document)
-        return;
+        return nullptr;
     addDocument(document);
     document->showWindows();
+    return document;
+}
+
+Document *DocumentController::openDocument(const QUrl &url, DocumentError *error)
+{
+    if (Document *open = documentForUrl(url)) {
+        open->showWindows();
+        return open;
+    }
+    DocumentError failure;
+    Document *document = readDocument(url, &failure);
+    if (error)
+        *error = failure;
+    if (!document) {
+        presentError(failure);
+        return nullptr;
+    }
+    document->setFileUrl(url);
+    addDocument(document);
+    noteRecentDocumentURL(url);
+    document->showWindows();
+    return document;
+}
+
+Document *DocumentController::readDocument(const QUrl &url, DocumentError *error)
+{
+    Document *document = makeUntitledDocument();
+    const DocumentError failure
+        = document ? document->readFromUrl(url) : DocumentError::of(DocumentErrorKind::CorruptFile);
+    if (error)
+        *error = failure;
+    if (!failure)
+        return document;
+    if (document) {
+        document->close(true);
+        delete document;
+    }
+    return nullptr;
 }
 
 void DocumentController::openDocument()
 {
-    const QString filter = openFilter();
-    if (filter.isEmpty())
+    for (const QUrl &url : runOpenPanel())
+        openDocument(url);
+}
+
+Document *DocumentController::duplicateDocument(Document *source)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/duplicate-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + fileExtension();
+    DocumentError failure = source->writeSynchronously(QUrl::fromLocalFile(path), SaveOperation::SaveTo);
+    Document *copy = failure ? nullptr : readDocument(QUrl::fromLocalFile(path), &failure);
+    QFile::remove(path);
+    if (!copy) {
+        presentError(failure);
+        return nullptr;
+    }
+    copy->setDisplayName(source->displayName() + QStringLiteral(" copy"));
+    addDocument(copy);
+    // Unsaved from birth, so it is autosaved like any new canvas.
+    copy->updateChangeCount(ChangeKind::Done);
+    copy->showWindows();
+    return copy;
+}
+
+void DocumentController::reopenAutosavedDocuments()
+{
+    const QString extension = fileExtension();
+    if (extension.isEmpty())
         return;
-    const QList<QUrl> urls = QFileDialog::getOpenFileUrls(nullptr, QString(), QUrl(), filter);
-    for (const QUrl &url : urls) {
-        Document *document = makeDocument(url);
+    const QDir folder(Document::autosaveFolder());
+    const QStringList names
+        = folder.entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QString &name : names) {
+        const QUrl url = QUrl::fromLocalFile(folder.filePath(name));
+        // A file that does not read stays where it is.
+        Document *document = readDocument(url, nullptr);
         if (!document)
             continue;
+        document->restoreAutosavedContents(url);
         addDocument(document);
-        noteRecentDocumentURL(url);
         document->showWindows();
     }
+}
+
+void DocumentController::closeAllDocuments(std::function<void(bool)> done)
+{
+    QList<QPointer<Document>> remaining;
+    for (Document *document : documents())
+        remaining.append(document);
+    closeNext(remaining, std::move(done));
+}
+
+void DocumentController::closeNext(QList<QPointer<Document>> remaining, std::function<void(bool)> done)
+{
+    while (!remaining.isEmpty() && !remaining.first())
+        remaining.removeFirst();
+    if (remaining.isEmpty()) {
+        if (done)
+            done(true);
+        return;
+    }
+    Document *document = remaining.takeFirst();
+    document->performClose([this, remaining, done](bool closed) {
+        if (!closed) {
+            if (done)
+                done(false);
+            return;
+        }
+        closeNext(remaining, done);
+    });
+}
+
+void DocumentController::prepareForQuit()
+{
+    const QList<Document *> open = documents();
+    for (Document *document : open)
+        document->autosaveBeforeQuit();
+    Document::waitForWrites();
+    for (Document *document : open)
+        document->close(true);
 }
 
 void DocumentController::send(DocumentAction action)
@@ -92,10 +256,54 @@ void DocumentController::send(DocumentAction action)
     if (!document)
         return;
     switch (action) {
-    case DocumentAction::Close: document->performClose(); break;
-    case DocumentAction::Save: document->saveDocument(); break;
-    case DocumentAction::Duplicate: document->duplicateDocument(); break;
-    case DocumentAction::Rename: document->renameDocument(); break;
-    case DocumentAction::Move: document->moveDocument(); break;
+    case DocumentAction::Close:
+        document->performClose();
+        break;
+    case DocumentAction::Save:
+        document->saveDocument();
+        break;
+    case DocumentAction::SaveAs:
+        document->saveDocumentAs();
+        break;
+    case DocumentAction::Duplicate:
+        document->duplicateDocument();
+        break;
+    case DocumentAction::Revert:
+        document->revertDocumentToSaved();
+        break;
+    case DocumentAction::Rename:
+        document->renameDocument();
+        break;
+    case DocumentAction::Move:
+        document->moveDocument();
+        break;
     }
+}
+
+QUrl DocumentController::runSavePanel(Document *document)
+{
+    const QString extension = fileExtension();
+    QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(extension);
+    dialog.selectFile(document->displayName() + QLatin1Char('.') + extension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+        return {};
+    return dialog.selectedUrls().first();
+}
+
+QList<QUrl> DocumentController::runOpenPanel()
+{
+    const QString extension = fileExtension();
+    if (extension.isEmpty())
+        return {};
+    return QFileDialog::getOpenFileUrls(
+        nullptr, QString(), QUrl(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
+}
+
+void DocumentController::presentError(const DocumentError &error)
+{
+    if (!error || error.kind == DocumentErrorKind::Cancelled)
+        return;
+    platform().alerts->runModal({error.messageText(), error.recoverySuggestion, {QStringLiteral("OK")}});
 }

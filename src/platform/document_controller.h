@@ -1,19 +1,26 @@
 #pragma once
 
+#include "platform/document_error.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
 
 class Document;
 
-enum class DocumentAction { Close, Save, Duplicate, Rename, Move };
+enum class DocumentAction { Close, Save, SaveAs, Duplicate, Revert, Rename, Move };
 
-// Owns the open documents. The first controller made in a process becomes the shared one.
+// Owns the open documents: New, Open, Open Recent, untitled names, the autosaved untitled
+// documents of an earlier run, closing everything and quitting. The first controller made
+// in a process becomes the shared one.
 class DocumentController : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int maximumRecentDocumentCount = 10;
+
     explicit DocumentController(QObject *parent = nullptr);
     ~DocumentController() override;
 
@@ -22,26 +29,58 @@ public:
     QList<Document *> documents() const;
     // The document whose window is active, if any.
     Document *currentDocument() const;
-    QList<QUrl> recentDocumentURLs() const { return m_recent; }
-    void noteRecentDocumentURL(const QUrl &url);
+    Document *documentForUrl(const QUrl &url) const;
 
+    // Most recent first; kept in the user defaults.
+    QList<QUrl> recentDocumentURLs() const;
+    void noteRecentDocumentURL(const QUrl &url);
+    void clearRecentDocuments();
+
+    // Takes ownership and gives an untitled document its name.
     void addDocument(Document *document);
     void removeDocument(Document *document);
 
-    // A new untitled document, shown.
-    void newDocument();
+    // A new untitled document, shown; none when this controller makes no documents.
+    Document *openUntitledDocumentAndDisplay();
+    void newDocument() { openUntitledDocumentAndDisplay(); }
+    // Opens a file, or shows it when it is open already. A failure is shown to the user
+    // and leaves no document behind.
+    Document *openDocument(const QUrl &url, DocumentError *error = nullptr);
     // Asks for files to open.
     void openDocument();
+    // A new untitled document holding a copy of the document's contents.
+    Document *duplicateDocument(Document *document);
+    // Opens what untitled documents of an earlier run autosaved, so a crash or quit never
+    // loses them.
+    void reopenAutosavedDocuments();
+    // Closes each document in turn, asking where changes would be lost; done(false) when
+    // the user cancelled one.
+    void closeAllDocuments(std::function<void(bool)> done);
+    // At quit: autosaves every document, waits for the writes and closes them, keeping
+    // the autosaved untitled documents for the next launch.
+    void prepareForQuit();
+
     // Delivers a standard action to the current document; nothing happens without one.
     void send(DocumentAction action);
+
+    // The save panel for a document; empty when the user cancelled.
+    virtual QUrl runSavePanel(Document *document);
+    // The open panel; empty when the user cancelled.
+    virtual QList<QUrl> runOpenPanel();
+    // The alert of a failure; cancelling is no failure to show.
+    static void presentError(const DocumentError &error);
 
 protected:
     // The documents this controller makes; none until a document class is registered.
     virtual Document *makeUntitledDocument() { return nullptr; }
-    virtual Document *makeDocument(const QUrl &url) { Q_UNUSED(url) return nullptr; }
-    virtual QString openFilter() const { return {}; }
+    virtual QString fileExtension() const { return {}; }
+    virtual QString typeName() const { return {}; }
 
 private:
+    // A new document filled from a file, not yet added; none when the file does not read.
+    Document *readDocument(const QUrl &url, DocumentError *error);
+    QString nextUntitledName() const;
+    void closeNext(QList<QPointer<Document>> remaining, std::function<void(bool)> done);
+
     QList<QPointer<Document>> m_documents;
-    QList<QUrl> m_recent;
 };

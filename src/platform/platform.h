@@ -15,12 +15,14 @@ class LoginItem;
 class MainQueue;
 class NotificationCenter;
 class Pasteboard;
+class Pointer;
 class PowerEvents;
 class ProcessTable;
 class ScreenshotSettings;
 class SystemSettings;
 class UpdaterBackend;
 class WordEmbedding;
+class WindowFocus;
 class Workspace;
 
 // The one place through which the system reaches the platform's facilities.
@@ -49,6 +51,8 @@ struct Platform
     SystemSettings *systemSettings = nullptr;
     IdleTime *idleTime = nullptr;
     WordEmbedding *wordEmbedding = nullptr;
+    Pointer *pointer = nullptr;
+    WindowFocus *windowFocus = nullptr;
 
     // The installed platform; installing returns the one it replaces.
     static Platform &current();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -39,6 +40,11 @@ public:
     // Calls the observer on the main thread each time another application becomes frontmost,
     // for as long as the context object lives.
     virtual void observeActivation(QObject *context, ActivationObserver observer) = 0;
+    // Starts another copy of this application with the arguments, handing it the single-copy
+    // lock; false when it could not start (this copy then keeps the lock).
+    virtual bool openNewInstance(const QStringList &arguments) = 0;
+    // Ends this application through its quit sequence.
+    virtual void terminate() = 0;
 };
 
 // The identifiers of both editions of this application.

@@ -2,6 +2,7 @@
 #include "app/app_state.h"
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
+#include "history-panel/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
@@ -28,6 +29,7 @@ protected:
     {
         AppState::resetShared();
         Updates::resetShared();
+        resetKeyboardLayoutWatchForTesting();
         HistoryStore::resetDataFolderForTesting();
     }
 
@@ -112,9 +114,13 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     EXPECT_FALSE(fake.memoryDefaults.contains(QStringLiteral("currentCanvas")));
     EXPECT_FALSE(QDir(HistoryStore::dataFolder() + QStringLiteral("/canvas")).exists());
 
+    // A layout on which the period position types "v".
+    fake.fakeKeyboardLayout.keys = {{47, u'v'}};
     delegate.didFinishLaunching({QStringLiteral("app")});
-    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("appState"),
-                                                      QStringLiteral("observeSleep"), QStringLiteral("start"),
+    EXPECT_EQ(pasteKeyCode(), 47);
+    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("keyboardLayoutWatch"),
+                                                      QStringLiteral("appState"), QStringLiteral("observeSleep"),
+                                                      QStringLiteral("start"),
                                                       QStringLiteral("onboardingArgument"),
                                                       QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);

@@ -10,16 +10,22 @@ trap 'kill $first 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && break; sleep 0.1; done
 
 "$app" > "$scratch/second.log" 2>&1 & second=$!
-# The alert is a window of the second copy; answer it with its default button.
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$second" --name "Tavelko" | head -n 1)
-[ -n "$window" ] || { echo "no alert window"; exit 1; }
-name=$(xdotool getwindowname "$window")
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" Return
+# The alert is a window of the second copy; answer it with its default button. Windows can
+# come and go while it maps, so keep answering whatever visible window it has until it ends.
+answered=""
+for _ in $(seq 200); do
+    kill -0 "$second" 2>/dev/null || break
+    for window in $(xdotool search --onlyvisible --pid "$second" --name "Tavelko" 2>/dev/null); do
+        xdotool windowactivate "$window" 2>/dev/null || true
+        xdotool key --window "$window" Return 2>/dev/null && answered=yes
+    done
+    sleep 0.1
+done
+[ -n "$answered" ] || { echo "no alert window"; exit 1; }
 status=0; wait "$second" || status=$?
 [ "$status" -eq 0 ] || { echo "second copy ended with $status"; exit 1; }
 kill -0 "$first" || { echo "first copy ended"; exit 1; }
 
 kill -TERM "$first"; wait "$first" || true
 grep -q '"sleptAt"' "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json" || { echo "quit sequence did not run"; exit 1; }
-echo "ok: $name"
+echo ok

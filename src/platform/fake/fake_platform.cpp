@@ -12,6 +12,12 @@ FakePlatform::FakePlatform()
     updater = &fakeUpdater;
     power = &fakePower;
     pasteboard = &fakePasteboard;
+    pointer = &fakePointer;
+    hotKeys = &fakeHotKeys;
+    keyboardLayout = &fakeKeyboardLayout;
+    keyPoster = &fakeKeyPoster;
+    accessibility = &fakeAccessibility;
+    windowFocus = &fakeWindowFocus;
     m_previous = Platform::install(this);
 }
 

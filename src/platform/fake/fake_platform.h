@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/fake/fake_accessibility_trust.h"
 #include "platform/fake/fake_alerts.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
+#include "platform/fake/fake_hot_key_center.h"
+#include "platform/fake/fake_key_poster.h"
+#include "platform/fake/fake_keyboard_layout.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_power_events.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_pointer.h"
 #include "platform/fake/fake_updater.h"
+#include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/notification_center.h"
@@ -31,6 +37,12 @@ public:
     FakeUpdater fakeUpdater;
     FakePowerEvents fakePower;
     FakePasteboard fakePasteboard;
+    FakePointer fakePointer;
+    FakeHotKeyCenter fakeHotKeys;
+    FakeKeyboardLayout fakeKeyboardLayout;
+    FakeKeyPoster fakeKeyPoster{fakeClock};
+    FakeAccessibilityTrust fakeAccessibility;
+    FakeWindowFocus fakeWindowFocus;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

@@ -14,6 +14,9 @@ public:
     bool active = false;
     int activateCount = 0;
     QList<QUrl> openedUrls;
+    QList<QStringList> newInstances;
+    bool newInstanceStarts = true;
+    int terminateCount = 0;
 
     QList<RunningApplication> runningApplications() const override { return running; }
     std::optional<RunningApplication> frontmostApplication() const override { return frontmost; }
@@ -44,6 +47,13 @@ public:
                 observer(app);
         }
     }
+
+    bool openNewInstance(const QStringList &arguments) override
+    {
+        newInstances.append(arguments);
+        return newInstanceStarts;
+    }
+    void terminate() override { ++terminateCount; }
 
 private:
     QList<std::pair<QPointer<QObject>, ActivationObserver>> m_observers;

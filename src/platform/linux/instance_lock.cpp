@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -80,4 +82,33 @@ std::optional<RunningApplication> InstanceLock::otherHolder() const
     holder.localizedName = QStringLiteral("Tavelko");
     holder.isTerminated = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     return holder;
+}
+
+namespace {
+
+// An ended process may linger as a zombie until its parent reaps it: that counts as ended.
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+} // namespace
+
+void InstanceLock::waitForPreviousCopy(const QStringList &arguments, int timeoutMs)
+{
+    const qsizetype index = arguments.indexOf(afterProcessArgument);
+    bool ok = false;
+    const qint64 pid = arguments.value(index + 1).toLongLong(&ok);
+    if (index < 0 || !ok || pid <= 0 || pid == QCoreApplication::applicationPid())
+        return;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (processRuns(pid) && elapsed.elapsed() < timeoutMs)
+        QThread::msleep(20);
 }

@@ -3,6 +3,7 @@
 #include "platform/workspace.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The single-copy lock: a file in the user's runtime folder, held with flock by the
@@ -24,6 +25,11 @@ public:
     std::optional<RunningApplication> otherHolder() const;
 
     static QString standardPath();
+
+    // A copy started by a running one gets this argument and that copy's process id: it
+    // waits, at most timeoutMs, for that process to end before it looks for a running copy.
+    static inline const QString afterProcessArgument = QStringLiteral("-afterProcess");
+    static void waitForPreviousCopy(const QStringList &arguments, int timeoutMs);
 
 private:
     QString m_path;

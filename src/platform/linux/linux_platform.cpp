@@ -5,9 +5,15 @@
 #include "platform/linux/logind_power_events.h"
 #include "platform/linux/null_updater_backend.h"
 #include "platform/linux/qt_pasteboard.h"
+#include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
+#include "platform/linux/x11_accessibility_trust.h"
+#include "platform/linux/x11_hot_key_center.h"
+#include "platform/linux/x11_key_poster.h"
+#include "platform/linux/x11_keyboard_layout.h"
+#include "platform/linux/x11_window_focus.h"
 #include "platform/linux/widget_alerts.h"
 #include "platform/notification_center.h"
 
@@ -23,6 +29,12 @@ struct LinuxPlatform::Backends
     NullUpdaterBackend updater;
     LogindPowerEvents power;
     QtPasteboard pasteboard;
+    QtPointer pointer;
+    X11HotKeyCenter hotKeys;
+    X11KeyboardLayout keyboardLayout;
+    X11KeyPoster keyPoster{clock};
+    X11AccessibilityTrust accessibility;
+    X11WindowFocus windowFocus;
 };
 
 LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
@@ -37,6 +49,12 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     updater = &m_backends->updater;
     power = &m_backends->power;
     pasteboard = &m_backends->pasteboard;
+    pointer = &m_backends->pointer;
+    hotKeys = &m_backends->hotKeys;
+    keyboardLayout = &m_backends->keyboardLayout;
+    keyPoster = &m_backends->keyPoster;
+    accessibility = &m_backends->accessibility;
+    windowFocus = &m_backends->windowFocus;
     m_previous = Platform::install(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QProcess>
 #include <QWidget>
 
 LinuxWorkspace::LinuxWorkspace()
@@ -55,4 +56,22 @@ bool LinuxWorkspace::isActive() const
 bool LinuxWorkspace::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+bool LinuxWorkspace::openNewInstance(const QStringList &arguments)
+{
+    // The new copy checks for a running copy at once: it must find the lock free, and it
+    // waits for this process to end before it takes the hot keys.
+    m_lock.release();
+    const QStringList withWait = arguments
+        + QStringList{InstanceLock::afterProcessArgument, QString::number(QCoreApplication::applicationPid())};
+    if (QProcess::startDetached(QCoreApplication::applicationFilePath(), withWait))
+        return true;
+    m_lock.tryAcquire();
+    return false;
+}
+
+void LinuxWorkspace::terminate()
+{
+    QCoreApplication::quit();
 }

@@ -17,6 +17,8 @@ public:
     bool isActive() const override;
     bool openUrl(const QUrl &url) override;
     void observeActivation(QObject *context, ActivationObserver observer) override;
+    bool openNewInstance(const QStringList &arguments) override;
+    void terminate() override;
 
     InstanceLock &instanceLock() { return m_lock; }
 

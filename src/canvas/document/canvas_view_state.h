@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QUuid>
+#include <optional>
+
+class CanvasStore;
+struct CanvasMeta;
+
+// What a canvas document asks of its window's view state (zoom, pan, focus mode, the
+// picture viewer and the template gallery). The board's viewport implements it.
+class CanvasViewState
+{
+public:
+    virtual ~CanvasViewState() = default;
+
+    virtual void setStore(CanvasStore *store) = 0;
+    // The picture shown in the picture viewer, if any.
+    virtual std::optional<QUuid> zoomedImage() const = 0;
+    // Leaves the picture viewer without going back to the view saved before it.
+    virtual void dropImageZoom() = 0;
+    virtual void setShowingTemplates(bool showing) = 0;
+    // Restores zoom, pan and focus mode from the board settings, without writing them back.
+    virtual void apply(const CanvasMeta &meta) = 0;
+};

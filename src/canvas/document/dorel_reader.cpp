@@ -1,0 +1,218 @@
+#include "canvas/document/dorel_reader.h"
+
+#include "canvas/document/dorel_format.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSet>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+constexpr qint64 chunkBytes = 1 << 20;
+
+DocumentError error(DocumentErrorKind kind)
+{
+    return DocumentError::of(kind);
+}
+
+struct ZipFile
+{
+    explicit ZipFile(zip_file_t *file)
+        : handle(file)
+    {
+    }
+    ~ZipFile()
+    {
+        if (handle)
+            zip_fclose(handle);
+    }
+    zip_file_t *handle;
+};
+
+enum class Read { Done, TooLarge, Failed };
+
+// Reads at most limit bytes into the sink, whatever the directory claims.
+template <typename Sink> Read readBounded(zip_t *archive, qint64 index, qint64 limit, Sink &&sink)
+{
+    ZipFile file(zip_fopen_index(archive, zip_uint64_t(index), 0));
+    if (!file.handle)
+        return Read::Failed;
+    QByteArray buffer(chunkBytes, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.handle, buffer.data(), zip_uint64_t(buffer.size()));
+        if (got < 0)
+            return Read::Failed;
+        if (got == 0)
+            return Read::Done;
+        total += got;
+        if (total > limit)
+            return Read::TooLarge;
+        if (!sink(buffer.constData(), qint64(got)))
+            return Read::Failed;
+    }
+}
+
+// The size the directory claims, or -1 when it gives none.
+qint64 declaredSize(zip_t *archive, qint64 index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return -1;
+    return stat.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                        : qint64(stat.size);
+}
+
+} // namespace
+
+DorelReader::DorelReader(QString path)
+    : m_path(std::move(path))
+{
+}
+
+DorelReader::~DorelReader()
+{
+    if (m_archive)
+        zip_discard(m_archive);
+}
+
+DocumentError DorelReader::open()
+{
+    const QFileInfo info(m_path);
+    if (!info.isFile())
+        return error(DocumentErrorKind::CorruptFile);
+    if (info.size() > DorelFormat::maxFileBytes)
+        return error(DocumentErrorKind::FileTooLarge);
+    int code = 0;
+    m_archive = zip_open(QFile::encodeName(m_path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!m_archive)
+        return error(DocumentErrorKind::CorruptFile);
+    if (zip_get_num_entries(m_archive, 0) > DorelFormat::maxMembers)
+        return error(DocumentErrorKind::FileTooLarge);
+    if (DocumentError failed = checkNames())
+        return failed;
+    return readCanvasJson();
+}
+
+DocumentError DorelReader::checkNames()
+{
+    // A folder cannot hold two entries of one name, so a file that does is damaged.
+    QSet<QByteArray> seen;
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char *name = zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_RAW);
+        if (!name)
+            return error(DocumentErrorKind::CorruptFile);
+        const QByteArray key(name);
+        if (seen.contains(key))
+            return error(DocumentErrorKind::CorruptFile);
+        seen.insert(key);
+    }
+    return {};
+}
+
+DocumentError DorelReader::readCanvasJson()
+{
+    const zip_int64_t index
+        = zip_name_locate(m_archive, DorelFormat::canvasJson.toUtf8().constData(), ZIP_FL_ENC_RAW);
+    if (index >= 0 && declaredSize(m_archive, index) > DorelFormat::maxCanvasJsonBytes)
+        return error(DocumentErrorKind::FileTooLarge);
+    if (index < 0 || !isRegularFile(index))
+        return error(DocumentErrorKind::CorruptFile);
+    m_canvasJson.clear();
+    const Read read = readBounded(
+        m_archive, index, DorelFormat::maxCanvasJsonBytes, [this](const char *data, qint64 size) {
+            m_canvasJson.append(data, size);
+            return true;
+        });
+    if (read == Read::TooLarge)
+        return error(DocumentErrorKind::FileTooLarge);
+    if (read == Read::Failed || m_canvasJson.isEmpty())
+        return error(DocumentErrorKind::CorruptFile);
+    if (!QJsonDocument::fromJson(m_canvasJson).isArray())
+        return error(DocumentErrorKind::CorruptFile);
+    return {};
+}
+
+bool DorelReader::isRegularFile(qint64 index) const
+{
+    const char *name = zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_RAW);
+    if (!name || QByteArray(name).endsWith('/'))
+        return false;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(m_archive, zip_uint64_t(index), 0, &system, &attributes) != 0)
+        return false;
+    // Only Unix entries carry a file type; a symbolic link or device never becomes a file.
+    if (system != ZIP_OPSYS_UNIX)
+        return true;
+    const zip_uint32_t mode = attributes >> 16;
+    return (mode & S_IFMT) == 0 || (mode & S_IFMT) == S_IFREG;
+}
+
+DocumentError DorelReader::extractTo(const QString &folder, QStringList *skipped)
+{
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const QString name
+            = QString::fromUtf8(zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS));
+        Copy result = Copy::Skipped;
+        if (DorelFormat::isAcceptedName(name) && isRegularFile(index))
+            result = copyMember(index, folder + QLatin1Char('/') + name);
+        switch (result) {
+        case Copy::Done:
+        case Copy::Empty:
+            break;
+        case Copy::Skipped:
+            if (skipped)
+                skipped->append(name);
+            break;
+        case Copy::ReadFailed:
+            return error(DocumentErrorKind::CorruptFile);
+        case Copy::WriteFailed:
+            return error(DocumentErrorKind::WriteFailed);
+        case Copy::NoPermission:
+            return error(DocumentErrorKind::NoPermission);
+        }
+    }
+    return {};
+}
+
+DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target) const
+{
+    const bool isCanvas = target.endsWith(QLatin1Char('/') + DorelFormat::canvasJson);
+    const qint64 declared = declaredSize(m_archive, index);
+    if (declared == 0)
+        return Copy::Empty;
+    if (declared > DorelFormat::maxMemberBytes)
+        return Copy::Skipped;
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return file.error() == QFileDevice::PermissionsError ? Copy::NoPermission : Copy::WriteFailed;
+    bool writeFailed = false;
+    qint64 written = 0;
+    const auto sink = [&file, &writeFailed, &written](const char *data, qint64 size) {
+        writeFailed = file.write(data, size) != size;
+        written += size;
+        return !writeFailed;
+    };
+    Read read = Read::Done;
+    if (isCanvas)
+        sink(m_canvasJson.constData(), m_canvasJson.size());
+    else
+        read = readBounded(m_archive, index, DorelFormat::maxMemberBytes, sink);
+    const Copy result = writeFailed ? Copy::WriteFailed
+        : read == Read::TooLarge    ? Copy::Skipped
+        : read == Read::Failed      ? Copy::ReadFailed
+        : written == 0              ? Copy::Empty
+        : file.flush()              ? Copy::Done
+                                    : Copy::WriteFailed;
+    file.close();
+    if (result != Copy::Done)
+        file.remove();
+    return result;
+}

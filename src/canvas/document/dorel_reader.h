@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/document_error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct zip;
+
+// Reads a package file within the format's limits. Sizes in the ZIP directory decide early
+// refusals but are never trusted: every member is read with a bound.
+class DorelReader
+{
+public:
+    explicit DorelReader(QString path);
+    ~DorelReader();
+    DorelReader(const DorelReader &) = delete;
+    DorelReader &operator=(const DorelReader &) = delete;
+
+    // Checks the file as a whole: its size, the container, the member count, duplicate names
+    // and the "canvas.json" member, which must hold a JSON array.
+    DocumentError open();
+    // The "canvas.json" bytes that open() read.
+    const QByteArray &canvasJson() const { return m_canvasJson; }
+    // Writes each accepted member into a fresh folder that the caller discards when this
+    // fails, so files need no atomic writes of their own. Members that are
+    // not regular files, carry a refused name or are too large are left out and named in
+    // skipped; empty members are left out silently.
+    DocumentError extractTo(const QString &folder, QStringList *skipped);
+
+private:
+    enum class Copy { Done, Skipped, Empty, ReadFailed, WriteFailed, NoPermission };
+
+    DocumentError checkNames();
+    DocumentError readCanvasJson();
+    bool isRegularFile(qint64 index) const;
+    Copy copyMember(qint64 index, const QString &target) const;
+
+    QString m_path;
+    zip *m_archive = nullptr;
+    QByteArray m_canvasJson;
+};

@@ -1,0 +1,186 @@
+#include "canvas/document/dorel_writer.h"
+
+#include "canvas/document/dorel_format.h"
+
+#include <QFile>
+#include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+#include <zip.h>
+
+namespace {
+
+// The archive's output: a temporary file written in large pieces (the library hands over
+// a few kilobytes at a time) and renamed over the target when the archive is complete.
+class FileSink
+{
+public:
+    explicit FileSink(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_temporary(m_path + '.' + QUuid::createUuid().toString(QUuid::Id128).toLatin1() + ".tmp")
+    {
+        zip_error_init(&m_error);
+    }
+    ~FileSink()
+    {
+        discard();
+        zip_error_fini(&m_error);
+    }
+
+    static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<FileSink *>(self)->handle(data, length, command);
+    }
+
+private:
+    static constexpr qsizetype bufferBytes = 4 << 20;
+
+    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        case ZIP_SOURCE_STAT:
+            // A new archive: nothing to read from.
+            return fail(ZIP_ER_READ, ENOENT);
+        case ZIP_SOURCE_BEGIN_WRITE:
+            m_buffer.reserve(bufferBytes + (64 << 10));
+            m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return m_fd < 0 ? fail(ZIP_ER_OPEN, errno) : 0;
+        case ZIP_SOURCE_WRITE:
+            m_buffer.append(static_cast<const char *>(data), qsizetype(length));
+            if (m_buffer.size() >= bufferBytes && !flush())
+                return -1;
+            return zip_int64_t(length);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto *args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &m_error);
+            if (!args || !flush())
+                return -1;
+            return ::lseek(m_fd, args->offset, args->whence) < 0 ? fail(ZIP_ER_SEEK, errno) : 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+            return position < 0 ? fail(ZIP_ER_TELL, errno) : zip_int64_t(position) + m_buffer.size();
+        }
+        case ZIP_SOURCE_COMMIT_WRITE:
+            if (!flush())
+                return -1;
+            if (::close(std::exchange(m_fd, -1)) != 0)
+                return fail(ZIP_ER_WRITE, errno);
+            if (std::rename(m_temporary.constData(), m_path.constData()) != 0)
+                return fail(ZIP_ER_RENAME, errno);
+            return 0;
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            discard();
+            return 0;
+        case ZIP_SOURCE_REMOVE:
+            ::unlink(m_path.constData());
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        default:
+            return fail(ZIP_ER_OPNOTSUPP, 0);
+        }
+    }
+
+    bool flush()
+    {
+        qsizetype done = 0;
+        while (done < m_buffer.size()) {
+            const ssize_t written
+                = ::write(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                fail(ZIP_ER_WRITE, errno);
+                return false;
+            }
+            done += written;
+        }
+        m_buffer.resize(0);
+        return true;
+    }
+
+    void discard()
+    {
+        if (m_fd < 0)
+            return;
+        ::close(std::exchange(m_fd, -1));
+        ::unlink(m_temporary.constData());
+    }
+
+    zip_int64_t fail(int zipError, int systemError)
+    {
+        zip_error_set(&m_error, zipError, systemError);
+        return -1;
+    }
+
+    QByteArray m_path;
+    QByteArray m_temporary;
+    QByteArray m_buffer;
+    int m_fd = -1;
+    zip_error_t m_error;
+};
+
+bool isJsonMember(const QString &name)
+{
+    return name.endsWith(QStringLiteral(".json"));
+}
+
+zip_source_t *sourceOf(zip_t *archive, const DorelMember &member)
+{
+    if (!member.sourcePath.isEmpty())
+        return zip_source_file(archive, QFile::encodeName(member.sourcePath).constData(), 0, 0);
+    return zip_source_buffer(archive, member.data.constData(), zip_uint64_t(member.data.size()), 0);
+}
+
+bool addMember(zip_t *archive, const DorelMember &member)
+{
+    zip_source_t *source = sourceOf(archive, member);
+    if (!source)
+        return false;
+    const zip_int64_t index = zip_file_add(
+        archive, member.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    const zip_int32_t method = isJsonMember(member.name) ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+    return zip_set_file_compression(archive, zip_uint64_t(index), method, 0) == 0;
+}
+
+} // namespace
+
+DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &members)
+{
+    const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
+    // An empty archive would leave no file at all.
+    if (members.isEmpty())
+        return failed;
+    FileSink sink(path);
+    zip_source_t *output = zip_source_function_create(&FileSink::callback, &sink, nullptr);
+    if (!output)
+        return failed;
+    zip_t *archive = zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    if (!archive) {
+        zip_source_free(output);
+        return failed;
+    }
+    for (const DorelMember &member : members) {
+        if (!DorelFormat::isAcceptedName(member.name) || !addMember(archive, member)) {
+            zip_discard(archive);
+            return failed;
+        }
+    }
+    // The sink renames its file into place only when every member was read.
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return failed;
+    }
+    return {};
+}

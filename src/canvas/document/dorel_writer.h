@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/document_error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One member of a package: its bytes, or a file that is read while the package is written.
+struct DorelMember
+{
+    QString name;
+    QByteArray data;
+    QString sourcePath;
+
+    bool operator==(const DorelMember &) const = default;
+};
+
+// Packs members, in the order given, into a ZIP file.
+class DorelWriter
+{
+public:
+    // Writes a new file at path (replacing whatever is there). A member file that cannot be
+    // read fails the whole write; no partial file is left behind.
+    static DocumentError write(const QString &path, const QList<DorelMember> &members);
+};

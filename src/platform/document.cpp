@@ -1,0 +1,422 @@
+#include "platform/document.h"
+
+#include "platform/alerts.h"
+#include "platform/document_controller.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/serial_queue.h"
+#include "platform/undo_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUuid>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+SerialQueue &writeQueue()
+{
+    // One queue for every document: a document never has two writes running, and close
+    // and quit can wait for all of them.
+    return platform().dispatcher->serialQueue(QStringLiteral("tavelko.document.write"));
+}
+
+// Runs the job into a temporary file next to the target and moves it into place, so the
+// old file stays whole until the new one is complete.
+DocumentError writeInPlace(const Document::WriteJob &job, const QString &target)
+{
+    const QFileInfo info(target);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return DocumentError::of(DocumentErrorKind::WriteFailed);
+    if (!folder.isWritable() || (info.exists() && !info.isWritable()))
+        return DocumentError::of(DocumentErrorKind::NoPermission);
+    const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
+    if (DocumentError error = job(temporary)) {
+        QFile::remove(temporary);
+        return error;
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        const bool denied = errno == EACCES || errno == EPERM;
+        QFile::remove(temporary);
+        return DocumentError::of(denied ? DocumentErrorKind::NoPermission : DocumentErrorKind::WriteFailed);
+    }
+    return {};
+}
+
+} // namespace
+
+Document::Document(QObject *parent)
+    : QObject(parent)
+    , m_undoManager(new UndoManager(this))
+{
+    connect(m_undoManager, &UndoManager::didCloseUndoGroup, this,
+        [this] { updateChangeCount(ChangeKind::Done); });
+    connect(
+        m_undoManager, &UndoManager::didUndoChange, this, [this] { updateChangeCount(ChangeKind::Undone); });
+    connect(
+        m_undoManager, &UndoManager::didRedoChange, this, [this] { updateChangeCount(ChangeKind::Redone); });
+}
+
+Document::~Document()
+{
+    if (m_autosaveWork)
+        m_autosaveWork->cancel();
+}
+
+void Document::setFileUrl(const QUrl &url)
+{
+    if (m_fileUrl == url)
+        return;
+    m_fileUrl = url;
+    Q_EMIT changed();
+}
+
+QString Document::displayName() const
+{
+    if (!m_fileUrl.isEmpty())
+        return QFileInfo(m_fileUrl.toLocalFile()).completeBaseName();
+    return m_displayName.isEmpty() ? m_untitledName : m_displayName;
+}
+
+void Document::setDisplayName(const QString &name)
+{
+    m_displayName = name;
+    Q_EMIT changed();
+}
+
+void Document::updateChangeCount(ChangeKind kind)
+{
+    switch (kind) {
+    case ChangeKind::Done:
+    case ChangeKind::Redone:
+        ++m_changeCount;
+        ++m_generation;
+        break;
+    case ChangeKind::Undone:
+        --m_changeCount;
+        ++m_generation;
+        break;
+    case ChangeKind::Cleared:
+        m_changeCount = 0;
+        m_autosavedGeneration = m_generation;
+        break;
+    }
+    if (hasUnautosavedChanges())
+        scheduleAutosave();
+    Q_EMIT changed();
+}
+
+bool Document::canAsynchronouslyWrite(SaveOperation operation) const
+{
+    Q_UNUSED(operation)
+    return false;
+}
+
+void Document::setAutosaveEnabled(bool on)
+{
+    m_autosaveEnabled = on;
+    if (on && hasUnautosavedChanges())
+        scheduleAutosave();
+}
+
+void Document::scheduleAutosave()
+{
+    if (!m_autosaveEnabled || m_closed || (m_autosaveWork && !m_autosaveWork->isCancelled()))
+        return;
+    QPointer<Document> self(this);
+    m_autosaveWork = platform().mainQueue->asyncAfter(autosavingDelay, [self] {
+        if (!self)
+            return;
+        self->m_autosaveWork.reset();
+        self->autosave(true, {});
+    });
+}
+
+DocumentError Document::readFromUrl(const QUrl &url)
+{
+    waitForWrites();
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return DocumentError::of(DocumentErrorKind::NoSuchFile);
+    if (!info.isReadable()) {
+        return DocumentError {DocumentErrorKind::NoPermission,
+            QStringLiteral("The file couldn't be opened because you don't have permission to view it."), {}};
+    }
+    return readFromFile(path);
+}
+
+void Document::saveToUrl(const QUrl &url, SaveOperation operation, Completion completion)
+{
+    const QString target = url.toLocalFile();
+    if (target.isEmpty()) {
+        if (completion)
+            completion(DocumentError::of(DocumentErrorKind::WriteFailed));
+        return;
+    }
+    // The job owns the snapshot taken now; a later save takes its own.
+    const WriteJob job = prepareWrite(operation);
+    const quint64 generation = m_generation;
+    ++m_writesInFlight;
+    QPointer<Document> self(this);
+    const auto finish = [self, url, operation, generation, completion](const DocumentError &error) {
+        if (self)
+            self->finishWrite(url, operation, generation, error);
+        if (completion)
+            completion(error);
+    };
+    if (!canAsynchronouslyWrite(operation)) {
+        DocumentError error;
+        writeQueue().sync([&] { error = writeInPlace(job, target); });
+        finish(error);
+        return;
+    }
+    writeQueue().async([job, target, finish] {
+        const DocumentError error = writeInPlace(job, target);
+        platform().mainQueue->async([finish, error] { finish(error); });
+    });
+}
+
+DocumentError Document::writeSynchronously(const QUrl &url, SaveOperation operation)
+{
+    const QString target = url.toLocalFile();
+    if (target.isEmpty())
+        return DocumentError::of(DocumentErrorKind::WriteFailed);
+    const WriteJob job = prepareWrite(operation);
+    DocumentError error;
+    writeQueue().sync([&] { error = writeInPlace(job, target); });
+    return error;
+}
+
+void Document::restoreAutosavedContents(const QUrl &url)
+{
+    m_autosavedContentsFileUrl = url;
+    m_changeCount = 1;
+    m_autosavedGeneration = m_generation;
+    Q_EMIT changed();
+}
+
+void Document::finishWrite(
+    const QUrl &url, SaveOperation operation, quint64 generation, const DocumentError &error)
+{
+    --m_writesInFlight;
+    if (error)
+        return;
+    switch (operation) {
+    case SaveOperation::Save:
+    case SaveOperation::SaveAs:
+    case SaveOperation::Autosave:
+        if (operation != SaveOperation::Autosave) {
+            removeAutosavedContents();
+            if (DocumentController *controller = DocumentController::shared())
+                controller->noteRecentDocumentURL(url);
+        }
+        m_fileUrl = url;
+        m_autosavedGeneration = std::max(m_autosavedGeneration, generation);
+        // Edits made while the file was written stay unsaved.
+        if (generation == m_generation)
+            m_changeCount = 0;
+        break;
+    case SaveOperation::AutosaveElsewhere:
+        m_autosavedGeneration = std::max(m_autosavedGeneration, generation);
+        break;
+    case SaveOperation::SaveTo:
+        break;
+    }
+    Q_EMIT changed();
+}
+
+void Document::autosave(bool implicitlyCancellable, Completion completion)
+{
+    Q_UNUSED(implicitlyCancellable)
+    if (!hasUnautosavedChanges()) {
+        if (completion)
+            completion({});
+        return;
+    }
+    if (autosavesInPlace() && !m_fileUrl.isEmpty()) {
+        saveToUrl(m_fileUrl, SaveOperation::Autosave, std::move(completion));
+        return;
+    }
+    // The place is taken now so that a second autosave never makes a second file.
+    if (m_autosavedContentsFileUrl.isEmpty())
+        m_autosavedContentsFileUrl = nextAutosaveUrl();
+    saveToUrl(m_autosavedContentsFileUrl, SaveOperation::AutosaveElsewhere, std::move(completion));
+}
+
+void Document::autosaveBeforeQuit()
+{
+    QPointer<Document> self(this);
+    autosave(false, [self](const DocumentError &error) {
+        if (!error || !self)
+            return;
+        if (self->m_autosavedContentsFileUrl.isEmpty())
+            self->m_autosavedContentsFileUrl = self->nextAutosaveUrl();
+        self->saveToUrl(self->m_autosavedContentsFileUrl, SaveOperation::AutosaveElsewhere, {});
+    });
+}
+
+void Document::waitForWrites()
+{
+    writeQueue().drain();
+}
+
+QString Document::autosaveFolder()
+{
+    return Paths::applicationSupport() + QStringLiteral("/Tavelko Autosave");
+}
+
+QUrl Document::nextAutosaveUrl() const
+{
+    QDir().mkpath(autosaveFolder());
+    return QUrl::fromLocalFile(autosaveFolder() + QLatin1Char('/')
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + fileExtension());
+}
+
+void Document::removeAutosavedContents()
+{
+    if (m_autosavedContentsFileUrl.isEmpty())
+        return;
+    QFile::remove(m_autosavedContentsFileUrl.toLocalFile());
+    m_autosavedContentsFileUrl.clear();
+}
+
+void Document::saveDocument(Completion completion)
+{
+    if (m_fileUrl.isEmpty()) {
+        saveWithPanel(SaveOperation::SaveAs, completion);
+        return;
+    }
+    saveToUrl(m_fileUrl, SaveOperation::Save, reportingFailures(completion));
+}
+
+void Document::saveDocumentAs(Completion completion)
+{
+    saveWithPanel(SaveOperation::SaveAs, completion);
+}
+
+void Document::saveDocumentTo(Completion completion)
+{
+    saveWithPanel(SaveOperation::SaveTo, completion);
+}
+
+void Document::saveWithPanel(SaveOperation operation, const Completion &completion)
+{
+    DocumentController *controller = DocumentController::shared();
+    const QUrl url = controller ? controller->runSavePanel(this) : QUrl();
+    if (url.isEmpty()) {
+        if (completion)
+            completion(DocumentError::of(DocumentErrorKind::Cancelled));
+        return;
+    }
+    saveToUrl(url, operation, reportingFailures(completion));
+}
+
+Document::Completion Document::reportingFailures(const Completion &completion)
+{
+    return [completion](const DocumentError &error) {
+        DocumentController::presentError(error);
+        if (completion)
+            completion(error);
+    };
+}
+
+void Document::revertDocumentToSaved()
+{
+    if (m_fileUrl.isEmpty())
+        return;
+    AlertRequest question;
+    question.messageText
+        = QStringLiteral("Do you want to revert to the most recently saved version of the document “%1”?")
+              .arg(displayName());
+    question.informativeText = QStringLiteral("Your current changes will be lost.");
+    question.buttons = {QStringLiteral("Revert"), QStringLiteral("Cancel")};
+    if (platform().alerts->runModal(question) != 0)
+        return;
+    if (const DocumentError error = readFromUrl(m_fileUrl)) {
+        presentError(error);
+        return;
+    }
+    m_undoManager->removeAllActions();
+    removeAutosavedContents();
+    updateChangeCount(ChangeKind::Cleared);
+}
+
+void Document::performClose(std::function<void(bool)> done)
+{
+    const auto report = [done](bool closed) {
+        if (done)
+            done(closed);
+    };
+    if (!isDocumentEdited()) {
+        close();
+        report(true);
+        return;
+    }
+    QPointer<Document> self(this);
+    const auto askToSave = [self, report] {
+        AlertRequest question;
+        question.messageText = QStringLiteral("Do you want to save the changes made to the document “%1”?")
+                                   .arg(self->displayName());
+        question.informativeText = QStringLiteral("Your changes will be lost if you don't save them.");
+        question.buttons = {QStringLiteral("Save…"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+        const int answer = platform().alerts->runModal(question);
+        if (answer == 0) {
+            self->saveDocument([self, report](const DocumentError &error) {
+                if (self && !error)
+                    self->close();
+                report(!error);
+            });
+        } else if (answer == 1) {
+            self->close();
+            report(true);
+        } else {
+            report(false);
+        }
+    };
+    if (!autosavesInPlace() || m_fileUrl.isEmpty()) {
+        askToSave();
+        return;
+    }
+    // A document that autosaves in place is saved on closing; only a refusal asks.
+    autosave(false, [self, report, askToSave](const DocumentError &error) {
+        if (!self)
+            return;
+        if (error) {
+            askToSave();
+            return;
+        }
+        self->close();
+        report(true);
+    });
+}
+
+void Document::close(bool keepAutosave)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_autosaveWork)
+        m_autosaveWork->cancel();
+    waitForWrites();
+    willClose();
+    if (!keepAutosave)
+        removeAutosavedContents();
+    Q_EMIT closed();
+}
+
+void Document::duplicateDocument()
+{
+    if (DocumentController *controller = DocumentController::shared())
+        controller->duplicateDocument(this);
+}
+
+void Document::presentError(const DocumentError &error) const
+{
+    DocumentController::presentError(error);
+}

@@ -1,0 +1,126 @@
+#include "platform/linux/x11_hot_key_center.h"
+
+#include "platform/key_positions.h"
+#include "platform/linux/x11_support.h"
+
+#include <QCoreApplication>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+unsigned int x11Modifiers(quint32 carbon)
+{
+    unsigned int mask = 0;
+    if (carbon & CarbonModifier::controlKey)
+        mask |= ControlMask;
+    if (carbon & CarbonModifier::optionKey)
+        mask |= Mod1Mask;
+    if (carbon & CarbonModifier::shiftKey)
+        mask |= ShiftMask;
+    if (carbon & CarbonModifier::cmdKey)
+        mask |= Mod4Mask;
+    return mask;
+}
+
+quint32 carbonModifiers(unsigned int state)
+{
+    quint32 mask = 0;
+    if (state & ControlMask)
+        mask |= CarbonModifier::controlKey;
+    if (state & Mod1Mask)
+        mask |= CarbonModifier::optionKey;
+    if (state & ShiftMask)
+        mask |= CarbonModifier::shiftKey;
+    if (state & Mod4Mask)
+        mask |= CarbonModifier::cmdKey;
+    return mask;
+}
+
+int x11KeyCode(quint32 keyCode)
+{
+    const KeyPosition *position = KeyPositions::byMacKeyCode(static_cast<int>(keyCode));
+    return position ? position->x11KeyCode : 0;
+}
+
+} // namespace
+
+X11HotKeyCenter::X11HotKeyCenter()
+    : m_display(x11Display())
+{
+    if (!m_display)
+        return;
+    m_root = DefaultRootWindow(m_display);
+    m_numLockMask = XkbKeysymToModifiers(m_display, XK_Num_Lock);
+    if (m_numLockMask == 0)
+        m_numLockMask = Mod2Mask;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11HotKeyCenter::~X11HotKeyCenter()
+{
+    if (!m_display)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    const auto grabbed = m_grabbed;
+    for (const auto &[keyCode, modifiers] : grabbed)
+        ungrab(keyCode, modifiers);
+    XFlush(m_display);
+}
+
+QList<unsigned int> X11HotKeyCenter::variants(quint32 modifiers) const
+{
+    const unsigned int base = x11Modifiers(modifiers);
+    return {base, base | LockMask, base | m_numLockMask, base | LockMask | m_numLockMask};
+}
+
+bool X11HotKeyCenter::grab(quint32 keyCode, quint32 modifiers)
+{
+    const int code = x11KeyCode(keyCode);
+    if (!m_display || code == 0)
+        return false;
+    X11ErrorTrap trap(m_display);
+    for (const unsigned int mask : variants(modifiers))
+        XGrabKey(m_display, code, mask, m_root, False, GrabModeAsync, GrabModeAsync);
+    if (trap.sync() != 0) {
+        // Another client holds some variant: let go of the ones this process got.
+        for (const unsigned int mask : variants(modifiers))
+            XUngrabKey(m_display, code, mask, m_root);
+        return false;
+    }
+    m_grabbed.append({keyCode, modifiers});
+    return true;
+}
+
+void X11HotKeyCenter::ungrab(quint32 keyCode, quint32 modifiers)
+{
+    const int code = x11KeyCode(keyCode);
+    if (!m_display || code == 0 || !m_grabbed.removeOne({keyCode, modifiers}))
+        return;
+    // The same combination registered twice stays held until both let go.
+    if (m_grabbed.contains(std::pair {keyCode, modifiers}))
+        return;
+    X11ErrorTrap trap(m_display);
+    for (const unsigned int mask : variants(modifiers))
+        XUngrabKey(m_display, code, mask, m_root);
+}
+
+bool X11HotKeyCenter::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+        return false;
+    const auto *press = static_cast<const xcb_key_press_event_t *>(message);
+    if (press->event != m_root)
+        return false;
+    const KeyPosition *position = KeyPositions::byX11KeyCode(press->detail);
+    if (!position)
+        return false;
+    pressed(static_cast<quint32>(position->macKeyCode), carbonModifiers(press->state));
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/hot_key_center.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QList>
+
+typedef struct _XDisplay Display;
+
+// Global hot keys as passive key grabs on the root window. The presses arrive through
+// Qt's connection, so they are picked out of its native events on the main thread.
+class X11HotKeyCenter : public HotKeyCenter, public QAbstractNativeEventFilter
+{
+public:
+    X11HotKeyCenter();
+    ~X11HotKeyCenter() override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+protected:
+    bool grab(quint32 keyCode, quint32 modifiers) override;
+    void ungrab(quint32 keyCode, quint32 modifiers) override;
+
+private:
+    // The grab masks of one combination: with and without Caps Lock and Num Lock.
+    QList<unsigned int> variants(quint32 modifiers) const;
+
+    Display *m_display = nullptr;
+    unsigned long m_root = 0;
+    unsigned int m_numLockMask = 0;
+    QList<std::pair<quint32, quint32>> m_grabbed;
+};

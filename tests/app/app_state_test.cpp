@@ -1,0 +1,74 @@
+#include "app/app_state.h"
+#include "app/clipboard_monitor.h"
+#include "app/history_store.h"
+#include "picture_fixtures.h"
+#include "platform/fake/fake_platform.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppStateTest : public ::testing::Test
+{
+protected:
+    AppStateTest() { HistoryStore::resetDataFolderForTesting(); }
+    ~AppStateTest() override
+    {
+        AppState::resetShared();
+        HistoryStore::resetDataFolderForTesting();
+    }
+
+    HistoryStore &store() { return AppState::shared().store(); }
+
+    TestSupport::ScratchDataHome home;
+    FakePlatform fake;
+};
+
+} // namespace
+
+TEST_F(AppStateTest, PickWritesThePasteboardAndBumpsLater)
+{
+    store().addText(QStringLiteral("older"), std::nullopt);
+    fake.advance(1);
+    store().addText(QStringLiteral("newer"), std::nullopt);
+    const ClipItem older = store().items().last();
+
+    AppState::shared().pick(older);
+    EXPECT_EQ(fake.fakePasteboard.string(), QStringLiteral("older"));
+    EXPECT_EQ(AppState::shared().monitor().lastChange, fake.fakePasteboard.changeCount());
+
+    // Without trust nothing is pasted; the entry moves up 0.8 s after the pick.
+    fake.advance(0.79);
+    EXPECT_EQ(store().items().first().text, QStringLiteral("newer"));
+    fake.advance(0.02);
+    EXPECT_EQ(store().items().first().text, QStringLiteral("older"));
+    EXPECT_EQ(store().items().first().date, fake.clock->now().adding(-0.01));
+    EXPECT_TRUE(fake.fakeKeyPoster.posted.isEmpty());
+
+    // The monitor does not take our own write for a copy.
+    AppState::shared().start();
+    fake.advance(1);
+    EXPECT_EQ(store().items().size(), 2);
+}
+
+TEST_F(AppStateTest, TrustedPickPastesBeforeTheBump)
+{
+    fake.fakeAccessibility.trusted = true;
+    store().addPNG(PictureFixtures::png(4, 4), std::nullopt);
+    fake.advance(1);
+    store().addText(QStringLiteral("text"), std::nullopt);
+    store().togglePin(store().items().last().id);
+    const ClipItem picture = store().items().last();
+
+    AppState::shared().pick(picture);
+    EXPECT_TRUE(fake.fakePasteboard.data(PasteboardType::png).has_value());
+    fake.advance(0.07);
+    EXPECT_TRUE(fake.fakeKeyPoster.posted.isEmpty());
+    fake.advance(0.02);
+    EXPECT_FALSE(fake.fakeKeyPoster.posted.isEmpty());
+    // A pinned entry keeps its place and takes the date.
+    fake.advance(1);
+    EXPECT_EQ(store().items().last().id, picture.id);
+    EXPECT_GT(store().items().last().date, picture.date);
+}

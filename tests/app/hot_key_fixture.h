@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "app/history_store.h"
+#include "history-panel/paste_key_code.h"
+#include "history-panel/paste_keystroke.h"
+#include "platform/fake/fake_platform.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+// Fakes, a scratch data folder and a fresh app-wide state for the hot-key and shortcut tests.
+class HotKeyFixture : public ::testing::Test
+{
+protected:
+    HotKeyFixture() { HistoryStore::resetDataFolderForTesting(); }
+    ~HotKeyFixture() override
+    {
+        AppState::resetShared();
+        resetKeyboardLayoutWatchForTesting();
+        resetPasteTargetForTesting();
+        HistoryStore::resetDataFolderForTesting();
+    }
+
+    bool grabbed(quint32 keyCode, quint32 modifiers) const
+    {
+        return fake.fakeHotKeys.grabbed.count({keyCode, modifiers});
+    }
+
+    TestSupport::ScratchDataHome home;
+    FakePlatform fake;
+};

@@ -1,0 +1,431 @@
+#include "canvas/document/canvas_document.h"
+#include "canvas/document/canvas_document_controller.h"
+#include "canvas/document/dorel_reader.h"
+#include "canvas/document/dorel_writer.h"
+#include "canvas/model/canvas_meta.h"
+#include "canvas/model/canvas_store.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/undo_manager.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace {
+
+struct FakeViewState : CanvasViewState
+{
+    CanvasStore *store = nullptr;
+    std::optional<QUuid> zoomed;
+    bool showingTemplates = true;
+    std::optional<CanvasMeta> applied;
+
+    void setStore(CanvasStore *s) override { store = s; }
+    std::optional<QUuid> zoomedImage() const override { return zoomed; }
+    void dropImageZoom() override { zoomed.reset(); }
+    void setShowingTemplates(bool showing) override { showingTemplates = showing; }
+    void apply(const CanvasMeta &meta) override { applied = meta; }
+};
+
+class TestController : public CanvasDocumentController
+{
+public:
+    QList<QUrl> savePanelAnswers;
+    QUrl runSavePanel(Document *) override
+    {
+        return savePanelAnswers.isEmpty() ? QUrl() : savePanelAnswers.takeFirst();
+    }
+
+protected:
+    std::unique_ptr<CanvasViewState> makeViewState() override { return std::make_unique<FakeViewState>(); }
+};
+
+CanvasItem picture(const QString &name)
+{
+    CanvasItem item;
+    item.id = QUuid::createUuid();
+    item.imageName = name;
+    item.width = 120;
+    item.height = 80;
+    return item;
+}
+
+class CanvasDocumentTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(path(name)); }
+    CanvasDocument *newDocument()
+    {
+        return static_cast<CanvasDocument *>(m_controller.openUntitledDocumentAndDisplay());
+    }
+    CanvasDocument *open(const QString &name, DocumentError *error = nullptr)
+    {
+        return static_cast<CanvasDocument *>(m_controller.openDocument(url(name), error));
+    }
+    static FakeViewState &viewState(CanvasDocument *document)
+    {
+        return *static_cast<FakeViewState *>(document->viewState());
+    }
+    static QString folderFile(CanvasDocument *document, const QString &name)
+    {
+        return document->store().folder() + QLatin1Char('/') + name;
+    }
+    // A document with one picture, saved to name and left open.
+    CanvasDocument *savedWithPicture(const QString &name, const QByteArray &bytes = QByteArray(3000, 'p'))
+    {
+        CanvasDocument *document = newDocument();
+        EXPECT_TRUE(writeFile(folderFile(document, "pic.png"), bytes));
+        document->store().setItems({picture("pic.png")});
+        m_controller.savePanelAnswers = {url(name)};
+        DocumentError result = DocumentError::of(DocumentErrorKind::WriteFailed);
+        document->saveDocument([&](const DocumentError &error) { result = error; });
+        m_fake.settle();
+        EXPECT_FALSE(result);
+        return document;
+    }
+    DocumentError save(CanvasDocument *document)
+    {
+        DocumentError result = DocumentError::of(DocumentErrorKind::None);
+        bool done = false;
+        document->saveDocument([&](const DocumentError &error) {
+            result = error;
+            done = true;
+        });
+        m_fake.settle();
+        EXPECT_TRUE(done);
+        return result;
+    }
+    QStringList membersOf(const QString &name)
+    {
+        DorelReader reader(path(name));
+        EXPECT_FALSE(reader.open());
+        QTemporaryDir out;
+        QStringList skipped;
+        EXPECT_FALSE(reader.extractTo(out.path(), &skipped));
+        QStringList names = QDir(out.path()).entryList(QDir::Files);
+        names.sort();
+        return names;
+    }
+
+    // One entry that decodes and one that does not.
+    void writeWithUndecodableItem(const QString &name)
+    {
+        const QByteArray canvas = "[{\"x\":1},{\"id\":\""
+            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+            + "\",\"text\":\"kept\",\"x\":0,\"y\":0,\"width\":50,\"height\":50}]";
+        ASSERT_FALSE(DorelWriter::write(path(name), {{"canvas.json", canvas, {}}}));
+    }
+
+    TestSupport::ScratchDataHome m_home;
+    FakePlatform m_fake;
+    QTemporaryDir m_dir;
+    TestController m_controller;
+};
+
+} // namespace
+
+TEST_F(CanvasDocumentTest, SaveCloseAndReopenRoundTripsACanvasWithPictures)
+{
+    CanvasDocument *document = newDocument();
+    const QString folder = document->store().folder();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/canvas-%1-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")
+                                       .arg(QCoreApplication::applicationPid()))
+                    .match(folder)
+                    .hasMatch());
+    EXPECT_EQ(viewState(document).store, &document->store());
+    EXPECT_EQ(document->undoManager()->levelsOfUndo(), CanvasDocument::levelsOfUndo);
+
+    const QByteArray png = QByteArray("\x89PNG") + QByteArray(5000, 'a');
+    const QByteArray jpegUnderPngName = QByteArray("\xff\xd8\xff") + QByteArray(4000, 'b');
+    ASSERT_TRUE(writeFile(folderFile(document, "one.png"), png));
+    ASSERT_TRUE(writeFile(folderFile(document, "two.png"), jpegUnderPngName));
+    ASSERT_TRUE(writeFile(folderFile(document, "unused.png"), "never packed"));
+    ASSERT_TRUE(writeFile(folderFile(document, "preview.png"), "preview bytes"));
+    const QList<CanvasItem> items = {picture("one.png"), picture("two.png")};
+    document->store().setItems(items);
+    document->store().meta.zoom = 2;
+    document->store().saveMeta();
+
+    m_controller.savePanelAnswers = {url("Board.dorel")};
+    EXPECT_FALSE(save(document));
+    EXPECT_EQ(document->displayName(), QStringLiteral("Board"));
+    EXPECT_EQ(membersOf("Board.dorel"),
+        QStringList({"board.json", "canvas.json", "one.png", "preview.png", "two.png"}));
+    EXPECT_EQ(document->lastSaveBytes(), QFileInfo(path("Board.dorel")).size());
+
+    document->close();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    CanvasDocument *reopened = open("Board.dorel");
+    ASSERT_TRUE(reopened);
+    EXPECT_NE(reopened->store().folder(), folder);
+    EXPECT_EQ(reopened->store().items(), items);
+    EXPECT_EQ(readFile(folderFile(reopened, "one.png")), png);
+    EXPECT_EQ(readFile(folderFile(reopened, "two.png")), jpegUnderPngName);
+    EXPECT_EQ(readFile(folderFile(reopened, "preview.png")), "preview bytes");
+    EXPECT_FALSE(QFileInfo::exists(folderFile(reopened, "unused.png")));
+    EXPECT_FALSE(reopened->isIncomplete());
+    EXPECT_FALSE(reopened->isDocumentEdited());
+    FakeViewState &view = viewState(reopened);
+    EXPECT_FALSE(view.showingTemplates);
+    ASSERT_TRUE(view.applied);
+    EXPECT_EQ(view.applied->zoom, 2);
+}
+
+TEST_F(CanvasDocumentTest, AnEmptyCanvasWritesOnlyItsList)
+{
+    CanvasDocument *document = newDocument();
+    m_controller.savePanelAnswers = {url("Empty.dorel")};
+    EXPECT_FALSE(save(document));
+    EXPECT_EQ(membersOf("Empty.dorel"), QStringList({"canvas.json"}));
+    document->close();
+    CanvasDocument *reopened = open("Empty.dorel");
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->store().items().isEmpty());
+}
+
+TEST_F(CanvasDocumentTest, UnreadableFilesAreRefusedWithTheirErrorKind)
+{
+    ASSERT_FALSE(DorelWriter::write(path("Object.dorel"), {{"canvas.json", "{}", {}}}));
+    ASSERT_TRUE(writeFile(path("Picture.dorel"), QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    const struct
+    {
+        const char *name;
+        DocumentErrorKind kind;
+    } cases[] = {
+        {"Object.dorel", DocumentErrorKind::CorruptFile},
+        {"Picture.dorel", DocumentErrorKind::CorruptFile},
+        {"Absent.dorel", DocumentErrorKind::NoSuchFile},
+    };
+    const QStringList before
+        = QDir(CanvasDocument::workingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const auto &c : cases) {
+        DocumentError error;
+        EXPECT_EQ(open(QString::fromUtf8(c.name), &error), nullptr) << c.name;
+        EXPECT_EQ(error.kind, c.kind) << c.name;
+    }
+    // No working folder of a refused file stays behind.
+    EXPECT_EQ(QDir(CanvasDocument::workingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(m_controller.documents().isEmpty());
+}
+
+TEST_F(CanvasDocumentTest, IncompleteCanvasesAreNotSavedOverTheirFile)
+{
+    writeWithUndecodableItem("Broken.dorel");
+    // A member the reader leaves out is lost the same way.
+    ASSERT_FALSE(
+        DorelWriter::write(path("Skipped.dorel"), {{"canvas.json", "[]", {}}, {"preview.png", "p", {}}}));
+    {
+        QByteArray bytes = readFile(path("Skipped.dorel"));
+        bytes.replace("preview.png", "preview.pnx");
+        ASSERT_TRUE(writeFile(path("Skipped.dorel"), bytes));
+    }
+
+    for (const QString name : {"Broken", "Skipped"}) {
+        CanvasDocument *document = open(name + ".dorel");
+        ASSERT_TRUE(document) << qPrintable(name);
+        EXPECT_TRUE(document->isIncomplete());
+        const QByteArray original = readFile(path(name + ".dorel"));
+        document->updateChangeCount(ChangeKind::Done);
+
+        m_fake.fakeAlerts.shown.clear();
+        const DocumentError refused = save(document);
+        EXPECT_EQ(refused.kind, DocumentErrorKind::NoPermission);
+        ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+        EXPECT_EQ(m_fake.fakeAlerts.shown[0].messageText,
+            QStringLiteral("This canvas isn't saved over the original"));
+        EXPECT_EQ(m_fake.fakeAlerts.shown[0].informativeText,
+            QStringLiteral("Part of the file couldn't be read, so saving here could lose it. Use File \u203A "
+                           "Duplicate to keep a copy with your changes."));
+        // Autosave in place is refused the same way.
+        m_fake.advance(Document::autosavingDelay);
+        m_fake.settle();
+        EXPECT_EQ(readFile(path(name + ".dorel")), original);
+
+        m_controller.savePanelAnswers = {url(name + " 2.dorel")};
+        DocumentError savedAs = DocumentError::of(DocumentErrorKind::WriteFailed);
+        document->saveDocumentAs([&](const DocumentError &error) { savedAs = error; });
+        m_fake.settle();
+        EXPECT_FALSE(savedAs);
+        EXPECT_TRUE(QFileInfo::exists(path(name + " 2.dorel")));
+        EXPECT_TRUE(document->isIncomplete());
+        document->updateChangeCount(ChangeKind::Done);
+        EXPECT_EQ(save(document).kind, DocumentErrorKind::NoPermission);
+    }
+}
+
+TEST_F(CanvasDocumentTest, APictureThatVanishedSinceOpeningFailsTheSave)
+{
+    savedWithPicture("Pic.dorel")->close();
+    CanvasDocument *document = open("Pic.dorel");
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(QFile::remove(folderFile(document, "pic.png")));
+    document->updateChangeCount(ChangeKind::Done);
+    EXPECT_EQ(save(document).kind, DocumentErrorKind::WriteFailed);
+    document->close();
+
+    // Missing already when the file was opened: saving goes on.
+    const QJsonArray list = {*toJson(picture("gone.png"))};
+    ASSERT_FALSE(
+        DorelWriter::write(path("Missing.dorel"), {{"canvas.json", QJsonDocument(list).toJson(), {}}}));
+    CanvasDocument *reopened = open("Missing.dorel");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->store().missingAtOpen(), QSet<QString>({"gone.png"}));
+    reopened->updateChangeCount(ChangeKind::Done);
+    EXPECT_FALSE(save(reopened));
+}
+
+TEST_F(CanvasDocumentTest, LargeDocumentsAutosaveAtMostEveryTwoMinutes)
+{
+    // A sparse picture makes a file just over the threshold without writing much.
+    CanvasDocument *document = newDocument();
+    {
+        QFile big(folderFile(document, "big.png"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(CanvasDocument::largeDocumentBytes));
+    }
+    document->store().setItems({picture("big.png")});
+    m_controller.savePanelAnswers = {url("Large.dorel")};
+    ASSERT_FALSE(save(document));
+    ASSERT_GT(document->lastSaveBytes(), CanvasDocument::largeDocumentBytes);
+
+    int autosaves = 0;
+    const auto countWrites = [&](const DocumentError &error) {
+        if (!error)
+            ++autosaves;
+    };
+    document->updateChangeCount(ChangeKind::Done);
+    document->autosave(true, countWrites);
+    m_fake.settle();
+    ASSERT_EQ(autosaves, 1);
+
+    document->updateChangeCount(ChangeKind::Done);
+    m_fake.advance(30);
+    DocumentError throttled;
+    document->autosave(true, [&](const DocumentError &error) { throttled = error; });
+    EXPECT_EQ(throttled.kind, DocumentErrorKind::Cancelled);
+    EXPECT_TRUE(document->isRetryQueued());
+    m_fake.advance(10);
+    document->autosave(true, {});
+    // An explicit request is never held back.
+    document->autosave(false, countWrites);
+    m_fake.settle();
+    EXPECT_EQ(autosaves, 2);
+
+    // The one retry runs 90 s after the throttled request and autosaves the newest change;
+    // the periodic request in between is held back again.
+    document->updateChangeCount(ChangeKind::Done);
+    m_fake.advance(89.5 - 10);
+    EXPECT_TRUE(document->isRetryQueued());
+    m_fake.advance(1);
+    m_fake.settle();
+    EXPECT_FALSE(document->isRetryQueued());
+    EXPECT_FALSE(document->hasUnautosavedChanges());
+}
+
+TEST_F(CanvasDocumentTest, AFailedMoveDuringRevertKeepsTheWorkingFolder)
+{
+    CanvasDocument *document = savedWithPicture("Keep.dorel");
+    const QString folder = document->store().folder();
+    const QList<CanvasItem> items = document->store().items();
+    // Something in the way of setting the old folder aside.
+    ASSERT_TRUE(writeFile(folder + "-old", "in the way"));
+    m_fake.fakeAlerts.answer = 0;
+    document->updateChangeCount(ChangeKind::Done);
+    document->revertDocumentToSaved();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/pic.png"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "-new"));
+    EXPECT_EQ(document->store().items(), items);
+    EXPECT_TRUE(document->isDocumentEdited());
+    QFile::remove(folder + "-old");
+}
+
+TEST_F(CanvasDocumentTest, StoreCallbacksReachTheDocument)
+{
+    CanvasDocument *document = newDocument();
+    document->store().onChange();
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    const QUuid shown = QUuid::createUuid();
+    viewState(document).zoomed = shown;
+    document->store().onItemsGone({QUuid::createUuid()});
+    EXPECT_EQ(viewState(document).zoomed, shown);
+    document->store().onItemsGone({shown});
+    EXPECT_FALSE(viewState(document).zoomed);
+
+    int themes = 0;
+    QObject::connect(document, &CanvasDocument::themeChanged, [&] { ++themes; });
+    document->store().onThemeChange();
+    EXPECT_EQ(themes, 1);
+}
+
+TEST_F(CanvasDocumentTest, ClosingAnUnsavedCanvasRemovesItsWorkingFolder)
+{
+    CanvasDocument *document = newDocument();
+    const QString folder = document->store().folder();
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    document->performClose();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(CanvasDocumentTest, CloseWaitsForTheWriteBeforeRemovingTheFolder)
+{
+    CanvasDocument *document = savedWithPicture("Busy.dorel", QByteArray(2000, 'a'));
+    ASSERT_TRUE(writeFile(folderFile(document, "second.png"), QByteArray(1000, 'b')));
+    document->store().setItems({picture("pic.png"), picture("second.png")});
+    document->saveDocument();
+    // The write is still queued when the window closes.
+    ASSERT_EQ(m_fake.fakeDispatcher.queue(QStringLiteral("tavelko.document.write")).pendingCount(), 1);
+    const QString folder = document->store().folder();
+    document->close();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    m_fake.settle();
+    CanvasDocument *reopened = open("Busy.dorel");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(readFile(folderFile(reopened, "second.png")), QByteArray(1000, 'b'));
+}
+
+TEST_F(CanvasDocumentTest, PackageDataIsTheFileASaveWouldWrite)
+{
+    CanvasDocument *document = savedWithPicture("Shared.dorel");
+    DocumentError error = DocumentError::of(DocumentErrorKind::WriteFailed);
+    const QByteArray data = document->packageData(&error);
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(writeFile(path("Copy.dorel"), data));
+    EXPECT_EQ(document->lastSaveBytes(), data.size());
+    EXPECT_EQ(membersOf("Copy.dorel"), QStringList({"canvas.json", "pic.png"}));
+}
+
+TEST_F(CanvasDocumentTest, QuittingKeepsTheChangesOfAnIncompleteCanvasAside)
+{
+    writeWithUndecodableItem("Broken.dorel");
+    const QByteArray original = readFile(path("Broken.dorel"));
+    CanvasDocument *document = open("Broken.dorel");
+    ASSERT_TRUE(document);
+    QList<CanvasItem> items = document->store().items();
+    CanvasItem note;
+    note.id = QUuid::createUuid();
+    note.text = QStringLiteral("added");
+    note.width = note.height = 40;
+    items.append(note);
+    document->store().setItems(items);
+    document->updateChangeCount(ChangeKind::Done);
+
+    m_controller.prepareForQuit();
+    EXPECT_EQ(readFile(path("Broken.dorel")), original);
+    TestController nextLaunch;
+    nextLaunch.reopenAutosavedDocuments();
+    ASSERT_EQ(nextLaunch.documents().size(), 1);
+    auto *restored = static_cast<CanvasDocument *>(nextLaunch.documents().first());
+    EXPECT_EQ(restored->store().items(), items);
+    EXPECT_TRUE(restored->fileUrl().isEmpty());
+}

@@ -1,0 +1,351 @@
+#include "platform/defaults.h"
+#include "platform/document.h"
+#include "platform/document_controller.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/undo_manager.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace {
+
+// A document whose contents are one text.
+class TextDocument : public Document
+{
+public:
+    QByteArray text;
+    bool asynchronous = true;
+    bool autosaveInPlace = true;
+    QStringList events;
+
+    QString fileExtension() const override { return QStringLiteral("txtdoc"); }
+    bool autosavesInPlace() const override { return autosaveInPlace; }
+    bool canAsynchronouslyWrite(SaveOperation) const override { return asynchronous; }
+
+protected:
+    WriteJob prepareWrite(SaveOperation) override
+    {
+        const QByteArray snapshot = text;
+        return [snapshot](const QString &path) {
+            return writeFile(path, snapshot) ? DocumentError()
+                                             : DocumentError::of(DocumentErrorKind::WriteFailed);
+        };
+    }
+    DocumentError readFromFile(const QString &path) override
+    {
+        const QByteArray data = readFile(path);
+        if (data.startsWith("corrupt"))
+            return DocumentError::of(DocumentErrorKind::CorruptFile);
+        text = data;
+        return {};
+    }
+    void willClose() override { events.append(QStringLiteral("willClose")); }
+};
+
+class TextController : public DocumentController
+{
+public:
+    QList<QUrl> savePanelAnswers;
+    QList<QUrl> openPanelAnswer;
+
+    QUrl runSavePanel(Document *) override
+    {
+        return savePanelAnswers.isEmpty() ? QUrl() : savePanelAnswers.takeFirst();
+    }
+    QList<QUrl> runOpenPanel() override { return openPanelAnswer; }
+
+protected:
+    Document *makeUntitledDocument() override { return new TextDocument; }
+    QString fileExtension() const override { return QStringLiteral("txtdoc"); }
+};
+
+class DocumentTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(path(name)); }
+    TextDocument *newDocument()
+    {
+        return static_cast<TextDocument *>(m_controller.openUntitledDocumentAndDisplay());
+    }
+    TextDocument *open(const QString &name)
+    {
+        return static_cast<TextDocument *>(m_controller.openDocument(url(name)));
+    }
+    void edit(TextDocument *document, const QByteArray &text)
+    {
+        document->text = text;
+        document->updateChangeCount(ChangeKind::Done);
+    }
+    QStringList autosavedFiles() const { return QDir(Document::autosaveFolder()).entryList(QDir::Files); }
+
+    TestSupport::ScratchDataHome m_home;
+    FakePlatform m_fake;
+    QTemporaryDir m_dir;
+    TextController m_controller;
+};
+
+} // namespace
+
+TEST_F(DocumentTest, UntitledNamesTakeTheLowestFreeNumberAndFilesShowTheirBaseName)
+{
+    TextDocument *first = newDocument();
+    TextDocument *second = newDocument();
+    EXPECT_EQ(first->displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(second->displayName(), QStringLiteral("Untitled 2"));
+    first->close();
+    EXPECT_EQ(newDocument()->displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(newDocument()->displayName(), QStringLiteral("Untitled 3"));
+
+    ASSERT_TRUE(writeFile(path("Plan.txtdoc"), "plan"));
+    EXPECT_EQ(open("Plan.txtdoc")->displayName(), QStringLiteral("Plan"));
+}
+
+TEST_F(DocumentTest, ChangeCountFollowsTheUndoManager)
+{
+    TextDocument *document = newDocument();
+    UndoManager *undo = document->undoManager();
+    QObject target;
+    // Each step registers its opposite, as editing commands do.
+    std::function<void()> step = [&] { undo->registerUndo(&target, step); };
+    undo->registerUndo(&target, step);
+    m_fake.fakeMainQueue.runPending();
+    EXPECT_TRUE(document->isDocumentEdited());
+    undo->undo();
+    EXPECT_FALSE(document->isDocumentEdited());
+    undo->redo();
+    EXPECT_TRUE(document->isDocumentEdited());
+    document->updateChangeCount(ChangeKind::Cleared);
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentTest, SavingUntitledAsksForAPlaceAndRemembersTheFile)
+{
+    TextDocument *document = newDocument();
+    edit(document, "one");
+    m_controller.savePanelAnswers = {url("Saved.txtdoc")};
+    DocumentError result = DocumentError::of(DocumentErrorKind::WriteFailed);
+    document->saveDocument([&](const DocumentError &error) { result = error; });
+    m_fake.settle();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(readFile(path("Saved.txtdoc")), "one");
+    EXPECT_EQ(document->fileUrl(), url("Saved.txtdoc"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(m_controller.recentDocumentURLs(), QList<QUrl>({url("Saved.txtdoc")}));
+
+    // Save a Copy leaves the document on its own file.
+    m_controller.savePanelAnswers = {url("Copy.txtdoc")};
+    document->saveDocumentTo();
+    m_fake.settle();
+    EXPECT_EQ(readFile(path("Copy.txtdoc")), "one");
+    EXPECT_EQ(document->fileUrl(), url("Saved.txtdoc"));
+
+    // A cancelled panel is no failure to report.
+    document->saveDocumentAs([&](const DocumentError &error) { result = error; });
+    EXPECT_EQ(result.kind, DocumentErrorKind::Cancelled);
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+}
+
+TEST_F(DocumentTest, EachWriteKeepsTheSnapshotOfItsOwnSave)
+{
+    ASSERT_TRUE(writeFile(path("Doc.txtdoc"), "old"));
+    TextDocument *document = open("Doc.txtdoc");
+    edit(document, "first");
+    document->saveDocument();
+    edit(document, "second");
+    // Both writes are queued; the first must not pick up the second's contents.
+    document->saveDocument();
+    edit(document, "third");
+    FakeSerialQueue &queue = m_fake.fakeDispatcher.queue(QStringLiteral("tavelko.document.write"));
+    ASSERT_EQ(queue.pendingCount(), 2);
+    queue.runAll();
+    EXPECT_EQ(readFile(path("Doc.txtdoc")), "second");
+    m_fake.settle();
+    // The edit made while writing is still unsaved.
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentTest, CloseWaitsForAWriteInProgress)
+{
+    ASSERT_TRUE(writeFile(path("Doc.txtdoc"), "old"));
+    TextDocument *document = open("Doc.txtdoc");
+    edit(document, "new");
+    document->saveDocument();
+    QPointer<TextDocument> watched(document);
+    document->close();
+    EXPECT_EQ(readFile(path("Doc.txtdoc")), "new");
+    EXPECT_EQ(document->events, QStringList({"willClose"}));
+    EXPECT_TRUE(m_controller.documents().isEmpty());
+    m_fake.settle();
+}
+
+TEST_F(DocumentTest, UntitledDocumentsAutosaveIntoTheAutosaveFolderAndComeBack)
+{
+    TextDocument *document = newDocument();
+    edit(document, "draft");
+    m_fake.advance(Document::autosavingDelay - 0.5);
+    EXPECT_TRUE(autosavedFiles().isEmpty());
+    m_fake.advance(1);
+    m_fake.settle();
+    ASSERT_EQ(autosavedFiles().size(), 1);
+    EXPECT_FALSE(document->hasUnautosavedChanges());
+    EXPECT_TRUE(document->isDocumentEdited());
+    // A second round writes the same file again.
+    edit(document, "draft 2");
+    m_fake.advance(Document::autosavingDelay);
+    m_fake.settle();
+    ASSERT_EQ(autosavedFiles().size(), 1);
+
+    // Quitting keeps the file; the next launch reopens it untitled and edited.
+    m_controller.prepareForQuit();
+    TextController nextLaunch;
+    nextLaunch.reopenAutosavedDocuments();
+    ASSERT_EQ(nextLaunch.documents().size(), 1);
+    auto *restored = static_cast<TextDocument *>(nextLaunch.documents().first());
+    EXPECT_EQ(restored->text, "draft 2");
+    EXPECT_TRUE(restored->fileUrl().isEmpty());
+    EXPECT_TRUE(restored->isDocumentEdited());
+    EXPECT_FALSE(restored->hasUnautosavedChanges());
+
+    // Closing without saving throws the autosaved copy away.
+    m_fake.fakeAlerts.answer = 1;
+    restored->performClose();
+    EXPECT_TRUE(autosavedFiles().isEmpty());
+}
+
+TEST_F(DocumentTest, DocumentsWithAFileAutosaveInPlace)
+{
+    ASSERT_TRUE(writeFile(path("Doc.txtdoc"), "old"));
+    TextDocument *document = open("Doc.txtdoc");
+    edit(document, "new");
+    m_fake.advance(Document::autosavingDelay);
+    m_fake.settle();
+    EXPECT_EQ(readFile(path("Doc.txtdoc")), "new");
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(autosavedFiles().isEmpty());
+}
+
+TEST_F(DocumentTest, ClosingAnEditedUntitledDocumentAsks)
+{
+    TextDocument *document = newDocument();
+    edit(document, "x");
+    bool closed = true;
+    m_fake.fakeAlerts.answer = 2;
+    document->performClose([&](bool done) { closed = done; });
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    EXPECT_EQ(m_fake.fakeAlerts.shown[0].messageText,
+        QStringLiteral("Do you want to save the changes made to the document “Untitled”?"));
+    EXPECT_EQ(m_fake.fakeAlerts.shown[0].buttons, QStringList({"Save…", "Don't Save", "Cancel"}));
+
+    m_fake.fakeAlerts.answer = 0;
+    m_controller.savePanelAnswers = {url("Kept.txtdoc")};
+    document->performClose([&](bool done) { closed = done; });
+    m_fake.settle();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(readFile(path("Kept.txtdoc")), "x");
+    EXPECT_TRUE(m_controller.documents().isEmpty());
+}
+
+TEST_F(DocumentTest, ClosingADocumentThatAutosavesInPlaceSavesWithoutAsking)
+{
+    ASSERT_TRUE(writeFile(path("Doc.txtdoc"), "old"));
+    TextDocument *document = open("Doc.txtdoc");
+    edit(document, "new");
+    bool closed = false;
+    document->performClose([&](bool done) { closed = done; });
+    m_fake.settle();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+    EXPECT_EQ(readFile(path("Doc.txtdoc")), "new");
+}
+
+TEST_F(DocumentTest, FailuresAreShownWithTheMeaningOfTheirKind)
+{
+    ASSERT_TRUE(writeFile(path("Bad.txtdoc"), "corrupt"));
+    DocumentError error;
+    EXPECT_EQ(m_controller.openDocument(url("Bad.txtdoc"), &error), nullptr);
+    EXPECT_EQ(error.kind, DocumentErrorKind::CorruptFile);
+    EXPECT_EQ(m_controller.openDocument(url("Absent.txtdoc"), &error), nullptr);
+    EXPECT_EQ(error.kind, DocumentErrorKind::NoSuchFile);
+    EXPECT_TRUE(m_controller.documents().isEmpty());
+
+    TextDocument *document = newDocument();
+    edit(document, "x");
+    m_controller.savePanelAnswers = {QUrl::fromLocalFile(path("gone/Doc.txtdoc"))};
+    document->saveDocument([&](const DocumentError &e) { error = e; });
+    m_fake.settle();
+    EXPECT_EQ(error.kind, DocumentErrorKind::WriteFailed);
+    EXPECT_TRUE(document->isDocumentEdited());
+    QStringList expected = {DocumentError::meaning(DocumentErrorKind::CorruptFile),
+        DocumentError::meaning(DocumentErrorKind::NoSuchFile),
+        DocumentError::meaning(DocumentErrorKind::WriteFailed)};
+
+    // Permissions bind everyone but the superuser.
+    if (geteuid() != 0) {
+        QDir().mkpath(path("locked"));
+        QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+        m_controller.savePanelAnswers = {QUrl::fromLocalFile(path("locked/Doc.txtdoc"))};
+        document->saveDocument([&](const DocumentError &e) { error = e; });
+        m_fake.settle();
+        QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(error.kind, DocumentErrorKind::NoPermission);
+        expected.append(DocumentError::meaning(DocumentErrorKind::NoPermission));
+    }
+
+    QStringList messages;
+    for (const AlertRequest &alert : m_fake.fakeAlerts.shown)
+        messages.append(alert.messageText);
+    EXPECT_EQ(messages, expected);
+    EXPECT_TRUE(DocumentError::meaning(DocumentErrorKind::Cancelled).isEmpty());
+}
+
+TEST_F(DocumentTest, RevertReadsTheFileBackAndClearsTheEdits)
+{
+    ASSERT_TRUE(writeFile(path("Doc.txtdoc"), "saved"));
+    TextDocument *document = open("Doc.txtdoc");
+    document->asynchronous = false;
+    document->autosaveInPlace = false;
+    edit(document, "changed");
+    m_fake.fakeAlerts.answer = 1;
+    document->revertDocumentToSaved();
+    EXPECT_EQ(document->text, "changed");
+    m_fake.fakeAlerts.answer = 0;
+    document->revertDocumentToSaved();
+    EXPECT_EQ(document->text, "saved");
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentTest, DuplicateIsAnEditedUntitledCopy)
+{
+    ASSERT_TRUE(writeFile(path("Plan.txtdoc"), "plan"));
+    TextDocument *document = open("Plan.txtdoc");
+    edit(document, "plan 2");
+    auto *copy = static_cast<TextDocument *>(m_controller.duplicateDocument(document));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->text, "plan 2");
+    EXPECT_TRUE(copy->fileUrl().isEmpty());
+    EXPECT_EQ(copy->displayName(), QStringLiteral("Plan copy"));
+    EXPECT_TRUE(copy->hasUnautosavedChanges());
+    EXPECT_EQ(readFile(path("Plan.txtdoc")), "plan");
+}
+
+TEST_F(DocumentTest, RecentListIsNewestFirstWithoutRepeatsAndBounded)
+{
+    for (int i = 0; i < DocumentController::maximumRecentDocumentCount + 2; ++i)
+        m_controller.noteRecentDocumentURL(url(QString::number(i)));
+    m_controller.noteRecentDocumentURL(url("5"));
+    const QList<QUrl> recent = m_controller.recentDocumentURLs();
+    ASSERT_EQ(recent.size(), DocumentController::maximumRecentDocumentCount);
+    EXPECT_EQ(recent[0], url("5"));
+    EXPECT_EQ(recent[1], url("11"));
+    EXPECT_EQ(recent.count(url("5")), 1);
+    EXPECT_TRUE(platform().defaults->stringListValue(QStringLiteral("recentDocumentURLs")).has_value());
+}
