@@ -3,6 +3,8 @@
 #include "app/app_state.h"
 #include "app/clipboard_monitor.h"
 #include "canvas/model/canvas_clipping.h"
+#include "canvas/model/picture_source.h"
+#include "canvas/model/stroke_geometry.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
@@ -15,36 +17,11 @@ namespace {
 
 constexpr double pasteStep = 24;
 
-QByteArray encodePNG(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    return !image.isNull() && image.save(&buffer, "PNG") ? png : QByteArray();
-}
-
 // Our own writes are not new clips for the history.
 void tellClipboardMonitor()
 {
     ClipboardMonitor &monitor = AppState::shared().monitor();
     monitor.lastChange = platform().pasteboard->changeCount();
-}
-
-QRectF unionOf(const QList<CanvasItem> &items)
-{
-    std::optional<QRectF> bounds;
-    for (const CanvasItem &item : items) {
-        const QRectF rect = item.rect().normalized();
-        if (!bounds) {
-            bounds = rect;
-            continue;
-        }
-        const double left = std::min(bounds->left(), rect.left());
-        const double top = std::min(bounds->top(), rect.top());
-        bounds = QRectF(left, top, std::max(bounds->right(), rect.right()) - left,
-            std::max(bounds->bottom(), rect.bottom()) - top);
-    }
-    return bounds.value_or(QRectF());
 }
 
 } // namespace
@@ -55,7 +32,7 @@ QByteArray CanvasStore::pngData(const CanvasItem &item) const
         return {};
     if (item.crop) {
         if (const auto cropped = croppedImage(item))
-            return encodePNG(*cropped);
+            return PictureSource::encodePNG(*cropped);
     }
     QFile file(QDir(m_folder).filePath(*item.imageName));
     if (!file.open(QIODevice::ReadOnly))
@@ -63,7 +40,7 @@ QByteArray CanvasStore::pngData(const CanvasItem &item) const
     const QByteArray bytes = file.readAll();
     if (bytes.startsWith("\x89PNG"))
         return bytes;
-    return encodePNG(QImage::fromData(bytes));
+    return PictureSource::encodePNG(QImage::fromData(bytes));
 }
 
 void CanvasStore::copySelection(Pasteboard &pasteboard)
@@ -154,7 +131,10 @@ void CanvasStore::paste(
         ++pasteCount;
         offset = QPointF(pasteStep * pasteCount, pasteStep * pasteCount);
     } else {
-        offset = visibleRect.center() - unionOf(sources).center();
+        QRectF bounds = sources.first().rect().normalized();
+        for (const CanvasItem &item : std::as_const(sources))
+            bounds = unionOf(bounds, item.rect());
+        offset = visibleRect.center() - bounds.center();
     }
 
     QHash<QUuid, QUuid> newIDs;

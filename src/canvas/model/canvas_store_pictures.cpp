@@ -24,14 +24,6 @@ constexpr int thumbnailStep = 256;
 constexpr int fullPictureFrom = 1800;
 const QRectF unitSquare(0, 0, 1, 1);
 
-QByteArray encodePNG(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    return !image.isNull() && image.save(&buffer, "PNG") ? png : QByteArray();
-}
-
 // Shortest text that reads back to the same double, always with a fraction ("0.0", "0.25").
 QString keyNumber(double value)
 {
@@ -146,7 +138,7 @@ QByteArray CanvasStore::normalizedPNG(const QByteArray &data)
         return {};
     if (std::max(size->width(), size->height()) <= PictureSource::maxDecodedSide)
         return png;
-    return encodePNG(source->decode(PictureSource::maxDecodedSide));
+    return PictureSource::encodePNG(source->decode(PictureSource::maxDecodedSide));
 }
 
 bool CanvasStore::withinPixelLimit(QImageReader &reader)

@@ -169,14 +169,6 @@ void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &pictur
         QRectF(-drawn.width() / 2, -drawn.height() / 2, drawn.width(), drawn.height()), picture);
 }
 
-QByteArray encodePNG(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    return image.save(&buffer, "PNG") ? png : QByteArray();
-}
-
 } // namespace
 
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items)
@@ -186,14 +178,7 @@ std::optional<QRectF> contentBounds(const QList<CanvasItem> &items)
         if (item.isArrow())
             continue;
         const QRectF rect = item.rect().normalized();
-        if (!bounds) {
-            bounds = rect;
-            continue;
-        }
-        const double left = std::min(bounds->left(), rect.left());
-        const double top = std::min(bounds->top(), rect.top());
-        bounds = QRectF(left, top, std::max(bounds->right(), rect.right()) - left,
-            std::max(bounds->bottom(), rect.bottom()) - top);
+        bounds = bounds ? unionOf(*bounds, rect) : rect;
     }
     if (!bounds)
         return std::nullopt;
@@ -327,7 +312,7 @@ QByteArray CanvasStore::previewPNG(
     painter.translate(-bounds->x(), -bounds->y());
     render(drawn, painter, isLight, s);
     painter.end();
-    return encodePNG(image);
+    return PictureSource::encodePNG(image);
 }
 
 QByteArray CanvasStore::pdfData(

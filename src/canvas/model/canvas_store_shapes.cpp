@@ -25,16 +25,6 @@ QRectF grown(const QRectF &rect, double by)
     return rect.normalized().adjusted(-by, -by, by, by);
 }
 
-// Union that keeps zero-sized rectangles, which QRectF::united skips.
-QRectF unionOf(const QRectF &a, const QRectF &b)
-{
-    const QRectF p = a.normalized();
-    const QRectF q = b.normalized();
-    const double left = std::min(p.left(), q.left());
-    const double top = std::min(p.top(), q.top());
-    return QRectF(left, top, std::max(p.right(), q.right()) - left, std::max(p.bottom(), q.bottom()) - top);
-}
-
 } // namespace
 
 void CanvasStore::addFrame(const QRectF &visibleRect)

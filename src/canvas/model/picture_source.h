@@ -35,6 +35,9 @@ public:
     // through a full decode of a picture larger than the cap.
     QImage decode(int maxPixelSize);
 
+    // PNG bytes of the image; empty for a null image or a failed encoding.
+    static QByteArray encodePNG(const QImage &image);
+
 private:
     PictureSource() = default;
 

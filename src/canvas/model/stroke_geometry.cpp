@@ -120,3 +120,12 @@ QPointF arrowEndpoint(const QRectF &rect, const QPointF &toward)
         t = std::min(t, (rect.height() / 2 + 6) / std::fabs(d.y()));
     return c + t * d;
 }
+
+QRectF unionOf(const QRectF &a, const QRectF &b)
+{
+    const QRectF p = a.normalized();
+    const QRectF q = b.normalized();
+    const double left = std::min(p.left(), q.left());
+    const double top = std::min(p.top(), q.top());
+    return QRectF(left, top, std::max(p.right(), q.right()) - left, std::max(p.bottom(), q.bottom()) - top);
+}

@@ -39,6 +39,9 @@ struct ArrowShape
     QPainterPath path() const;
 };
 
+// The smallest rectangle holding both, zero-sized ones included (QRectF::united skips those).
+QRectF unionOf(const QRectF &a, const QRectF &b);
+
 // Where the line from the rectangle's centre toward `toward` leaves the rectangle grown by 6;
 // the target itself when it lies inside.
 QPointF arrowEndpoint(const QRectF &rect, const QPointF &toward);
