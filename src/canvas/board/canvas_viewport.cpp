@@ -30,7 +30,7 @@ void cancel(WorkItemPtr &work)
 }
 
 // Everything that is not an arrow counts as content; arrows only join it.
-std::optional<QRectF> contentBounds(const QList<CanvasItem> &items)
+std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items)
 {
     QList<QRectF> rects;
     for (const CanvasItem &item : items) {
@@ -270,7 +270,7 @@ void CanvasViewport::fitToContent()
 {
     if (!m_store)
         return;
-    if (const std::optional<QRectF> content = contentBounds(m_store->items()))
+    if (const std::optional<QRectF> content = unionOfContent(m_store->items()))
         animateView(fittedView(*content, m_size), 0.3);
 }
 
@@ -297,7 +297,7 @@ QList<QRectF> CanvasViewport::slideRects() const
     if (!frames.isEmpty())
         return slideOrder(frames);
     // A canvas without frames is one slide of everything on it.
-    if (const std::optional<QRectF> content = contentBounds(m_store->items()))
+    if (const std::optional<QRectF> content = unionOfContent(m_store->items()))
         return {*content};
     return {};
 }

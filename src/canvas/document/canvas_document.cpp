@@ -1,5 +1,6 @@
 #include "canvas/document/canvas_document.h"
 
+#include "app/history_store.h"
 #include "canvas/document/canvas_view_state.h"
 #include "canvas/document/dorel_format.h"
 #include "canvas/document/dorel_reader.h"
@@ -268,4 +269,16 @@ void CanvasDocument::willClose()
 {
     m_store->saveItems();
     QDir(m_store->folder()).removeRecursively();
+}
+
+void CanvasDocument::addClip(const ClipItem &clip, const HistoryStore &history)
+{
+    // The board's size until the window reports its own.
+    const QRectF visible = m_viewState ? m_viewState->visibleRect() : QRectF(0, 0, 760, 520);
+    CanvasViewState *viewState = m_viewState.get();
+    // The store, and with it this callback, lives no longer than the document and its view state.
+    m_store->addClip(clip, history.imagesFolder(), visible, [viewState](const QString &notice) {
+        if (viewState)
+            viewState->showNotice(notice);
+    });
 }

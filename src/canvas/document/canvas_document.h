@@ -12,6 +12,8 @@
 #include <memory>
 
 class CanvasStore;
+class HistoryStore;
+struct ClipItem;
 
 // The document of one canvas. Its store edits a private working folder; saving packs the
 // folder into one ".dorel" file, opening unpacks a file into the folder, closing removes it.
@@ -60,6 +62,9 @@ public:
     // Periodic autosaves of large documents are held back and retried once.
     void autosave(bool implicitlyCancellable, Completion completion) override;
     void retryAutosave();
+
+    // Puts a clipboard-history entry on this canvas, in the part the window shows.
+    void addClip(const ClipItem &clip, const HistoryStore &history);
 
     // The document file as bytes, built now on the main thread (for a shared copy).
     QByteArray packageData(DocumentError *error = nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRectF>
+#include <QString>
 #include <QUuid>
 #include <optional>
 
@@ -21,4 +23,7 @@ public:
     virtual void setShowingTemplates(bool showing) = 0;
     // Restores zoom, pan and focus mode from the board settings, without writing them back.
     virtual void apply(const CanvasMeta &meta) = 0;
+    // The canvas rectangle the window shows, where new items land.
+    virtual QRectF visibleRect() const = 0;
+    virtual void showNotice(const std::optional<QString> &text) = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/file_utils.h"
 #include "platform/json_format.h"
 #include "platform/platform.h"
+#include "platform/serial_queue.h"
 #include "platform/undo_manager.h"
 
 #include <QColor>
@@ -60,6 +61,9 @@ CanvasStore::CanvasStore(const QString &folder, QObject *parent)
 
 CanvasStore::~CanvasStore()
 {
+    *m_alive = false;
+    if (m_previewSubmitted)
+        previewQueue().drain();
     // Jobs hold the store weakly; cancelling only spares them a wasted wake-up.
     for (const WorkItemPtr &job : {pendingWrite, quietUndoWork, previewWork}) {
         if (job)
@@ -263,7 +267,9 @@ bool CanvasStore::saveItems()
         JsonFormat::appendValue(data, entry);
     }
     data.append(']');
-    return FileUtils::writeAtomically(QDir(m_folder).filePath(canvasFileName), data);
+    const bool written = FileUtils::writeAtomically(QDir(m_folder).filePath(canvasFileName), data);
+    schedulePreview();
+    return written;
 }
 
 bool CanvasStore::saveMeta()
@@ -411,6 +417,7 @@ void CanvasStore::setLight(bool light)
     Q_EMIT stateChanged();
     saveMeta();
     previewDirty = true;
+    schedulePreview();
     if (onChange)
         onChange();
     if (onThemeChange)

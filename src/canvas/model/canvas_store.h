@@ -7,19 +7,31 @@
 #include "platform/main_queue.h"
 
 #include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QUuid>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QColor;
+class QFont;
+class QImageReader;
+class QPainter;
+class Pasteboard;
+class SerialQueue;
 class UndoManager;
+struct ClipItem;
 
 // The model of one open canvas: its items and board settings in a working folder, the
 // editing state the views share, and snapshot undo. Lives on the main thread; a scratch
@@ -142,6 +154,89 @@ public:
     void setText(const QUuid &id, const QString &text);
     void setTitle(const QUuid &id, const QString &title);
 
+    // Text boxes and notes.
+    QUuid startText(const QPointF &point);
+    void commitNewText(const QUuid &id, const QString &text);
+    void commitDrafts(const QUuid &id, const QString &text, const std::optional<QString> &title);
+    void fitTextHeight(const QUuid &id);
+    static QFont textFont(const CanvasItem &item);
+    // Height of `text` wrapped at `width` in `font`, leading included; replaceable for tests.
+    std::function<double(const QString &text, const QFont &font, double width)> measureText;
+    QUuid addNote(const QRectF &visibleRect);
+    void setNoteColor(const QUuid &id, const std::optional<QString> &color);
+    void setNoteFill(const QUuid &id, bool solid);
+    void startDrawing(const QUuid &id);
+    void addNoteMark(const QUuid &id, const NoteMark &mark);
+    // `point` in unit coordinates of the note, `radius` in its points.
+    void eraseNoteMarks(const QUuid &id, const QPointF &point, double radius);
+
+    // Pictures and new items.
+    void addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
+    void placePicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
+    void insert(CanvasItem item, const QRectF &visibleRect);
+    void addText(const QString &text, std::optional<QUuid> sourceID, const QRectF &visibleRect);
+    // Puts a clipboard-history entry on the canvas; its pictures are read from `imagesFolder`.
+    // `notice` hears about listed files of which none is a picture.
+    void addClip(const ClipItem &clip, const QString &imagesFolder, const QRectF &visibleRect,
+        std::function<void(const QString &)> notice = {});
+    void restoreProportions(const QUuid &id);
+    void flip(const QUuid &id, bool horizontal);
+    void rotate(const QUuid &id, int turns);
+    void startCropping(const QUuid &id);
+    void endCropping();
+    void commitCrop();
+    void resetCrop(const QUuid &id);
+    void originalSize(const QUuid &id);
+    // The stored pixel size of the item's picture file, read from its header.
+    std::optional<QSize> pixelSize(const CanvasItem &item) const;
+    // The whole picture's frame and the displayed unit rectangle while only the crop shows.
+    static std::pair<QRectF, QRectF> displayedCropRect(const CanvasItem &item);
+    // Decoded pictures, cached; safe from any thread.
+    std::optional<QImage> fullImage(const CanvasItem &item) const;
+    std::optional<QImage> croppedImage(const CanvasItem &item) const;
+    std::optional<QImage> thumbnail(const CanvasItem &item, int pixels) const;
+    static bool needsNormalizing(const QByteArray &data);
+    static QByteArray normalizedPNG(const QByteArray &data);
+    static bool withinPixelLimit(QImageReader &reader);
+    // Largest backing scale of the screens; replaceable for tests.
+    std::function<double()> backingScale;
+
+    // Frames, ink, arrows and Tidy Up.
+    void addFrame(const QRectF &visibleRect);
+    void addInk(
+        const QList<QPointF> &points, bool highlighter, const QString &color, std::optional<double> width);
+    void eraseInk(const QPointF &point, double radius);
+    void reverseArrow(const QUuid &id);
+    void toggleLineStyle(const QUuid &id);
+    std::optional<QRectF> arrowBounds(const CanvasItem &arrow) const;
+    // `connect` of two items with an arrow (the name is QObject's).
+    void connectItems(const QUuid &from, const QUuid &to);
+    void tidyUp();
+
+    // The canvas clipboard. Every write tells the clipboard monitor its change count.
+    void copySelection(Pasteboard &pasteboard);
+    void paste(
+        const QList<CanvasItem> &items, const QMap<QString, QByteArray> &pictures, const QRectF &visibleRect);
+    void copyItem(const QUuid &id);
+    QByteArray pngData(const CanvasItem &item) const;
+
+    // A link card's preview picture by file name.
+    std::optional<QImage> linkImage(const QString &name) const;
+
+    // The preview picture and the renderer.
+    static constexpr double previewDelay = 1.5;
+    static constexpr double previewLongSide = 640;
+    static SerialQueue &previewQueue();
+    void schedulePreview();
+    void writePreviewIfDirty();
+    void writePreviewIfMissing();
+    // Items and theme default to the store's own; none when there is nothing to draw.
+    QByteArray previewPNG(
+        const std::optional<QList<CanvasItem>> &items, std::optional<bool> light, double longSide) const;
+    QByteArray pdfData(const std::optional<QList<CanvasItem>> &items, std::optional<bool> light) const;
+    // Draws on a painter already set up in canvas units; scale sizes decoded pictures.
+    void render(const QList<CanvasItem> &items, QPainter &painter, bool light, double scale) const;
+
     // Index of the first item with the id, or -1.
     qsizetype indexOf(const QUuid &id) const;
 
@@ -151,6 +246,9 @@ Q_SIGNALS:
 
 private:
     void writeItemsSoon();
+    static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
+        const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
+    std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture) const;
     // For content changes that record no undo step: the document must still count them.
     void changedWithoutUndo();
 
@@ -165,8 +263,9 @@ private:
     NotePen m_notePen;
     QPointer<UndoManager> m_undoManager;
     QString m_folder;
-    ImageCache m_images {imagesCostLimit};
-    ImageCache m_fullImages {fullImagesCostLimit};
+    // Filled by const readers too: a cache, not state.
+    mutable ImageCache m_images {imagesCostLimit};
+    mutable ImageCache m_fullImages {fullImagesCostLimit};
     QList<QJsonValue> m_preserved;
     QHash<QUuid, QJsonObject> m_extraFields;
     QJsonObject m_extraMeta;
@@ -174,7 +273,21 @@ private:
     int m_droppedCount = 0;
     QSet<QString> m_missingAtOpen;
     int m_changeCount = 0;
+    // Preview renders read the store off the main thread: they check this first, and the
+    // store waits for one that already started.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    bool m_previewSubmitted = false;
 };
+
+// The union of all items but arrows, grown by 6 % of its longer side; none when empty.
+std::optional<QRectF> contentBounds(const QList<CanvasItem> &items);
+
+// Quarter turns as stored may be any number; every use takes them modulo 4.
+int normalizedQuarterTurns(const std::optional<qint64> &turns);
+// The largest of the screens' scales, 2 without screens.
+double largestBackingScale(const QList<double> &scales);
+// Canvas units of a picture: pixels at 72 per inch when the file records a resolution.
+QSizeF pictureSizeInPoints(const QByteArray &data, const QSize &pixels);
 
 // Decides whether a comes before b in reading order: by rows more than 40 apart, then by x.
 // Not a strict weak order: sort only with sortedInReadingOrder.

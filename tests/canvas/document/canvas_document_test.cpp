@@ -1,3 +1,5 @@
+#include "app/clip_item.h"
+#include "app/history_store.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/dorel_reader.h"
@@ -33,6 +35,10 @@ struct FakeViewState : CanvasViewState
     void dropImageZoom() override { zoomed.reset(); }
     void setShowingTemplates(bool showing) override { showingTemplates = showing; }
     void apply(const CanvasMeta &meta) override { applied = meta; }
+    QRectF visibleRect() const override { return QRectF(1000, 0, 400, 200); }
+    void showNotice(const std::optional<QString> &text) override { notices.append(text.value_or(QString())); }
+
+    QStringList notices;
 };
 
 class TestController : public CanvasDocumentController
@@ -428,4 +434,32 @@ TEST_F(CanvasDocumentTest, QuittingKeepsTheChangesOfAnIncompleteCanvasAside)
     auto *restored = static_cast<CanvasDocument *>(nextLaunch.documents().first());
     EXPECT_EQ(restored->store().items(), items);
     EXPECT_TRUE(restored->fileUrl().isEmpty());
+}
+
+TEST_F(CanvasDocumentTest, HistoryEntriesLandInViewWithTheirSource)
+{
+    TestSupport::ScratchDataHome home;
+    HistoryStore history;
+    CanvasDocument *document = newDocument();
+    const QString textFile = path(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(writeFile(textFile, "words"));
+    ClipItem text;
+    text.id = QUuid::createUuid();
+    text.text = QStringLiteral("hello");
+    ClipItem files;
+    files.id = QUuid::createUuid();
+    files.kind = ClipKind::File;
+    files.text = textFile;
+
+    document->addClip(text, history);
+    document->addClip(files, history);
+    m_fake.settle();
+    const QList<CanvasItem> &items = document->store().items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].rect().center(), QPointF(1200, 100));
+    EXPECT_TRUE(document->store().hasClip(text.id));
+    EXPECT_TRUE(document->store().hasClip(files.id));
+    EXPECT_EQ(items[1].text, QStringLiteral("notes.txt"));
+    EXPECT_EQ(
+        viewState(document).notices, QStringList {QStringLiteral("Only pictures can go on the canvas")});
 }

@@ -1,0 +1,209 @@
+#include "canvas/model/canvas_store.h"
+
+#include "app/app_state.h"
+#include "app/clipboard_monitor.h"
+#include "canvas/model/canvas_clipping.h"
+#include "canvas/model/picture_source.h"
+#include "canvas/model/stroke_geometry.h"
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+constexpr double pasteStep = 24;
+
+// Our own writes are not new clips for the history.
+void tellClipboardMonitor()
+{
+    ClipboardMonitor &monitor = AppState::shared().monitor();
+    monitor.lastChange = platform().pasteboard->changeCount();
+}
+
+} // namespace
+
+QByteArray CanvasStore::pngData(const CanvasItem &item) const
+{
+    if (!item.imageName || !isValidPictureName(*item.imageName))
+        return {};
+    if (item.crop) {
+        if (const auto cropped = croppedImage(item))
+            return PictureSource::encodePNG(*cropped);
+    }
+    QFile file(QDir(m_folder).filePath(*item.imageName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\x89PNG"))
+        return bytes;
+    return PictureSource::encodePNG(QImage::fromData(bytes));
+}
+
+void CanvasStore::copySelection(Pasteboard &pasteboard)
+{
+    const QSet<QUuid> closure = selectionClosure(m_selectedIDs);
+    CanvasClipping clipping;
+    QSet<QUuid> copied;
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (!item.isArrow() && closure.contains(item.id)) {
+            clipping.items.append(item);
+            copied.insert(item.id);
+        }
+    }
+    if (clipping.items.isEmpty())
+        return;
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (item.isArrow() && item.from && item.to && copied.contains(*item.from)
+            && copied.contains(*item.to))
+            clipping.items.append(item);
+    }
+    for (const CanvasItem &item : std::as_const(clipping.items)) {
+        for (const auto &name : {item.imageName, item.linkImage}) {
+            if (!name || !isValidPictureName(*name))
+                continue;
+            QFile file(QDir(m_folder).filePath(*name));
+            if (file.open(QIODevice::ReadOnly))
+                clipping.pictures.insert(*name, file.readAll());
+        }
+    }
+
+    // The clipboard holds one item: the first picture and the joined texts stand for the
+    // plain objects of the selected items themselves.
+    QByteArray firstPicture;
+    QStringList texts;
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (!m_selectedIDs.contains(item.id) || item.isInk() || item.isArrow())
+            continue;
+        if (item.isLink()) {
+            if (item.url)
+                texts.append(*item.url);
+            continue;
+        }
+        const QByteArray png = pngData(item);
+        if (!png.isEmpty()) {
+            if (firstPicture.isEmpty())
+                firstPicture = png;
+        } else if (item.text) {
+            texts.append(*item.text);
+        }
+    }
+    pasteboard.clearContents();
+    if (!firstPicture.isEmpty())
+        pasteboard.setData(firstPicture, PasteboardType::png);
+    if (!texts.isEmpty())
+        pasteboard.setString(texts.join(QLatin1Char('\n')));
+    if (const auto data = encodeClipping(clipping))
+        pasteboard.setData(*data, canvasItemsPasteboardType);
+    pasteCount = 0;
+    tellClipboardMonitor();
+}
+
+void CanvasStore::paste(
+    const QList<CanvasItem> &items, const QMap<QString, QByteArray> &pictures, const QRectF &visibleRect)
+{
+    if (items.isEmpty())
+        return;
+    registerUndo(items.size() == 1 ? QStringLiteral("Paste") : QStringLiteral("Paste Items"));
+    const QDir dir(m_folder);
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        if (!isValidPictureName(it.key()) || QFile::exists(dir.filePath(it.key())))
+            continue;
+        QFile file(dir.filePath(it.key()));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(it.value());
+    }
+    // A picture neither carried nor already here would make the canvas unsavable: such a
+    // picture item is dropped, a link card merely loses its preview.
+    const auto present = [&dir](const QString &name) { return QFile::exists(dir.filePath(name)); };
+
+    QList<CanvasItem> sources;
+    QList<CanvasItem> arrows;
+    for (const CanvasItem &item : items)
+        (item.isArrow() ? arrows : sources).append(item);
+    QPointF offset;
+    const bool sourcesHere = std::any_of(
+        sources.cbegin(), sources.cend(), [this](const CanvasItem &item) { return indexOf(item.id) >= 0; });
+    if (sourcesHere) {
+        ++pasteCount;
+        offset = QPointF(pasteStep * pasteCount, pasteStep * pasteCount);
+    } else {
+        QRectF bounds = sources.first().rect().normalized();
+        for (const CanvasItem &item : std::as_const(sources))
+            bounds = unionOf(bounds, item.rect());
+        offset = visibleRect.center() - bounds.center();
+    }
+
+    QHash<QUuid, QUuid> newIDs;
+    QHash<QUuid, QUuid> newGroups;
+    QList<CanvasItem> copies;
+    for (CanvasItem copy : std::as_const(sources)) {
+        const QUuid old = copy.id;
+        copy.id = QUuid::createUuid();
+        copy.x += offset.x();
+        copy.y += offset.y();
+        copy.sourceID.reset();
+        if (copy.group) {
+            auto mapped = newGroups.find(*copy.group);
+            if (mapped == newGroups.end())
+                mapped = newGroups.insert(*copy.group, QUuid::createUuid());
+            copy.group = *mapped;
+        }
+        if (copy.linkImage && !present(*copy.linkImage))
+            copy.linkImage.reset();
+        if (copy.imageName && !present(*copy.imageName))
+            continue;
+        newIDs.insert(old, copy.id);
+        copies.append(copy);
+    }
+    for (CanvasItem copy : std::as_const(arrows)) {
+        if (!copy.from || !copy.to || !newIDs.contains(*copy.from) || !newIDs.contains(*copy.to))
+            continue;
+        copy.id = QUuid::createUuid();
+        copy.from = newIDs.value(*copy.from);
+        copy.to = newIDs.value(*copy.to);
+        copies.append(copy);
+    }
+    copies.removeIf([](const CanvasItem &item) { return !item.isValid(); });
+
+    qsizetype afterFrames = 0;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].isFrame())
+            afterFrames = i + 1;
+    }
+    QSet<QUuid> selection;
+    for (const CanvasItem &copy : std::as_const(copies)) {
+        if (copy.isFrame())
+            m_items.insert(afterFrames++, copy);
+        else
+            m_items.append(copy);
+        if (!copy.isArrow())
+            selection.insert(copy.id);
+    }
+    m_selectedIDs = selection;
+    Q_EMIT stateChanged();
+    changed();
+}
+
+void CanvasStore::copyItem(const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    const CanvasItem item = m_items[index];
+    if (item.isInk() || item.isArrow())
+        return;
+    Pasteboard &pasteboard = *platform().pasteboard;
+    pasteboard.clearContents();
+    if (item.isLink() && item.url) {
+        pasteboard.setString(*item.url);
+    } else if (const QByteArray png = pngData(item); !png.isEmpty()) {
+        pasteboard.setData(png, PasteboardType::png);
+    } else {
+        pasteboard.setString(item.text.value_or(QString()));
+    }
+    tellClipboardMonitor();
+}

@@ -1,0 +1,56 @@
+#include "canvas/model/font_substitutes.h"
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QTextLayout>
+
+namespace FontSubstitutes {
+
+QString family(const QString &name)
+{
+    // Closest Debian packages: designs first, then the families templates name.
+    static const QHash<QString, QString> table {
+        {QStringLiteral("system"), QStringLiteral("Noto Sans")},
+        {QStringLiteral("serif"), QStringLiteral("Noto Serif")},
+        {QStringLiteral("rounded"), QStringLiteral("Comfortaa")},
+        {QStringLiteral("mono"), QStringLiteral("DejaVu Sans Mono")},
+        {QStringLiteral("Didot"), QStringLiteral("GFS Didot")},
+        {QStringLiteral("Avenir Next"), QStringLiteral("Lato")},
+        {QStringLiteral("Futura"), QStringLiteral("League Spartan")},
+        {QStringLiteral("Georgia"), QStringLiteral("C059")},
+        {QStringLiteral("Rockwell"), QStringLiteral("Roboto Slab")},
+        {QStringLiteral("Gill Sans"), QStringLiteral("Gillius ADF")},
+        {QStringLiteral("Marker Felt"), QStringLiteral("Comic Neue")},
+        {QStringLiteral("Baskerville"), QStringLiteral("Baskervald ADF Std")},
+    };
+    return table.value(name, name);
+}
+
+double measuredHeight(const QString &text, const QFont &font, double width)
+{
+    if (text.isEmpty())
+        return 0;
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    constexpr int dotsPerMeterAt72 = 2835;
+    device.setDotsPerMeterX(dotsPerMeterAt72);
+    device.setDotsPerMeterY(dotsPerMeterAt72);
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font, &device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+} // namespace FontSubstitutes
