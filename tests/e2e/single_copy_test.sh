@@ -17,7 +17,9 @@ for _ in $(seq 200); do
     kill -0 "$second" 2>/dev/null || break
     for window in $(xdotool search --onlyvisible --pid "$second" --name "Tavelko" 2>/dev/null); do
         xdotool windowactivate "$window" 2>/dev/null || true
-        xdotool key --window "$window" Return 2>/dev/null && answered=yes
+        # The alert may close before xdotool finishes with it, which it reports as a failure.
+        xdotool key --window "$window" Return 2>/dev/null || true
+        answered=yes
     done
     sleep 0.1
 done
