@@ -2,6 +2,7 @@
 #include "app/app_state.h"
 #include "app/history_store.h"
 #include "history-panel/paste_key_code.h"
+#include "history-panel/terminal_paste.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
@@ -27,6 +28,7 @@ protected:
     ~AppDelegateTest() override
     {
         AppState::resetShared();
+        TerminalPaste::resetShared();
         Updates::resetShared();
         resetKeyboardLayoutWatchForTesting();
         HistoryStore::resetDataFolderForTesting();
@@ -49,13 +51,17 @@ TEST(SingleInstance, AlertTexts)
     const Case cases[] = {
         {{app(1, OwnBundle::identifier, own)}, std::nullopt},
         {{app(2, QStringLiteral("org.other"), own)}, std::nullopt},
-        {{app(2, OwnBundle::identifier, own)}, QStringLiteral("It's in your menu bar. This copy will close.")},
+        {{app(2, OwnBundle::identifier, own)},
+            QStringLiteral("It's in your menu bar. This copy will close.")},
         {{app(2, OwnBundle::otherEditionIdentifier, QStringLiteral("/usr/bin/Tavelko"))},
-         QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This copy will close.")},
+            QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This "
+                           "copy will close.")},
         {{app(2, OwnBundle::identifier, QStringLiteral("/home/u/build/TavelkoVantor"))},
-         QStringLiteral("Another copy of Tavelko is open (TavelkoVantor). Quit it first to use this one. This copy will close.")},
+            QStringLiteral("Another copy of Tavelko is open (TavelkoVantor). Quit it first to use this one. "
+                           "This copy will close.")},
         {{app(2, OwnBundle::identifier, QString())},
-         QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This copy will close.")},
+            QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This "
+                           "copy will close.")},
     };
     for (const Case &c : cases) {
         const auto alert = AppDelegate::singleInstanceAlert(1, own, c.running);
@@ -63,7 +69,7 @@ TEST(SingleInstance, AlertTexts)
         if (alert) {
             EXPECT_EQ(alert->messageText, QStringLiteral("Tavelko is already running"));
             EXPECT_EQ(alert->informativeText, *c.informative);
-            EXPECT_EQ(alert->buttons, QStringList{QStringLiteral("OK")});
+            EXPECT_EQ(alert->buttons, QStringList {QStringLiteral("OK")});
         }
     }
     RunningApplication ended = app(2, OwnBundle::identifier, own);
@@ -90,16 +96,19 @@ TEST(OnboardingArgument, StepsByName)
     };
     const Case cases[] = {
         {{QStringLiteral("app")}, std::nullopt},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")}, OnboardingStep::AutoPaste},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")},
+            OnboardingStep::AutoPaste},
         {{QStringLiteral("app"), QStringLiteral("-onboarding")}, OnboardingStep::Welcome},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("AutoPaste")}, OnboardingStep::Welcome},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("AutoPaste")},
+            OnboardingStep::Welcome},
         {{QStringLiteral("app"), QStringLiteral("-Onboarding"), QStringLiteral("ready")}, std::nullopt},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("ready"), QStringLiteral("-onboarding"),
-          QStringLiteral("history")},
-         OnboardingStep::Ready},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("ready"),
+             QStringLiteral("-onboarding"), QStringLiteral("history")},
+            OnboardingStep::Ready},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AppDelegate::onboardingStepFromArguments(c.arguments), c.step) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(AppDelegate::onboardingStepFromArguments(c.arguments), c.step)
+            << c.arguments.join(' ').toStdString();
 }
 
 TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
@@ -117,19 +126,36 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     fake.fakeKeyboardLayout.keys = {{47, u'v'}};
     delegate.didFinishLaunching({QStringLiteral("app")});
     EXPECT_EQ(pasteKeyCode(), 47);
-    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("keyboardLayoutWatch"),
-                                                      QStringLiteral("appState"),
-                                                      QStringLiteral("onboardingArgument"),
-                                                      QStringLiteral("onboardingIfNeeded")}));
+    EXPECT_EQ(delegate.completedSteps(),
+        QStringList({QStringLiteral("updates"), QStringLiteral("terminalPaste"),
+            QStringLiteral("keyboardLayoutWatch"), QStringLiteral("appState"),
+            QStringLiteral("onboardingArgument"), QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);
     EXPECT_FALSE(AppState::shared().onboarding().window());
+}
+
+TEST_F(AppDelegateTest, TheKeyTapFollowsTrustUntilQuit)
+{
+    fake.memoryDefaults.setBool(QStringLiteral("onboardingDone"), true);
+    fake.fakeAccessibility.trusted = true;
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.willFinishLaunching());
+    delegate.didFinishLaunching({QStringLiteral("app")});
+    EXPECT_TRUE(fake.fakeKeyTap.running);
+
+    delegate.willTerminate();
+    EXPECT_FALSE(fake.fakeKeyTap.running);
+    // No later trust check starts it again.
+    fake.advance(5);
+    EXPECT_FALSE(fake.fakeKeyTap.running);
 }
 
 TEST_F(AppDelegateTest, OnboardingShownOnceWhenNeverFinished)
 {
     AppDelegate delegate;
     ASSERT_TRUE(delegate.willFinishLaunching());
-    delegate.didFinishLaunching({QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("history")});
+    delegate.didFinishLaunching(
+        {QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("history")});
     OnboardingController &onboarding = AppState::shared().onboarding();
     ASSERT_TRUE(onboarding.window());
     // The argument's step stands: the first-run check sees the window already showing.
@@ -143,7 +169,8 @@ TEST_F(AppDelegateTest, OnboardingArgumentWinsEvenWhenFinished)
     fake.memoryDefaults.setBool(QStringLiteral("onboardingDone"), true);
     AppDelegate delegate;
     ASSERT_TRUE(delegate.willFinishLaunching());
-    delegate.didFinishLaunching({QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")});
+    delegate.didFinishLaunching(
+        {QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")});
     EXPECT_EQ(AppState::shared().onboarding().shownStep(), OnboardingStep::AutoPaste);
     AppState::shared().onboarding().window()->close();
 }

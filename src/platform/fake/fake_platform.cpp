@@ -17,6 +17,8 @@ FakePlatform::FakePlatform()
     keyPoster = &fakeKeyPoster;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
+    keyTap = &fakeKeyTap;
+    processes = &fakeProcesses;
     m_previous = Platform::install(this);
 }
 

@@ -6,10 +6,12 @@
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_hot_key_center.h"
 #include "platform/fake/fake_key_poster.h"
+#include "platform/fake/fake_key_tap.h"
 #include "platform/fake/fake_keyboard_layout.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_pointer.h"
+#include "platform/fake/fake_process_table.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_workspace.h"
@@ -27,7 +29,7 @@ public:
     FakePlatform &operator=(const FakePlatform &) = delete;
 
     FakeClock fakeClock;
-    FakeMainQueue fakeMainQueue{fakeClock};
+    FakeMainQueue fakeMainQueue {fakeClock};
     FakeDispatcher fakeDispatcher;
     MemoryDefaults memoryDefaults;
     NotificationCenter notificationCenter;
@@ -38,9 +40,11 @@ public:
     FakePointer fakePointer;
     FakeHotKeyCenter fakeHotKeys;
     FakeKeyboardLayout fakeKeyboardLayout;
-    FakeKeyPoster fakeKeyPoster{fakeClock};
+    FakeKeyPoster fakeKeyPoster {fakeClock};
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
+    FakeKeyTap fakeKeyTap;
+    FakeProcessTable fakeProcesses;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

@@ -3,17 +3,19 @@
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
 #include "platform/linux/null_updater_backend.h"
+#include "platform/linux/proc_process_table.h"
+#include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/qt_pointer.h"
-#include "platform/linux/qt_main_queue.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
+#include "platform/linux/widget_alerts.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_hot_key_center.h"
 #include "platform/linux/x11_key_poster.h"
+#include "platform/linux/x11_key_tap.h"
 #include "platform/linux/x11_keyboard_layout.h"
 #include "platform/linux/x11_window_focus.h"
-#include "platform/linux/widget_alerts.h"
 #include "platform/notification_center.h"
 
 struct LinuxPlatform::Backends
@@ -21,7 +23,7 @@ struct LinuxPlatform::Backends
     SystemClock clock;
     QtMainQueue mainQueue;
     ThreadDispatcher dispatcher;
-    JsonFileDefaults defaults{JsonFileDefaults::standardPath()};
+    JsonFileDefaults defaults {JsonFileDefaults::standardPath()};
     NotificationCenter notifications;
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
@@ -30,12 +32,16 @@ struct LinuxPlatform::Backends
     QtPointer pointer;
     X11HotKeyCenter hotKeys;
     X11KeyboardLayout keyboardLayout;
-    X11KeyPoster keyPoster{clock};
+    X11KeyPoster keyPoster {clock};
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
+    ProcProcessTable processes;
+    // Declared after the poster it reports injections to, so it stops first.
+    X11KeyTap keyTap {clock, keyPoster};
 };
 
-LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
+LinuxPlatform::LinuxPlatform()
+    : m_backends(std::make_unique<Backends>())
 {
     clock = &m_backends->clock;
     mainQueue = &m_backends->mainQueue;
@@ -52,6 +58,8 @@ LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
     keyPoster = &m_backends->keyPoster;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
+    processes = &m_backends->processes;
+    keyTap = &m_backends->keyTap;
     m_previous = Platform::install(this);
 }
 
