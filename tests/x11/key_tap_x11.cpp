@@ -144,3 +144,22 @@ TEST_F(KeyTapX11, TerminalWithoutAssistantGetsItsChordUnchanged)
     EXPECT_TRUE(terminal.waitForLine(QStringLiteral("ctrl+shift+v")));
     EXPECT_FALSE(terminal.lines().contains(QStringLiteral("ctrl+v")));
 }
+
+TEST_F(KeyTapX11, PasteAfterTheScreenshotKeyWaitsForTheScreenshot)
+{
+    int waits = 0;
+    paste.setHooks({[] { return true; }, [&waits] { ++waits; }, {}});
+    TapTarget target({});
+    focusOn(target);
+    // Print is only observed, never held: nothing here grabs it, as a desktop would.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Print")}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return paste.screenshotPending(); }, 5000));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")}));
+    ASSERT_TRUE(QTest::qWaitFor([&waits] { return waits == 1; }, 5000));
+    QTest::qWait(200);
+    EXPECT_FALSE(target.lines().contains(QStringLiteral("ctrl+v")));
+
+    fake.notificationCenter.post(Notifications::screenshotCopied);
+    EXPECT_TRUE(target.waitForLine(QStringLiteral("ctrl+v")));
+    EXPECT_EQ(target.lines().count(QStringLiteral("ctrl+v")), 1);
+}
