@@ -4,6 +4,7 @@
 #include "app/hot_key.h"
 #include "app/shortcut.h"
 #include "history-panel/paste_keystroke.h"
+#include "history-panel/history_panel_controller.h"
 #include "settings/onboarding_controller.h"
 
 #include <QPointer>
@@ -38,9 +39,17 @@ AppState::AppState()
     : m_store(new HistoryStore(this))
     , m_onboarding(std::make_unique<OnboardingController>())
 {
+    m_historyHotKeyAction = [this] { panel().toggle(); };
 }
 
 AppState::~AppState() = default;
+
+HistoryPanelController &AppState::panel()
+{
+    if (!m_panel)
+        m_panel = new HistoryPanelController(*m_store, {}, this);
+    return *m_panel;
+}
 
 void AppState::registerHotKeys()
 {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class HistoryPanelController;
 class HistoryStore;
 class HotKey;
 class OnboardingController;
@@ -23,6 +24,8 @@ public:
 
     HistoryStore &store() const { return *m_store; }
     OnboardingController &onboarding() const { return *m_onboarding; }
+    // The history panel's controller, created on first use.
+    HistoryPanelController &panel();
 
     // Global hot keys: replaced as a pair from the stored shortcuts.
     void registerHotKeys();
@@ -35,6 +38,7 @@ private:
     AppState();
 
     HistoryStore *m_store = nullptr;
+    HistoryPanelController *m_panel = nullptr;
     std::unique_ptr<OnboardingController> m_onboarding;
 
     std::unique_ptr<HotKey> m_hotKey;

@@ -91,3 +91,43 @@ void HistoryStore::recordSleepTime()
         return;
     defaults.setDate(HistoryKeys::sleptAt, platform().clock->now());
 }
+
+void HistoryStore::togglePin(const QUuid &id)
+{
+    const auto found = std::find_if(
+        m_items.cbegin(), m_items.cend(), [&id](const ClipItem &item) { return item.id == id; });
+    if (found == m_items.cend())
+        return;
+    const qsizetype index = found - m_items.cbegin();
+    QList<ClipItem> items = m_items;
+    items[index].pinned = !items[index].pinned;
+    if (items[index].pinned) {
+        // Pinned again while the panel stayed open: back to its old place among the pins.
+        if (!m_justUnpinned.remove(id)) {
+            m_justPinned.insert(id);
+            items[index].pinnedAt = platform().clock->now();
+        }
+    } else if (!m_justPinned.remove(id)) {
+        m_justUnpinned.insert(id);
+    }
+    setItems(std::move(items));
+    save();
+}
+
+void HistoryStore::deleteItem(const ClipItem &item)
+{
+    QList<ClipItem> kept = m_items;
+    kept.removeIf([&item](const ClipItem &candidate) { return candidate.id == item.id; });
+    setItems(std::move(kept));
+    if (item.imageName)
+        QFile::remove(m_imagesFolder + QLatin1Char('/') + *item.imageName);
+    save();
+}
+
+bool HistoryStore::pinnedAtAscending(const ClipItem &a, const ClipItem &b)
+{
+    // An absent pin date is the distant past, before every real one.
+    if (!b.pinnedAt)
+        return false;
+    return !a.pinnedAt || *a.pinnedAt < *b.pinnedAt;
+}

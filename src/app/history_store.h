@@ -3,6 +3,8 @@
 #include "app/clip_item.h"
 
 #include <QObject>
+#include <QSet>
+#include <QUuid>
 
 class SerialQueue;
 
@@ -25,6 +27,19 @@ public:
     // Replaces the pasteboard's contents with the item; a picture whose file cannot be read
     // leaves the pasteboard empty.
     void writeToPasteboard(const ClipItem &item) const;
+
+    // Editing.
+    void togglePin(const QUuid &id);
+    void deleteItem(const ClipItem &item);
+
+    static bool pinnedAtAscending(const ClipItem &a, const ClipItem &b);
+
+    // Row placement state of the history panel, for this run.
+    const QSet<QUuid> &justPinned() const { return m_justPinned; }
+    const QSet<QUuid> &justUnpinned() const { return m_justUnpinned; }
+    void clearJustUnpinned() { m_justUnpinned.clear(); }
+    bool clearedWhileAway() const { return m_clearedWhileAway; }
+    void setClearedWhileAway(bool value) { m_clearedWhileAway = value; }
 
     // The data folder in use, resolved once per process.
     static QString dataFolder();
@@ -49,6 +64,9 @@ private:
     qint64 m_revision = 0;
     QString m_folder;
     QString m_imagesFolder;
+    QSet<QUuid> m_justPinned;
+    QSet<QUuid> m_justUnpinned;
+    bool m_clearedWhileAway = false;
 };
 
 namespace HistoryKeys {

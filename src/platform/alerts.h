@@ -19,4 +19,6 @@ class Alerts
 public:
     virtual ~Alerts() = default;
     virtual int runModal(const AlertRequest &alert) = 0;
+    // The system alert sound, for a refused command.
+    virtual void beep() = 0;
 };

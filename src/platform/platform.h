@@ -19,8 +19,10 @@ class Pointer;
 class PowerEvents;
 class ProcessTable;
 class ScreenshotSettings;
+class Screens;
 class SystemSettings;
 class UpdaterBackend;
+class WindowFocus;
 class WordEmbedding;
 class WindowFocus;
 class Workspace;
@@ -52,6 +54,7 @@ struct Platform
     IdleTime *idleTime = nullptr;
     WordEmbedding *wordEmbedding = nullptr;
     Pointer *pointer = nullptr;
+    Screens *screens = nullptr;
     WindowFocus *windowFocus = nullptr;
 
     // The installed platform; installing returns the one it replaces.

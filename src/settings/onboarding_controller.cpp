@@ -1,30 +1,17 @@
 #include "settings/onboarding_controller.h"
 
+#include "history-panel/window_utils.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 constexpr QSize panelSize(720, 520);
-
-void centerOnMouseScreen(QWidget &window)
-{
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame(QPoint(), window.size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 } // namespace
 
 void OnboardingController::show(OnboardingStep step)
@@ -54,7 +41,7 @@ void OnboardingController::show(OnboardingStep step)
     });
     layout->addWidget(done, 0, Qt::AlignHCenter);
 
-    centerOnMouseScreen(*window);
+    centerOnMouseScreen(window);
     platform().workspace->activate();
     window->show();
     window->raise();

@@ -15,6 +15,7 @@ FakePlatform::FakePlatform()
     hotKeys = &fakeHotKeys;
     keyboardLayout = &fakeKeyboardLayout;
     keyPoster = &fakeKeyPoster;
+    screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
     keyTap = &fakeKeyTap;

@@ -12,6 +12,7 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_pointer.h"
 #include "platform/fake/fake_process_table.h"
+#include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_workspace.h"
@@ -40,7 +41,8 @@ public:
     FakePointer fakePointer;
     FakeHotKeyCenter fakeHotKeys;
     FakeKeyboardLayout fakeKeyboardLayout;
-    FakeKeyPoster fakeKeyPoster {fakeClock};
+    FakeKeyPoster fakeKeyPoster{fakeClock};
+    FakeScreens fakeScreens;
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
     FakeKeyTap fakeKeyTap;

@@ -7,6 +7,7 @@
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/qt_pointer.h"
+#include "platform/linux/qt_screens.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
 #include "platform/linux/widget_alerts.h"
@@ -32,12 +33,13 @@ struct LinuxPlatform::Backends
     QtPointer pointer;
     X11HotKeyCenter hotKeys;
     X11KeyboardLayout keyboardLayout;
-    X11KeyPoster keyPoster {clock};
+    X11KeyPoster keyPoster{clock};
+    QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
     ProcProcessTable processes;
     // Declared after the poster it reports injections to, so it stops first.
-    X11KeyTap keyTap {clock, keyPoster};
+    X11KeyTap keyTap{clock, keyPoster};
 };
 
 LinuxPlatform::LinuxPlatform()
@@ -56,6 +58,7 @@ LinuxPlatform::LinuxPlatform()
     hotKeys = &m_backends->hotKeys;
     keyboardLayout = &m_backends->keyboardLayout;
     keyPoster = &m_backends->keyPoster;
+    screens = &m_backends->screens;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
     processes = &m_backends->processes;

@@ -1,5 +1,6 @@
 #include "platform/linux/widget_alerts.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,4 +22,9 @@ int WidgetAlerts::runModal(const AlertRequest &alert)
     box.exec();
     const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
     return index < 0 ? 0 : index;
+}
+
+void WidgetAlerts::beep()
+{
+    QApplication::beep();
 }

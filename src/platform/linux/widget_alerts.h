@@ -6,4 +6,5 @@ class WidgetAlerts : public Alerts
 {
 public:
     int runModal(const AlertRequest &alert) override;
+    void beep() override;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+// The system symbol names the interface uses, drawn from the Material Icons font by ligature.
+namespace SymbolImages {
+
+// The ligature that draws the symbol, or nothing for a name not in the table.
+QString ligature(const QString &symbolName);
+// Every symbol name the table knows.
+QStringList symbolNames();
+// The icon font at a pixel size, loaded on first use.
+QFont font(double pixelSize);
+// Draws the symbol centred in the rectangle; a name not in the table draws nothing.
+void draw(
+    QPainter &painter, const QRectF &rect, const QString &symbolName, double pixelSize, const QColor &color);
+
+} // namespace SymbolImages

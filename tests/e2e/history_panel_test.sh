@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The history shortcut (Alt+V) opens the panel on the screen under the pointer with the
+# keyboard in it; Escape closes it and gives the keyboard back to the window that had it.
+set -euo pipefail
+app="$1"
+# The hot keys are registered when the app-wide services start at launch.
+if ! nm -C "$app" 2>/dev/null | grep -q 'AppState::start()'; then
+    echo "skipped: this build does not start the app-wide services at launch"
+    exit 77
+fi
+scratch=$(mktemp -d)
+trap 'kill $pid $other 2>/dev/null || true; rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
+       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
+echo '{"onboardingDone":true}' > "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
+
+xmessage -geometry +40+40 "other window" & other=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --classname xmessage | head -n 1)
+"$app" & pid=$!
+for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && break; sleep 0.1; done
+sleep 1
+xdotool windowfocus --sync "$window"
+xdotool mousemove --sync 900 500
+
+xdotool key alt+v
+panel=$(timeout 10 xdotool search --sync --onlyvisible --name "Tavelko History" | head -n 1)
+[ -n "$panel" ] || { echo "the panel did not open"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+# Centred on the 1280 x 800 screen, its top 12 % of the height down.
+[ "$X" -eq 400 ] && [ "$Y" -eq 96 ] || { echo "panel at $X,$Y"; exit 1; }
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$panel" ] && break; sleep 0.1; done
+[ "$(xdotool getwindowfocus)" = "$panel" ] || { echo "the panel did not take the keyboard"; exit 1; }
+
+xdotool key Escape
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$window" ] && break; sleep 0.1; done
+[ "$(xdotool getwindowfocus)" = "$window" ] || { echo "the keyboard did not go back"; exit 1; }
+if xdotool search --onlyvisible --name "Tavelko History" >/dev/null; then echo "the panel is still shown"; exit 1; fi
+echo "ok"

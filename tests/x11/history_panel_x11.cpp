@@ -1,0 +1,153 @@
+#include "app/history_store.h"
+#include "history-panel/floating_panel.h"
+#include "history-panel/history_panel_controller.h"
+#include "history-panel/panel_model.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/linux/qt_pointer.h"
+#include "platform/linux/qt_screens.h"
+#include "platform/linux/x11_accessibility_trust.h"
+#include "platform/linux/x11_window_focus.h"
+
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList &arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+// The real screens and focus of the X server, the rest faked.
+class HistoryPanelX11Test : public ::testing::Test
+{
+protected:
+    HistoryPanelX11Test()
+    {
+        fake.screens = &screens;
+        fake.pointer = &pointer;
+        fake.windowFocus = &focus;
+        fake.accessibility = &trust;
+        other.start(QStringLiteral("xmessage"),
+            {QStringLiteral("-geometry"), QStringLiteral("+40+40"), QStringLiteral("other window")});
+        // Its toolkit sets no process id on the window; its class names it.
+        otherWindow
+            = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--classname"), QStringLiteral("xmessage")})
+                  .section(QLatin1Char('\n'), 0, 0);
+    }
+    ~HistoryPanelX11Test() override
+    {
+        controller.close();
+        other.kill();
+        other.waitForFinished();
+    }
+
+    QString focusedWindow() const { return xdotool({QStringLiteral("getwindowfocus")}); }
+    QString panelWindow() const { return QString::number(controller.panel().winId()); }
+
+    FakePlatform fake;
+    QtScreens screens;
+    QtPointer pointer;
+    X11WindowFocus focus;
+    X11AccessibilityTrust trust;
+    HistoryStore store;
+    HistoryPanelController controller {store, {}};
+    QProcess other;
+    QString otherWindow;
+};
+
+} // namespace
+
+TEST_F(HistoryPanelX11Test, TakesTheKeyboardAndHandsItBackOnEscape)
+{
+    ASSERT_FALSE(otherWindow.isEmpty());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
+    ASSERT_EQ(focusedWindow(), otherWindow);
+
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("900"),
+        QStringLiteral("500")});
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000));
+    EXPECT_EQ(focusedWindow(), panelWindow());
+    // Centred on the 1280 x 800 screen, its top 12 % of the height down.
+    // No compositing manager: the panel is cut to its rounded shape.
+    EXPECT_FALSE(controller.panel().mask().isEmpty());
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
+}
+
+TEST_F(HistoryPanelX11Test, LeavesTheFocusWhereTheUserClicked)
+{
+    ASSERT_FALSE(otherWindow.isEmpty());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000));
+    QWidget elsewhere;
+    elsewhere.setGeometry(1000, 600, 100, 100);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(elsewhere.winId())});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
+    EXPECT_EQ(focusedWindow(), QString::number(elsewhere.winId()));
+}
+
+namespace {
+
+// The same, with a window manager that hands the focus around through _NET_ACTIVE_WINDOW.
+class HistoryPanelWindowManagerTest : public HistoryPanelX11Test
+{
+protected:
+    HistoryPanelWindowManagerTest()
+    {
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        managing = QTest::qWaitFor(
+            [] {
+                return run(
+                    QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
+                    .contains(QStringLiteral("_NET_ACTIVE_WINDOW"));
+            },
+            10000);
+    }
+    ~HistoryPanelWindowManagerTest() override
+    {
+        manager.terminate();
+        manager.waitForFinished();
+    }
+
+    QProcess manager;
+    bool managing = false;
+};
+
+} // namespace
+
+TEST_F(HistoryPanelWindowManagerTest, HandsTheKeyboardBackThroughTheManager)
+{
+    ASSERT_TRUE(managing);
+    ASSERT_FALSE(otherWindow.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
+
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("900"),
+        QStringLiteral("500")});
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000));
+    // The manager reparents the panel; its position arrives with a later configure event.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return controller.panel().geometry().topLeft() == QPoint(400, 96); }, 5000));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
+}
