@@ -1,7 +1,10 @@
 #include "app/status_item.h"
 
+#include "app/app_state.h"
 #include "app/menu_content.h"
 #include "app/status_icon.h"
+#include "history-panel/history_panel_controller.h"
+#include "history-panel/paste_keystroke.h"
 #include "platform/defaults.h"
 #include "platform/notification_center.h"
 #include "platform/platform.h"
@@ -23,6 +26,11 @@ MenuContent::Services services()
         names.sort();
         platform().defaults->setStringList(QStringLiteral("ignoredApps"), names);
         platform().notifications->post(Notifications::monitorSettingsChanged);
+    };
+    services.showHistory = [] {
+        // The paste goes back to the window the user worked in, as from the shortcut.
+        rememberPasteTarget();
+        AppState::shared().panel().show();
     };
     services.quit = [] { QCoreApplication::quit(); };
     return services;
