@@ -51,17 +51,13 @@ TEST(SingleInstance, AlertTexts)
     const Case cases[] = {
         {{app(1, OwnBundle::identifier, own)}, std::nullopt},
         {{app(2, QStringLiteral("org.other"), own)}, std::nullopt},
-        {{app(2, OwnBundle::identifier, own)},
-            QStringLiteral("It's in your menu bar. This copy will close.")},
+        {{app(2, OwnBundle::identifier, own)}, QStringLiteral("It's in your menu bar. This copy will close.")},
         {{app(2, OwnBundle::otherEditionIdentifier, QStringLiteral("/usr/bin/Tavelko"))},
-            QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This "
-                           "copy will close.")},
+         QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This copy will close.")},
         {{app(2, OwnBundle::identifier, QStringLiteral("/home/u/build/TavelkoVantor"))},
-            QStringLiteral("Another copy of Tavelko is open (TavelkoVantor). Quit it first to use this one. "
-                           "This copy will close.")},
+         QStringLiteral("Another copy of Tavelko is open (TavelkoVantor). Quit it first to use this one. This copy will close.")},
         {{app(2, OwnBundle::identifier, QString())},
-            QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This "
-                           "copy will close.")},
+         QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This copy will close.")},
     };
     for (const Case &c : cases) {
         const auto alert = AppDelegate::singleInstanceAlert(1, own, c.running);
@@ -69,7 +65,7 @@ TEST(SingleInstance, AlertTexts)
         if (alert) {
             EXPECT_EQ(alert->messageText, QStringLiteral("Tavelko is already running"));
             EXPECT_EQ(alert->informativeText, *c.informative);
-            EXPECT_EQ(alert->buttons, QStringList {QStringLiteral("OK")});
+            EXPECT_EQ(alert->buttons, QStringList{QStringLiteral("OK")});
         }
     }
     RunningApplication ended = app(2, OwnBundle::identifier, own);
@@ -96,19 +92,16 @@ TEST(OnboardingArgument, StepsByName)
     };
     const Case cases[] = {
         {{QStringLiteral("app")}, std::nullopt},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")},
-            OnboardingStep::AutoPaste},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")}, OnboardingStep::AutoPaste},
         {{QStringLiteral("app"), QStringLiteral("-onboarding")}, OnboardingStep::Welcome},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("AutoPaste")},
-            OnboardingStep::Welcome},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("AutoPaste")}, OnboardingStep::Welcome},
         {{QStringLiteral("app"), QStringLiteral("-Onboarding"), QStringLiteral("ready")}, std::nullopt},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("ready"),
-             QStringLiteral("-onboarding"), QStringLiteral("history")},
-            OnboardingStep::Ready},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("ready"), QStringLiteral("-onboarding"),
+          QStringLiteral("history")},
+         OnboardingStep::Ready},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AppDelegate::onboardingStepFromArguments(c.arguments), c.step)
-            << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(AppDelegate::onboardingStepFromArguments(c.arguments), c.step) << c.arguments.join(' ').toStdString();
 }
 
 TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
@@ -126,10 +119,11 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     fake.fakeKeyboardLayout.keys = {{47, u'v'}};
     delegate.didFinishLaunching({QStringLiteral("app")});
     EXPECT_EQ(pasteKeyCode(), 47);
-    EXPECT_EQ(delegate.completedSteps(),
-        QStringList({QStringLiteral("updates"), QStringLiteral("terminalPaste"),
-            QStringLiteral("keyboardLayoutWatch"), QStringLiteral("appState"),
-            QStringLiteral("onboardingArgument"), QStringLiteral("onboardingIfNeeded")}));
+    EXPECT_EQ(delegate.completedSteps(), QStringList({QStringLiteral("updates"), QStringLiteral("terminalPaste"),
+                                                      QStringLiteral("keyboardLayoutWatch"),
+                                                      QStringLiteral("appState"),
+                                                      QStringLiteral("onboardingArgument"),
+                                                      QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);
     EXPECT_FALSE(AppState::shared().onboarding().window());
 }
@@ -154,8 +148,7 @@ TEST_F(AppDelegateTest, OnboardingShownOnceWhenNeverFinished)
 {
     AppDelegate delegate;
     ASSERT_TRUE(delegate.willFinishLaunching());
-    delegate.didFinishLaunching(
-        {QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("history")});
+    delegate.didFinishLaunching({QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("history")});
     OnboardingController &onboarding = AppState::shared().onboarding();
     ASSERT_TRUE(onboarding.window());
     // The argument's step stands: the first-run check sees the window already showing.
@@ -169,8 +162,7 @@ TEST_F(AppDelegateTest, OnboardingArgumentWinsEvenWhenFinished)
     fake.memoryDefaults.setBool(QStringLiteral("onboardingDone"), true);
     AppDelegate delegate;
     ASSERT_TRUE(delegate.willFinishLaunching());
-    delegate.didFinishLaunching(
-        {QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")});
+    delegate.didFinishLaunching({QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")});
     EXPECT_EQ(AppState::shared().onboarding().shownStep(), OnboardingStep::AutoPaste);
     AppState::shared().onboarding().window()->close();
 }

@@ -30,7 +30,7 @@ public:
     FakePlatform &operator=(const FakePlatform &) = delete;
 
     FakeClock fakeClock;
-    FakeMainQueue fakeMainQueue {fakeClock};
+    FakeMainQueue fakeMainQueue{fakeClock};
     FakeDispatcher fakeDispatcher;
     MemoryDefaults memoryDefaults;
     NotificationCenter notificationCenter;

@@ -24,7 +24,7 @@ struct LinuxPlatform::Backends
     SystemClock clock;
     QtMainQueue mainQueue;
     ThreadDispatcher dispatcher;
-    JsonFileDefaults defaults {JsonFileDefaults::standardPath()};
+    JsonFileDefaults defaults{JsonFileDefaults::standardPath()};
     NotificationCenter notifications;
     LinuxWorkspace workspace;
     WidgetAlerts alerts;
@@ -42,8 +42,7 @@ struct LinuxPlatform::Backends
     X11KeyTap keyTap{clock, keyPoster};
 };
 
-LinuxPlatform::LinuxPlatform()
-    : m_backends(std::make_unique<Backends>())
+LinuxPlatform::LinuxPlatform() : m_backends(std::make_unique<Backends>())
 {
     clock = &m_backends->clock;
     mainQueue = &m_backends->mainQueue;
