@@ -5,6 +5,7 @@
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/dorel_format.h"
 #include "history-panel/paste_key_code.h"
+#include "history-panel/terminal_paste.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -88,6 +89,7 @@ void AppDelegate::run(const char *name, const std::function<void()> &step)
 void AppDelegate::didFinishLaunching(const QStringList &arguments)
 {
     run("updates", [] { Updates::shared(); });
+    run("terminalPaste", [] { TerminalPaste::shared().start(); });
     run("keyboardLayoutWatch", [] { startKeyboardLayoutWatch(); });
     run("appState", [] { AppState::shared(); });
     run("observeSleep", [] { AppState::shared().store().observeSleep(); });
@@ -121,6 +123,9 @@ void AppDelegate::showOnboardingIfNeeded()
 
 void AppDelegate::willTerminate()
 {
+    // No key is held or rewritten once quitting has begun.
+    TerminalPaste::shared().setTerminating();
+    TerminalPaste::shared().stopTap();
     // Documents are autosaved and their writes finish before working folders go.
     if (m_documentController)
         m_documentController->prepareForQuit();

@@ -2,6 +2,7 @@
 #include "app/app_delegate.h"
 #include "app/app_state.h"
 #include "app/status_item.h"
+#include "history-panel/terminal_paste.h"
 #include "platform/linux/instance_lock.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/main_queue.h"
@@ -32,5 +33,6 @@ int main(int argc, char *argv[])
     QApplication::exec();
     // The app-wide state lets go of its hot keys and windows while the platform still stands.
     AppState::resetShared();
+    TerminalPaste::resetShared();
     return 0;
 }

@@ -1,14 +1,48 @@
 #include "app/status_item.h"
 
+#include "app/app_state.h"
+#include "app/menu_content.h"
 #include "app/status_icon.h"
+#include "history-panel/history_panel_controller.h"
+#include "history-panel/paste_keystroke.h"
+#include "platform/defaults.h"
+#include "platform/notification_center.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-StatusItem::StatusItem(QObject *parent) : QObject(parent)
+namespace {
+
+MenuContent::Services services()
+{
+    MenuContent::Services services;
+    services.setPaused = [](bool paused) {
+        platform().defaults->setBool(QStringLiteral("recordingPaused"), paused);
+        platform().notifications->post(Notifications::monitorSettingsChanged);
+    };
+    services.setIgnoredApps = [](QStringList names) {
+        names.sort();
+        platform().defaults->setStringList(QStringLiteral("ignoredApps"), names);
+        platform().notifications->post(Notifications::monitorSettingsChanged);
+    };
+    services.showHistory = [] {
+        // The paste goes back to the window the user worked in, as from the shortcut.
+        rememberPasteTarget();
+        AppState::shared().panel().show();
+    };
+    services.quit = [] { QCoreApplication::quit(); };
+    return services;
+}
+
+} // namespace
+
+StatusItem::StatusItem(QObject *parent)
+    : QObject(parent)
 {
     m_menu = new QMenu();
+    m_content = new MenuContent(services(), this);
     m_tray = new QSystemTrayIcon(statusIcon(), this);
     m_tray->setToolTip(QStringLiteral("Tavelko"));
     m_tray->setContextMenu(m_menu);
@@ -25,6 +59,31 @@ StatusItem::~StatusItem()
 
 void StatusItem::rebuildMenu()
 {
+    // Submenus are the menu's children, which clearing leaves behind.
+    for (QMenu *submenu : m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        submenu->deleteLater();
     m_menu->clear();
-    m_menu->addAction(QStringLiteral("Quit Tavelko"), QKeySequence(Qt::CTRL | Qt::Key_Q), qApp, &QCoreApplication::quit);
+    addEntries(m_menu, m_content->entries());
+}
+
+void StatusItem::addEntries(QMenu *menu, const QList<MenuEntry> &entries)
+{
+    for (const MenuEntry &entry : entries) {
+        switch (entry.kind) {
+        case MenuEntry::Kind::Separator:
+            menu->addSeparator();
+            break;
+        case MenuEntry::Kind::Submenu:
+            addEntries(menu->addMenu(entry.title), entry.items);
+            break;
+        case MenuEntry::Kind::Item: {
+            QAction *action = menu->addAction(entry.title);
+            action->setEnabled(entry.enabled);
+            action->setShortcut(entry.shortcut);
+            MenuContent *content = m_content;
+            connect(action, &QAction::triggered, m_content, [content, entry] { content->perform(entry); });
+            break;
+        }
+        }
+    }
 }

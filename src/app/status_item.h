@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
+class MenuContent;
 class QMenu;
 class QSystemTrayIcon;
+struct MenuEntry;
 
 // The menu-bar extra: the tray icon and its menu.
 class StatusItem : public QObject
@@ -14,10 +17,15 @@ public:
     ~StatusItem() override;
 
     QMenu *menu() const { return m_menu; }
+    MenuContent &content() const { return *m_content; }
+
+    // Fills the menu with the entries of the current state.
+    void rebuildMenu();
 
 private:
-    void rebuildMenu();
+    void addEntries(QMenu *menu, const QList<MenuEntry> &entries);
 
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_menu = nullptr;
+    MenuContent *m_content = nullptr;
 };

@@ -8,6 +8,8 @@ struct AlertRequest
     QString messageText;
     QString informativeText;
     QStringList buttons;
+    // The first button does something that cannot be undone.
+    bool firstButtonDestructive = false;
     bool operator==(const AlertRequest &) const = default;
 };
 

@@ -18,8 +18,7 @@ public:
     // True, once, when a key event of that position and direction was posted by this process
     // in the last second. Any thread.
     bool takeOwnInjection(int keyCode, bool down, double now);
-
-protected:
+    // Notes an event this process injected by other means (the key tap's own connection).
     void recordInjection(int keyCode, bool down, double now);
 
 private:

@@ -3,6 +3,7 @@
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
 #include "history-panel/paste_key_code.h"
+#include "history-panel/terminal_paste.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
@@ -28,6 +29,7 @@ protected:
     ~AppDelegateTest() override
     {
         AppState::resetShared();
+        TerminalPaste::resetShared();
         Updates::resetShared();
         resetKeyboardLayoutWatchForTesting();
         HistoryStore::resetDataFolderForTesting();
@@ -119,13 +121,30 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     delegate.didFinishLaunching({QStringLiteral("app")});
     EXPECT_EQ(pasteKeyCode(), 47);
     EXPECT_EQ(delegate.completedSteps(),
-              QStringList({QStringLiteral("updates"), QStringLiteral("keyboardLayoutWatch"), QStringLiteral("appState"),
+              QStringList({QStringLiteral("updates"), QStringLiteral("terminalPaste"),
+                           QStringLiteral("keyboardLayoutWatch"), QStringLiteral("appState"),
                            QStringLiteral("observeSleep"), QStringLiteral("start"),
                                                       QStringLiteral("onboardingArgument"),
                                                       QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);
     EXPECT_TRUE(AppState::shared().monitor().isPolling());
     EXPECT_FALSE(AppState::shared().onboarding().window());
+}
+
+TEST_F(AppDelegateTest, TheKeyTapFollowsTrustUntilQuit)
+{
+    fake.memoryDefaults.setBool(QStringLiteral("onboardingDone"), true);
+    fake.fakeAccessibility.trusted = true;
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.willFinishLaunching());
+    delegate.didFinishLaunching({QStringLiteral("app")});
+    EXPECT_TRUE(fake.fakeKeyTap.running);
+
+    delegate.willTerminate();
+    EXPECT_FALSE(fake.fakeKeyTap.running);
+    // No later trust check starts it again.
+    fake.advance(5);
+    EXPECT_FALSE(fake.fakeKeyTap.running);
 }
 
 TEST_F(AppDelegateTest, OnboardingShownOnceWhenNeverFinished)

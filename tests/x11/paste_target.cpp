@@ -1,12 +1,16 @@
 // A window of another process for the paste tests: prints "ready <window id>" once shown,
 // then for each press of V with Control the chord as it arrived ("ctrl+v", "ctrl+alt+v",
-// "ctrl+shift+v") and the clipboard's text ("text <text>").
+// "ctrl+shift+v") and the clipboard's text ("text <text>"). "-child PROGRAM" starts PROGRAM
+// (with the argument 60) as a child process, for the process-tree tests.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -33,6 +37,12 @@ protected:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QProcess child;
+    const QStringList arguments = QApplication::arguments();
+    // The child ends with this process, however it ends.
+    child.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    if (const qsizetype index = arguments.indexOf(QStringLiteral("-child")); index > 0)
+        child.start(arguments.value(index + 1), {QStringLiteral("60")});
     Target target;
     target.setWindowTitle(QStringLiteral("paste target"));
     target.resize(200, 100);
@@ -41,5 +51,8 @@ int main(int argc, char **argv)
         std::printf("ready %llu\n", static_cast<unsigned long long>(target.winId()));
         std::fflush(stdout);
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    child.kill();
+    child.waitForFinished();
+    return status;
 }

@@ -22,6 +22,8 @@ FakePlatform::FakePlatform()
     screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
+    keyTap = &fakeKeyTap;
+    processes = &fakeProcesses;
     m_previous = Platform::install(this);
 }
 

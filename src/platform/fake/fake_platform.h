@@ -6,12 +6,14 @@
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_hot_key_center.h"
 #include "platform/fake/fake_key_poster.h"
+#include "platform/fake/fake_key_tap.h"
 #include "platform/fake/fake_keyboard_layout.h"
 #include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_pointer.h"
 #include "platform/fake/fake_power_events.h"
+#include "platform/fake/fake_process_table.h"
 #include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_screenshot_settings.h"
 #include "platform/fake/fake_system_settings.h"
@@ -51,6 +53,8 @@ public:
     FakeScreens fakeScreens;
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
+    FakeKeyTap fakeKeyTap;
+    FakeProcessTable fakeProcesses;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

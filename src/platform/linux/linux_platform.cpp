@@ -6,19 +6,19 @@
 #include "platform/linux/logind_power_events.h"
 #include "platform/linux/null_system_settings.h"
 #include "platform/linux/null_updater_backend.h"
+#include "platform/linux/proc_process_table.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
+#include "platform/linux/widget_alerts.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_hot_key_center.h"
 #include "platform/linux/x11_key_poster.h"
+#include "platform/linux/x11_key_tap.h"
 #include "platform/linux/x11_keyboard_layout.h"
-#include "platform/linux/x11_window_focus.h"
-#include "platform/linux/widget_alerts.h"
-#include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
 #include "platform/linux/xdg_screenshot_settings.h"
 #include "platform/notification_center.h"
@@ -45,6 +45,9 @@ struct LinuxPlatform::Backends
     QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
+    ProcProcessTable processes;
+    // Declared after the poster it reports injections to, so it stops first.
+    X11KeyTap keyTap{clock, keyPoster};
 };
 
 LinuxPlatform::LinuxPlatform()
@@ -70,6 +73,8 @@ LinuxPlatform::LinuxPlatform()
     screens = &m_backends->screens;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
+    processes = &m_backends->processes;
+    keyTap = &m_backends->keyTap;
     m_previous = Platform::install(this);
 }
 

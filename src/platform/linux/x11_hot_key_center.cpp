@@ -11,34 +11,6 @@
 
 namespace {
 
-unsigned int x11Modifiers(quint32 carbon)
-{
-    unsigned int mask = 0;
-    if (carbon & CarbonModifier::controlKey)
-        mask |= ControlMask;
-    if (carbon & CarbonModifier::optionKey)
-        mask |= Mod1Mask;
-    if (carbon & CarbonModifier::shiftKey)
-        mask |= ShiftMask;
-    if (carbon & CarbonModifier::cmdKey)
-        mask |= Mod4Mask;
-    return mask;
-}
-
-quint32 carbonModifiers(unsigned int state)
-{
-    quint32 mask = 0;
-    if (state & ControlMask)
-        mask |= CarbonModifier::controlKey;
-    if (state & Mod1Mask)
-        mask |= CarbonModifier::optionKey;
-    if (state & ShiftMask)
-        mask |= CarbonModifier::shiftKey;
-    if (state & Mod4Mask)
-        mask |= CarbonModifier::cmdKey;
-    return mask;
-}
-
 int x11KeyCode(quint32 keyCode)
 {
     const KeyPosition *position = KeyPositions::byMacKeyCode(static_cast<int>(keyCode));
@@ -73,7 +45,7 @@ X11HotKeyCenter::~X11HotKeyCenter()
 
 QList<unsigned int> X11HotKeyCenter::variants(quint32 modifiers) const
 {
-    const unsigned int base = x11Modifiers(modifiers);
+    const unsigned int base = x11ModifierMask(modifiers);
     return {base, base | LockMask, base | m_numLockMask, base | LockMask | m_numLockMask};
 }
 
@@ -121,6 +93,6 @@ bool X11HotKeyCenter::nativeEventFilter(const QByteArray &eventType, void *messa
     const KeyPosition *position = KeyPositions::byX11KeyCode(press->detail);
     if (!position)
         return false;
-    pressed(static_cast<quint32>(position->macKeyCode), carbonModifiers(press->state));
+    pressed(static_cast<quint32>(position->macKeyCode), carbonModifierMask(press->state));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/x11_support.h"
 
+#include "platform/key_positions.h"
+
 #include <QGuiApplication>
 #include <X11/Xlib.h>
 
@@ -45,4 +47,32 @@ int X11ErrorTrap::sync()
     const int error = firstError;
     firstError = 0;
     return error;
+}
+
+unsigned int x11ModifierMask(quint32 carbon)
+{
+    unsigned int mask = 0;
+    if (carbon & CarbonModifier::controlKey)
+        mask |= ControlMask;
+    if (carbon & CarbonModifier::optionKey)
+        mask |= Mod1Mask;
+    if (carbon & CarbonModifier::shiftKey)
+        mask |= ShiftMask;
+    if (carbon & CarbonModifier::cmdKey)
+        mask |= Mod4Mask;
+    return mask;
+}
+
+quint32 carbonModifierMask(unsigned int state)
+{
+    quint32 mask = 0;
+    if (state & ControlMask)
+        mask |= CarbonModifier::controlKey;
+    if (state & Mod1Mask)
+        mask |= CarbonModifier::optionKey;
+    if (state & ShiftMask)
+        mask |= CarbonModifier::shiftKey;
+    if (state & Mod4Mask)
+        mask |= CarbonModifier::cmdKey;
+    return mask;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 typedef struct _XDisplay Display;
 
 // The application's X11 connection; null when Qt does not run on X11 (Wayland, offscreen).
@@ -22,3 +24,7 @@ public:
 private:
     Display *m_display;
 };
+
+// CarbonModifier masks to X11 modifier state and back: Control, Alt (Mod1), Shift, Super (Mod4).
+unsigned int x11ModifierMask(quint32 carbon);
+quint32 carbonModifierMask(unsigned int state);

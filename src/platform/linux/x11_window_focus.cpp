@@ -52,7 +52,14 @@ QByteArray X11WindowFocus::property(unsigned long window, const char *name, unsi
 
 bool X11WindowFocus::windowManagerRuns() const
 {
-    return firstLong(property(m_root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)) != 0;
+    // A window manager that ended leaves the id of its check window on the root: it runs only
+    // while that window exists and names itself.
+    X11ErrorTrap trap(m_display);
+    const unsigned long check = firstLong(property(m_root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW));
+    if (check == 0)
+        return false;
+    const bool names = firstLong(property(check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)) == check;
+    return trap.sync() == 0 && names;
 }
 
 unsigned long X11WindowFocus::topLevelOf(unsigned long window) const

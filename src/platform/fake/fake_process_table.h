@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/process_table.h"
+
+#include <QHash>
+
+class FakeProcessTable : public ProcessTable
+{
+public:
+    QList<ProcessEntry> processes;
+    QHash<qint32, QString> paths;
+    QHash<qint32, QByteArray> argumentBytes;
+    bool readable = true;
+    mutable int argumentReads = 0;
+
+    void add(qint32 pid, qint32 parent, const QString &name) { processes.append({pid, parent, name}); }
+
+    std::optional<QList<ProcessEntry>> snapshot() const override
+    {
+        return readable ? std::optional(processes) : std::nullopt;
+    }
+    std::optional<QString> executablePath(qint32 pid) const override
+    {
+        const auto found = paths.find(pid);
+        return found == paths.end() ? std::nullopt : std::optional(*found);
+    }
+    std::optional<QByteArray> arguments(qint32 pid, qint64 limit) const override
+    {
+        const auto found = argumentBytes.find(pid);
+        if (found == argumentBytes.end())
+            return std::nullopt;
+        ++argumentReads;
+        return found->left(limit);
+    }
+};

@@ -1,0 +1,168 @@
+#include "history-panel/terminal_paste.h"
+#include "platform/linux/proc_process_table.h"
+#include "platform/linux/x11_key_tap.h"
+#include "x11/x11_fixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+// A window of another process, optionally with a child process of the given program.
+class TapTarget
+{
+public:
+    explicit TapTarget(QStringList arguments)
+    {
+        m_process.start(QStringLiteral(PASTE_TARGET), arguments);
+        if (!QTest::qWaitFor([this] { return m_window != 0 || !readLine().isEmpty(); }, 10000))
+            ADD_FAILURE() << "paste target did not start";
+    }
+    ~TapTarget()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+    }
+
+    quint64 window() const { return m_window; }
+    bool waitForLine(const QString &line)
+    {
+        return QTest::qWaitFor([&] { return (readLine(), m_lines.contains(line)); }, 5000);
+    }
+    const QStringList &lines()
+    {
+        readLine();
+        return m_lines;
+    }
+
+private:
+    QString readLine()
+    {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            if (line.startsWith(QStringLiteral("ready ")))
+                m_window = line.section(QLatin1Char(' '), 1).toULongLong();
+            m_lines.append(line);
+        }
+        return m_lines.isEmpty() ? QString() : m_lines.last();
+    }
+
+    QProcess m_process;
+    QStringList m_lines;
+    quint64 m_window = 0;
+};
+
+class KeyTapX11 : public X11Fixture
+{
+protected:
+    KeyTapX11()
+    {
+        fake.keyTap = &tap;
+        fake.processes = &processes;
+        fake.fakeAccessibility.trusted = true;
+        startKeyboardLayoutWatch();
+        paste.start();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return tap.isWatching(); }, 5000));
+    }
+
+    void focusOn(TapTarget &target)
+    {
+        ASSERT_NE(target.window(), 0u);
+        ASSERT_TRUE(xdotool(
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.window())}));
+        paste.refreshFrontApp();
+    }
+
+    // A picture and nothing else on the clipboard, offered by xclip.
+    void copyPictureOnly()
+    {
+        const QString file = scratch.filePath(QStringLiteral("shot.png"));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(file));
+        ASSERT_TRUE(run(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+                QStringLiteral("xclip -selection clipboard -t image/png -i '%1' "
+                               ">/dev/null 2>&1 &")
+                    .arg(file)}));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return pasteboard.types().contains(PasteboardType::png); }, 5000))
+            << pasteboard.types().join(QLatin1Char(' ')).toStdString();
+        ASSERT_FALSE(pasteboard.types().contains(PasteboardType::string));
+        paste.refreshPasteboardKind();
+    }
+
+    // A program whose process is named "claude", for the terminal to run.
+    QString assistantProgram()
+    {
+        const QString program = scratch.filePath(QStringLiteral("claude"));
+        QFile::copy(QStringLiteral("/bin/sleep"), program);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+        return program;
+    }
+
+    QTemporaryDir scratch;
+    ProcProcessTable processes;
+    X11KeyTap tap {clock, poster};
+    TerminalPaste paste;
+};
+
+} // namespace
+
+TEST_F(KeyTapX11, PasteChordPassesUnchangedWhenNothingIsPending)
+{
+    TapTarget target({});
+    focusOn(target);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")}));
+    EXPECT_TRUE(target.waitForLine(QStringLiteral("ctrl+v")));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    EXPECT_TRUE(target.waitForLine(QStringLiteral("ctrl+shift+v")));
+}
+
+TEST_F(KeyTapX11, PicturePasteInATerminalRunningAnAssistantArrivesAsCtrlV)
+{
+    copyPictureOnly();
+    TapTarget terminal(
+        {QStringLiteral("-name"), QStringLiteral("xterm"), QStringLiteral("-child"), assistantProgram()});
+    // The terminal starts its child a moment after its window appears.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return run(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("claude")}); }, 5000));
+    focusOn(terminal);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    EXPECT_TRUE(terminal.waitForLine(QStringLiteral("ctrl+v")));
+    EXPECT_FALSE(terminal.lines().contains(QStringLiteral("ctrl+shift+v")));
+    // The keyboard is the user's again: a plain chord afterwards arrives as pressed.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")}));
+    EXPECT_TRUE(terminal.waitForLine(QStringLiteral("ctrl+alt+v")));
+}
+
+TEST_F(KeyTapX11, TerminalWithoutAssistantGetsItsChordUnchanged)
+{
+    copyPictureOnly();
+    TapTarget terminal({QStringLiteral("-name"), QStringLiteral("xterm")});
+    focusOn(terminal);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
+    EXPECT_TRUE(terminal.waitForLine(QStringLiteral("ctrl+shift+v")));
+    EXPECT_FALSE(terminal.lines().contains(QStringLiteral("ctrl+v")));
+}
+
+TEST_F(KeyTapX11, PasteAfterTheScreenshotKeyWaitsForTheScreenshot)
+{
+    int waits = 0;
+    paste.setHooks({[] { return true; }, [&waits] { ++waits; }, {}});
+    TapTarget target({});
+    focusOn(target);
+    // Print is only observed, never held: nothing here grabs it, as a desktop would.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Print")}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return paste.screenshotPending(); }, 5000));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")}));
+    ASSERT_TRUE(QTest::qWaitFor([&waits] { return waits == 1; }, 5000));
+    QTest::qWait(200);
+    EXPECT_FALSE(target.lines().contains(QStringLiteral("ctrl+v")));
+
+    fake.notificationCenter.post(Notifications::screenshotCopied);
+    EXPECT_TRUE(target.waitForLine(QStringLiteral("ctrl+v")));
+    EXPECT_EQ(target.lines().count(QStringLiteral("ctrl+v")), 1);
+}
