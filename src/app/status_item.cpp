@@ -1,9 +1,13 @@
 #include "app/status_item.h"
 
 #include "app/app_state.h"
+#include "app/clipboard_monitor.h"
+#include "app/history_store.h"
+#include "app/screenshot_watcher.h"
 #include "app/menu_content.h"
 #include "app/status_icon.h"
 #include "history-panel/history_panel_controller.h"
+#include "history-panel/overlays.h"
 #include "history-panel/paste_keystroke.h"
 #include "platform/defaults.h"
 #include "platform/notification_center.h"
@@ -18,15 +22,15 @@ namespace {
 MenuContent::Services services()
 {
     MenuContent::Services services;
-    services.setPaused = [](bool paused) {
-        platform().defaults->setBool(QStringLiteral("recordingPaused"), paused);
-        platform().notifications->post(Notifications::monitorSettingsChanged);
+    services.setPaused = &ClipboardMonitor::setPaused;
+    services.setIgnoredApps = [](const QStringList &names) { ClipboardMonitor::setIgnoredApps(names); };
+    services.clearHistory = [] { AppState::shared().store().clearHistory(); };
+    services.offerScreenshotSetup = [] { AppState::shared().screenshots().offerSetup(); };
+    services.stopScreenshots = [] { AppState::shared().screenshots().stop(); };
+    services.screenshotFolder = []() -> std::optional<QString> {
+        return platform().defaults->stringValue(ScreenshotKeys::screenshotFolderPath);
     };
-    services.setIgnoredApps = [](QStringList names) {
-        names.sort();
-        platform().defaults->setStringList(QStringLiteral("ignoredApps"), names);
-        platform().notifications->post(Notifications::monitorSettingsChanged);
-    };
+    services.showHUD = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
     services.showHistory = [] {
         // The paste goes back to the window the user worked in, as from the shortcut.
         rememberPasteTarget();

@@ -1,5 +1,8 @@
 #include "history-panel/terminal_paste.h"
 
+#include "app/screenshot_watcher.h"
+#include "history-panel/overlays.h"
+
 #include "history-panel/agent_detection.h"
 #include "history-panel/paste_key_code.h"
 #include "history-panel/paste_keystroke.h"
@@ -53,7 +56,8 @@ TerminalPaste &TerminalPaste::shared()
 {
     auto &shared = instance();
     if (!shared)
-        shared = std::make_unique<TerminalPaste>();
+        shared = std::make_unique<TerminalPaste>(
+            Hooks{&ScreenshotWatcher::isWatchActive, &showPasteWait, &hidePasteWait});
     return *shared;
 }
 
