@@ -84,6 +84,12 @@ HistoryPanelController::HistoryPanelController(HistoryStore &store, ItemAction o
         if (weak)
             weak->pick(item);
     });
+    HistoryView::Services services;
+    services.copy = [weak](const ClipItem &item) {
+        if (weak)
+            weak->copy(item);
+    };
+    view->setServices(std::move(services));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

@@ -1,0 +1,86 @@
+#include "history-panel/pin_palette.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+QColor rgb(double red, double green, double blue)
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue));
+}
+
+// Positions after each grapheme cluster, so an accent or emoji counts as one character.
+QList<qsizetype> graphemeEnds(const QString &text)
+{
+    QList<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        ends.append(finder.position());
+    return ends;
+}
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+} // namespace
+
+const QList<PinPaletteEntry> &pinPalette()
+{
+    static const QList<PinPaletteEntry> palette {
+        {QStringLiteral("red"), rgb(0.76, 0.21, 0.24)},
+        {QStringLiteral("orange"), rgb(0.78, 0.38, 0.13)},
+        {QStringLiteral("pink"), rgb(0.76, 0.23, 0.48)},
+        {QStringLiteral("purple"), rgb(0.53, 0.29, 0.75)},
+        {QStringLiteral("indigo"), rgb(0.33, 0.32, 0.82)},
+        {QStringLiteral("blue"), rgb(0.16, 0.43, 0.83)},
+        {QStringLiteral("teal"), rgb(0.07, 0.48, 0.53)},
+        {QStringLiteral("graphite"), rgb(0.36, 0.38, 0.42)},
+    };
+    return palette;
+}
+
+std::optional<QColor> pinColor(const std::optional<QString> &name)
+{
+    if (!name)
+        return std::nullopt;
+    for (const PinPaletteEntry &entry : pinPalette())
+        if (entry.name == *name)
+            return entry.color;
+    return std::nullopt;
+}
+
+QString pinColorTitle(const std::optional<QString> &name)
+{
+    if (!name || name->isEmpty())
+        return QStringLiteral("Grey");
+    return name->left(1).toUpper() + name->mid(1);
+}
+
+QString cutPinName(const QString &name)
+{
+    const QList<qsizetype> ends = graphemeEnds(name);
+    return ends.size() > pinNameLimit ? name.left(ends[pinNameLimit - 1]) : name;
+}
+
+int pinNameLength(const QString &name)
+{
+    return int(graphemeEnds(name).size());
+}
+
+bool canSavePin(const QString &text)
+{
+    return !text.trimmed().isEmpty();
+}
+
+QString pinPreviewName(const QString &label)
+{
+    qsizetype start = 0;
+    qsizetype end = label.size();
+    while (start < end && isSpaceOrTab(label[start]))
+        ++start;
+    while (end > start && isSpaceOrTab(label[end - 1]))
+        --end;
+    return label.mid(start, end - start);
+}
