@@ -384,8 +384,18 @@ void HistoryView::selectionChanged()
         scrollRowIntoView(s, false);
 }
 
+void HistoryView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_openingScrollPending)
+        scrollForOpen();
+}
+
 void HistoryView::scrollForOpen()
 {
+    m_openingScrollPending = !isVisible();
+    if (m_openingScrollPending)
+        return;
     if (const std::optional<OpeningScroll> scroll = openingScroll(m_model.selection(), int(m_rows.size())))
         scrollRowIntoView(scroll->row, scroll->centre);
 }
@@ -478,7 +488,11 @@ void HistoryView::updateOverlay()
     const bool applies = found != m_store.items().end();
     if (applies && m_pinEditor && m_pinEditor->property("itemID").toUuid() == *id)
         return;
-    delete m_overlay;
+    // The edit may end inside one of the overlay's own event handlers.
+    if (m_overlay) {
+        m_overlay->hide();
+        m_overlay->deleteLater();
+    }
     m_overlay = nullptr;
     m_pinEditor = nullptr;
     if (!applies)

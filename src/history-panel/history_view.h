@@ -62,6 +62,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     class Overlay;
@@ -106,4 +107,6 @@ private:
     QString m_seenQuery;
     int m_seenOpenCount = -1;
     int m_seenSelection = 0;
+    // The opening scroll waits for the panel's layout when it opens hidden.
+    bool m_openingScrollPending = false;
 };
