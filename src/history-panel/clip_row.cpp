@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -72,6 +74,50 @@ protected:
 private:
     QString m_full;
 };
+// A row is one button-like element: its label, its selection and its named actions.
+class ClipRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit ClipRowAccessible(ClipRow *row)
+        : QAccessibleWidget(row, QAccessible::Button)
+    {
+    }
+
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = row()->isSelected();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList {pressAction()} + row()->accessibilityActions();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            Q_EMIT row()->clicked();
+        else
+            row()->runAccessibilityAction(name);
+    }
+
+private:
+    ClipRow *row() const { return static_cast<ClipRow *>(widget()); }
+};
+
+QAccessibleInterface *clipRowAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ClipRow") && object && object->isWidgetType())
+        return new ClipRowAccessible(static_cast<ClipRow *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 // The picture filling the row's width, cropped to 150 points high with rounded corners.
@@ -111,6 +157,11 @@ ClipRow::ClipRow(
     , m_selected(selected)
     , m_copied(copied)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(clipRowAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(rowAccessibilityLabel(item));
@@ -194,6 +245,18 @@ void ClipRow::setState(bool selected, bool copied)
     m_copied = copied;
     rebuildTiles();
     update();
+}
+
+void ClipRow::setAccessibilityActions(const QStringList &names, std::function<void(const QString &)> run)
+{
+    m_accessibilityActions = names;
+    m_runAccessibilityAction = std::move(run);
+}
+
+void ClipRow::runAccessibilityAction(const QString &name)
+{
+    if (m_accessibilityActions.contains(name) && m_runAccessibilityAction)
+        m_runAccessibilityAction(name);
 }
 
 void ClipRow::setIncreasedContrast(bool increased)

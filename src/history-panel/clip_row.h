@@ -40,6 +40,11 @@ public:
     PinBadge *badge() const { return m_badge; }
     QList<ActionTile *> tiles() const { return m_tiles; }
 
+    // The named accessibility actions and what runs them; the default action picks the row.
+    void setAccessibilityActions(const QStringList &names, std::function<void(const QString &)> run);
+    const QStringList &accessibilityActions() const { return m_accessibilityActions; }
+    void runAccessibilityAction(const QString &name);
+
     static constexpr double cornerRadius = 14;
     static constexpr int inset = 10;
     static constexpr int pictureHeight = 150;
@@ -74,4 +79,6 @@ private:
     QWidget *m_tileGroup = nullptr;
     QHBoxLayout *m_tileLayout = nullptr;
     QList<ActionTile *> m_tiles;
+    QStringList m_accessibilityActions;
+    std::function<void(const QString &)> m_runAccessibilityAction;
 };

@@ -115,8 +115,6 @@ HistoryView::HistoryView(HistoryStore &store, PanelModel &model, ItemAction onPi
     , m_model(model)
     , m_onPick(std::move(onPick))
 {
-    m_services.togglePin = [this](const ClipItem &item) { m_store.togglePin(item.id); };
-
     auto *content = new QWidget();
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -298,8 +296,12 @@ void HistoryView::rebuildRows()
     if (items == m_shownItems && !m_rows.isEmpty())
         return updateRowStates();
     m_shownItems = items;
+    // A row's own tile or action may have changed the store: it goes once that call returns.
     while (QLayoutItem *child = m_rowsLayout->takeAt(0)) {
-        delete child->widget();
+        if (QWidget *widget = child->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete child;
     }
     m_rows.clear();
@@ -327,6 +329,15 @@ void HistoryView::rebuildRows()
                 m_onPick(item);
         });
         connect(row, &ClipRow::hovered, this, [this, i] { hoverRow(i); });
+        const QList<ContextMenuEntry> named = accessibilityActions(item);
+        QStringList names;
+        for (const ContextMenuEntry &entry : named)
+            names.append(entry.title);
+        row->setAccessibilityActions(names, [this, item, named](const QString &name) {
+            for (const ContextMenuEntry &entry : named)
+                if (entry.title == name)
+                    runAction(int(entry.action), item);
+        });
         connect(row, &ClipRow::contextMenuRequested, this, [this, item](const QPoint &at) {
             QMenu *menu = contextMenu(item);
             menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #include "history-panel/history_view.h"
 
 #include "app/clipboard_monitor.h"
+#include "history-panel/action_tile.h"
 #include "history-panel/clip_row.h"
 #include "history-panel/floating_panel.h"
 #include "history-panel/history_panel_controller.h"
@@ -10,6 +11,7 @@
 #include "panel_test_support.h"
 #include "platform/fake/fake_platform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -161,6 +163,38 @@ TEST_F(HistoryViewTest, OpeningOnALaterRowCentresIt)
     const ClipRow *row = view().rows()[model().selection()];
     const int middle = bar->value() + view().scrollArea()->viewport()->height() / 2;
     EXPECT_NEAR(row->geometry().center().y(), middle, 2);
+}
+
+TEST_F(HistoryViewTest, RowsAreAccessibleButtonsWithNamedActions)
+{
+    store.setItems({from(textItem("a"), "Notes"), textItem("b")});
+    open();
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(view().rows()[0]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_EQ(row->text(QAccessible::Name), "a, from Notes");
+    EXPECT_TRUE(row->state().selected);
+    QAccessibleActionInterface *actions = row->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+        (QStringList {QAccessibleActionInterface::pressAction(), "Pin", "Copy", "Add to Canvas", "Delete"}));
+    actions->doAction("Pin");
+    EXPECT_TRUE(store.items()[store.indexOf(idFor("a"))].pinned);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(picked, QStringList {"a"});
+}
+
+TEST_F(HistoryViewTest, PinTileOfTheSelectedRowTogglesThePin)
+{
+    store.setItems({textItem("a"), textItem("b")});
+    open();
+    ClipRow *row = view().rows()[0];
+    ActionTile *pin = row->tiles().last();
+    ASSERT_TRUE(pin->isVisible());
+    QTest::mouseClick(pin, Qt::LeftButton);
+    EXPECT_TRUE(store.items()[store.indexOf(idFor("a"))].pinned);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view().rows()[0]->tiles().last()->symbol(), "pin.fill");
 }
 
 TEST_F(HistoryViewTest, MovingTheSelectionDropsTheCopiedMark)
