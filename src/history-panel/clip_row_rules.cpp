@@ -1,6 +1,7 @@
 #include "history-panel/clip_row_rules.h"
 
 #include "history-panel/relative_date.h"
+#include "platform/text_utils.h"
 
 #include <QFileInfo>
 #include <array>
@@ -41,18 +42,6 @@ bool isLineBreak(QChar c)
     }
 }
 
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool firstMissingFile(const ClipItem &item)
 {
     for (const QUrl &url : item.fileURLs())
@@ -67,7 +56,7 @@ bool looksLikeCommand(const ClipItem &item)
 {
     if (item.kind != ClipKind::Text || !item.text)
         return false;
-    const QString head = trimSpacesAndTabs(*item.text).left(commandScanLength);
+    const QString head = TextUtils::trimmedSpacesAndTabs(*item.text).left(commandScanLength);
     for (const QLatin1String &prefix : commandPrefixes)
         if (head.startsWith(prefix))
             return true;

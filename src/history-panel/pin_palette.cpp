@@ -1,5 +1,7 @@
 #include "history-panel/pin_palette.h"
 
+#include "platform/text_utils.h"
+
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -17,11 +19,6 @@ QList<qsizetype> graphemeEnds(const QString &text)
     while (finder.toNextBoundary() > 0)
         ends.append(finder.position());
     return ends;
-}
-
-bool isSpaceOrTab(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
 } // namespace
@@ -76,11 +73,5 @@ bool canSavePin(const QString &text)
 
 QString pinPreviewName(const QString &label)
 {
-    qsizetype start = 0;
-    qsizetype end = label.size();
-    while (start < end && isSpaceOrTab(label[start]))
-        ++start;
-    while (end > start && isSpaceOrTab(label[end - 1]))
-        --end;
-    return label.mid(start, end - start);
+    return TextUtils::trimmedSpacesAndTabs(label);
 }
