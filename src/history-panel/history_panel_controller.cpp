@@ -84,6 +84,13 @@ HistoryPanelController::HistoryPanelController(HistoryStore &store, ItemAction o
         if (weak)
             weak->pick(item);
     });
+    HistoryView::Services services;
+    services.copy = [weak](const ClipItem &item) {
+        if (weak)
+            weak->copy(item);
+    };
+    services.togglePin = [&store](const ClipItem &item) { store.togglePin(item.id); };
+    view->setServices(std::move(services));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

@@ -1,40 +1,170 @@
 #include "history-panel/history_view.h"
 
 #include "app/history_store.h"
+#include "app/shortcut.h"
+#include "history-panel/clip_row.h"
 #include "history-panel/glass_surface.h"
+#include "history-panel/history_view_rules.h"
+#include "history-panel/key_hint.h"
 #include "history-panel/panel_model.h"
+#include "history-panel/pin_editor.h"
+#include "history-panel/section_header.h"
+#include "history-panel/surface_shape.h"
+#include "history-panel/symbol_images.h"
+#include "history-panel/text_styles.h"
 #include "history-panel/visible_list.h"
+#include "history-panel/window_utils.h"
+#include "platform/accessibility_trust.h"
+#include "platform/defaults.h"
+#include "platform/platform.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 constexpr double cornerRadius = 26;
-constexpr int padding = 12;
+constexpr double searchFillOpacity = 0.25;
+constexpr double bannerRadius = 12;
+constexpr double bannerFillOpacity = 0.12;
+constexpr double noteOpacity = 0.78;
+constexpr double dimOpacity = 0.45;
+const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.0f);
+
+// A child painted on a filled shape: the search capsule and the banner's rounded rectangle.
+class ShapeBackground : public QWidget
+{
+public:
+    ShapeBackground(SurfaceShape shape, QColor fill)
+        : m_shape(shape)
+        , m_fill(fill)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(m_shape.path(rect()), m_fill);
+    }
+
+private:
+    SurfaceShape m_shape;
+    QColor m_fill;
+};
+
+QLabel *textLabel(const QString &text, double size, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(text);
+    label->setFont(systemFont(size, weight));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QWidget *padded(QWidget *child, int left, int top, int right, int bottom)
+{
+    auto *wrapper = new QWidget();
+    auto *layout = new QVBoxLayout(wrapper);
+    layout->setContentsMargins(left, top, right, bottom);
+    layout->addWidget(child);
+    return wrapper;
+}
+
 } // namespace
 
-HistoryView::HistoryView(
-    HistoryStore &store, PanelModel &model, std::function<void(const ClipItem &)> onPick, QWidget *parent)
+// The dimmed frame under the pin editor; a click on it cancels the edit.
+class HistoryView::Overlay : public QWidget
+{
+public:
+    Overlay(std::function<void()> onDismiss, QWidget *parent)
+        : QWidget(parent)
+        , m_onDismiss(std::move(onDismiss))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), QColor::fromRgbF(0, 0, 0, dimOpacity));
+    }
+    void mousePressEvent(QMouseEvent *) override { m_onDismiss(); }
+
+private:
+    std::function<void()> m_onDismiss;
+};
+
+HistoryView::HistoryView(HistoryStore &store, PanelModel &model, ItemAction onPick, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_model(model)
     , m_onPick(std::move(onPick))
 {
     auto *content = new QWidget();
-    m_search = new QLineEdit(content);
-    m_search->setPlaceholderText(QStringLiteral("Search"));
-    m_search->setFrame(false);
-    m_list = new QListWidget(content);
-    // The search field keeps the keyboard; the panel's keys move the selection.
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setAttribute(Qt::WA_TranslucentBackground);
-    m_list->viewport()->setAutoFillBackground(false);
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(padding, padding, padding, padding);
-    contentLayout->addWidget(m_search);
-    contentLayout->addWidget(m_list);
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(buildSearchField());
+    stack->addWidget(buildBanner());
+
+    m_overnightNote = textLabel(overnightNoteText, 11);
+    QColor noteColor = palette().color(QPalette::WindowText);
+    noteColor.setAlphaF(noteOpacity);
+    setTextColor(m_overnightNote, noteColor);
+    m_overnightNote->setContentsMargins(18, 0, 18, 6);
+    stack->addWidget(m_overnightNote);
+
+    m_scroll = new QScrollArea();
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_rowsContainer = new QWidget();
+    m_rowsContainer->setAutoFillBackground(false);
+    m_rowsLayout = new QVBoxLayout(m_rowsContainer);
+    m_rowsLayout->setContentsMargins(12, 6, 12, 6);
+    m_rowsLayout->setSpacing(8);
+    m_scroll->setWidget(m_rowsContainer);
+
+    m_emptyState = new QWidget();
+    auto *empty = new QVBoxLayout(m_emptyState);
+    empty->setSpacing(8);
+    empty->addStretch(1);
+    auto *emptySymbol = symbolLabel(QStringLiteral("doc.on.clipboard"), 28);
+    setSecondaryStyle(emptySymbol);
+    m_emptyHeading = textLabel(QString(), 13, QFont::Medium);
+    m_emptyDetail = textLabel(QString(), 12);
+    setSecondaryStyle(m_emptyDetail);
+    for (QLabel *label : {emptySymbol, m_emptyHeading, m_emptyDetail}) {
+        label->setAlignment(Qt::AlignCenter);
+        empty->addWidget(label);
+    }
+    empty->addStretch(1);
+
+    m_listOrEmpty = new QStackedWidget();
+    m_listOrEmpty->addWidget(m_scroll);
+    m_listOrEmpty->addWidget(m_emptyState);
+    stack->addWidget(m_listOrEmpty, 1);
+
+    m_bottomBar = new QWidget();
+    stack->addWidget(m_bottomBar);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,35 +172,357 @@ HistoryView::HistoryView(
 
     connect(m_search, &QLineEdit::textEdited, &m_model, &PanelModel::setQuery);
     connect(&m_model, &PanelModel::changed, this, &HistoryView::modelChanged);
-    connect(&m_store, &HistoryStore::changed, this, &HistoryView::reload);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int row = m_list->row(item);
-        if (row >= 0 && row < m_rows.size() && m_onPick)
-            m_onPick(m_rows[row]);
+    connect(&m_store, &HistoryStore::changed, this, &HistoryView::storeChanged);
+
+    m_seenQuery = m_model.query();
+    m_seenSelection = m_model.selection();
+    m_seenOpenCount = m_model.openCount();
+    refreshForOpen();
+    storeChanged();
+}
+
+QWidget *HistoryView::buildSearchField()
+{
+    auto *capsule
+        = new ShapeBackground(SurfaceShape::capsule(), QColor::fromRgbF(0, 0, 0, searchFillOpacity));
+    auto *row = new QHBoxLayout(capsule);
+    row->setContentsMargins(12, 9, 12, 9);
+    row->setSpacing(8);
+    auto *glass = symbolLabel(QStringLiteral("magnifyingglass"), 13);
+    setSecondaryStyle(glass);
+    m_search = new QLineEdit();
+    m_search->setFrame(false);
+    m_search->setPlaceholderText(QStringLiteral("Search your clipboard"));
+    m_search->setFont(systemFont(14));
+    QPalette clear = m_search->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_search->setPalette(clear);
+    row->addWidget(glass);
+    row->addWidget(m_search, 1);
+    return padded(capsule, 12, 12, 12, 8);
+}
+
+QWidget *HistoryView::buildBanner()
+{
+    QColor fill = orange;
+    fill.setAlphaF(bannerFillOpacity);
+    auto *box = new ShapeBackground(SurfaceShape::roundedRectangle(bannerRadius), fill);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(10);
+    auto *hand = symbolLabel(QStringLiteral("hand.raised.fill"), 14);
+    setTextColor(hand, orange);
+    m_bannerText = textLabel(QString(), 12);
+    m_bannerText->setWordWrap(true);
+    auto *open = new QPushButton(QStringLiteral("Open"));
+    open->setFocusPolicy(Qt::NoFocus);
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (m_services.openPastePrivacySettings)
+            m_services.openPastePrivacySettings();
     });
-    reload();
+    row->addWidget(hand);
+    row->addWidget(m_bannerText, 1);
+    row->addWidget(open);
+    m_banner = padded(box, 12, 0, 12, 4);
+    return m_banner;
+}
+
+QStringList HistoryView::sectionHeaders() const
+{
+    QStringList titles;
+    for (const QLabel *header : m_headers)
+        titles.append(header->text());
+    return titles;
+}
+
+void HistoryView::refreshForOpen()
+{
+    m_search->setFocus();
+    m_canAutoPaste = platform().accessibility->isTrusted();
+    m_readAccess = m_services.readAccess ? m_services.readAccess() : ClipboardMonitor::ReadAccess::Allowed;
+    const std::optional<QString> banner = readAccessBannerText(m_readAccess);
+    m_bannerText->setText(banner.value_or(QString()));
+    m_banner->setVisible(banner.has_value());
+    rebuildBottomBar();
+}
+
+void HistoryView::rebuildBottomBar()
+{
+    delete m_bottomBar->layout();
+    qDeleteAll(m_bottomBar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    m_bottomBar->setFont(systemFont(11));
+    setSecondaryStyle(m_bottomBar);
+    auto *bar = new QHBoxLayout(m_bottomBar);
+    bar->setContentsMargins(16, 11, 16, 11);
+    bar->setSpacing(10);
+    bar->addWidget(
+        new KeyHint(QStringLiteral("↩"), m_canAutoPaste ? QStringLiteral("paste") : QStringLiteral("copy")));
+    if (platform().defaults->boolValue(MonitorKeys::recordingPaused).value_or(false)) {
+        auto *paused = new QWidget();
+        paused->setObjectName(QStringLiteral("paused"));
+        auto *pausedRow = new QHBoxLayout(paused);
+        pausedRow->setContentsMargins(0, 0, 0, 0);
+        pausedRow->setSpacing(4);
+        auto *symbol = symbolLabel(QStringLiteral("pause.circle.fill"), 11);
+        auto *title = textLabel(QStringLiteral("Paused"), 11);
+        for (QLabel *label : {symbol, title}) {
+            setTextColor(label, orange);
+            pausedRow->addWidget(label);
+        }
+        bar->addWidget(paused);
+    }
+    bar->addStretch(1);
+    bar->addWidget(new KeyHint(QStringLiteral("⌘P"), QStringLiteral("pin")));
+    bar->addWidget(new KeyHint(Shortcut::load(Shortcut::Slot::History).display, QStringLiteral("close")));
+}
+
+void HistoryView::storeChanged()
+{
+    m_overnightNote->setVisible(m_store.clearedWhileAway());
+    rebuildRows();
+    updateOverlay();
+}
+
+void HistoryView::rebuildRows()
+{
+    const QList<ClipItem> items = visibleItems(m_store, m_model.query());
+    const EmptyStateTexts empty = emptyStateTexts(m_model.query());
+    m_emptyHeading->setText(empty.heading);
+    m_emptyDetail->setText(empty.detail.value_or(QString()));
+    m_emptyDetail->setVisible(empty.detail.has_value());
+    m_listOrEmpty->setCurrentWidget(items.isEmpty() ? m_emptyState : static_cast<QWidget *>(m_scroll));
+
+    // Rows hold their item and subtitle date, so an unchanged list keeps its widgets.
+    if (items == m_shownItems && !m_rows.isEmpty())
+        return updateRowStates();
+    m_shownItems = items;
+    // A row's own tile or action may have changed the store: it goes once that call returns.
+    while (QLayoutItem *child = m_rowsLayout->takeAt(0)) {
+        if (QWidget *widget = child->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete child;
+    }
+    m_rows.clear();
+    m_headers.clear();
+
+    auto inGroup = [this](const ClipItem &item) { return isInPinnedGroup(m_store, item); };
+    for (int i = 0; i < items.size(); ++i) {
+        const ClipItem &item = items[i];
+        if (const std::optional<QString> title = sectionTitle(items, i, inGroup)) {
+            auto *header = new SectionHeader(*title);
+            m_headers.append(header);
+            m_rowsLayout->addWidget(header);
+        }
+        const QImage image = item.kind == ClipKind::Image ? m_store.thumbnail(item) : QImage();
+        ClipRow::Actions actions {
+            [this, item] { runAction(int(RowAction::Copy), item); },
+            [this, item] { runAction(int(RowAction::Edit), item); },
+            [this, item] { runAction(int(RowAction::TogglePin), item); },
+            [this, item] { runAction(int(RowAction::AddToCanvas), item); },
+        };
+        auto *row
+            = new ClipRow(item, image, i == m_model.selection(), m_model.copiedID() == item.id, actions);
+        connect(row, &ClipRow::clicked, this, [this, item] {
+            if (m_onPick)
+                m_onPick(item);
+        });
+        connect(row, &ClipRow::hovered, this, [this, i] { hoverRow(i); });
+        const QList<ContextMenuEntry> named = accessibilityActions(item);
+        QStringList names;
+        for (const ContextMenuEntry &entry : named)
+            names.append(entry.title);
+        row->setAccessibilityActions(names, [this, item, named](const QString &name) {
+            for (const ContextMenuEntry &entry : named)
+                if (entry.title == name)
+                    runAction(int(entry.action), item);
+        });
+        connect(row, &ClipRow::contextMenuRequested, this, [this, item](const QPoint &at) {
+            QMenu *menu = contextMenu(item);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
+        });
+        m_rowsLayout->addWidget(row);
+        m_rows.append(row);
+    }
+    m_rowsLayout->addStretch(1);
+}
+
+void HistoryView::updateRowStates()
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->setState(i == m_model.selection(), m_model.copiedID() == m_rows[i]->item().id);
 }
 
 void HistoryView::modelChanged()
 {
     if (m_model.openCount() != m_seenOpenCount) {
         m_seenOpenCount = m_model.openCount();
-        m_search->setFocus();
+        m_seenQuery = m_model.query();
+        m_seenSelection = m_model.selection();
+        if (m_search->text() != m_model.query())
+            m_search->setText(m_model.query());
+        refreshForOpen();
+        // The relative dates are as of this opening.
+        m_shownItems.clear();
+        storeChanged();
+        scrollForOpen();
+        return;
     }
-    if (m_search->text() != m_model.query())
-        m_search->setText(m_model.query());
-    reload();
+    if (m_model.query() != m_seenQuery) {
+        m_seenQuery = m_model.query();
+        if (m_search->text() != m_model.query())
+            m_search->setText(m_model.query());
+        rebuildRows();
+        m_model.setSelection(0);
+    }
+    if (m_model.selection() != m_seenSelection) {
+        m_seenSelection = m_model.selection();
+        selectionChanged();
+    }
+    updateRowStates();
+    updateOverlay();
 }
 
-void HistoryView::reload()
+void HistoryView::selectionChanged()
 {
-    m_rows = visibleItems(m_store, m_model.query());
-    m_list->clear();
-    for (const ClipItem &item : m_rows)
-        m_list->addItem(item.label.value_or(item.preview()).section(QLatin1Char('\n'), 0, 0));
-    if (m_model.selection() >= 0 && m_model.selection() < m_rows.size()) {
-        m_list->setCurrentRow(m_model.selection());
-        if (m_model.selectionFromKeys())
-            m_list->scrollToItem(m_list->currentItem());
+    const int s = m_model.selection();
+    const bool inList = s >= 0 && s < m_shownItems.size();
+    if (m_model.copiedID() && inList && m_shownItems[s].id != *m_model.copiedID())
+        m_model.setCopiedID(std::nullopt);
+    if (m_model.selectionFromKeys() && inList)
+        scrollRowIntoView(s, false);
+}
+
+void HistoryView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_openingScrollPending)
+        scrollForOpen();
+}
+
+void HistoryView::scrollForOpen()
+{
+    m_openingScrollPending = !isVisible();
+    if (m_openingScrollPending)
+        return;
+    if (const std::optional<OpeningScroll> scroll = openingScroll(m_model.selection(), int(m_rows.size())))
+        scrollRowIntoView(scroll->row, scroll->centre);
+}
+
+void HistoryView::scrollRowIntoView(int index, bool centre)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    // Rows built in this turn have no geometry until their layouts run.
+    layout()->activate();
+    m_rowsContainer->layout()->activate();
+    ClipRow *row = m_rows[index];
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (centre) {
+        bar->setValue(row->geometry().center().y() - m_scroll->viewport()->height() / 2);
+    } else if (index == 0 && !m_headers.isEmpty() && m_headers.first()->y() < row->y()) {
+        bar->setValue(0);
+    } else {
+        m_scroll->ensureWidgetVisible(row, 0, 0);
     }
+}
+
+void HistoryView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_overlay)
+        m_overlay->setGeometry(rect());
+}
+
+void HistoryView::hoverRow(int index)
+{
+    if (!hoverSelects(mouseLocation(), m_model.mouseAtOpen(), m_model.selection(), index))
+        return;
+    m_model.setSelectionFromKeys(false);
+    m_model.setSelection(index);
+}
+
+void HistoryView::neverSaveFrom(const QString &app)
+{
+    ClipboardMonitor::setIgnoredApps(ignoredAppsAdding(ClipboardMonitor::ignoredApps(), app));
+    m_store.deleteUnpinned(app);
+}
+
+QMenu *HistoryView::contextMenu(const ClipItem &item)
+{
+    auto *menu = new QMenu(this);
+    for (const ContextMenuEntry &entry : contextMenuEntries(item)) {
+        const int action = int(entry.action);
+        menu->addAction(entry.title, this, [this, action, item] { runAction(action, item); });
+        if (entry.dividerAfter)
+            menu->addSeparator();
+    }
+    return menu;
+}
+
+void HistoryView::runAction(int action, const ClipItem &item)
+{
+    switch (RowAction(action)) {
+    case RowAction::NeverSaveFrom:
+        if (item.sourceApp)
+            neverSaveFrom(*item.sourceApp);
+        break;
+    case RowAction::Copy:
+        if (m_services.copy)
+            m_services.copy(item);
+        break;
+    case RowAction::AddToCanvas:
+        if (m_services.addToCanvas)
+            m_services.addToCanvas(item);
+        break;
+    case RowAction::Edit:
+        m_model.setEditingID(item.id);
+        break;
+    case RowAction::TogglePin:
+        if (m_services.togglePin)
+            m_services.togglePin(item);
+        break;
+    case RowAction::Delete:
+        m_store.deleteItem(item);
+        break;
+    }
+}
+
+void HistoryView::updateOverlay()
+{
+    const std::optional<QUuid> &id = m_model.editingID();
+    const auto found = id ? std::find_if(m_store.items().begin(), m_store.items().end(),
+                           [&](const ClipItem &item) { return item.id == *id; })
+                          : m_store.items().end();
+    const bool applies = found != m_store.items().end();
+    if (applies && m_pinEditor && m_pinEditor->property("itemID").toUuid() == *id)
+        return;
+    // The edit may end inside one of the overlay's own event handlers.
+    if (m_overlay) {
+        m_overlay->hide();
+        m_overlay->deleteLater();
+    }
+    m_overlay = nullptr;
+    m_pinEditor = nullptr;
+    if (!applies)
+        return;
+
+    m_overlay = new Overlay([this] { m_model.setEditingID(std::nullopt); }, this);
+    const QUuid itemID = found->id;
+    m_pinEditor = new PinEditor(
+        *found,
+        [this, itemID](const QString &text, const QString &name, const std::optional<QString> &color) {
+            m_store.updatePin(itemID, text, name, color);
+            m_model.setEditingID(std::nullopt);
+        },
+        [this] { m_model.setEditingID(std::nullopt); });
+    m_pinEditor->setProperty("itemID", itemID);
+    auto *layout = new QVBoxLayout(m_overlay);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(m_pinEditor, 0, Qt::AlignVCenter);
+    m_overlay->setGeometry(rect());
+    m_overlay->show();
+    m_overlay->raise();
 }

@@ -1,35 +1,112 @@
 #pragma once
 
 #include "app/clip_item.h"
+#include "app/clipboard_monitor.h"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+class ClipRow;
 class HistoryStore;
 class PanelModel;
+class PinEditor;
+class QLabel;
 class QLineEdit;
-class QListWidget;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
 
-// The panel's content: the search field over the visible rows. Rows show their titles.
+// The panel's whole content: search field, banners, the sectioned rows or an empty state,
+// the key hints, and the pin editor over all of it. Keys are the controller's; this view
+// turns pointer actions into calls on the store and the controller.
 class HistoryView : public QWidget
 {
     Q_OBJECT
 public:
-    HistoryView(HistoryStore &store, PanelModel &model, std::function<void(const ClipItem &)> onPick,
-        QWidget *parent = nullptr);
+    using ItemAction = std::function<void(const ClipItem &)>;
+
+    // What the row actions reach outside the store.
+    struct Services
+    {
+        ItemAction copy;
+        ItemAction togglePin;
+        ItemAction addToCanvas;
+        std::function<void()> openPastePrivacySettings;
+        std::function<ClipboardMonitor::ReadAccess()> readAccess = &ClipboardMonitor::readAccess;
+    };
+
+    HistoryView(HistoryStore &store, PanelModel &model, ItemAction onPick, QWidget *parent = nullptr);
+
+    void setServices(Services services) { m_services = std::move(services); }
 
     QLineEdit *searchField() const { return m_search; }
-    QListWidget *list() const { return m_list; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    const QList<ClipRow *> &rows() const { return m_rows; }
+    // Texts of the section headers and empty state as shown, for the accessibility tree and tests.
+    QStringList sectionHeaders() const;
+    QWidget *emptyState() const { return m_emptyState; }
+    QWidget *readAccessBanner() const { return m_banner; }
+    QLabel *overnightNote() const { return m_overnightNote; }
+    QWidget *bottomBar() const { return m_bottomBar; }
+    PinEditor *pinEditor() const { return m_pinEditor; }
+    QWidget *pinEditorOverlay() const { return m_overlay; }
+
+    void hoverRow(int index);
+    void refreshForOpen();
+    void neverSaveFrom(const QString &app);
+    // The row's menu; the caller owns it.
+    QMenu *contextMenu(const ClipItem &item);
+    void runAction(int action, const ClipItem &item);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void reload();
+    class Overlay;
+
+    QWidget *buildSearchField();
+    QWidget *buildBanner();
+    void rebuildRows();
+    void rebuildBottomBar();
+    void updateRowStates();
+    void updateOverlay();
     void modelChanged();
+    void storeChanged();
+    void selectionChanged();
+    void scrollForOpen();
+    void scrollRowIntoView(int index, bool centre);
 
     HistoryStore &m_store;
     PanelModel &m_model;
-    std::function<void(const ClipItem &)> m_onPick;
+    ItemAction m_onPick;
+    Services m_services;
+    bool m_canAutoPaste = false;
+    ClipboardMonitor::ReadAccess m_readAccess = ClipboardMonitor::ReadAccess::Allowed;
+
     QLineEdit *m_search = nullptr;
-    QListWidget *m_list = nullptr;
-    QList<ClipItem> m_rows;
+    QWidget *m_banner = nullptr;
+    QLabel *m_bannerText = nullptr;
+    QLabel *m_overnightNote = nullptr;
+    QStackedWidget *m_listOrEmpty = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_rowsContainer = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_emptyState = nullptr;
+    QLabel *m_emptyHeading = nullptr;
+    QLabel *m_emptyDetail = nullptr;
+    QWidget *m_bottomBar = nullptr;
+    QWidget *m_overlay = nullptr;
+    PinEditor *m_pinEditor = nullptr;
+
+    QList<ClipItem> m_shownItems;
+    QList<ClipRow *> m_rows;
+    QList<QLabel *> m_headers;
+    QString m_seenQuery;
     int m_seenOpenCount = -1;
+    int m_seenSelection = 0;
+    // The opening scroll waits for the panel's layout when it opens hidden.
+    bool m_openingScrollPending = false;
 };

@@ -1,16 +1,39 @@
 #include "history-panel/pin_palette.h"
 
-const QList<PinColor> &pinPalette()
+#include "platform/text_utils.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+QColor rgb(double red, double green, double blue)
 {
-    static const QList<PinColor> palette {
-        {QStringLiteral("red"), QColor::fromRgbF(0.76f, 0.21f, 0.24f)},
-        {QStringLiteral("orange"), QColor::fromRgbF(0.78f, 0.38f, 0.13f)},
-        {QStringLiteral("pink"), QColor::fromRgbF(0.76f, 0.23f, 0.48f)},
-        {QStringLiteral("purple"), QColor::fromRgbF(0.53f, 0.29f, 0.75f)},
-        {QStringLiteral("indigo"), QColor::fromRgbF(0.33f, 0.32f, 0.82f)},
-        {QStringLiteral("blue"), QColor::fromRgbF(0.16f, 0.43f, 0.83f)},
-        {QStringLiteral("teal"), QColor::fromRgbF(0.07f, 0.48f, 0.53f)},
-        {QStringLiteral("graphite"), QColor::fromRgbF(0.36f, 0.38f, 0.42f)},
+    return QColor::fromRgbF(float(red), float(green), float(blue));
+}
+
+// Positions after each grapheme cluster, so an accent or emoji counts as one character.
+QList<qsizetype> graphemeEnds(const QString &text)
+{
+    QList<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        ends.append(finder.position());
+    return ends;
+}
+
+} // namespace
+
+const QList<PinPaletteEntry> &pinPalette()
+{
+    static const QList<PinPaletteEntry> palette {
+        {QStringLiteral("red"), rgb(0.76, 0.21, 0.24)},
+        {QStringLiteral("orange"), rgb(0.78, 0.38, 0.13)},
+        {QStringLiteral("pink"), rgb(0.76, 0.23, 0.48)},
+        {QStringLiteral("purple"), rgb(0.53, 0.29, 0.75)},
+        {QStringLiteral("indigo"), rgb(0.33, 0.32, 0.82)},
+        {QStringLiteral("blue"), rgb(0.16, 0.43, 0.83)},
+        {QStringLiteral("teal"), rgb(0.07, 0.48, 0.53)},
+        {QStringLiteral("graphite"), rgb(0.36, 0.38, 0.42)},
     };
     return palette;
 }
@@ -19,9 +42,36 @@ std::optional<QColor> pinColor(const std::optional<QString> &name)
 {
     if (!name)
         return std::nullopt;
-    for (const PinColor &entry : pinPalette()) {
+    for (const PinPaletteEntry &entry : pinPalette())
         if (entry.name == *name)
             return entry.color;
-    }
     return std::nullopt;
+}
+
+QString pinColorTitle(const std::optional<QString> &name)
+{
+    if (!name || name->isEmpty())
+        return QStringLiteral("Grey");
+    return name->left(1).toUpper() + name->mid(1);
+}
+
+QString cutPinName(const QString &name)
+{
+    const QList<qsizetype> ends = graphemeEnds(name);
+    return ends.size() > pinNameLimit ? name.left(ends[pinNameLimit - 1]) : name;
+}
+
+int pinNameLength(const QString &name)
+{
+    return int(graphemeEnds(name).size());
+}
+
+bool canSavePin(const QString &text)
+{
+    return !text.trimmed().isEmpty();
+}
+
+QString pinPreviewName(const QString &label)
+{
+    return TextUtils::trimmedSpacesAndTabs(label);
 }

@@ -22,8 +22,7 @@ qsizetype prefixLength(const QString &text, int count)
     return -1;
 }
 
-template<typename Predicate>
-QString trimmed(const QString &text, Predicate isTrimmed)
+template <typename Predicate> QString trimmed(const QString &text, Predicate isTrimmed)
 {
     const QList<uint> scalars = text.toUcs4();
     qsizetype begin = 0;
@@ -69,6 +68,11 @@ bool isWhitespaceOrNewline(char32_t c)
 QString trimmedWhitespace(const QString &text)
 {
     return trimmed(text, isWhitespace);
+}
+
+QString trimmedSpacesAndTabs(const QString &text)
+{
+    return trimmed(text, [](char32_t c) { return c == U' ' || c == U'\t'; });
 }
 
 QString trimmedWhitespaceAndNewlines(const QString &text)

@@ -17,5 +17,7 @@ bool isWhitespaceOrNewline(char32_t c);
 
 QString trimmedWhitespace(const QString &text);
 QString trimmedWhitespaceAndNewlines(const QString &text);
+// Only the ASCII space and the tab, as typed at the start of a command line.
+QString trimmedSpacesAndTabs(const QString &text);
 
 } // namespace TextUtils

@@ -1,0 +1,342 @@
+#include "history-panel/clip_row.h"
+
+#include "history-panel/action_tile.h"
+#include "history-panel/clip_row_rules.h"
+#include "history-panel/pin_badge.h"
+#include "history-panel/surface_shape.h"
+#include "history-panel/symbol_images.h"
+#include "history-panel/text_styles.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int iconSide = 30;
+constexpr double iconRadius = 8;
+constexpr double iconFillOpacity = 0.3;
+constexpr double pictureRadius = 10;
+constexpr double secondaryOpacity = 0.55;
+constexpr double metaOpacity = 0.85;
+
+class KindIcon : public QWidget
+{
+public:
+    KindIcon(const QString &symbol, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_symbol(symbol)
+    {
+        setFixedSize(iconSide, iconSide);
+        setObjectName(symbol);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(
+            continuousRoundedRect(rect(), iconRadius), QColor::fromRgbF(0, 0, 0, iconFillOpacity));
+        QColor tint = palette().color(QPalette::WindowText);
+        tint.setAlphaF(secondaryOpacity);
+        SymbolImages::draw(painter, rect(), m_symbol, 12, tint);
+    }
+
+private:
+    QString m_symbol;
+};
+
+// One line cut at the tail to the width it is given.
+class ElidedLabel : public QLabel
+{
+public:
+    explicit ElidedLabel(const QString &text)
+        : m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setAccessibleName(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+// A row is one button-like element: its label, its selection and its named actions.
+class ClipRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit ClipRowAccessible(ClipRow *row)
+        : QAccessibleWidget(row, QAccessible::Button)
+    {
+    }
+
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = row()->isSelected();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList {pressAction()} + row()->accessibilityActions();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            Q_EMIT row()->clicked();
+        else
+            row()->runAccessibilityAction(name);
+    }
+
+private:
+    ClipRow *row() const { return static_cast<ClipRow *>(widget()); }
+};
+
+QAccessibleInterface *clipRowAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ClipRow") && object && object->isWidgetType())
+        return new ClipRowAccessible(static_cast<ClipRow *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+// The picture filling the row's width, cropped to 150 points high with rounded corners.
+class ClipRow::Picture : public QWidget
+{
+public:
+    Picture(const QImage &image, QWidget *parent)
+        : QWidget(parent)
+        , m_image(image)
+    {
+        setFixedHeight(pictureHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipPath(continuousRoundedRect(rect(), pictureRadius));
+        const QSizeF filled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(
+            QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled);
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+ClipRow::ClipRow(
+    const ClipItem &item, const QImage &image, bool selected, bool copied, Actions actions, QWidget *parent)
+    : QWidget(parent)
+    , m_item(item)
+    , m_actions(std::move(actions))
+    , m_selected(selected)
+    , m_copied(copied)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(clipRowAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(rowAccessibilityLabel(item));
+
+    m_tileGroup = new QWidget();
+    m_tileLayout = new QHBoxLayout(m_tileGroup);
+    m_tileLayout->setContentsMargins(0, 0, 0, 0);
+    m_tileLayout->setSpacing(6);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->addWidget(item.kind == ClipKind::Image ? buildPictureContent(image) : buildTextContent());
+    rebuildTiles();
+}
+
+QWidget *ClipRow::buildTextContent()
+{
+    auto *content = new QWidget();
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new KindIcon(kindSymbol(m_item)));
+
+    QFont titleFont = systemFont(13, QFont::DemiBold);
+    if (looksLikeCommand(m_item))
+        titleFont.setFamily(QStringLiteral("monospace"));
+    m_title = new ElidedLabel(rowTitle(m_item));
+    m_title->setFont(titleFont);
+
+    m_subtitle = new QLabel(rowSubtitle(m_item, platform().clock->now()));
+    m_subtitle->setFont(systemFont(11));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    setSecondaryStyle(m_subtitle);
+    auto *subtitleLine = new QHBoxLayout();
+    subtitleLine->setSpacing(8);
+    subtitleLine->addWidget(m_subtitle);
+    if (showsPinBadge(m_item)) {
+        m_badge = new PinBadge(*m_item.label, m_item.labelColor);
+        subtitleLine->addWidget(m_badge);
+    }
+    subtitleLine->addStretch(1);
+
+    auto *column = new QVBoxLayout();
+    column->setSpacing(3);
+    column->addWidget(m_title);
+    column->addLayout(subtitleLine);
+    row->addLayout(column, 1);
+    row->addWidget(m_tileGroup);
+    return content;
+}
+
+QWidget *ClipRow::buildPictureContent(const QImage &image)
+{
+    auto *content = new QWidget();
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    if (!image.isNull())
+        stack->addWidget(new Picture(image, content));
+    m_subtitle = new QLabel(rowSubtitle(m_item, platform().clock->now()));
+    m_subtitle->setFont(systemFont(12, QFont::Medium));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    QPalette meta = m_subtitle->palette();
+    QColor text = meta.color(QPalette::WindowText);
+    text.setAlphaF(metaOpacity);
+    meta.setColor(QPalette::WindowText, text);
+    m_subtitle->setPalette(meta);
+    auto *line = new QHBoxLayout();
+    line->addWidget(m_subtitle);
+    line->addStretch(1);
+    line->addWidget(m_tileGroup);
+    stack->addLayout(line);
+    return content;
+}
+
+void ClipRow::setState(bool selected, bool copied)
+{
+    if (selected == m_selected && copied == m_copied)
+        return;
+    m_selected = selected;
+    m_copied = copied;
+    rebuildTiles();
+    update();
+}
+
+void ClipRow::setAccessibilityActions(const QStringList &names, std::function<void(const QString &)> run)
+{
+    m_accessibilityActions = names;
+    m_runAccessibilityAction = std::move(run);
+}
+
+void ClipRow::runAccessibilityAction(const QString &name)
+{
+    if (m_accessibilityActions.contains(name) && m_runAccessibilityAction)
+        m_runAccessibilityAction(name);
+}
+
+void ClipRow::setIncreasedContrast(bool increased)
+{
+    m_increasedContrast = increased;
+    update();
+}
+
+void ClipRow::rebuildTiles()
+{
+    qDeleteAll(m_tiles);
+    m_tiles.clear();
+    const QColor primary = palette().color(QPalette::WindowText);
+    QColor secondary = primary;
+    secondary.setAlphaF(secondaryOpacity);
+    for (const RowTileLook &look : rowTiles(m_item, m_selected, m_copied)) {
+        std::function<void()> action;
+        switch (look.tile) {
+        case RowTile::Copy:
+            action = m_actions.onCopy;
+            break;
+        case RowTile::Edit:
+            action = m_actions.onEdit;
+            break;
+        case RowTile::AddToCanvas:
+            action = m_actions.onAddToCanvas;
+            break;
+        case RowTile::Pin:
+            action = m_actions.onTogglePin;
+            break;
+        }
+        const QColor tint = look.accent ? palette().color(QPalette::Highlight)
+            : look.primary              ? primary
+                                        : secondary;
+        auto *tile = new ActionTile(look.symbol, tint, look.help, action, m_tileGroup);
+        QSizePolicy policy = tile->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        tile->setSizePolicy(policy);
+        tile->setVisible(look.visible);
+        m_tileLayout->addWidget(tile);
+        m_tiles.append(tile);
+    }
+    m_tileGroup->setAttribute(Qt::WA_TransparentForMouseEvents, !rowTilesTakeInput(m_item, m_selected));
+}
+
+void ClipRow::paintEvent(QPaintEvent *)
+{
+    const RowFrameStyle style = rowFrameStyle(m_selected, m_increasedContrast);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(
+        continuousRoundedRect(rect(), cornerRadius), QColor::fromRgbF(0, 0, 0, style.fillOpacity));
+    QColor border = palette().color(QPalette::WindowText);
+    border.setAlphaF(style.borderOpacity);
+    const double half = style.borderWidth / 2;
+    painter.setPen(QPen(border, style.borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(
+        continuousRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), cornerRadius - half));
+}
+
+void ClipRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+void ClipRow::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT hovered();
+    QWidget::mouseMoveEvent(event);
+}
+
+void ClipRow::enterEvent(QEnterEvent *event)
+{
+    Q_EMIT hovered();
+    QWidget::enterEvent(event);
+}
+
+void ClipRow::contextMenuEvent(QContextMenuEvent *event)
+{
+    Q_EMIT contextMenuRequested(event->globalPos());
+}

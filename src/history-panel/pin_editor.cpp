@@ -1,0 +1,304 @@
+#include "history-panel/pin_editor.h"
+
+#include "history-panel/pin_badge.h"
+#include "history-panel/pin_palette.h"
+#include "history-panel/surface_shape.h"
+#include "history-panel/symbol_images.h"
+#include "history-panel/text_styles.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double cardRadius = 18;
+constexpr int cardInset = 18;
+constexpr int partSpacing = 12;
+constexpr double cardGrey = 0.13;
+constexpr double outlineOpacity = 0.1;
+constexpr double fieldRadius = 10;
+constexpr double fieldFillOpacity = 0.3;
+constexpr int swatchSide = 18;
+constexpr double greySwatchOpacity = 0.18;
+
+// A child painted on a rounded rectangle of black at 0.3, as the name field and text editor.
+class FieldBackground : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(0, 0, 0, fieldFillOpacity));
+        painter.drawPath(continuousRoundedRect(rect(), fieldRadius));
+    }
+};
+
+QPushButton *capsuleButton(const QString &title, QFont::Weight weight, const QString &style)
+{
+    auto *button = new QPushButton(title);
+    button->setFont(systemFont(13, weight));
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+    button->setStyleSheet(style);
+    return button;
+}
+
+} // namespace
+
+class PinEditor::Swatch : public QAbstractButton
+{
+public:
+    Swatch(std::optional<QString> name, PinEditor *editor)
+        : QAbstractButton(editor)
+        , m_name(std::move(name))
+        , m_editor(editor)
+    {
+        setFixedSize(swatchSide, swatchSide);
+        setFocusPolicy(Qt::NoFocus);
+        setToolTip(pinColorTitle(m_name));
+        setAccessibleName(pinColorTitle(m_name));
+        setCheckable(true);
+        connect(this, &QAbstractButton::clicked, editor, [this] { m_editor->setColor(m_name); });
+    }
+
+    const std::optional<QString> &name() const { return m_name; }
+
+protected:
+    // Only the circle takes clicks.
+    bool hitButton(const QPoint &pos) const override
+    {
+        const QPointF centre = QRectF(rect()).center();
+        return QLineF(centre, pos).length() <= swatchSide / 2.0;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Qt::white;
+        if (const std::optional<QColor> color = pinColor(m_name)) {
+            fill = *color;
+        } else if (!m_name) {
+            fill = palette().color(QPalette::WindowText);
+            fill.setAlphaF(greySwatchOpacity);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(QRectF(rect()));
+        if (isChecked())
+            SymbolImages::draw(painter, rect(), QStringLiteral("checkmark"), 9, Qt::white);
+    }
+
+private:
+    std::optional<QString> m_name;
+    PinEditor *m_editor;
+};
+
+PinEditor::PinEditor(const ClipItem &item, SaveAction onSave, std::function<void()> onCancel, QWidget *parent)
+    : QWidget(parent)
+    , m_onSave(std::move(onSave))
+    , m_onCancel(std::move(onCancel))
+    , m_color(item.labelColor)
+{
+    // The card is dark whatever the desktop's appearance.
+    QPalette dark = palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.4f));
+    dark.setColor(QPalette::Base, Qt::transparent);
+    setPalette(dark);
+    setAttribute(Qt::WA_StyledBackground, false);
+
+    auto *title = new QLabel(QStringLiteral("Edit Pin"));
+    title->setFont(systemFont(15, QFont::DemiBold));
+
+    auto *textBox = new FieldBackground();
+    m_textEditor = new QPlainTextEdit(item.text.value_or(QString()), textBox);
+    m_textEditor->setFont(systemFont(13));
+    m_textEditor->setFrameShape(QFrame::NoFrame);
+    m_textEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textEditor->viewport()->setAutoFillBackground(false);
+    auto *textLayout = new QVBoxLayout(textBox);
+    textLayout->setContentsMargins(8, 8, 8, 8);
+    textLayout->addWidget(m_textEditor);
+    textBox->setMinimumHeight(140);
+    textBox->setMaximumHeight(220);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(cardInset, cardInset, cardInset, cardInset);
+    layout->setSpacing(partSpacing);
+    layout->addWidget(title);
+    layout->addWidget(buildNameField());
+    layout->addWidget(buildColorRow());
+    layout->addWidget(textBox);
+    layout->addWidget(buildButtonRow());
+
+    m_nameField->setText(cutPinName(item.label.value_or(QString())));
+    connect(m_nameField, &QLineEdit::textChanged, this, &PinEditor::labelChanged);
+    connect(m_textEditor, &QPlainTextEdit::textChanged, this, &PinEditor::refresh);
+
+    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, &PinEditor::save);
+    auto *saveEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    saveEnter->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveEnter, &QShortcut::activated, this, &PinEditor::save);
+    auto *cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(cancelKey, &QShortcut::activated, this, &PinEditor::cancel);
+    refresh();
+}
+
+QWidget *PinEditor::buildNameField()
+{
+    auto *box = new FieldBackground();
+    m_nameField = new QLineEdit();
+    m_nameField->setFrame(false);
+    m_nameField->setFont(systemFont(13));
+    m_nameField->setPlaceholderText(QStringLiteral("Name, like Address or Work email (optional)"));
+    m_counter = new QLabel();
+    QFont counterFont = systemFont(11);
+    counterFont.setStyleHint(QFont::Monospace);
+    counterFont.setFamily(QStringLiteral("monospace"));
+    m_counter->setFont(counterFont);
+    setSecondaryStyle(m_counter);
+    m_clearButton = new QToolButton();
+    m_clearButton->setAutoRaise(true);
+    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    m_clearButton->setFont(SymbolImages::font(13));
+    m_clearButton->setText(SymbolImages::ligature(QStringLiteral("xmark.circle.fill")));
+    m_clearButton->setToolTip(QStringLiteral("Remove the name"));
+    m_clearButton->setAccessibleName(QStringLiteral("Remove the name"));
+    setSecondaryStyle(m_clearButton);
+    connect(m_clearButton, &QToolButton::clicked, m_nameField, &QLineEdit::clear);
+
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 9, 12, 9);
+    row->setSpacing(8);
+    row->addWidget(m_nameField, 1);
+    row->addWidget(m_counter);
+    row->addWidget(m_clearButton);
+    return box;
+}
+
+QWidget *PinEditor::buildColorRow()
+{
+    auto *rowWidget = new QWidget();
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_swatches.append(new Swatch(std::nullopt, this));
+    for (const PinPaletteEntry &entry : pinPalette())
+        m_swatches.append(new Swatch(entry.name, this));
+    for (QAbstractButton *swatch : m_swatches)
+        row->addWidget(swatch);
+    row->addStretch(1);
+    m_preview = new PinBadge(QString(), std::nullopt);
+    row->addWidget(m_preview);
+    return rowWidget;
+}
+
+QWidget *PinEditor::buildButtonRow()
+{
+    auto *rowWidget = new QWidget();
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    m_cancel = capsuleButton(QStringLiteral("Cancel"), QFont::Medium,
+        QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,26); border: none;"
+                       " border-radius: 14px; padding: 7px 16px; }"));
+    m_save = capsuleButton(QStringLiteral("Save"), QFont::DemiBold,
+        QStringLiteral("QPushButton { color: black; background: white; border: none; border-radius: 14px;"
+                       " padding: 7px 18px; } QPushButton:disabled { color: rgba(0,0,0,90);"
+                       " background: rgba(255,255,255,110); }"));
+    connect(m_cancel, &QPushButton::clicked, this, &PinEditor::cancel);
+    connect(m_save, &QPushButton::clicked, this, &PinEditor::save);
+    row->addWidget(m_cancel);
+    row->addWidget(m_save);
+    return rowWidget;
+}
+
+QString PinEditor::text() const
+{
+    return m_textEditor->toPlainText();
+}
+
+QString PinEditor::label() const
+{
+    return m_nameField->text();
+}
+
+void PinEditor::setColor(const std::optional<QString> &color)
+{
+    m_color = color;
+    refresh();
+}
+
+void PinEditor::labelChanged()
+{
+    const QString cut = cutPinName(m_nameField->text());
+    if (cut != m_nameField->text()) {
+        // Re-entering through textChanged finds the text already cut.
+        m_nameField->setText(cut);
+        return;
+    }
+    refresh();
+}
+
+void PinEditor::refresh()
+{
+    const QString name = label();
+    m_counter->setText(QStringLiteral("%1/%2").arg(pinNameLength(name)).arg(pinNameLimit));
+    m_clearButton->setVisible(!name.isEmpty());
+    const QString previewName = pinPreviewName(name);
+    m_preview->setBadge(previewName, m_color);
+    m_preview->setVisible(!previewName.isEmpty());
+    for (QAbstractButton *button : std::as_const(m_swatches))
+        button->setChecked(static_cast<Swatch *>(button)->name() == m_color);
+    m_save->setEnabled(canSavePin(text()));
+}
+
+void PinEditor::save()
+{
+    if (!canSavePin(text()))
+        return;
+    if (m_onSave)
+        m_onSave(text(), label(), m_color);
+}
+
+void PinEditor::cancel()
+{
+    if (m_onCancel)
+        m_onCancel();
+}
+
+void PinEditor::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath card = continuousRoundedRect(rect(), cardRadius);
+    painter.fillPath(card, QColor::fromRgbF(cardGrey, cardGrey, cardGrey));
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, outlineOpacity), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5));
+}
+
+void PinEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_textEditor->setFocus();
+}

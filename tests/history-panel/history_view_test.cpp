@@ -1,0 +1,358 @@
+#include "history-panel/history_view.h"
+
+#include "app/clipboard_monitor.h"
+#include "history-panel/action_tile.h"
+#include "history-panel/clip_row.h"
+#include "history-panel/floating_panel.h"
+#include "history-panel/history_panel_controller.h"
+#include "history-panel/panel_model.h"
+#include "history-panel/pin_badge.h"
+#include "history-panel/pin_editor.h"
+#include "panel_test_support.h"
+#include "platform/fake/fake_platform.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace PanelTest;
+
+namespace {
+
+ClipItem from(ClipItem item, const QString &app)
+{
+    item.sourceApp = app;
+    return item;
+}
+
+class HistoryViewTest : public ::testing::Test
+{
+protected:
+    ~HistoryViewTest() override { controller.close(); }
+
+    void open()
+    {
+        controller.show();
+        QApplication::setActiveWindow(&controller.panel());
+        QApplication::processEvents();
+    }
+
+    HistoryView &view() const { return *controller.panel().findChild<HistoryView *>(); }
+    PanelModel &model() const { return controller.model(); }
+
+    QStringList visibleTexts(QWidget *parent) const
+    {
+        QStringList texts;
+        for (QLabel *label : parent->findChildren<QLabel *>())
+            if (label->isVisibleTo(parent) && !label->text().isEmpty())
+                texts.append(label->text());
+        return texts;
+    }
+
+    FakePlatform fake;
+    TestStore store;
+    QStringList picked;
+    HistoryPanelController controller {
+        store, [this](const ClipItem &item) { picked.append(item.fingerprint); }};
+};
+
+} // namespace
+
+TEST_F(HistoryViewTest, EmptyStatesFollowTheQueryAsTyped)
+{
+    open();
+    ASSERT_TRUE(view().emptyState()->isVisible());
+    EXPECT_TRUE(visibleTexts(view().emptyState()).contains("Nothing copied yet"));
+    EXPECT_TRUE(visibleTexts(view().emptyState()).contains("Copy something and it shows up here."));
+
+    QTest::keyClicks(view().searchField(), "  ");
+    EXPECT_EQ(model().query(), "  ");
+    const QStringList texts = visibleTexts(view().emptyState());
+    EXPECT_TRUE(texts.contains("No matches"));
+    EXPECT_FALSE(texts.contains("Copy something and it shows up here."));
+}
+
+TEST_F(HistoryViewTest, SectionHeadersOnlyWithAPinnedGroup)
+{
+    store.setItems({textItem("a", 3), textItem("b", 2)});
+    open();
+    EXPECT_TRUE(view().sectionHeaders().isEmpty());
+    store.setItems({textItem("a", 3), pinned(textItem("p", 1), 1), textItem("b", 2)});
+    EXPECT_EQ(view().sectionHeaders(), (QStringList {"RECENT", "PINNED"}));
+    store.setItems({pinned(textItem("p", 1), 1)});
+    EXPECT_EQ(view().sectionHeaders(), QStringList {"PINNED"});
+}
+
+TEST_F(HistoryViewTest, TypingResetsTheSelectionAndFilters)
+{
+    store.setItems({textItem("apple"), textItem("berry"), textItem("banana")});
+    open();
+    model().setSelection(2);
+    QTest::keyClicks(view().searchField(), "b");
+    EXPECT_EQ(model().selection(), 0);
+    ASSERT_EQ(view().rows().size(), 2);
+    QTest::mouseClick(view().rows()[1], Qt::LeftButton);
+    EXPECT_EQ(picked, QStringList {"banana"});
+}
+
+TEST_F(HistoryViewTest, HoverSelectsOnlyAfterThePointerMoved)
+{
+    store.setItems({textItem("a"), textItem("b"), textItem("c")});
+    placeMouse(fake, {300, 300});
+    open();
+    const int initial = model().selection();
+    view().hoverRow(2);
+    EXPECT_EQ(model().selection(), initial);
+
+    placeMouse(fake, {301, 300});
+    model().setSelectionFromKeys(true);
+    view().hoverRow(2);
+    EXPECT_EQ(model().selection(), 2);
+    EXPECT_FALSE(model().selectionFromKeys());
+    EXPECT_TRUE(view().rows()[2]->isSelected());
+    EXPECT_FALSE(view().rows()[0]->isSelected());
+}
+
+TEST_F(HistoryViewTest, KeyMovesScrollTheSelectionIntoViewAndHoverDoesNot)
+{
+    QList<ClipItem> items;
+    for (int i = 0; i < 30; ++i)
+        items.append(textItem(QStringLiteral("item%1").arg(i), 100 - i));
+    store.setItems(items);
+    open();
+    QScrollBar *bar = view().scrollArea()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+
+    model().setSelectionFromKeys(true);
+    model().setSelection(25);
+    ClipRow *row = view().rows()[25];
+    const QRect shown(QPoint(0, bar->value()), view().scrollArea()->viewport()->size());
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(shown.contains(row->geometry())) << bar->value();
+
+    bar->setValue(0);
+    placeMouse(fake, {1, 1});
+    view().hoverRow(20);
+    EXPECT_EQ(model().selection(), 20);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(HistoryViewTest, OpeningOnALaterRowCentresIt)
+{
+    QList<ClipItem> items;
+    for (int i = 0; i < 30; ++i)
+        items.append(textItem(QStringLiteral("item%1").arg(i), 100 - i));
+    // The newest pin, first of a long pinned group, is where the panel opens.
+    for (int i = 20; i < 30; ++i)
+        items[i] = pinned(items[i], i);
+    items[20].date = Timestamp {500};
+    store.setItems(items);
+    open();
+    ASSERT_GT(model().selection(), 0);
+    QScrollBar *bar = view().scrollArea()->verticalScrollBar();
+    const ClipRow *row = view().rows()[model().selection()];
+    const int middle = bar->value() + view().scrollArea()->viewport()->height() / 2;
+    EXPECT_NEAR(row->geometry().center().y(), middle, 2);
+}
+
+TEST_F(HistoryViewTest, RowsAreAccessibleButtonsWithNamedActions)
+{
+    store.setItems({from(textItem("a"), "Notes"), textItem("b")});
+    open();
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(view().rows()[0]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::Button);
+    EXPECT_EQ(row->text(QAccessible::Name), "a, from Notes");
+    EXPECT_TRUE(row->state().selected);
+    QAccessibleActionInterface *actions = row->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+        (QStringList {QAccessibleActionInterface::pressAction(), "Pin", "Copy", "Add to Canvas", "Delete"}));
+    actions->doAction("Pin");
+    EXPECT_TRUE(store.items()[store.indexOf(idFor("a"))].pinned);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(picked, QStringList {"a"});
+}
+
+TEST_F(HistoryViewTest, PinTileOfTheSelectedRowTogglesThePin)
+{
+    store.setItems({textItem("a"), textItem("b")});
+    open();
+    ClipRow *row = view().rows()[0];
+    ActionTile *pin = row->tiles().last();
+    ASSERT_TRUE(pin->isVisible());
+    QTest::mouseClick(pin, Qt::LeftButton);
+    EXPECT_TRUE(store.items()[store.indexOf(idFor("a"))].pinned);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view().rows()[0]->tiles().last()->symbol(), "pin.fill");
+}
+
+TEST_F(HistoryViewTest, MovingTheSelectionDropsTheCopiedMark)
+{
+    store.setItems({textItem("a"), textItem("b")});
+    open();
+    model().setCopiedID(idFor("a"));
+    model().setSelection(5);
+    EXPECT_EQ(model().copiedID(), idFor("a"));
+    model().setSelection(1);
+    EXPECT_EQ(model().copiedID(), std::nullopt);
+}
+
+TEST_F(HistoryViewTest, ContextMenuNeverSaveFromRemovesUnpinnedItemsOfThatApp)
+{
+    fake.memoryDefaults.setStringList(MonitorKeys::ignoredApps, {"Mail"});
+    store.setItems(
+        {from(textItem("a"), "Notes"), from(pinned(textItem("p"), 1), "Notes"), from(textItem("b"), "Mail")});
+    open();
+    std::unique_ptr<QMenu> menu(view().contextMenu(store.items()[0]));
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), "Never Save from Notes");
+    EXPECT_TRUE(actions[1]->isSeparator());
+    actions[0]->trigger();
+    EXPECT_EQ(names(store.items()), (QStringList {"p", "b"}));
+    EXPECT_EQ(ClipboardMonitor::ignoredApps(), (QStringList {"Mail", "Notes"}));
+
+    std::unique_ptr<QMenu> pinnedMenu(view().contextMenu(store.items()[0]));
+    pinnedMenu->actions().last()->trigger();
+    EXPECT_EQ(names(store.items()), QStringList {"b"});
+}
+
+TEST_F(HistoryViewTest, PinEditorCutsTheNameAndSavesOnlyText)
+{
+    store.setItems({pinned(textItem("p", 0, "old text"), 1)});
+    open();
+    model().setEditingID(idFor("p"));
+    PinEditor *editor = view().pinEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "old text");
+
+    editor->nameField()->setText("abcdefghijklmnopqrstuvwxy");
+    EXPECT_EQ(editor->label(), "abcdefghijklmnopqrst");
+    EXPECT_EQ(editor->counter()->text(), "20/20");
+    editor->nameField()->setText("  ");
+    EXPECT_EQ(editor->counter()->text(), "2/20");
+    EXPECT_FALSE(editor->clearButton()->isHidden());
+    EXPECT_TRUE(editor->preview()->isHidden());
+
+    editor->textEditor()->setPlainText(" \n\t");
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    editor->save();
+    EXPECT_EQ(model().editingID(), idFor("p"));
+
+    editor->nameField()->setText("Work");
+    editor->swatches()[7]->click();
+    EXPECT_EQ(editor->color(), "teal");
+    EXPECT_TRUE(editor->swatches()[7]->isChecked());
+    EXPECT_FALSE(editor->swatches()[0]->isChecked());
+    editor->textEditor()->setPlainText("new text");
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    editor->saveButton()->click();
+    EXPECT_EQ(model().editingID(), std::nullopt);
+    EXPECT_EQ(view().pinEditor(), nullptr);
+    EXPECT_EQ(store.items()[0].text, "new text");
+    EXPECT_EQ(store.items()[0].label, "Work");
+    EXPECT_EQ(store.items()[0].labelColor, "teal");
+}
+
+TEST_F(HistoryViewTest, ClickOnTheDimmedAreaCancelsTheEdit)
+{
+    store.setItems({pinned(textItem("p", 0, "kept"), 1)});
+    open();
+    model().setEditingID(idFor("p"));
+    ASSERT_NE(view().pinEditorOverlay(), nullptr);
+    view().pinEditor()->textEditor()->setPlainText("changed");
+    QTest::mouseClick(view().pinEditorOverlay(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(model().editingID(), std::nullopt);
+    EXPECT_EQ(store.items()[0].text, "kept");
+}
+
+TEST_F(HistoryViewTest, BottomBarHintsFollowTrustAndPause)
+{
+    fake.memoryDefaults.setBool(MonitorKeys::recordingPaused, true);
+    open();
+    QStringList texts = visibleTexts(view().bottomBar());
+    EXPECT_TRUE(texts.contains("copy"));
+    EXPECT_TRUE(texts.contains("Paused"));
+    EXPECT_TRUE(texts.contains("pin"));
+    EXPECT_TRUE(texts.contains("close"));
+    controller.close();
+
+    fake.fakeAccessibility.trusted = true;
+    fake.memoryDefaults.setBool(MonitorKeys::recordingPaused, false);
+    open();
+    texts = visibleTexts(view().bottomBar());
+    EXPECT_TRUE(texts.contains("paste"));
+    EXPECT_FALSE(texts.contains("Paused"));
+}
+
+TEST_F(HistoryViewTest, ReadAccessBannerShowsItsText)
+{
+    HistoryView::Services services;
+    services.readAccess = [] { return ClipboardMonitor::ReadAccess::Denied; };
+    view().setServices(services);
+    open();
+    ASSERT_TRUE(view().readAccessBanner()->isVisible());
+    EXPECT_TRUE(visibleTexts(view().readAccessBanner())
+                    .contains("macOS is blocking new copies. Allow Tavelko in Paste from Other Apps."));
+    services.readAccess = &ClipboardMonitor::readAccess;
+    view().setServices(services);
+    controller.close();
+    open();
+    EXPECT_FALSE(view().readAccessBanner()->isVisible());
+}
+
+TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
+{
+    QImage picture(640, 400, QImage::Format_RGB32);
+    picture.fill(QColor(40, 110, 180));
+    const QString imageName = QStringLiteral("6F1C2A57-8B9D-4E3F-A1B2-C3D4E5F60718.png");
+    QDir().mkpath(store.imagesFolder());
+    ASSERT_TRUE(picture.save(store.imagesFolder() + QLatin1Char('/') + imageName));
+
+    const double now = fake.fakeClock.now().seconds;
+    ClipItem image = from(textItem("picture", now - 400), "Viewer");
+    image.kind = ClipKind::Image;
+    image.text.reset();
+    image.imageName = imageName;
+    ClipItem files = from(
+        textItem("files", now - 7200, QDir::tempPath() + "\n" + QDir::tempPath() + "/gone.txt"), "Files");
+    files.kind = ClipKind::File;
+    ClipItem address = pinned(from(textItem("address", now - 90000, "12 Harbour Road\nPortsby"), "Notes"), 1);
+    address.label = "Address";
+    address.labelColor = "teal";
+    ClipItem email = pinned(textItem("email", now - 3 * 86400, "me@example.org"), 2);
+    email.label = "Work email";
+    store.setItems({
+        from(textItem("cmd", now - 20, "  git commit -m \"Tidy\""), "Terminal"),
+        from(textItem("link", now - 65, "https://example.org/guide"), "Browser"),
+        image,
+        from(textItem("note", now - 3600, "Meeting moved to Thursday\n\nRoom 4"), "Mail"),
+        files,
+        textItem("plain", now - 4000, "Plain text without a source"),
+        from(textItem("json", now - 5000, "{\"a\": 1}"), "Editor"),
+        from(textItem("quote", now - 9000, "The quick brown fox"), "Reader"),
+        from(textItem("code", now - 12000, "let total = 42"), "Editor"),
+        from(textItem("todo", now - 20000, "Buy milk"), "Notes"),
+        address,
+        email,
+    });
+    open();
+    model().setCopiedID(idFor("cmd"));
+    QApplication::processEvents();
+    const QImage shot = controller.panel().grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(480, 520) * shot.devicePixelRatio());
+    const QString path = QStringLiteral(TAVELKO_BUILD_DIR "/history_panel.png");
+    ASSERT_TRUE(shot.save(path));
+    EXPECT_EQ(view().sectionHeaders(), (QStringList {"RECENT", "PINNED"}));
+}
