@@ -3,14 +3,8 @@
 # keyboard in it; Escape closes it and gives the keyboard back to the window that had it.
 set -euo pipefail
 app="$1"
-scratch=$(mktemp -d)
+source "$(dirname "$0")/scratch_home.sh"
 trap 'kill $pid $other 2>/dev/null || true; rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
-       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
-echo '{"onboardingDone":true}' > "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
 
 xmessage -geometry +40+40 "other window" & other=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --classname xmessage | head -n 1)

@@ -3,12 +3,8 @@
 # as PNG within a second and is recorded in the history with the source "Screenshot".
 set -euo pipefail
 app="$1"
-scratch=$(mktemp -d)
+source "$(dirname "$0")/scratch_home.sh"
 trap 'kill $pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
-export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
-       XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 pictures="$HOME/Pictures"
 mkdir -p "$pictures" "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
 printf '{"onboardingDone":true,"screenshotFolderPath":"%s"}' "$pictures" \
