@@ -81,6 +81,17 @@ inline QByteArray pngChunk(const char *type, const QByteArray &data)
     return chunk + body + crc;
 }
 
+// Only the signature and header of a PNG that claims the given size: no pixels follow.
+inline QByteArray pngHeader(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8; // bit depth
+    header[9] = 2; // RGB
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header);
+}
+
 // A valid one-bit grey PNG of any size, cheap to build: the zero rows compress to almost nothing.
 inline QByteArray hugeBlankPng(quint32 width, quint32 height)
 {

@@ -27,6 +27,7 @@
 class QColor;
 class QFont;
 class QImageReader;
+class QUrl;
 class QPainter;
 class Pasteboard;
 class SerialQueue;
@@ -220,6 +221,11 @@ public:
     void copyItem(const QUuid &id);
     QByteArray pngData(const CanvasItem &item) const;
 
+    // Link cards; previews are fetched off the main thread and applied here.
+    void addLink(const QUrl &url, bool fetchPreview, const QRectF &visibleRect);
+    void fetchLinkPreview(const QUuid &id);
+    void storeLinkPreview(
+        const QUuid &id, const std::optional<QString> &title, const std::optional<QByteArray> &picture);
     // A link card's preview picture by file name.
     std::optional<QImage> linkImage(const QString &name) const;
 
@@ -246,6 +252,8 @@ Q_SIGNALS:
 
 private:
     void writeItemsSoon();
+    // A new file of the working folder under a fresh name; none when it could not be written.
+    std::optional<QString> writeNewPicture(const QByteArray &data) const;
     static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
         const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
     std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture) const;

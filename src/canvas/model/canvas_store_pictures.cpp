@@ -3,6 +3,7 @@
 #include "app/clip_item.h"
 #include "app/png_normalizer.h"
 #include "canvas/model/picture_source.h"
+#include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -164,6 +165,17 @@ void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> source
     });
 }
 
+std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) const
+{
+    const QString name = JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
+    QFile file(QDir(m_folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+        file.remove();
+        return std::nullopt;
+    }
+    return name;
+}
+
 void CanvasStore::placePicture(
     const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
 {
@@ -178,14 +190,9 @@ void CanvasStore::placePicture(
     if (!(w > 0) || !(h > 0))
         return;
 
-    const QString name
-        = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
-    QFile file(QDir(folder()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        file.remove();
+    const auto name = writeNewPicture(data);
+    if (!name)
         return;
-    }
-    file.close();
 
     const double scale = std::min({1.0, 0.6 * visibleRect.width() / w, 0.6 * visibleRect.height() / h});
     double width = w * scale;

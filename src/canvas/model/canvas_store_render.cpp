@@ -190,21 +190,6 @@ std::optional<QRectF> contentBounds(const QList<CanvasItem> &items)
     return grown;
 }
 
-std::optional<QImage> CanvasStore::linkImage(const QString &name) const
-{
-    if (!isValidPictureName(name))
-        return std::nullopt;
-    const QString key = QStringLiteral("link-") + name;
-    if (auto cached = m_images.object(key))
-        return cached;
-    const QImage image
-        = PictureSource::fromFile(QDir(m_folder).filePath(name))->decode(PictureSource::maxDecodedSide);
-    if (image.isNull())
-        return std::nullopt;
-    m_images.insert(key, image);
-    return image;
-}
-
 void CanvasStore::render(const QList<CanvasItem> &items, QPainter &painter, bool light, double scale) const
 {
     const Theme theme {light ? QColor(Qt::black) : QColor(Qt::white),

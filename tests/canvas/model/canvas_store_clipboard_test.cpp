@@ -2,28 +2,14 @@
 
 #include "app/app_state.h"
 #include "app/clipboard_monitor.h"
+#include "app/picture_fixtures.h"
 #include "canvas/model/canvas_clipping.h"
 #include "platform/pasteboard.h"
 
-#include <QBuffer>
 #include <QImage>
 
 using namespace CanvasTest;
-
-namespace {
-
-QByteArray png(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
-
-} // namespace
+using PictureFixtures::png;
 
 class CanvasStoreClipboardTest : public StoreTest
 {

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+// A small HTTP/1.1 server on 127.0.0.1 for one test: a fixed response per path, each
+// connection answered once and closed. It runs on the test's thread, so whatever waits
+// for it must spin an event loop there.
+class TestHttpServer
+{
+public:
+    struct Response
+    {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        // Without a length the body ends where the connection closes.
+        bool announceLength = true;
+    };
+    struct Request
+    {
+        QByteArray path;
+        QByteArray userAgent;
+    };
+
+    TestHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    }
+    void serve(const QByteArray &path, Response response) { m_routes.insert(path, std::move(response)); }
+    void serveHtml(const QByteArray &path, const QByteArray &html)
+    {
+        serve(path, {200, {{"Content-Type", "text/html; charset=utf-8"}}, html});
+    }
+    void redirect(const QByteArray &path, const QByteArray &location, int status = 302)
+    {
+        serve(path, {status, {{"Location", location}}, {}});
+    }
+    const QList<Request> &requests() const { return m_requests; }
+    bool wasRequested(const QByteArray &path) const
+    {
+        for (const Request &request : m_requests) {
+            if (request.path == path)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(*socket); });
+        }
+    }
+
+    void answer(QTcpSocket &socket)
+    {
+        QByteArray &head = m_pending[&socket];
+        head += socket.readAll();
+        const qsizetype end = head.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = head.left(end).split('\n');
+        m_pending.remove(&socket);
+        Request request;
+        request.path = lines.value(0).split(' ').value(1);
+        for (const QByteArray &line : lines) {
+            if (line.toLower().startsWith("user-agent:"))
+                request.userAgent = line.mid(11).trimmed();
+        }
+        m_requests.append(request);
+        const Response response = m_routes.value(request.path, Response {404, {}, "missing"});
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\nConnection: close\r\n";
+        for (const auto &[name, value] : response.headers)
+            out += name + ": " + value + "\r\n";
+        if (response.announceLength)
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        socket.write(out + "\r\n" + response.body);
+        socket.disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Response> m_routes;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QList<Request> m_requests;
+};
