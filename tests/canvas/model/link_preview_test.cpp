@@ -3,8 +3,10 @@
 #include "canvas/model/link_preview.h"
 #include "test_http_server.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QNetworkRequest>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 using namespace LinkPreview;
@@ -403,6 +405,17 @@ TEST_F(LinkPreviewNetworkTest, AnnouncedLengthAboveTheLimitIsNotRead)
     TestHttpServer::Response lying {200, {{"Content-Length", "12000001"}}, "tiny", false};
     server.serve("/big", lying);
     EXPECT_FALSE(fetchBody("/big", pictureLimit, Body::Picture).data);
+}
+
+TEST_F(LinkPreviewNetworkTest, FetchRunsOnAWorkerThread)
+{
+    server.serveHtml("/page", "<title>From a worker</title>");
+    QFuture<std::optional<Preview>> result
+        = QtConcurrent::run([url = server.url(QStringLiteral("/page"))] { return fetch(url); });
+    while (!result.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(result.result());
+    EXPECT_EQ(result.result()->title, QStringLiteral("From a worker"));
 }
 
 TEST(LinkPreviewNetwork, RefusedHostsAreNeverAsked)
