@@ -124,14 +124,11 @@ private:
     {
         if (m_state == State::Waiting || m_state == State::Reading)
             read();
-        Download result {std::nullopt, m_encoding};
-        if (m_state == State::Full)
-            result.data = m_bytes;
-        else if (m_state == State::Reading && m_reply.error() == QNetworkReply::NoError)
-            result.data = m_bytes;
-        else if (m_state == State::Reading && m_body == Body::Page && !m_bytes.isEmpty())
-            result.data = m_bytes;
-        return result;
+        // A page cut short by an error still gives what arrived; a picture must be whole.
+        const bool whole = m_reply.error() == QNetworkReply::NoError;
+        const bool usable = m_state == State::Full
+            || (m_state == State::Reading && (whole || (m_body == Body::Page && !m_bytes.isEmpty())));
+        return {usable ? std::optional<QByteArray>(m_bytes) : std::nullopt, m_encoding};
     }
 
     QNetworkReply &m_reply;

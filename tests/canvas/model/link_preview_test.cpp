@@ -407,6 +407,15 @@ TEST_F(LinkPreviewNetworkTest, AnnouncedLengthAboveTheLimitIsNotRead)
     EXPECT_FALSE(fetchBody("/big", pictureLimit, Body::Picture).data);
 }
 
+TEST_F(LinkPreviewNetworkTest, BodiesCutShortByTheServer)
+{
+    server.serve("/short", {200, {{"Content-Length", "1000"}}, QByteArray(500, 'h'), false});
+    const Download page = fetchBody("/short", pageLimit, Body::Page);
+    ASSERT_TRUE(page.data);
+    EXPECT_EQ(page.data->size(), 500);
+    EXPECT_FALSE(fetchBody("/short", pictureLimit, Body::Picture).data);
+}
+
 TEST_F(LinkPreviewNetworkTest, FetchRunsOnAWorkerThread)
 {
     server.serveHtml("/page", "<title>From a worker</title>");
