@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QUrl>
 
 using namespace CanvasTest;
 
@@ -176,13 +177,9 @@ TEST_F(CanvasStoreRenderTest, MixedCanvasForInspection)
     store->addInk(
         {{100, 600}, {200, 650}, {300, 600}, {400, 680}}, false, QStringLiteral("blue"), std::nullopt);
     store->addInk({{100, 700}, {400, 700}}, true, QStringLiteral("orange"), std::nullopt);
-    CanvasItem link;
-    link.id = QUuid::createUuid();
-    link.kind = QStringLiteral("link");
-    link.url = QStringLiteral("https://example.org/page");
-    link.width = 300;
-    link.height = 96;
-    store->insert(link, view);
+    store->addLink(QUrl(QStringLiteral("https://example.org/page")), false, view);
+    store->addLink(QUrl(QStringLiteral("https://example.org/article")), false, view);
+    store->storeLinkPreview(store->items().last().id, QStringLiteral("An article with a picture"), halves());
     const QByteArray png = store->previewPNG(std::nullopt, std::nullopt, 640);
     ASSERT_FALSE(png.isEmpty());
     const QString out
