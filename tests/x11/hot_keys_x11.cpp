@@ -42,6 +42,19 @@ TEST_F(HotKeysX11, EachCombinationRunsItsOwnActionOnly)
     EXPECT_EQ(canvas, 1);
 }
 
+TEST_F(HotKeysX11, AHeldCombinationFiresOnce)
+{
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("alt+v")}));
+    // Longer than the server's auto-repeat delay, so that repeats arrive.
+    QTest::qWait(1500);
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("v"), QStringLiteral("alt")}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return history == 1; }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(history, 1);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("alt+v")}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return history == 2; }, 5000));
+}
+
 TEST_F(HotKeysX11, ACombinationAnotherClientHoldsIsRefusedAndRolledBack)
 {
     Display *other = XOpenDisplay(nullptr);

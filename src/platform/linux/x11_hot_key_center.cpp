@@ -85,7 +85,14 @@ bool X11HotKeyCenter::nativeEventFilter(const QByteArray &eventType, void *messa
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+    const auto type = event->response_type & 0x7f;
+    if (type == XCB_KEY_RELEASE) {
+        // Seen in whichever of our windows gets it: the grab may have passed to a panel.
+        const auto *release = static_cast<const xcb_key_release_event_t *>(message);
+        m_repeats.release(release->detail, release->time);
+        return false;
+    }
+    if (type != XCB_KEY_PRESS)
         return false;
     const auto *press = static_cast<const xcb_key_press_event_t *>(message);
     if (press->event != m_root)
@@ -93,6 +100,7 @@ bool X11HotKeyCenter::nativeEventFilter(const QByteArray &eventType, void *messa
     const KeyPosition *position = KeyPositions::byX11KeyCode(press->detail);
     if (!position)
         return false;
-    pressed(static_cast<quint32>(position->macKeyCode), carbonModifierMask(press->state));
+    if (m_repeats.press(press->detail, press->time))
+        pressed(static_cast<quint32>(position->macKeyCode), carbonModifierMask(press->state));
     return true;
 }

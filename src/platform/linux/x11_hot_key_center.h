@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/auto_repeat_filter.h"
 #include "platform/hot_key_center.h"
 
 #include <QAbstractNativeEventFilter>
@@ -29,4 +30,6 @@ private:
     unsigned long m_root = 0;
     unsigned int m_numLockMask = 0;
     QList<std::pair<quint32, quint32>> m_grabbed;
+    // A held hot key fires once, not at every auto-repeat.
+    AutoRepeatFilter m_repeats;
 };
