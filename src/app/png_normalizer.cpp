@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
 #include <cmath>
 #include <mutex>
 
@@ -21,6 +22,22 @@ void allowLargestAcceptedPicture()
         if (QImageReader::allocationLimit() < megabytes)
             QImageReader::setAllocationLimit(megabytes);
     });
+}
+
+constexpr double inchesPerMetre = 1 / 0.0254;
+
+void setResolution(QImage &image, double dotsPerInch)
+{
+    const int perMetre = qRound(dotsPerInch * inchesPerMetre);
+    image.setDotsPerMeterX(perMetre);
+    image.setDotsPerMeterY(perMetre);
+}
+
+// What Qt gives a picture that records no resolution of its own.
+bool hasDefaultResolution(const QImage &image)
+{
+    const QImage fresh(1, 1, QImage::Format_Mono);
+    return image.dotsPerMeterX() == fresh.dotsPerMeterX() && image.dotsPerMeterY() == fresh.dotsPerMeterY();
 }
 
 QByteArray encodePNG(const QImage &image)
@@ -60,6 +77,8 @@ QByteArray drawnPNGData(const QByteArray &data)
     QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
+    // Recorded so that the drawing keeps its own size in points.
+    setResolution(image, 72 * scale);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(0, 0, pixelWidth, pixelHeight));
@@ -68,6 +87,35 @@ QByteArray drawnPNGData(const QByteArray &data)
 }
 
 } // namespace
+
+// Dots per inch recorded in a PNG (pHYs in metres) or JPEG (JFIF density) header.
+std::optional<QPointF> recordedResolution(const QByteArray &data)
+{
+    const auto u32 = [&data](qsizetype at) { return qFromBigEndian<quint32>(data.constData() + at); };
+    const auto u16 = [&data](qsizetype at) { return qFromBigEndian<quint16>(data.constData() + at); };
+    if (data.startsWith("\x89PNG\r\n\x1a\n")) {
+        for (qsizetype at = 8; at + 8 <= data.size();) {
+            const quint32 length = u32(at);
+            const QByteArray type = data.mid(at + 4, 4);
+            if (type == "IDAT" || length > quint32(data.size()))
+                break;
+            if (type == "pHYs" && length >= 9 && at + 17 <= data.size()) {
+                if (quint8(data.at(at + 16)) != 1)
+                    return std::nullopt;
+                return QPointF(u32(at + 8) * 0.0254, u32(at + 12) * 0.0254);
+            }
+            at += 12 + qsizetype(length);
+        }
+        return std::nullopt;
+    }
+    if (data.size() >= 18 && data.startsWith("\xff\xd8\xff\xe0") && data.mid(6, 5) == QByteArray("JFIF", 5)) {
+        const int units = quint8(data.at(13));
+        const double perInch = units == 1 ? 1 : units == 2 ? 2.54 : 0;
+        if (perInch > 0)
+            return QPointF(u16(14) * perInch, u16(16) * perInch);
+    }
+    return std::nullopt;
+}
 
 QByteArray normalizedPNGData(const QByteArray &data)
 {
@@ -88,8 +136,12 @@ QByteArray normalizedPNGData(const QByteArray &data)
     if (std::max(size.width(), size.height()) > PngNormalizer::maxSide)
         reader.setScaledSize(
             size.scaled(PngNormalizer::maxSide, PngNormalizer::maxSide, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         return drawnPNGData(data);
+    // Qt records 96 dpi for pictures that record none, which would shrink them to three
+    // quarters of their size in points; a picture without a resolution has a point per pixel.
+    if (!recordedResolution(data) && hasDefaultResolution(image))
+        setResolution(image, 72);
     return encodePNG(image);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointF>
+#include <optional>
 
 // Picture bytes of any readable format to fresh PNG bytes: upright, at most 8192 pixels on the
 // longer side. Pictures above 400,000,000 stored pixels are refused before any decoding.
 // Empty on refusal or any failure. Safe on any thread; meant for background queues.
 QByteArray normalizedPNGData(const QByteArray &data);
+
+// Dots per inch recorded in a PNG (pHYs in metres) or JPEG (JFIF density) header.
+std::optional<QPointF> recordedResolution(const QByteArray &data);
 
 namespace PngNormalizer {
 constexpr int maxSide = 8192;

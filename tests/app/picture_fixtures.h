@@ -81,7 +81,8 @@ inline QByteArray pngChunk(const char *type, const QByteArray &data)
     return chunk + body + crc;
 }
 
-// Only the signature and header of a PNG that claims the given size: no pixels follow.
+// A PNG that claims the given size and holds no pixel data: enough for every size check,
+// nothing to decode.
 inline QByteArray pngHeader(quint32 width, quint32 height)
 {
     QByteArray header(13, '\0');
@@ -89,7 +90,21 @@ inline QByteArray pngHeader(quint32 width, quint32 height)
     qToBigEndian<quint32>(height, header.data() + 4);
     header[8] = 8; // bit depth
     header[9] = 2; // RGB
-    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header);
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", {})
+        + pngChunk("IEND", {});
+}
+
+// The PNG without the resolution Qt records in every PNG it writes.
+inline QByteArray withoutResolution(const QByteArray &png)
+{
+    QByteArray out = png.left(8);
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        if (png.mid(at + 4, 4) != "pHYs")
+            out += png.mid(at, length + 12);
+        at += length + 12;
+    }
+    return out;
 }
 
 // A valid one-bit grey PNG of any size, cheap to build: the zero rows compress to almost nothing.

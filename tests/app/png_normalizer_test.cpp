@@ -61,3 +61,34 @@ TEST(PngNormalizer, AlwaysEncodesAfresh)
     ASSERT_TRUE(decoded.loadFromData(result, "PNG"));
     EXPECT_EQ(decoded.pixelColor(5, 5), QColor(Qt::blue));
 }
+
+TEST(PngNormalizer, ResolutionKeepsTheSizeInPoints)
+{
+    QImage fine(200, 100, QImage::Format_RGB32);
+    fine.fill(Qt::green);
+    fine.setDotsPerMeterX(5669); // 144 dpi
+    fine.setDotsPerMeterY(5669);
+    QByteArray jpegWithoutDensity = encoded(fine, "jpeg");
+    jpegWithoutDensity[13] = 0; // JFIF units: aspect ratio only
+    struct Case
+    {
+        const char *name;
+        QByteArray input;
+        double dotsPerInch;
+    };
+    const Case cases[] = {
+        {"a PNG that records none gets a point per pixel", withoutResolution(png(30, 20)), 72},
+        {"a JPEG that records none gets a point per pixel", jpegWithoutDensity, 72},
+        {"a recorded resolution is kept", encoded(fine, "png"), 144},
+        {"a JPEG's density is kept", encoded(fine, "jpeg"), 144},
+        {"a vector drawn at twice its size records twice the density", svg("200", "100"), 144},
+    };
+    for (const Case &c : cases) {
+        ASSERT_FALSE(c.input.isEmpty()) << c.name;
+        const auto dpi = recordedResolution(normalizedPNGData(c.input));
+        ASSERT_TRUE(dpi) << c.name;
+        EXPECT_NEAR(dpi->x(), c.dotsPerInch, 0.1) << c.name;
+        EXPECT_NEAR(dpi->y(), c.dotsPerInch, 0.1) << c.name;
+    }
+    EXPECT_FALSE(recordedResolution(withoutResolution(png(30, 20))));
+}

@@ -66,35 +66,6 @@ double screensBackingScale()
     return largestBackingScale(scales);
 }
 
-// Dots per inch recorded in a PNG (pHYs in metres) or JPEG (JFIF density) header.
-std::optional<QPointF> recordedResolution(const QByteArray &data)
-{
-    const auto u32 = [&data](qsizetype at) { return qFromBigEndian<quint32>(data.constData() + at); };
-    const auto u16 = [&data](qsizetype at) { return qFromBigEndian<quint16>(data.constData() + at); };
-    if (data.startsWith("\x89PNG\r\n\x1a\n")) {
-        for (qsizetype at = 8; at + 8 <= data.size();) {
-            const quint32 length = u32(at);
-            const QByteArray type = data.mid(at + 4, 4);
-            if (type == "IDAT" || length > quint32(data.size()))
-                break;
-            if (type == "pHYs" && length >= 9 && at + 17 <= data.size()) {
-                if (quint8(data.at(at + 16)) != 1)
-                    return std::nullopt;
-                return QPointF(u32(at + 8) * 0.0254, u32(at + 12) * 0.0254);
-            }
-            at += 12 + qsizetype(length);
-        }
-        return std::nullopt;
-    }
-    if (data.size() >= 18 && data.startsWith("\xff\xd8\xff\xe0") && data.mid(6, 5) == QByteArray("JFIF", 5)) {
-        const int units = quint8(data.at(13));
-        const double perInch = units == 1 ? 1 : units == 2 ? 2.54 : 0;
-        if (perInch > 0)
-            return QPointF(u16(14) * perInch, u16(16) * perInch);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int normalizedQuarterTurns(const std::optional<qint64> &turns)

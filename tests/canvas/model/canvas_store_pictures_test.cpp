@@ -1,27 +1,21 @@
 #include "canvas_store_support.h"
 
 #include "app/clip_item.h"
+#include "app/picture_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QtEndian>
 #include <cstdint>
 #include <limits>
 
 using namespace CanvasTest;
+using PictureFixtures::encoded;
+using PictureFixtures::pngHeader;
+using PictureFixtures::withoutResolution;
 
 namespace {
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format));
-    return data;
-}
 
 QImage filled(int w, int h)
 {
@@ -30,18 +24,10 @@ QImage filled(int w, int h)
     return image;
 }
 
-// Without the resolution Qt records in every PNG, so that a pixel is a point.
+// Without a recorded resolution, so that a pixel is a point.
 QByteArray png(int w, int h)
 {
-    const QByteArray data = encoded(filled(w, h), "PNG");
-    QByteArray out = data.left(8);
-    for (qsizetype at = 8; at + 8 <= data.size();) {
-        const qsizetype length = qFromBigEndian<quint32>(data.constData() + at);
-        if (data.mid(at + 4, 4) != "pHYs")
-            out += data.mid(at, length + 12);
-        at += length + 12;
-    }
-    return out;
+    return withoutResolution(encoded(filled(w, h), "PNG"));
 }
 
 // A JPEG whose EXIF block records the given orientation.
@@ -57,38 +43,6 @@ QByteArray jpegWithOrientation(int w, int h, quint16 orientation)
     segment += char((payload.size() + 2) >> 8);
     segment += char((payload.size() + 2) & 0xFF);
     return jpeg.left(2) + segment + payload + jpeg.mid(2);
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (const char byte : data) {
-        crc ^= quint8(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &fields)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(fields.size()), chunk.data());
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(type + fields), crc.data());
-    return chunk + type + fields + crc;
-}
-
-// A header and no pixel data: enough for every size check, nothing to decode.
-QByteArray pngHeaderOnly(quint32 w, quint32 h)
-{
-    QByteArray fields(13, '\0');
-    qToBigEndian(w, fields.data());
-    qToBigEndian(h, fields.data() + 4);
-    fields[8] = 8;
-    fields[9] = 2;
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", fields) + pngChunk("IDAT", {})
-        + pngChunk("IEND", {});
 }
 
 const QRectF view(0, 0, 1000, 800);
@@ -173,7 +127,7 @@ TEST_F(CanvasStorePicturesTest, ResolutionTurnsPixelsIntoPoints)
     EXPECT_NEAR(item.width, 100, 0.01);
     EXPECT_NEAR(item.height, 50, 0.01);
     // Without a recorded resolution a pixel is a point.
-    EXPECT_EQ(pictureSizeInPoints(pngHeaderOnly(30, 20), QSize(30, 20)), QSizeF(30, 20));
+    EXPECT_EQ(pictureSizeInPoints(pngHeader(30, 20), QSize(30, 20)), QSizeF(30, 20));
 }
 
 TEST_F(CanvasStorePicturesTest, InsertionCascadesEverySixItems)
@@ -404,7 +358,7 @@ TEST_F(CanvasStorePicturesTest, ThumbnailsComeInStepsAndCropsAreCut)
 
 TEST_F(CanvasStorePicturesTest, HugePicturesAreRefusedFromTheHeader)
 {
-    const CanvasItem huge = pictureItem(pngHeaderOnly(20001, 20000), 100, 100);
+    const CanvasItem huge = pictureItem(pngHeader(20001, 20000), 100, 100);
     EXPECT_EQ(store->pixelSize(huge), QSize(20001, 20000));
     EXPECT_FALSE(store->fullImage(huge));
     EXPECT_FALSE(store->thumbnail(huge, 256));
@@ -414,7 +368,7 @@ TEST_F(CanvasStorePicturesTest, HugePicturesAreRefusedFromTheHeader)
     QImageReader over(&file);
     EXPECT_FALSE(CanvasStore::withinPixelLimit(over));
     QBuffer at;
-    at.setData(pngHeaderOnly(20000, 20000));
+    at.setData(pngHeader(20000, 20000));
     QImageReader limit(&at);
     EXPECT_TRUE(CanvasStore::withinPixelLimit(limit));
     QBuffer junk;
