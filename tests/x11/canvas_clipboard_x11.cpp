@@ -62,4 +62,5 @@ TEST_F(X11Fixture, CanvasCopyReachesOtherApplicationsInThreeForms)
     ASSERT_TRUE(clipping);
     EXPECT_EQ(clipping->items.size(), 3);
     EXPECT_EQ(clipping->pictures.value(QStringLiteral("P1.png")), png(30, 20));
+    pasteboard.clearContents();
 }

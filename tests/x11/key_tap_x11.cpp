@@ -78,6 +78,8 @@ protected:
     // A picture and nothing else on the clipboard, offered by xclip.
     void copyPictureOnly()
     {
+        // Whatever an earlier test left there must not satisfy the wait below.
+        pasteboard.clearContents();
         const QString file = scratch.filePath(QStringLiteral("shot.png"));
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
