@@ -416,6 +416,20 @@ TEST_F(LinkPreviewNetworkTest, BodiesCutShortByTheServer)
     EXPECT_FALSE(fetchBody("/short", pictureLimit, Body::Picture).data);
 }
 
+TEST_F(LinkPreviewNetworkTest, AServerThatStallsTimesOut)
+{
+    TestHttpServer::Response stalling {200, {{"Content-Type", "text/html"}}, QByteArray(1000, 's')};
+    stalling.stallAfter = 300;
+    server.serve("/stall", stalling);
+    // The fetch's own requests wait 8 seconds; a shorter wait shows the same path.
+    QNetworkRequest request(server.url(QStringLiteral("/stall")));
+    request.setTransferTimeout(300);
+    const Download page = download(request, pageLimit, Body::Page);
+    ASSERT_TRUE(page.data);
+    EXPECT_EQ(page.data->size(), 300);
+    EXPECT_FALSE(download(request, pictureLimit, Body::Picture).data);
+}
+
 TEST_F(LinkPreviewNetworkTest, FetchRunsOnAWorkerThread)
 {
     server.serveHtml("/page", "<title>From a worker</title>");

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <optional>
 
 // A small HTTP/1.1 server on 127.0.0.1 for one test: a fixed response per path, each
 // connection answered once and closed. It runs on the test's thread, so whatever waits
@@ -21,6 +22,8 @@ public:
         QByteArray body;
         // Without a length the body ends where the connection closes.
         bool announceLength = true;
+        // Headers and this part of the body are sent, then nothing more.
+        std::optional<qsizetype> stallAfter {};
     };
     struct Request
     {
@@ -89,6 +92,10 @@ private:
             out += name + ": " + value + "\r\n";
         if (response.announceLength)
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        if (response.stallAfter) {
+            socket.write(out + "\r\n" + response.body.left(*response.stallAfter));
+            return;
+        }
         socket.write(out + "\r\n" + response.body);
         socket.disconnectFromHost();
     }
