@@ -81,17 +81,24 @@ inline QByteArray pngChunk(const char *type, const QByteArray &data)
     return chunk + body + crc;
 }
 
-// A PNG that claims the given size and holds no pixel data: enough for every size check,
-// nothing to decode.
-inline QByteArray pngHeader(quint32 width, quint32 height)
+// Signature, header of the given size and format, the pixel data given, end.
+inline QByteArray pngFile(
+    quint32 width, quint32 height, char bitDepth, char colourType, const QByteArray &pixels)
 {
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(width, header.data());
     qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8; // bit depth
-    header[9] = 2; // RGB
-    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", {})
+    header[8] = bitDepth;
+    header[9] = colourType;
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", pixels)
         + pngChunk("IEND", {});
+}
+
+// A PNG that claims the given size and holds no pixel data: enough for every size check,
+// nothing to decode.
+inline QByteArray pngHeader(quint32 width, quint32 height)
+{
+    return pngFile(width, height, 8, 2, {}); // eight-bit RGB
 }
 
 // The PNG without the resolution Qt records in every PNG it writes.
@@ -110,15 +117,9 @@ inline QByteArray withoutResolution(const QByteArray &png)
 // A valid one-bit grey PNG of any size, cheap to build: the zero rows compress to almost nothing.
 inline QByteArray hugeBlankPng(quint32 width, quint32 height)
 {
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(width, header.data());
-    qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 1; // bit depth
-    header[9] = 0; // grey
     const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0');
-    QByteArray compressed = qCompress(rows, 9).mid(4); // zlib stream without Qt's length prefix
-    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", compressed)
-        + pngChunk("IEND", {});
+    const QByteArray compressed = qCompress(rows, 9).mid(4); // zlib stream without Qt's length prefix
+    return pngFile(width, height, 1, 0, compressed); // one-bit grey
 }
 
 } // namespace PictureFixtures
