@@ -1,4 +1,5 @@
 #include "canvas/model/canvas_item.h"
+#include "app/clip_item.h"
 
 #include "platform/json_format.h"
 
@@ -504,12 +505,9 @@ void clampGeometry(CanvasItem &item)
     }
 }
 
-const char *const pictureNamePattern = "^[A-Za-z0-9_-]{1,64}\\.png$";
-
 bool isValidPictureName(const QString &name)
 {
-    static const QRegularExpression pattern {QString::fromLatin1(pictureNamePattern)};
-    return name != QLatin1String("preview.png") && pattern.match(name).hasMatch();
+    return name != QLatin1String("preview.png") && isValidImageName(name);
 }
 
 bool isWebURL(const std::optional<QString> &text)

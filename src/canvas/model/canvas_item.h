@@ -76,9 +76,8 @@ struct CanvasItem
 // writes an item the loader would drop. Non-finite values become the nearest sane ones.
 void clampGeometry(CanvasItem &item);
 
-// The picture-name rule; names taken from data are checked before any file is opened.
-extern const char *const pictureNamePattern;
-// Matches the pattern and is not "preview.png", which names the canvas's own preview.
+// The picture-name rule, checked on names taken from data before any file is opened: a name the
+// system itself made (isValidImageName) other than "preview.png", the canvas's own preview.
 bool isValidPictureName(const QString &name);
 
 // An http or https address with a host, in any letter case.
