@@ -14,14 +14,30 @@ void appendString(QByteArray &out, const QString &text)
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '/': out.append("\\/"); break;
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
+        case '"':
+            out.append("\\\"");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '/':
+            out.append("\\/");
+            break;
+        case '\b':
+            out.append("\\b");
+            break;
+        case '\f':
+            out.append("\\f");
+            break;
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
         default:
             if (c < 0x20) {
                 char buffer[8];
@@ -54,8 +70,12 @@ void appendValue(QByteArray &out, const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
-    case QJsonValue::Undefined: out.append("null"); break;
-    case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
+    case QJsonValue::Undefined:
+        out.append("null");
+        break;
+    case QJsonValue::Bool:
+        out.append(value.toBool() ? "true" : "false");
+        break;
     case QJsonValue::Double: {
         // Integers beyond a double's exact range were read exactly; write them back so.
         const double number = value.toDouble();
@@ -66,7 +86,9 @@ void appendValue(QByteArray &out, const QJsonValue &value)
             appendNumber(out, number);
         break;
     }
-    case QJsonValue::String: appendString(out, value.toString()); break;
+    case QJsonValue::String:
+        appendString(out, value.toString());
+        break;
     case QJsonValue::Array: {
         out.append('[');
         bool first = true;
@@ -156,7 +178,7 @@ std::optional<QUuid> uuidMember(const QJsonObject &object, const QString &key)
 std::optional<Timestamp> dateMember(const QJsonObject &object, const QString &key)
 {
     const auto number = numberMember(object, key);
-    return number ? std::optional(Timestamp{*number}) : std::nullopt;
+    return number ? std::optional(Timestamp {*number}) : std::nullopt;
 }
 
 namespace {
@@ -185,10 +207,19 @@ std::optional<double> optionalNumber(const QJsonObject &object, const QString &k
     return value;
 }
 
+std::optional<bool> optionalBool(const QJsonObject &object, const QString &key, bool &ok)
+{
+    if (isAbsent(object, key))
+        return std::nullopt;
+    const auto value = boolMember(object, key);
+    ok = ok && value.has_value();
+    return value;
+}
+
 std::optional<Timestamp> optionalDate(const QJsonObject &object, const QString &key, bool &ok)
 {
     const auto number = optionalNumber(object, key, ok);
-    return number ? std::optional(Timestamp{*number}) : std::nullopt;
+    return number ? std::optional(Timestamp {*number}) : std::nullopt;
 }
 
 std::optional<QUuid> optionalUuid(const QJsonObject &object, const QString &key, bool &ok)

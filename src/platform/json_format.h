@@ -35,6 +35,7 @@ std::optional<Timestamp> dateMember(const QJsonObject &object, const QString &ke
 // is an error, reported through `ok`.
 std::optional<QString> optionalString(const QJsonObject &object, const QString &key, bool &ok);
 std::optional<double> optionalNumber(const QJsonObject &object, const QString &key, bool &ok);
+std::optional<bool> optionalBool(const QJsonObject &object, const QString &key, bool &ok);
 std::optional<Timestamp> optionalDate(const QJsonObject &object, const QString &key, bool &ok);
 std::optional<QUuid> optionalUuid(const QJsonObject &object, const QString &key, bool &ok);
 

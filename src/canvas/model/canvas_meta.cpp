@@ -39,19 +39,12 @@ std::optional<CanvasMeta> canvasMetaFromJson(const QJsonValue &value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     bool ok = true;
-    const auto optionalBool = [&](const QString &key) -> std::optional<bool> {
-        const QJsonValue member = object.value(key);
-        if (member.isUndefined() || member.isNull())
-            return std::nullopt;
-        ok = ok && member.isBool();
-        return member.isBool() ? std::optional(member.toBool()) : std::nullopt;
-    };
     CanvasMeta meta;
     meta.zoom = optionalNumber(object, QStringLiteral("zoom"), ok);
     meta.panX = optionalNumber(object, QStringLiteral("panX"), ok);
     meta.panY = optionalNumber(object, QStringLiteral("panY"), ok);
-    meta.focus = optionalBool(QStringLiteral("focus"));
-    meta.light = optionalBool(QStringLiteral("light"));
+    meta.focus = optionalBool(object, QStringLiteral("focus"), ok);
+    meta.light = optionalBool(object, QStringLiteral("light"), ok);
     if (!ok)
         return std::nullopt;
     return meta;
