@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_utils.h"
+
 #include <QList>
 #include <QString>
 #include <algorithm>
@@ -9,8 +11,8 @@
 // any width), so a line break still searches.
 inline bool isTemplateSearch(const QString &query)
 {
-    return std::any_of(query.begin(), query.end(),
-        [](QChar c) { return c != u'\t' && c.category() != QChar::Separator_Space; });
+    return std::any_of(
+        query.begin(), query.end(), [](QChar c) { return !TextUtils::isWhitespace(c.unicode()); });
 }
 
 // The templates the gallery lists: the search results, best first, while the query is not blank
