@@ -1,5 +1,7 @@
 #include "canvas/templates/mark_sketch.h"
 
+#include "canvas/model/stroke_geometry.h"
+
 #include <QLineF>
 #include <QtMath>
 #include <algorithm>
@@ -22,11 +24,6 @@ qreal jitter(quint32 seed, int index)
 qreal smoothJitter(quint32 seed, int index)
 {
     return 0.5 * jitter(seed, index) + 0.25 * (jitter(seed, index - 1) + jitter(seed, index + 1));
-}
-
-qreal fourDecimals(qreal value)
-{
-    return std::round(value * 10000.0) / 10000.0;
 }
 
 struct Draft
@@ -64,11 +61,10 @@ QList<qreal> finish(Draft draft, const QRectF &extent)
 {
     const QRectF note(0, 0, 1, 1);
     const QRectF box = extent.isEmpty() ? note : extent.intersected(note);
-    const qreal left = fourDecimals(box.left()), right = fourDecimals(box.right());
-    const qreal top = fourDecimals(box.top()), bottom = fourDecimals(box.bottom());
+    const qreal left = round4(box.left()), right = round4(box.right());
+    const qreal top = round4(box.top()), bottom = round4(box.bottom());
     for (QPointF &p : draft.points)
-        p = QPointF(
-            std::clamp(fourDecimals(p.x()), left, right), std::clamp(fourDecimals(p.y()), top, bottom));
+        p = QPointF(std::clamp(round4(p.x()), left, right), std::clamp(round4(p.y()), top, bottom));
     if (!extent.isEmpty()) {
         const auto getX = [](const QPointF &p) { return p.x(); };
         const auto getY = [](const QPointF &p) { return p.y(); };

@@ -1,5 +1,7 @@
 #include "canvas/templates/template_board.h"
 
+#include "canvas/model/stroke_geometry.h"
+
 #include <QUuid>
 #include <algorithm>
 
@@ -63,10 +65,11 @@ CanvasItem makeTemplateArrow(const CanvasItem &from, const CanvasItem &to, bool 
     arrow.kind = QStringLiteral("arrow");
     arrow.from = from.id;
     arrow.to = to.id;
-    arrow.x = std::min(from.x, to.x);
-    arrow.y = std::min(from.y, to.y);
-    arrow.width = std::max(from.x + from.width, to.x + to.width) - arrow.x;
-    arrow.height = std::max(from.y + from.height, to.y + to.height) - arrow.y;
+    const QRectF box = unionOf(from.rect(), to.rect());
+    arrow.x = box.x();
+    arrow.y = box.y();
+    arrow.width = box.width();
+    arrow.height = box.height();
     if (plain)
         arrow.plain = true;
     return arrow;
@@ -79,6 +82,11 @@ NoteMark penMark(const QString &color, qreal width, QList<qreal> points)
     mark.color = color;
     mark.width = width;
     return mark;
+}
+
+NoteMark inkMark(qreal width, QList<qreal> points)
+{
+    return penMark(QStringLiteral("ink"), width, std::move(points));
 }
 
 NoteMark highlighterMark(const QString &color, qreal width, QList<qreal> points)

@@ -36,6 +36,8 @@ CanvasItem makeTemplateText(const QString &text, qreal dx, qreal dy, qreal width
 CanvasItem makeTemplateArrow(const CanvasItem &from, const CanvasItem &to, bool plain);
 
 NoteMark penMark(const QString &color, qreal width, QList<qreal> points);
+// A pen mark in the note's own ink colour.
+NoteMark inkMark(qreal width, QList<qreal> points);
 NoteMark highlighterMark(const QString &color, qreal width, QList<qreal> points);
 
 // Collects one sample board in build order, every item placed at anchor + offset.
