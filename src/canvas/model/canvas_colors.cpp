@@ -67,13 +67,13 @@ QColor blended(const QColor &from, const QColor &to, double fraction)
         mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
 }
 
+} // namespace
+
 QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(opacity));
     return color;
 }
-
-} // namespace
 
 QString paletteFamily(const std::optional<QString> &name)
 {

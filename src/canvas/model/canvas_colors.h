@@ -19,6 +19,8 @@ struct StickyColors
 // Canvas items name their colours with words; every drawer of an item resolves them here,
 // so the board, the preview and the export agree. All colours are sRGB.
 
+// The colour with its alpha replaced by opacity (0 to 1).
+QColor withOpacity(QColor color, double opacity);
 // One of "sky", "rose", "peach", "lilac", "peri", "stone"; synonyms map case-sensitively.
 QString paletteFamily(const std::optional<QString> &name);
 QColor paletteColor(const std::optional<QString> &name);

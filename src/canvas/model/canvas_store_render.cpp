@@ -24,12 +24,6 @@ const QString previewFileName = QStringLiteral("preview.png");
 // Fonts are sized in points; at 72 dots per inch a point is a canvas unit.
 constexpr int dotsPerMeterAt72 = 2835;
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 QColor backgroundGrey(bool light)
 {
     const float level = light ? 0.96f : 0.11f;
@@ -84,11 +78,11 @@ void drawFrame(QPainter &painter, const CanvasItem &item, const Theme &theme)
     const QRectF rect = item.rect();
     const auto fill = fillColor(item.color);
     const QPainterPath path = roundedRect(rect, 14);
-    painter.fillPath(path, fill ? withAlpha(*fill, 0.14) : withAlpha(theme.base, 0.05));
-    painter.strokePath(path, QPen(withAlpha(theme.base, 0.18), 1));
+    painter.fillPath(path, fill ? withOpacity(*fill, 0.14) : withOpacity(theme.base, 0.05));
+    painter.strokePath(path, QPen(withOpacity(theme.base, 0.18), 1));
     const QString title = item.text && !item.text->isEmpty() ? *item.text : QStringLiteral("Dorel");
     drawText(painter, QRectF(rect.left() + 12, rect.top() + 10, rect.width() - 24, 22), title,
-        systemFont(13, QFont::DemiBold), withAlpha(theme.base, 0.85));
+        systemFont(13, QFont::DemiBold), withOpacity(theme.base, 0.85));
 }
 
 void drawInk(QPainter &painter, const CanvasItem &item)
@@ -118,16 +112,10 @@ void drawNote(QPainter &painter, const CanvasItem &item, bool light)
     painter.save();
     painter.setClipPath(path, Qt::IntersectClip);
     for (const NoteMark &mark : item.marks.value_or(QList<NoteMark> {})) {
-        if (mark.points.size() < 4)
-            continue;
-        QList<QPointF> points;
-        for (qsizetype k = 0; 2 * k + 1 < mark.points.size(); ++k)
-            points.append({rect.left() + mark.points[2 * k] * rect.width(),
-                rect.top() + mark.points[2 * k + 1] * rect.height()});
-        QPainterPath stroke;
-        addSmoothStroke(stroke, points);
+        const QPainterPath stroke = InkShape {{mark.points}}.path(rect);
         const double alpha = mark.highlighter.value_or(false) ? 0.38 : 1;
-        painter.strokePath(stroke, roundPen(withAlpha(inkColor(mark.color, colors.ink), alpha), mark.width));
+        painter.strokePath(
+            stroke, roundPen(withOpacity(inkColor(mark.color, colors.ink), alpha), mark.width));
     }
     painter.restore();
 }
@@ -226,7 +214,7 @@ void CanvasStore::render(const QList<CanvasItem> &items, QPainter &painter, bool
                 const QPainterPath path = ArrowShape {arrowEndpoint(a, z.center()),
                     arrowEndpoint(z, a.center()), !item.plain.value_or(false)}
                                               .path();
-                QPen pen(withAlpha(theme.base, 0.8), 2);
+                QPen pen(withOpacity(theme.base, 0.8), 2);
                 pen.setCapStyle(Qt::RoundCap);
                 painter.strokePath(path, pen);
             }
@@ -255,14 +243,14 @@ void CanvasStore::render(const QList<CanvasItem> &items, QPainter &painter, bool
             drawText(painter, QRectF(rect.left() + 12, y + 12, rect.width() - 24, 36),
                 item.linkTitle.value_or(host), systemFont(13, QFont::DemiBold), theme.base);
             drawText(painter, QRectF(rect.left() + 12, rect.bottom() - 24, rect.width() - 24, 16), host,
-                systemFont(11, QFont::Normal), withAlpha(theme.base, 0.6));
+                systemFont(11, QFont::Normal), withOpacity(theme.base, 0.6));
         } else if (const auto picture = item.imageName
                 ? thumbnail(item, int(std::ceil(std::max(item.width, item.height) * scale)))
                 : std::nullopt) {
             drawPicture(painter, item, *picture);
         } else if (item.fill == QLatin1String("clear") && item.text) {
             drawTextBox(painter, item, theme);
-        } else if (!item.kind && !item.imageName && item.text && item.color) {
+        } else if (item.isNote()) {
             drawNote(painter, item, light);
         } else if (item.text) {
             drawPlainCard(painter, item, theme);
