@@ -29,17 +29,6 @@ void cancel(WorkItemPtr &work)
     work.reset();
 }
 
-// Everything that is not an arrow counts as content; arrows only join it.
-std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items)
-{
-    QList<QRectF> rects;
-    for (const CanvasItem &item : items) {
-        if (!item.isArrow())
-            rects.append(item.rect());
-    }
-    return unionOf(rects);
-}
-
 void endSelectionAndEditing(CanvasStore &store)
 {
     store.setSelectedIDs({});

@@ -1,5 +1,6 @@
 #include "canvas/board/view_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 QPointF ViewState::toView(QPointF canvasPoint) const

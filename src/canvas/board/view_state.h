@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <algorithm>
 #include <optional>
 
 // Zoom and pan of a board: a canvas point p shows at p * zoom + pan (view points).
@@ -57,22 +56,3 @@ ViewState slideView(const QRectF &slide, QSizeF boardSize);
 // The view that shows one picture large, clear of the top controls (unless in focus mode)
 // and of the picture pill below.
 ViewState pictureView(const QRectF &frame, QSizeF boardSize, bool focus);
-
-// The bounds of rects; unlike QRectF::united, empty rectangles count. None for no rectangles.
-template <typename Range> std::optional<QRectF> unionOf(const Range &rects)
-{
-    std::optional<QRectF> bounds;
-    for (const QRectF &rect : rects) {
-        const QRectF r = rect.normalized();
-        if (!bounds) {
-            bounds = r;
-            continue;
-        }
-        const double left = std::min(bounds->left(), r.left());
-        const double top = std::min(bounds->top(), r.top());
-        const double right = std::max(bounds->right(), r.right());
-        const double bottom = std::max(bounds->bottom(), r.bottom());
-        bounds = QRectF(left, top, right - left, bottom - top);
-    }
-    return bounds;
-}

@@ -287,6 +287,8 @@ private:
     bool m_previewSubmitted = false;
 };
 
+// The union of all items but arrows (arrows only join content); none when there are none.
+std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items);
 // The union of all items but arrows, grown by 6 % of its longer side; none when empty.
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items);
 

@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QUrl>
 #include <cmath>
+#include <ranges>
 
 namespace {
 
@@ -159,15 +160,15 @@ void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &pictur
 
 } // namespace
 
+std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items)
+{
+    return unionOf(items | std::views::filter([](const CanvasItem &item) { return !item.isArrow(); })
+        | std::views::transform(&CanvasItem::rect));
+}
+
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items)
 {
-    std::optional<QRectF> bounds;
-    for (const CanvasItem &item : items) {
-        if (item.isArrow())
-            continue;
-        const QRectF rect = item.rect().normalized();
-        bounds = bounds ? unionOf(*bounds, rect) : rect;
-    }
+    const std::optional<QRectF> bounds = unionOfContent(items);
     if (!bounds)
         return std::nullopt;
     const double m = 0.06 * std::max(bounds->width(), bounds->height());

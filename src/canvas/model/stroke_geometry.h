@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <optional>
 
 // Geometry every drawer of ink and arrows shares. Pure functions: the renderer calls them
 // off the main thread.
@@ -41,6 +42,15 @@ struct ArrowShape
 
 // The smallest rectangle holding both, zero-sized ones included (QRectF::united skips those).
 QRectF unionOf(const QRectF &a, const QRectF &b);
+
+// The bounds of rects, zero-sized ones included; none for no rectangles.
+template <typename Range> std::optional<QRectF> unionOf(Range &&rects)
+{
+    std::optional<QRectF> bounds;
+    for (const QRectF &rect : rects)
+        bounds = bounds ? unionOf(*bounds, rect) : rect.normalized();
+    return bounds;
+}
 
 // Where the line from the rectangle's centre toward `toward` leaves the rectangle grown by 6;
 // the target itself when it lies inside.

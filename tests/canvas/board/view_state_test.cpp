@@ -1,4 +1,5 @@
 #include "canvas/board/view_state.h"
+#include "canvas/model/stroke_geometry.h"
 
 #include <QList>
 #include <gtest/gtest.h>
