@@ -353,6 +353,17 @@ QList<CanvasItem> CanvasViewport::pictureOrder() const
     return orderedInRows(pictures, 120, [](const CanvasItem &item) { return QPointF(item.x, item.y); });
 }
 
+std::optional<qsizetype> CanvasViewport::zoomedIndex(const QList<CanvasItem> &pictures) const
+{
+    if (!m_zoomedImage)
+        return std::nullopt;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].id == *m_zoomedImage)
+            return i;
+    }
+    return std::nullopt;
+}
+
 void CanvasViewport::zoomToImage(const QUuid &id)
 {
     if (!m_store)
@@ -376,13 +387,11 @@ void CanvasViewport::stepImageZoom(int step)
     if (!m_zoomedImage)
         return;
     const QList<CanvasItem> pictures = pictureOrder();
-    const auto current = std::find_if(
-        pictures.begin(), pictures.end(), [&](const CanvasItem &item) { return item.id == *m_zoomedImage; });
-    if (current == pictures.end())
+    const std::optional<qsizetype> i = zoomedIndex(pictures);
+    if (!i)
         return;
-    const qsizetype i = current - pictures.begin();
-    const qsizetype j = std::clamp<qsizetype>(i + step, 0, pictures.size() - 1);
-    if (j == i)
+    const qsizetype j = std::clamp<qsizetype>(*i + step, 0, pictures.size() - 1);
+    if (j == *i)
         showImagePill();
     else
         zoomToImage(pictures[j].id);

@@ -127,6 +127,8 @@ public:
 
     // Picture zoom.
     QList<CanvasItem> pictureOrder() const;
+    // Where the zoomed picture stands in pictures; none when no picture is zoomed or it is not there.
+    std::optional<qsizetype> zoomedIndex(const QList<CanvasItem> &pictures) const;
     void zoomToImage(const QUuid &id);
     void stepImageZoom(int step);
     void leaveImageZoom();

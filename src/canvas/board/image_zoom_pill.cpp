@@ -78,16 +78,7 @@ protected:
 ImageZoomPill::Position ImageZoomPill::positionOf(const CanvasViewport &viewport)
 {
     const QList<CanvasItem> pictures = viewport.pictureOrder();
-    Position position {0, int(pictures.size())};
-    if (const std::optional<QUuid> zoomed = viewport.zoomedImage()) {
-        for (int i = 0; i < pictures.size(); ++i) {
-            if (pictures[i].id == *zoomed) {
-                position.index = i;
-                break;
-            }
-        }
-    }
-    return position;
+    return {int(viewport.zoomedIndex(pictures).value_or(0)), int(pictures.size())};
 }
 
 ImageZoomPill::ImageZoomPill(CanvasViewport *viewport, QWidget *parent)
