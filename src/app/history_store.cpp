@@ -2,6 +2,7 @@
 
 #include "app/clipboard_monitor.h"
 #include "app/png_normalizer.h"
+#include "app/screen_scale.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/file_utils.h"
@@ -15,10 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
@@ -52,17 +51,6 @@ bool entryExists(const QString &path)
 Timestamp now()
 {
     return platform().clock->now();
-}
-
-// The largest device pixel ratio among the screens; 2 without any screen.
-double screenScale()
-{
-    double scale = 0;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        for (const QScreen *screen : QGuiApplication::screens())
-            scale = std::max(scale, screen->devicePixelRatio());
-    }
-    return scale > 0 ? scale : 2.0;
 }
 
 } // namespace
@@ -371,7 +359,7 @@ QImage HistoryStore::thumbnail(const ClipItem &item)
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    image.setDevicePixelRatio(screenScale());
+    image.setDevicePixelRatio(screensBackingScale());
     const qsizetype cost = image.bytesPerLine() * image.height();
     m_thumbnails.insert(*item.imageName, new QImage(image), cost);
     return image;
