@@ -51,6 +51,8 @@ public:
     // Replaces the pasteboard's contents with the item; a picture whose file cannot be read
     // leaves the pasteboard empty.
     void writeToPasteboard(const ClipItem &item) const;
+    // Adds a picture to what the pasteboard holds: its PNG form, and its TIFF form unless empty.
+    static void writePicture(const QByteArray &png, const QByteArray &tiff);
 
     // Editing.
     void togglePin(const QUuid &id);
