@@ -1,12 +1,12 @@
 // Packs and unpacks a canvas holding 300 MB of pictures and compares it with copying the
 // same bytes with cp; then times the thumbnailer on large documents.
+#include "app/png_normalizer.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/dorel_writer.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/fake/fake_platform.h"
 #include "thumbnail_provider.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,11 +34,7 @@ QByteArray previewPng()
 {
     QImage image(640, 400, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
+    return encodePNG(image);
 }
 
 double seconds(const QElapsedTimer &timer)

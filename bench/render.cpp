@@ -1,10 +1,10 @@
 // Renders the preview picture and a 6000-pixel export of a canvas with 2,000 mixed items and
 // 50 pictures, on one worker thread as the preview queue does. Goal: the preview under 100 ms.
 
+#include "app/png_normalizer.h"
 #include "bench_support.h"
 #include "canvas/model/canvas_store.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -24,11 +24,7 @@ QByteArray picturePNG(int seed)
     painter.setPen(QPen(Qt::white, 20));
     painter.drawEllipse(200, 200, 1200, 800);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return encodePNG(image);
 }
 
 QList<CanvasItem> mixedItems(CanvasStore &store)

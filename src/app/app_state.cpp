@@ -9,7 +9,6 @@
 #include "history-panel/paste_keystroke.h"
 #include "platform/accessibility_trust.h"
 #include "platform/main_queue.h"
-#include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "settings/onboarding_controller.h"
 
@@ -64,7 +63,7 @@ HistoryPanelController &AppState::panel()
             this);
         m_panel->setServices({[self] {
             if (self)
-                self->monitor().lastChange = platform().pasteboard->changeCount();
+                self->monitor().markOwnWrite();
         }});
     }
     return *m_panel;
@@ -117,16 +116,10 @@ void AppState::start()
     registerHotKeys();
 }
 
-void AppState::togglePin(const ClipItem &item)
-{
-    m_store->togglePin(item.id);
-}
-
 void AppState::pick(const ClipItem &item)
 {
     m_store->writeToPasteboard(item);
-    // Our own write is no new copy.
-    monitor().lastChange = platform().pasteboard->changeCount();
+    monitor().markOwnWrite();
     const QPointer<AppState> self(this);
     const QUuid id = item.id;
     platform().mainQueue->asyncAfter(bumpDelay, [self, id] {

@@ -35,7 +35,6 @@ public:
 
     // Starts the services; called once by the launch sequence.
     void start();
-    void togglePin(const ClipItem &item);
     // Puts a picked history item on the pasteboard, pastes it when trusted, and moves it to
     // the top a moment later.
     void pick(const ClipItem &item);

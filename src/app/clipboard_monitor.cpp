@@ -31,10 +31,15 @@ ClipboardMonitor::ClipboardMonitor(HistoryStore &store, QObject *parent)
     , m_currentApp(nameOf(platform().workspace->frontmostApplication()))
 {
     // Whatever is on the pasteboard at launch is not a new copy.
-    lastChange = m_pasteboard.changeCount();
+    markOwnWrite();
 }
 
 ClipboardMonitor::~ClipboardMonitor() = default;
+
+void ClipboardMonitor::markOwnWrite()
+{
+    lastChange = m_pasteboard.changeCount();
+}
 
 const QStringList &ClipboardMonitor::skippedTypes()
 {

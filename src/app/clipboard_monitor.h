@@ -13,8 +13,8 @@ class RepeatingTimer;
 struct RunningApplication;
 
 // Polls the pasteboard's change count and hands every new copy of another application to the
-// history, unless a skip rule drops it. Every writer of the pasteboard stores the new change
-// count in lastChange right after writing, so our own writes are never recorded.
+// history, unless a skip rule drops it. Every writer of the pasteboard calls markOwnWrite()
+// right after writing, so our own writes are never recorded.
 class ClipboardMonitor : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,8 @@ public:
     void poll();
 
     qint64 lastChange = 0;
+    // Takes the pasteboard's present contents as our own write, not a new copy.
+    void markOwnWrite();
 
     const std::optional<QString> &previousApp() const { return m_previousApp; }
     const std::optional<QString> &currentApp() const { return m_currentApp; }

@@ -2,6 +2,7 @@
 
 #include "app/clipboard_monitor.h"
 #include "app/png_normalizer.h"
+#include "app/screen_scale.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/file_utils.h"
@@ -15,10 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
@@ -52,17 +51,6 @@ bool entryExists(const QString &path)
 Timestamp now()
 {
     return platform().clock->now();
-}
-
-// The largest device pixel ratio among the screens; 2 without any screen.
-double screenScale()
-{
-    double scale = 0;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        for (const QScreen *screen : QGuiApplication::screens())
-            scale = std::max(scale, screen->devicePixelRatio());
-    }
-    return scale > 0 ? scale : 2.0;
 }
 
 } // namespace
@@ -159,12 +147,9 @@ void HistoryStore::addPNG(
     const QByteArray &png, const std::optional<QString> &sourceApp, std::optional<Timestamp> date)
 {
     const QString fingerprint = FileUtils::sha256Hex(png);
-    for (const ClipItem &existing : std::as_const(m_items)) {
-        if (existing.kind == ClipKind::Image && existing.fingerprint == fingerprint) {
-            bump(existing.id);
-            return;
-        }
-    }
+    // Checked before writing, so a copy already recorded leaves no file behind.
+    if (bumpDuplicate(ClipKind::Image, fingerprint))
+        return;
     const QString name
         = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     QFile file(m_imagesFolder + QLatin1Char('/') + name);
@@ -186,21 +171,27 @@ void HistoryStore::addPNG(
 
 void HistoryStore::insert(ClipItem item)
 {
-    // The same content of another kind is another entry: picking it must paste that kind.
-    for (const ClipItem &existing : std::as_const(m_items)) {
-        if (existing.kind == item.kind && existing.fingerprint == item.fingerprint) {
-            bump(existing.id);
-            return;
-        }
-    }
+    if (bumpDuplicate(item.kind, item.fingerprint))
+        return;
     qsizetype position = 0;
     while (position < m_items.size() && m_items.at(position).date > item.date)
         ++position;
-    QList<ClipItem> items = std::move(m_items);
-    items.insert(position, std::move(item));
-    setItems(std::move(items));
+    // Published once, by the limit, together with what it drops.
+    m_items.insert(position, std::move(item));
     enforceLimit();
     save();
+}
+
+bool HistoryStore::bumpDuplicate(ClipKind kind, const QString &fingerprint)
+{
+    // The same content of another kind is another entry: picking it must paste that kind.
+    for (const ClipItem &existing : std::as_const(m_items)) {
+        if (existing.kind == kind && existing.fingerprint == fingerprint) {
+            bump(existing.id);
+            return true;
+        }
+    }
+    return false;
 }
 
 void HistoryStore::bump(const QUuid &id)
@@ -211,15 +202,12 @@ void HistoryStore::bump(const QUuid &id)
     QList<ClipItem> items = std::move(m_items);
     if (items.at(index).pinned) {
         items[index].date = now();
-        setItems(std::move(items));
     } else {
         ClipItem item = items.takeAt(index);
-        setItems(std::move(items));
         item.date = now();
-        items = std::move(m_items);
         items.prepend(std::move(item));
-        setItems(std::move(items));
     }
+    setItems(std::move(items));
     save();
 }
 
@@ -233,24 +221,19 @@ void HistoryStore::enforceLimit()
 {
     const int limit = historyLimit();
     int unpinned = 0;
-    qsizetype firstDropped = -1;
-    for (qsizetype i = 0; i < m_items.size() && firstDropped < 0; ++i) {
-        if (!m_items.at(i).pinned && ++unpinned > limit)
-            firstDropped = i;
-    }
-    if (firstDropped < 0) {
-        setItems(std::move(m_items));
-        return;
-    }
+    dropItems([limit, &unpinned](const ClipItem &item) { return !item.pinned && ++unpinned > limit; });
+}
+
+void HistoryStore::dropItems(const std::function<bool(const ClipItem &)> &drop)
+{
     QList<ClipItem> kept;
     kept.reserve(m_items.size());
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        const ClipItem &item = m_items.at(i);
-        if (i < firstDropped || item.pinned) {
+    // In list order, so that a counting rule sees the newest first.
+    for (const ClipItem &item : std::as_const(m_items)) {
+        if (!drop(item))
             kept.append(item);
-        } else if (item.imageName) {
+        else if (item.imageName)
             removePicture(*item.imageName);
-        }
     }
     setItems(std::move(kept));
 }
@@ -263,19 +246,17 @@ void HistoryStore::togglePin(const QUuid &id)
     if (index < 0)
         return;
     QList<ClipItem> items = std::move(m_items);
-    items[index].pinned = !items.at(index).pinned;
-    const bool pinned = items.at(index).pinned;
-    setItems(std::move(items));
-    if (pinned) {
+    ClipItem &item = items[index];
+    item.pinned = !item.pinned;
+    if (item.pinned) {
         if (!m_justUnpinned.remove(id)) {
             m_justPinned.insert(id);
-            items = std::move(m_items);
-            items[index].pinnedAt = now();
-            setItems(std::move(items));
+            item.pinnedAt = now();
         }
     } else if (!m_justPinned.remove(id)) {
         m_justUnpinned.insert(id);
     }
+    setItems(std::move(items));
     save();
 }
 
@@ -309,30 +290,14 @@ void HistoryStore::deleteItem(const ClipItem &item)
 
 void HistoryStore::deleteUnpinned(const QString &fromApp)
 {
-    QList<ClipItem> kept;
-    for (const ClipItem &item : std::as_const(m_items)) {
-        if (!item.pinned && item.sourceApp == fromApp) {
-            if (item.imageName)
-                removePicture(*item.imageName);
-        } else {
-            kept.append(item);
-        }
-    }
-    setItems(std::move(kept));
+    dropItems([&fromApp](const ClipItem &item) { return !item.pinned && item.sourceApp == fromApp; });
     save();
 }
 
 void HistoryStore::clearHistory()
 {
     ++m_generation;
-    QList<ClipItem> pinned;
-    for (const ClipItem &item : std::as_const(m_items)) {
-        if (item.pinned)
-            pinned.append(item);
-        else if (item.imageName)
-            removePicture(*item.imageName);
-    }
-    setItems(std::move(pinned));
+    dropItems([](const ClipItem &item) { return !item.pinned; });
     removeEntry(backupFile());
     save();
 }
@@ -371,7 +336,7 @@ QImage HistoryStore::thumbnail(const ClipItem &item)
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    image.setDevicePixelRatio(screenScale());
+    image.setDevicePixelRatio(screensBackingScale());
     const qsizetype cost = image.bytesPerLine() * image.height();
     m_thumbnails.insert(*item.imageName, new QImage(image), cost);
     return image;

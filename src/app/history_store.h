@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -50,6 +51,8 @@ public:
     // Replaces the pasteboard's contents with the item; a picture whose file cannot be read
     // leaves the pasteboard empty.
     void writeToPasteboard(const ClipItem &item) const;
+    // Adds a picture to what the pasteboard holds: its PNG form, and its TIFF form unless empty.
+    static void writePicture(const QByteArray &png, const QByteArray &tiff);
 
     // Editing.
     void togglePin(const QUuid &id);
@@ -107,6 +110,11 @@ private:
     void setAsideItemsFile();
     void removeOrphanedImages();
     void removePicture(const QString &imageName);
+    // Moves an entry of that kind and content to the top; false when there is none.
+    bool bumpDuplicate(ClipKind kind, const QString &fingerprint);
+    // Publishes the list without the items drop picks, asked in list order, and deletes their
+    // pictures.
+    void dropItems(const std::function<bool(const ClipItem &)> &drop);
     QSet<QString> imageNames() const;
     ClipItem newItem(ClipKind kind) const;
 

@@ -1,31 +1,9 @@
 #include "app/history_store.h"
+#include "app/png_normalizer.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
-#include <QImageWriter>
-
-namespace {
-
-// The TIFF form that applications reading only TIFF pictures take; none when the bytes
-// are no picture.
-std::optional<QByteArray> tiffRepresentation(const QByteArray &png)
-{
-    const QImage image = QImage::fromData(png);
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray tiff;
-    QBuffer buffer(&tiff);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "tiff");
-    if (!writer.write(image))
-        return std::nullopt;
-    return tiff;
-}
-
-} // namespace
 
 void HistoryStore::writeToPasteboard(const ClipItem &item) const
 {
@@ -42,13 +20,19 @@ void HistoryStore::writeToPasteboard(const ClipItem &item) const
         if (!file.open(QIODevice::ReadOnly))
             break;
         const QByteArray png = file.readAll();
-        pasteboard.setData(png, PasteboardType::png);
-        if (const std::optional<QByteArray> tiff = tiffRepresentation(png))
-            pasteboard.setData(*tiff, PasteboardType::tiff);
+        writePicture(png, tiffData(png));
         break;
     }
     case ClipKind::File:
         pasteboard.writeFileURLs(item.fileURLs());
         break;
     }
+}
+
+void HistoryStore::writePicture(const QByteArray &png, const QByteArray &tiff)
+{
+    Pasteboard &pasteboard = *platform().pasteboard;
+    pasteboard.setData(png, PasteboardType::png);
+    if (!tiff.isEmpty())
+        pasteboard.setData(tiff, PasteboardType::tiff);
 }

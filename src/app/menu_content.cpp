@@ -1,7 +1,9 @@
 #include "app/menu_content.h"
 
 #include "app/app_state.h"
+#include "app/clipboard_monitor.h"
 #include "app/hot_key.h"
+#include "app/screenshot_watcher.h"
 #include "app/shortcut.h"
 #include "platform/accessibility_trust.h"
 #include "platform/defaults.h"
@@ -12,10 +14,6 @@
 
 namespace {
 
-const QString recordingPausedKey = QStringLiteral("recordingPaused");
-const QString ignoredAppsKey = QStringLiteral("ignoredApps");
-const QString screenshotFolderPathKey = QStringLiteral("screenshotFolderPath");
-const QString screenshotFolderBookmarkKey = QStringLiteral("screenshotFolderBookmark");
 // Separates a command from its shortcut in an item's title.
 const QString shortcutGap = QStringLiteral("    ");
 
@@ -129,7 +127,7 @@ MenuContent::MenuContent(Services services, QObject *parent)
 {
     reloadSettings();
     m_observer = platform().notifications->addObserver(
-        QStringLiteral("monitorSettingsChanged"), [this] { reloadSettings(); });
+        Notifications::monitorSettingsChanged, [this] { reloadSettings(); });
 }
 
 MenuContent::~MenuContent()
@@ -163,10 +161,6 @@ void MenuContent::perform(const MenuEntry &entry)
     switch (entry.action) {
     case MenuAction::None:
         break;
-    case MenuAction::InstallUpdate:
-        platform().workspace->activate();
-        Updates::shared().checkForUpdates();
-        break;
     case MenuAction::ChooseAnotherShortcut:
         call(m_services.openSettingsInFront);
         break;
@@ -194,6 +188,7 @@ void MenuContent::perform(const MenuEntry &entry)
     case MenuAction::ClearHistory:
         confirmClearHistory();
         break;
+    case MenuAction::InstallUpdate:
     case MenuAction::CheckForUpdates:
         platform().workspace->activate();
         Updates::shared().checkForUpdates();
@@ -209,9 +204,8 @@ void MenuContent::perform(const MenuEntry &entry)
 
 void MenuContent::reloadSettings()
 {
-    const Defaults &defaults = *platform().defaults;
-    m_paused = defaults.boolValue(recordingPausedKey).value_or(false);
-    m_ignoredApps = defaults.stringListValue(ignoredAppsKey).value_or(QStringList());
+    m_paused = ClipboardMonitor::isPaused();
+    m_ignoredApps = ClipboardMonitor::ignoredApps();
     Q_EMIT changed();
 }
 
@@ -227,11 +221,11 @@ void MenuContent::togglePaused()
 
 void MenuContent::saveAgain(const QString &name)
 {
-    QStringList names = platform().defaults->stringListValue(ignoredAppsKey).value_or(QStringList());
+    QStringList names = ClipboardMonitor::ignoredApps();
     names.removeAll(name);
     if (m_services.setIgnoredApps)
         m_services.setIgnoredApps(names);
-    m_ignoredApps = platform().defaults->stringListValue(ignoredAppsKey).value_or(QStringList());
+    m_ignoredApps = ClipboardMonitor::ignoredApps();
     Q_EMIT changed();
 }
 
@@ -240,8 +234,8 @@ void MenuContent::turnOffScreenshots()
     if (m_services.stopScreenshots)
         m_services.stopScreenshots();
     // Without a stored path copying stays off at the next launch.
-    platform().defaults->remove(screenshotFolderBookmarkKey);
-    platform().defaults->remove(screenshotFolderPathKey);
+    platform().defaults->remove(ScreenshotKeys::screenshotFolderBookmark);
+    platform().defaults->remove(ScreenshotKeys::screenshotFolderPath);
     Q_EMIT changed();
 }
 

@@ -87,7 +87,6 @@ public:
     // The services the commands reach.
     struct Services
     {
-        std::function<void()> installUpdate;
         std::function<void()> openSettingsInFront;
         std::function<void()> showHistory;
         std::function<void()> showCanvas;

@@ -40,18 +40,6 @@ bool hasDefaultResolution(const QImage &image)
     return image.dotsPerMeterX() == fresh.dotsPerMeterX() && image.dotsPerMeterY() == fresh.dotsPerMeterY();
 }
 
-QByteArray encodePNG(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return png;
-}
-
 bool isVectorFormat(const QByteArray &format)
 {
     return format == "svg" || format == "svgz";
@@ -86,7 +74,27 @@ QByteArray drawnPNGData(const QByteArray &data)
     return encodePNG(image);
 }
 
+QByteArray encoded(const QImage &image, const char *format)
+{
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, format) ? bytes : QByteArray();
+}
+
 } // namespace
+
+QByteArray encodePNG(const QImage &image)
+{
+    return encoded(image, "PNG");
+}
+
+QByteArray tiffData(const QByteArray &png)
+{
+    return encoded(QImage::fromData(png), "TIFF");
+}
 
 // Dots per inch recorded in a PNG (pHYs in metres) or JPEG (JFIF density) header.
 std::optional<QPointF> recordedResolution(const QByteArray &data)

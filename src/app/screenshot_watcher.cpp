@@ -1,5 +1,6 @@
 #include "app/screenshot_watcher.h"
 
+#include "app/canvas_shortcut.h"
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
 #include "app/png_normalizer.h"
@@ -19,28 +20,30 @@
 #include "platform/system_settings.h"
 #include "platform/workspace.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QPointer>
 #include <mutex>
 
 namespace {
 
-const QString sourceName = QStringLiteral("Screenshot");
-
 std::mutex screenshotWatchLock;
 bool screenshotWatchActive = false;
 
-std::optional<QSet<QString>> listNames(const QString &folder)
+bool isListable(const QString &folder)
 {
     const QDir dir(folder);
-    if (!dir.exists() || !dir.isReadable())
-        return std::nullopt;
+    return dir.exists() && dir.isReadable();
+}
+
+// Empty when the folder cannot be listed.
+QSet<QString> listNames(const QString &folder)
+{
+    if (!isListable(folder))
+        return {};
     const QStringList names
-        = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return QSet<QString>(names.begin(), names.end());
 }
 
@@ -58,17 +61,6 @@ bool isScreenshot(const QString &folder, const QString &name, Timestamp now)
     // A date that cannot be read does not disqualify the file: the read that follows decides.
     const auto created = FileTimes::creationDate(QDir(folder).filePath(name));
     return !created || now.since(*created) < ScreenshotWatcher::ageLimit;
-}
-
-QByteArray tiffData(const QByteArray &png)
-{
-    QImage image;
-    if (!image.loadFromData(png, "PNG"))
-        return {};
-    QByteArray tiff;
-    QBuffer buffer(&tiff);
-    buffer.open(QIODevice::WriteOnly);
-    return image.save(&buffer, "TIFF") ? tiff : QByteArray();
 }
 
 } // namespace
@@ -131,7 +123,7 @@ void ScreenshotWatcher::start()
     if (!stored)
         return;
     const QString current = systemFolder();
-    if (current != *stored && listNames(current)) {
+    if (current != *stored && isListable(current)) {
         defaults.setString(ScreenshotKeys::screenshotFolderPath, current);
         watch(current);
     } else {
@@ -151,7 +143,7 @@ void ScreenshotWatcher::start()
 bool ScreenshotWatcher::turnOn()
 {
     const QString folder = systemFolder();
-    if (!listNames(folder))
+    if (!isListable(folder))
         return false;
     watch(folder);
     if (!m_source)
@@ -171,7 +163,7 @@ void ScreenshotWatcher::watch(const QString &folder)
     m_folder = folder;
     Q_EMIT changed();
     setWatchActive(true);
-    m_known = listNames(folder).value_or(QSet<QString>());
+    m_known = listNames(folder);
 }
 
 void ScreenshotWatcher::stop()
@@ -241,15 +233,13 @@ void ScreenshotWatcher::deliver(
     Pasteboard &pasteboard = *platform().pasteboard;
     // Whatever was copied meanwhile stays on the pasteboard.
     if (pasteboard.changeCount() != changeCount) {
-        m_store.addPNG(png, sourceName, date);
+        m_store.addPNG(png, CanvasShortcut::screenshotSource, date);
         return;
     }
     pasteboard.clearContents();
-    pasteboard.setData(png, PasteboardType::png);
-    if (!tiff.isEmpty())
-        pasteboard.setData(tiff, PasteboardType::tiff);
-    m_monitor.lastChange = pasteboard.changeCount();
-    m_store.addPNG(png, sourceName, date);
+    HistoryStore::writePicture(png, tiff);
+    m_monitor.markOwnWrite();
+    m_store.addPNG(png, CanvasShortcut::screenshotSource, date);
     platform().notifications->post(Notifications::screenshotCopied);
 }
 

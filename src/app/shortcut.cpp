@@ -12,19 +12,10 @@
 
 #include <QJsonDocument>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 using namespace CarbonModifier;
-
-std::optional<qint64> integerMember(const QJsonObject &object, const QString &key)
-{
-    const std::optional<double> number = JsonFormat::numberMember(object, key);
-    if (!number || std::trunc(*number) != *number || std::abs(*number) > 9.0e15)
-        return std::nullopt;
-    return static_cast<qint64>(*number);
-}
 
 Shortcut::Slot otherSlot(Shortcut::Slot slot)
 {
@@ -85,8 +76,8 @@ QJsonObject toJson(const Shortcut &shortcut)
 
 std::optional<Shortcut> shortcutFromJson(const QJsonObject &object)
 {
-    const auto keyCode = integerMember(object, QStringLiteral("keyCode"));
-    const auto modifiers = integerMember(object, QStringLiteral("modifiers"));
+    const auto keyCode = JsonFormat::integerMember(object, QStringLiteral("keyCode"));
+    const auto modifiers = JsonFormat::integerMember(object, QStringLiteral("modifiers"));
     const auto display = JsonFormat::stringMember(object, QStringLiteral("display"));
     if (!keyCode || !modifiers || !display)
         return std::nullopt;

@@ -10,7 +10,6 @@
 #include "history-panel/overlays.h"
 #include "history-panel/paste_keystroke.h"
 #include "platform/defaults.h"
-#include "platform/notification_center.h"
 #include "platform/platform.h"
 
 #include <QApplication>

@@ -1,7 +1,8 @@
 #include "platform/defaults.h"
 
+#include "platform/json_format.h"
+
 #include <QJsonArray>
-#include <cmath>
 
 namespace {
 // Data and dates have no JSON type of their own; they are stored as one-member objects.
@@ -17,13 +18,7 @@ std::optional<bool> Defaults::boolValue(const QString &key) const
 
 std::optional<qint64> Defaults::intValue(const QString &key) const
 {
-    const QJsonValue value = m_values.value(key);
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 9.0e15)
-        return std::nullopt;
-    return static_cast<qint64>(number);
+    return JsonFormat::integerMember(m_values, key);
 }
 
 std::optional<double> Defaults::doubleValue(const QString &key) const

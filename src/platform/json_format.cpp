@@ -232,4 +232,12 @@ std::optional<QUuid> optionalUuid(const QJsonObject &object, const QString &key,
     return uuid;
 }
 
+std::optional<qint64> integerMember(const QJsonObject &object, const QString &key)
+{
+    const std::optional<double> number = numberMember(object, key);
+    if (!number || !std::isfinite(*number) || std::trunc(*number) != *number || std::fabs(*number) > 9.0e15)
+        return std::nullopt;
+    return static_cast<qint64>(*number);
+}
+
 } // namespace JsonFormat

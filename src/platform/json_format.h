@@ -39,4 +39,7 @@ std::optional<bool> optionalBool(const QJsonObject &object, const QString &key, 
 std::optional<Timestamp> optionalDate(const QJsonObject &object, const QString &key, bool &ok);
 std::optional<QUuid> optionalUuid(const QJsonObject &object, const QString &key, bool &ok);
 
+// A number member that is a whole number JSON holds exactly (within 9e15 of zero).
+std::optional<qint64> integerMember(const QJsonObject &object, const QString &key);
+
 } // namespace JsonFormat

@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 #include "platform/workspace.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>

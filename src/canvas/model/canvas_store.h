@@ -294,8 +294,6 @@ std::optional<QRectF> contentBounds(const QList<CanvasItem> &items);
 
 // Quarter turns as stored may be any number; every use takes them modulo 4.
 int normalizedQuarterTurns(const std::optional<qint64> &turns);
-// The largest of the screens' scales, 2 without screens.
-double largestBackingScale(const QList<double> &scales);
 // Canvas units of a picture: pixels at 72 per inch when the file records a resolution.
 QSizeF pictureSizeInPoints(const QByteArray &data, const QSize &pixels);
 

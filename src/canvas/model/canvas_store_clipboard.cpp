@@ -20,8 +20,7 @@ constexpr double pasteStep = 24;
 // Our own writes are not new clips for the history.
 void tellClipboardMonitor()
 {
-    ClipboardMonitor &monitor = AppState::shared().monitor();
-    monitor.lastChange = platform().pasteboard->changeCount();
+    AppState::shared().monitor().markOwnWrite();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/clip_item.h"
 #include "app/png_normalizer.h"
+#include "app/screen_scale.h"
 #include "canvas/model/picture_source.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
@@ -11,8 +12,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -58,24 +57,11 @@ QRectF spanned(const QPointF &a, const QPointF &b)
         std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::fabs(a.x() - b.x()), std::fabs(a.y() - b.y()));
 }
 
-double screensBackingScale()
-{
-    QList<double> scales;
-    for (const QScreen *screen : QGuiApplication::screens())
-        scales.append(screen->devicePixelRatio());
-    return largestBackingScale(scales);
-}
-
 } // namespace
 
 int normalizedQuarterTurns(const std::optional<qint64> &turns)
 {
     return int(((turns.value_or(0) % 4) + 4) % 4);
-}
-
-double largestBackingScale(const QList<double> &scales)
-{
-    return scales.isEmpty() ? 2.0 : *std::max_element(scales.begin(), scales.end());
 }
 
 QSizeF pictureSizeInPoints(const QByteArray &data, const QSize &pixels)

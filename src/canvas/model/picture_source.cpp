@@ -61,11 +61,3 @@ QImage PictureSource::decode(int maxPixelSize)
     m_reader.setAutoTransform(true);
     return m_reader.read();
 }
-
-QByteArray PictureSource::encodePNG(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    return !image.isNull() && image.save(&buffer, "PNG") ? png : QByteArray();
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/png_normalizer.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -15,7 +17,7 @@
 class PictureSource
 {
 public:
-    static constexpr qint64 pixelLimit = 400'000'000;
+    static constexpr qint64 pixelLimit = PngNormalizer::maxPixels;
     // The longest side any picture decodes to.
     static constexpr int maxDecodedSide = 4096;
 
@@ -36,7 +38,7 @@ public:
     QImage decode(int maxPixelSize);
 
     // PNG bytes of the image; empty for a null image or a failed encoding.
-    static QByteArray encodePNG(const QImage &image);
+    static QByteArray encodePNG(const QImage &image) { return ::encodePNG(image); }
 
 private:
     PictureSource() = default;

@@ -2,6 +2,7 @@
 
 #include "app/clip_item.h"
 #include "app/picture_fixtures.h"
+#include "app/screen_scale.h"
 
 #include <QBuffer>
 #include <QDir>
