@@ -243,6 +243,11 @@ void Document::autosave(bool implicitlyCancellable, Completion completion)
         saveToUrl(m_fileUrl, SaveOperation::Autosave, std::move(completion));
         return;
     }
+    autosaveElsewhere(std::move(completion));
+}
+
+void Document::autosaveElsewhere(Completion completion)
+{
     // The place is taken now so that a second autosave never makes a second file.
     if (m_autosavedContentsFileUrl.isEmpty())
         m_autosavedContentsFileUrl = nextAutosaveUrl();
@@ -253,11 +258,8 @@ void Document::autosaveBeforeQuit()
 {
     QPointer<Document> self(this);
     autosave(false, [self](const DocumentError &error) {
-        if (!error || !self)
-            return;
-        if (self->m_autosavedContentsFileUrl.isEmpty())
-            self->m_autosavedContentsFileUrl = self->nextAutosaveUrl();
-        self->saveToUrl(self->m_autosavedContentsFileUrl, SaveOperation::AutosaveElsewhere, {});
+        if (error && self)
+            self->autosaveElsewhere({});
     });
 }
 
@@ -339,7 +341,7 @@ void Document::revertDocumentToSaved()
     if (platform().alerts->runModal(question) != 0)
         return;
     if (const DocumentError error = readFromUrl(m_fileUrl)) {
-        presentError(error);
+        DocumentController::presentError(error);
         return;
     }
     m_undoManager->removeAllActions();
@@ -414,9 +416,4 @@ void Document::duplicateDocument()
 {
     if (DocumentController *controller = DocumentController::shared())
         controller->duplicateDocument(this);
-}
-
-void Document::presentError(const DocumentError &error) const
-{
-    DocumentController::presentError(error);
 }

@@ -96,7 +96,6 @@ public:
     // An untitled document's autosaved file goes too unless keepAutosave is set.
     void close(bool keepAutosave = false);
     bool isClosed() const { return m_closed; }
-    void presentError(const DocumentError &error) const;
 
     // Windows; a document without any shows nothing.
     virtual void showWindows() { }
@@ -124,6 +123,8 @@ private:
     void finishWrite(
         const QUrl &url, SaveOperation operation, quint64 generation, const DocumentError &error);
     void scheduleAutosave();
+    // Into the autosave folder, at the place taken by the first such autosave.
+    void autosaveElsewhere(Completion completion);
     void removeAutosavedContents();
     QUrl nextAutosaveUrl() const;
     void saveWithPanel(SaveOperation operation, const Completion &completion);

@@ -81,6 +81,12 @@ const KeyPosition *KeyPositions::byMacKeyCode(int keyCode)
     return find([keyCode](const KeyPosition &p) { return p.macKeyCode == keyCode; });
 }
 
+int KeyPositions::x11KeyCode(int macKeyCode)
+{
+    const KeyPosition *position = byMacKeyCode(macKeyCode);
+    return position ? position->x11KeyCode : 0;
+}
+
 const KeyPosition *KeyPositions::byX11KeyCode(int keyCode)
 {
     return find([keyCode](const KeyPosition &p) { return p.x11KeyCode == keyCode; });

@@ -19,6 +19,8 @@ std::span<const KeyPosition> all();
 const KeyPosition *byMacKeyCode(int keyCode);
 const KeyPosition *byX11KeyCode(int keyCode);
 const KeyPosition *byQtKey(int key, bool keypad);
+// The X11 key code at a mac key code's position; 0 when there is none.
+int x11KeyCode(int macKeyCode);
 } // namespace KeyPositions
 
 namespace MacKeyCode {

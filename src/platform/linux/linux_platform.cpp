@@ -30,7 +30,8 @@ struct LinuxPlatform::Backends
     ThreadDispatcher dispatcher;
     JsonFileDefaults defaults {JsonFileDefaults::standardPath()};
     NotificationCenter notifications;
-    LinuxWorkspace workspace;
+    ProcProcessTable processes;
+    LinuxWorkspace workspace {processes};
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
     LogindPowerEvents power;
@@ -41,13 +42,12 @@ struct LinuxPlatform::Backends
     QtPointer pointer;
     X11HotKeyCenter hotKeys;
     X11KeyboardLayout keyboardLayout;
-    X11KeyPoster keyPoster{clock};
+    X11KeyPoster keyPoster {clock};
     QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
-    ProcProcessTable processes;
     // Declared after the poster it reports injections to, so it stops first.
-    X11KeyTap keyTap{clock, keyPoster};
+    X11KeyTap keyTap {clock, keyPoster};
 };
 
 LinuxPlatform::LinuxPlatform()

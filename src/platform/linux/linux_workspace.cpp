@@ -5,7 +5,8 @@
 #include <QProcess>
 #include <QWidget>
 
-LinuxWorkspace::LinuxWorkspace()
+LinuxWorkspace::LinuxWorkspace(const ProcessTable &processes)
+    : m_active(processes)
 {
     // Taken at once, so that of two copies started together exactly one wins.
     m_lock.tryAcquire();
@@ -64,7 +65,8 @@ bool LinuxWorkspace::openNewInstance(const QStringList &arguments)
     // waits for this process to end before it takes the hot keys.
     m_lock.release();
     const QStringList withWait = arguments
-        + QStringList{InstanceLock::afterProcessArgument, QString::number(QCoreApplication::applicationPid())};
+        + QStringList {
+            InstanceLock::afterProcessArgument, QString::number(QCoreApplication::applicationPid())};
     if (QProcess::startDetached(QCoreApplication::applicationFilePath(), withWait))
         return true;
     m_lock.tryAcquire();

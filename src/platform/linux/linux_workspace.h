@@ -7,7 +7,7 @@
 class LinuxWorkspace : public Workspace
 {
 public:
-    LinuxWorkspace();
+    explicit LinuxWorkspace(const ProcessTable &processes);
 
     QList<RunningApplication> runningApplications() const override;
     std::optional<RunningApplication> frontmostApplication() const override;

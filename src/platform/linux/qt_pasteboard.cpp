@@ -66,18 +66,20 @@ void QtPasteboard::publish(const std::function<void(QMimeData &)> &change)
             next->setData(format, mime->data(format));
     }
     change(*next);
+    install(next);
+}
+
+void QtPasteboard::install(QMimeData *mime)
+{
     m_writing = true;
-    QGuiApplication::clipboard()->setMimeData(next, QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
     m_writing = false;
     m_lastOwnChange = ++m_changeCount;
 }
 
 void QtPasteboard::clearContents()
 {
-    m_writing = true;
-    QGuiApplication::clipboard()->setMimeData(new QMimeData(), QClipboard::Clipboard);
-    m_writing = false;
-    m_lastOwnChange = ++m_changeCount;
+    install(new QMimeData());
 }
 
 void QtPasteboard::setData(const QByteArray &data, const QString &type)

@@ -29,6 +29,8 @@ private:
     const QMimeData *current() const;
     // Publishes a copy of what we wrote so far plus one change.
     void publish(const std::function<void(QMimeData &)> &change);
+    // Hands the clipboard our contents, counted as one change of ours; takes ownership.
+    void install(QMimeData *mime);
 
     qint64 m_changeCount = 0;
     // The count right after our last write; equal to the count while nobody else wrote since.

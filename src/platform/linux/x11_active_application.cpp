@@ -1,7 +1,9 @@
 #include "platform/linux/x11_active_application.h"
 
+#include "platform/linux/x11_support.h"
+#include "platform/process_table.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QWindow>
@@ -12,31 +14,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-Display *display()
-{
-    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
-// The first 32-bit value of a window property, or 0. AnyPropertyType takes any 32-bit type.
-unsigned long cardinalProperty(Display *dpy, Window window, Atom property, Atom type)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    unsigned long value = 0;
-    if (XGetWindowProperty(
-            dpy, window, property, 0, 1, False, type, &actualType, &format, &count, &after, &data)
-            == Success
-        && data && (type == AnyPropertyType || actualType == type) && format == 32 && count == 1)
-        value = *reinterpret_cast<unsigned long *>(data);
-    if (data)
-        XFree(data);
-    return value;
-}
 
 bool isOwnWindow(unsigned long window, unsigned long pid)
 {
@@ -49,10 +26,11 @@ bool isOwnWindow(unsigned long window, unsigned long pid)
 
 } // namespace
 
-X11ActiveApplication::X11ActiveApplication()
-    : m_entries(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+X11ActiveApplication::X11ActiveApplication(const ProcessTable &processes)
+    : m_processes(processes)
+    , m_entries(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
 {
-    Display *dpy = display();
+    Display *dpy = x11Display();
     if (!dpy)
         return;
     m_root = DefaultRootWindow(dpy);
@@ -76,7 +54,7 @@ X11ActiveApplication::~X11ActiveApplication()
 
 std::optional<RunningApplication> X11ActiveApplication::activeWindowApplication()
 {
-    Display *dpy = display();
+    Display *dpy = x11Display();
     if (!dpy)
         return std::nullopt;
     const Window window = cardinalProperty(dpy, m_root, m_activeWindowAtom, AnyPropertyType);
@@ -99,7 +77,7 @@ std::optional<RunningApplication> X11ActiveApplication::activeWindowApplication(
     RunningApplication app;
     app.processIdentifier = static_cast<qint64>(pid);
     if (pid != 0)
-        app.bundlePath = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        app.bundlePath = m_processes.executablePath(static_cast<qint32>(pid)).value_or(QString());
     const auto entry = m_entries.find(instance, wmClass);
     app.bundleIdentifier = entry ? entry->id : wmClass;
     app.localizedName = entry ? entry->name : (wmClass.isEmpty() ? instance : wmClass);

@@ -7,13 +7,15 @@
 #include <QObject>
 #include <QPointer>
 
+class ProcessTable;
+
 // The frontmost application on X11: the owner of the window named by the root window's
 // _NET_ACTIVE_WINDOW. Our own windows never count: while one of them is active the
 // application in front before it stays the frontmost one.
 class X11ActiveApplication : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    X11ActiveApplication();
+    explicit X11ActiveApplication(const ProcessTable &processes);
     ~X11ActiveApplication() override;
 
     std::optional<RunningApplication> frontmost();
@@ -25,6 +27,7 @@ private:
     std::optional<RunningApplication> activeWindowApplication();
     void activeWindowChanged();
 
+    const ProcessTable &m_processes;
     unsigned long m_root = 0;
     unsigned long m_activeWindowAtom = 0;
     bool m_listening = false;

@@ -4,20 +4,8 @@
 #include "platform/linux/x11_support.h"
 
 #include <QCoreApplication>
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <xcb/xcb.h>
-
-namespace {
-
-int x11KeyCode(quint32 keyCode)
-{
-    const KeyPosition *position = KeyPositions::byMacKeyCode(static_cast<int>(keyCode));
-    return position ? position->x11KeyCode : 0;
-}
-
-} // namespace
 
 X11HotKeyCenter::X11HotKeyCenter()
     : m_display(x11Display())
@@ -25,9 +13,7 @@ X11HotKeyCenter::X11HotKeyCenter()
     if (!m_display)
         return;
     m_root = DefaultRootWindow(m_display);
-    m_numLockMask = XkbKeysymToModifiers(m_display, XK_Num_Lock);
-    if (m_numLockMask == 0)
-        m_numLockMask = Mod2Mask;
+    m_numLockMask = numLockMask(m_display);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -43,23 +29,17 @@ X11HotKeyCenter::~X11HotKeyCenter()
     XFlush(m_display);
 }
 
-QList<unsigned int> X11HotKeyCenter::variants(quint32 modifiers) const
-{
-    const unsigned int base = x11ModifierMask(modifiers);
-    return {base, base | LockMask, base | m_numLockMask, base | LockMask | m_numLockMask};
-}
-
 bool X11HotKeyCenter::grab(quint32 keyCode, quint32 modifiers)
 {
-    const int code = x11KeyCode(keyCode);
+    const int code = KeyPositions::x11KeyCode(static_cast<int>(keyCode));
     if (!m_display || code == 0)
         return false;
     X11ErrorTrap trap(m_display);
-    for (const unsigned int mask : variants(modifiers))
+    for (const unsigned int mask : grabMasks(modifiers, m_numLockMask))
         XGrabKey(m_display, code, mask, m_root, False, GrabModeAsync, GrabModeAsync);
     if (trap.sync() != 0) {
         // Another client holds some variant: let go of the ones this process got.
-        for (const unsigned int mask : variants(modifiers))
+        for (const unsigned int mask : grabMasks(modifiers, m_numLockMask))
             XUngrabKey(m_display, code, mask, m_root);
         return false;
     }
@@ -69,14 +49,14 @@ bool X11HotKeyCenter::grab(quint32 keyCode, quint32 modifiers)
 
 void X11HotKeyCenter::ungrab(quint32 keyCode, quint32 modifiers)
 {
-    const int code = x11KeyCode(keyCode);
+    const int code = KeyPositions::x11KeyCode(static_cast<int>(keyCode));
     if (!m_display || code == 0 || !m_grabbed.removeOne({keyCode, modifiers}))
         return;
     // The same combination registered twice stays held until both let go.
     if (m_grabbed.contains(std::pair {keyCode, modifiers}))
         return;
     X11ErrorTrap trap(m_display);
-    for (const unsigned int mask : variants(modifiers))
+    for (const unsigned int mask : grabMasks(modifiers, m_numLockMask))
         XUngrabKey(m_display, code, mask, m_root);
 }
 

@@ -23,9 +23,6 @@ protected:
     void ungrab(quint32 keyCode, quint32 modifiers) override;
 
 private:
-    // The grab masks of one combination: with and without Caps Lock and Num Lock.
-    QList<unsigned int> variants(quint32 modifiers) const;
-
     Display *m_display = nullptr;
     unsigned long m_root = 0;
     unsigned int m_numLockMask = 0;

@@ -18,12 +18,6 @@ constexpr std::array<std::pair<quint32, int>, 4> modifierKeys {{
     {CarbonModifier::cmdKey, MacKeyCode::Command},
 }};
 
-int x11KeyCode(int macKeyCode)
-{
-    const KeyPosition *position = KeyPositions::byMacKeyCode(macKeyCode);
-    return position ? position->x11KeyCode : 0;
-}
-
 } // namespace
 
 X11KeyPoster::X11KeyPoster(const Clock &clock)
@@ -39,20 +33,20 @@ X11KeyPoster::X11KeyPoster(const Clock &clock)
 
 void X11KeyPoster::postKeystroke(int keyCode, quint32 modifiers)
 {
-    const int key = x11KeyCode(keyCode);
+    const int key = KeyPositions::x11KeyCode(keyCode);
     if (!m_hasXTest || key == 0)
         return;
     X11ErrorTrap trap(m_display);
     releaseHeldModifiers();
     for (const auto &[mask, macKeyCode] : modifierKeys) {
         if (modifiers & mask)
-            send(x11KeyCode(macKeyCode), true);
+            send(KeyPositions::x11KeyCode(macKeyCode), true);
     }
     send(key, true);
     send(key, false);
     for (auto it = modifierKeys.rbegin(); it != modifierKeys.rend(); ++it) {
         if (modifiers & it->first)
-            send(x11KeyCode(it->second), false);
+            send(KeyPositions::x11KeyCode(it->second), false);
     }
     XFlush(m_display);
 }
@@ -60,17 +54,10 @@ void X11KeyPoster::postKeystroke(int keyCode, quint32 modifiers)
 void X11KeyPoster::releaseHeldModifiers()
 {
     // The Alt of a hot key may still be down: the target must see only the chord posted.
-    char keys[32] = {};
-    XQueryKeymap(m_display, keys);
-    XModifierKeymap *map = XGetModifierMapping(m_display);
-    if (!map)
-        return;
-    for (int i = 0; i < 8 * map->max_keypermod; ++i) {
-        const int code = map->modifiermap[i];
-        if (code != 0 && (keys[code / 8] & (1 << (code % 8))))
+    for (const X11ModifierKeys &modifier : x11ModifierKeys(m_display)) {
+        for (const int code : modifier.held)
             send(code, false);
     }
-    XFreeModifiermap(map);
 }
 
 void X11KeyPoster::send(int x11KeyCode, bool down)

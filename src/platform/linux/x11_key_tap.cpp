@@ -11,14 +11,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
-#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <QList>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -34,39 +32,6 @@ int macKeyCode(int x11KeyCode)
         return printMacKeyCode;
     const KeyPosition *position = KeyPositions::byX11KeyCode(x11KeyCode);
     return position ? position->macKeyCode : -1;
-}
-
-// Errors of the tap's own connections are noted here; those of every other connection go to
-// the handler that was installed before.
-std::mutex errorLock;
-QList<Display *> tapDisplays;
-std::atomic<int> tapError = 0;
-XErrorHandler previousHandler = nullptr;
-
-int tapErrorHandler(Display *display, XErrorEvent *event)
-{
-    {
-        const std::lock_guard guard(errorLock);
-        if (tapDisplays.contains(display)) {
-            tapError = event->error_code;
-            return 0;
-        }
-    }
-    return previousHandler ? previousHandler(display, event) : 0;
-}
-
-void installErrorHandler(Display *display)
-{
-    const std::lock_guard guard(errorLock);
-    tapDisplays.append(display);
-    if (!previousHandler)
-        previousHandler = XSetErrorHandler(tapErrorHandler);
-}
-
-void forgetDisplay(Display *display)
-{
-    const std::lock_guard guard(errorLock);
-    tapDisplays.removeAll(display);
 }
 
 } // namespace
@@ -107,9 +72,8 @@ private:
     static void recorded(XPointer self, XRecordInterceptData *data);
     void observe(int x11KeyCode, bool down);
     void handleGrabbed(const XKeyEvent &event);
-    void inject(int x11KeyCode, quint32 modifiers, const char *keys);
+    void inject(int x11KeyCode, quint32 modifiers);
     quint32 heldModifiers() const;
-    QList<unsigned int> variants(quint32 modifiers) const;
 
     const Clock &m_clock;
     KeyPoster &m_poster;
@@ -127,24 +91,22 @@ private:
 bool X11KeyTap::Session::open(const char *displayName)
 {
     m_display = XOpenDisplay(displayName);
-    const KeyPosition *position = KeyPositions::byMacKeyCode(m_chords.keyCode);
-    if (!m_display || !position || m_wake[0] < 0)
+    m_grabbedKey = KeyPositions::x11KeyCode(m_chords.keyCode);
+    if (!m_display || m_grabbedKey == 0 || m_wake[0] < 0)
         return false;
-    installErrorHandler(m_display);
+    watchX11Errors(m_display);
     int unused = 0;
     if (!XTestQueryExtension(m_display, &unused, &unused, &unused, &unused))
         return false;
-    m_grabbedKey = position->x11KeyCode;
-    if (const unsigned int numLock = XkbKeysymToModifiers(m_display, XK_Num_Lock))
-        m_numLockMask = numLock;
+    m_numLockMask = numLockMask(m_display);
     const Window root = DefaultRootWindow(m_display);
-    tapError = 0;
+    takeX11Error(m_display);
     for (const quint32 modifiers : m_chords.modifiers) {
-        for (const unsigned int mask : variants(modifiers))
+        for (const unsigned int mask : grabMasks(modifiers, m_numLockMask))
             XGrabKey(m_display, m_grabbedKey, mask, root, False, GrabModeAsync, GrabModeSync);
     }
     XSync(m_display, False);
-    if (tapError != 0)
+    if (takeX11Error(m_display) != 0)
         return false;
 
     // Observing the other keys is a bonus: without RECORD the paste chords still work.
@@ -161,21 +123,15 @@ bool X11KeyTap::Session::open(const char *displayName)
     XSync(m_display, False);
     m_recordDisplay = m_context ? XOpenDisplay(displayName) : nullptr;
     if (m_recordDisplay) {
-        installErrorHandler(m_recordDisplay);
+        watchX11Errors(m_recordDisplay);
         if (!XRecordEnableContextAsync(
                 m_recordDisplay, m_context, recorded, reinterpret_cast<XPointer>(this))) {
-            forgetDisplay(m_recordDisplay);
+            unwatchX11Errors(m_recordDisplay);
             XCloseDisplay(m_recordDisplay);
             m_recordDisplay = nullptr;
         }
     }
     return true;
-}
-
-QList<unsigned int> X11KeyTap::Session::variants(quint32 modifiers) const
-{
-    const unsigned int base = x11ModifierMask(modifiers);
-    return {base, base | LockMask, base | m_numLockMask, base | LockMask | m_numLockMask};
 }
 
 void X11KeyTap::Session::run()
@@ -209,17 +165,17 @@ void X11KeyTap::Session::close()
     }
     const Window root = DefaultRootWindow(m_display);
     for (const quint32 modifiers : m_chords.modifiers) {
-        for (const unsigned int mask : variants(modifiers))
+        for (const unsigned int mask : grabMasks(modifiers, m_numLockMask))
             XUngrabKey(m_display, m_grabbedKey, mask, root);
     }
     // A press held at this moment must not leave the keyboard frozen.
     XAllowEvents(m_display, AsyncKeyboard, CurrentTime);
     XSync(m_display, False);
     if (m_recordDisplay) {
-        forgetDisplay(m_recordDisplay);
+        unwatchX11Errors(m_recordDisplay);
         XCloseDisplay(m_recordDisplay);
     }
-    forgetDisplay(m_display);
+    unwatchX11Errors(m_display);
     XCloseDisplay(m_display);
     m_display = nullptr;
 }
@@ -270,9 +226,7 @@ void X11KeyTap::Session::handleGrabbed(const XKeyEvent &event)
         // when the key is up again, so that its press is a fresh one and not a repeat.
         if (const std::optional<quint32> rewrite = std::exchange(m_pendingRewrite, std::nullopt)) {
             XUngrabKeyboard(m_display, CurrentTime);
-            char keys[32] = {};
-            XQueryKeymap(m_display, keys);
-            inject(static_cast<int>(event.keycode), *rewrite, keys);
+            inject(static_cast<int>(event.keycode), *rewrite);
             XFlush(m_display);
         }
         return;
@@ -289,7 +243,7 @@ void X11KeyTap::Session::handleGrabbed(const XKeyEvent &event)
     XFlush(m_display);
 }
 
-void X11KeyTap::Session::inject(int x11KeyCode, quint32 modifiers, const char *keys)
+void X11KeyTap::Session::inject(int x11KeyCode, quint32 modifiers)
 {
     // The chord goes out with exactly its modifiers: those held beyond it are let go around
     // the key and pressed again afterwards, those it needs and no longer held are pressed
@@ -297,26 +251,11 @@ void X11KeyTap::Session::inject(int x11KeyCode, quint32 modifiers, const char *k
     const unsigned int wanted = x11ModifierMask(modifiers);
     QList<int> lifted;
     QList<int> added;
-    XModifierKeymap *map = XGetModifierMapping(m_display);
-    if (map) {
-        for (int modifier = 0; modifier < 8; ++modifier) {
-            int first = 0;
-            bool held = false;
-            for (int i = 0; i < map->max_keypermod; ++i) {
-                const int code = map->modifiermap[modifier * map->max_keypermod + i];
-                if (code == 0)
-                    continue;
-                first = first ? first : code;
-                if (keys[code / 8] & (1 << (code % 8))) {
-                    held = true;
-                    if (!(wanted & (1u << modifier)))
-                        lifted.append(code);
-                }
-            }
-            if ((wanted & (1u << modifier)) && !held && first)
-                added.append(first);
-        }
-        XFreeModifiermap(map);
+    for (const X11ModifierKeys &modifier : x11ModifierKeys(m_display)) {
+        if (!(wanted & modifier.mask))
+            lifted.append(modifier.held);
+        else if (modifier.held.isEmpty() && !modifier.keys.isEmpty())
+            added.append(modifier.keys.first());
     }
     const auto send = [this](int code, bool down) {
         XTestFakeKeyEvent(m_display, static_cast<unsigned int>(code), down ? True : False, CurrentTime);

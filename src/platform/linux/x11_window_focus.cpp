@@ -5,19 +5,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <cstring>
-
-namespace {
-
-unsigned long firstLong(const QByteArray &data)
-{
-    unsigned long value = 0;
-    if (data.size() >= static_cast<qsizetype>(sizeof(value)))
-        std::memcpy(&value, data.constData(), sizeof(value));
-    return value;
-}
-
-} // namespace
 
 X11WindowFocus::X11WindowFocus()
     : m_display(x11Display())
@@ -55,10 +42,12 @@ bool X11WindowFocus::windowManagerRuns() const
     // A window manager that ended leaves the id of its check window on the root: it runs only
     // while that window exists and names itself.
     X11ErrorTrap trap(m_display);
-    const unsigned long check = firstLong(property(m_root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW));
+    const unsigned long check
+        = cardinalProperty(m_display, m_root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
     if (check == 0)
         return false;
-    const bool names = firstLong(property(check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)) == check;
+    const bool names
+        = cardinalProperty(m_display, check, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW) == check;
     return trap.sync() == 0 && names;
 }
 
@@ -83,7 +72,8 @@ FocusWindow X11WindowFocus::describe(unsigned long window) const
 {
     FocusWindow result;
     result.id = window;
-    result.processIdentifier = static_cast<qint64>(firstLong(property(window, "_NET_WM_PID", XA_CARDINAL)));
+    result.processIdentifier
+        = static_cast<qint64>(cardinalProperty(m_display, window, atom("_NET_WM_PID"), XA_CARDINAL));
     XClassHint hint {};
     if (XGetClassHint(m_display, window, &hint)) {
         for (const char *name : {hint.res_name, hint.res_class}) {
@@ -109,7 +99,7 @@ std::optional<FocusWindow> X11WindowFocus::focusedWindow() const
     X11ErrorTrap trap(m_display);
     unsigned long window = 0;
     if (windowManagerRuns()) {
-        window = firstLong(property(m_root, "_NET_ACTIVE_WINDOW", XA_WINDOW));
+        window = cardinalProperty(m_display, m_root, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
     } else {
         Window focus = 0;
         int revert = 0;
