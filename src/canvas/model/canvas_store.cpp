@@ -1,5 +1,6 @@
 #include "canvas/model/canvas_store.h"
 
+#include "canvas/model/stroke_geometry.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
 #include "platform/json_format.h"
@@ -32,20 +33,6 @@ QByteArray readFile(const QString &path)
 bool isUnknownKind(const QJsonValue &kind)
 {
     return kind.isString() && !CanvasItem::knownKinds().contains(kind.toString());
-}
-
-std::optional<QUuid> rawId(const QJsonValue &entry)
-{
-    const QJsonValue id = entry.toObject().value(QStringLiteral("id"));
-    return id.isString() ? JsonFormat::parseUuid(id.toString()) : std::nullopt;
-}
-
-// Plain rectangle containment, edges included.
-bool contains(const QRectF &outer, const QRectF &inner)
-{
-    const QRectF o = outer.normalized();
-    const QRectF i = inner.normalized();
-    return i.left() >= o.left() && i.top() >= o.top() && i.right() <= o.right() && i.bottom() <= o.bottom();
 }
 
 } // namespace
@@ -171,19 +158,13 @@ void CanvasStore::load()
         const QJsonValue entry = entries.at(index);
         if (!entry.isObject())
             continue;
-        QJsonObject extra;
-        const auto item = canvasItemFromJson(entry, &extra);
-        if (!item) {
-            const QJsonObject object = entry.toObject();
-            if (!object.isEmpty() && isUnknownKind(object.value(QStringLiteral("kind"))))
-                preserved.insert(index, entry);
-            continue;
-        }
-        if (item->kind && !CanvasItem::knownKinds().contains(*item->kind)) {
+        if (isUnknownKind(entry.toObject().value(QStringLiteral("kind")))) {
             preserved.insert(index, entry);
             continue;
         }
-        if (!item->isValid())
+        QJsonObject extra;
+        const auto item = canvasItemFromJson(entry, &extra);
+        if (!item || !item->isValid())
             continue;
         if (!extra.isEmpty())
             m_extraFields.insert(item->id, extra);
@@ -199,7 +180,7 @@ void CanvasStore::load()
         keptIDs.insert(item.id);
     QSet<QUuid> rawIDs;
     for (const QJsonValue &entry : preserved) {
-        if (const auto id = rawId(entry))
+        if (const auto id = JsonFormat::uuidMember(entry.toObject(), QStringLiteral("id")))
             rawIDs.insert(*id);
     }
     const auto endIsKnown = [&](const std::optional<QUuid> &end) {
@@ -302,7 +283,7 @@ void CanvasStore::changed()
     const QPointer<CanvasStore> self(this);
     pendingWrite = platform().mainQueue->asyncAfter(writeDelay, [self] {
         if (self)
-            self->writeItemsSoon();
+            self->saveItems();
     });
 }
 
@@ -311,11 +292,6 @@ void CanvasStore::changedWithoutUndo()
     changed();
     if (onChange)
         onChange();
-}
-
-void CanvasStore::writeItemsSoon()
-{
-    saveItems();
 }
 
 QSet<QString> CanvasStore::referencedPictureNames() const
@@ -441,9 +417,7 @@ void CanvasStore::setTextColor(const QColor &color, const QUuid &id)
     const QColor rgb = color.toRgb();
     m_items[index].textColor = QString::asprintf("#%02X%02X%02X", rgb.red(), rgb.green(), rgb.blue());
     Q_EMIT stateChanged();
-    changed();
-    if (onChange)
-        onChange();
+    changedWithoutUndo();
     if (quietUndoWork)
         quietUndoWork->cancel();
     const QPointer<CanvasStore> self(this);
@@ -585,7 +559,7 @@ QSet<QUuid> CanvasStore::selectionClosure(const QSet<QUuid> &ids) const
             seenFrames.insert(f);
             outside.removeIf([&](qsizetype i) { return result.contains(m_items[i].id); });
             for (const qsizetype i : std::as_const(outside)) {
-                if (contains(frame.rect(), m_items[i].rect()))
+                if (encloses(frame.rect(), m_items[i].rect()))
                     added = join(m_items[i].id) || added;
             }
         }

@@ -251,7 +251,6 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    void writeItemsSoon();
     // A new file of the working folder under a fresh name; none when it could not be written.
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
     static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,

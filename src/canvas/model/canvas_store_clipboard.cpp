@@ -8,7 +8,6 @@
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>

@@ -8,12 +8,10 @@
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 

@@ -11,14 +11,6 @@ namespace {
 constexpr double frameMargin = 40;
 constexpr double tidyGap = 24;
 
-// Plain rectangle containment, edges included.
-bool encloses(const QRectF &outer, const QRectF &inner)
-{
-    const QRectF o = outer.normalized();
-    const QRectF i = inner.normalized();
-    return i.left() >= o.left() && i.top() >= o.top() && i.right() <= o.right() && i.bottom() <= o.bottom();
-}
-
 // Grows the rectangle on every side, keeping it standardised.
 QRectF grown(const QRectF &rect, double by)
 {
