@@ -663,11 +663,7 @@ void CanvasStore::deleteSelection()
         return;
     registerUndo(m_selectedIDs.size() == 1 ? QStringLiteral("Delete") : QStringLiteral("Delete Items"));
     const QSet<QUuid> gone = m_selectedIDs;
-    m_items.removeIf([&gone](const CanvasItem &item) {
-        return gone.contains(item.id)
-            || (item.isArrow()
-                && ((item.from && gone.contains(*item.from)) || (item.to && gone.contains(*item.to))));
-    });
+    removeWithArrows(gone);
     m_selectedIDs.clear();
     Q_EMIT stateChanged();
     itemsVanished(gone);
@@ -696,39 +692,18 @@ void CanvasStore::duplicateSelection()
         copy.x += duplicateOffset;
         copy.y += duplicateOffset;
         clampGeometry(copy);
-        if (source.group) {
-            auto mapped = newGroup.find(*source.group);
-            if (mapped == newGroup.end())
-                mapped = newGroup.insert(*source.group, QUuid::createUuid());
-            copy.group = *mapped;
-        }
+        if (source.group)
+            copy.group = freshGroup(newGroup, *source.group);
         if (source.isNote() && source.title && !source.title->isEmpty())
             copy.title = *source.title + QStringLiteral(" copy");
         copyOf.insert(source.id, copy.id);
         (copy.isFrame() ? frameCopies : otherCopies).append(copy);
     }
-    for (const CanvasItem &arrow : std::as_const(m_items)) {
-        if (!arrow.isArrow() || !arrow.from || !arrow.to || !copyOf.contains(*arrow.from)
-            || !copyOf.contains(*arrow.to))
-            continue;
-        CanvasItem copy = arrow;
+    for (CanvasItem copy : joiningArrows(m_items, copyOf)) {
         copy.id = QUuid::createUuid();
-        copy.from = copyOf.value(*arrow.from);
-        copy.to = copyOf.value(*arrow.to);
         otherCopies.append(copy);
     }
-
-    // Frame copies go after the last frame, the rest on top.
-    qsizetype afterFrames = 0;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).isFrame())
-            afterFrames = i + 1;
-    }
-    const qsizetype oldSize = m_items.size();
-    m_items.reserve(oldSize + frameCopies.size() + otherCopies.size());
-    m_items.append(frameCopies);
-    std::rotate(m_items.begin() + afterFrames, m_items.begin() + oldSize, m_items.end());
-    m_items.append(otherCopies);
+    placeCopies(frameCopies, otherCopies);
 
     QSet<QUuid> selection;
     for (const QUuid &id : std::as_const(m_selectedIDs)) {
@@ -738,6 +713,58 @@ void CanvasStore::duplicateSelection()
     m_selectedIDs = selection;
     Q_EMIT stateChanged();
     changed();
+}
+
+void CanvasStore::removeWithArrows(const QSet<QUuid> &ids)
+{
+    m_items.removeIf([&ids](const CanvasItem &item) {
+        return ids.contains(item.id)
+            || (item.isArrow()
+                && ((item.from && ids.contains(*item.from)) || (item.to && ids.contains(*item.to))));
+    });
+}
+
+qsizetype CanvasStore::afterLastFrame() const
+{
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        if (m_items.at(i).isFrame())
+            return i + 1;
+    }
+    return 0;
+}
+
+void CanvasStore::placeCopies(const QList<CanvasItem> &frames, const QList<CanvasItem> &others)
+{
+    const qsizetype at = afterLastFrame();
+    m_items.reserve(m_items.size() + frames.size() + others.size());
+    m_items.append(frames);
+    std::rotate(m_items.begin() + at, m_items.end() - frames.size(), m_items.end());
+    m_items.append(others);
+}
+
+QUuid CanvasStore::freshGroup(QHash<QUuid, QUuid> &groups, const QUuid &group)
+{
+    auto mapped = groups.find(group);
+    if (mapped == groups.end())
+        mapped = groups.insert(group, QUuid::createUuid());
+    return *mapped;
+}
+
+QList<CanvasItem> CanvasStore::joiningArrows(const QList<CanvasItem> &items, const QHash<QUuid, QUuid> &idMap)
+{
+    QList<CanvasItem> arrows;
+    for (const CanvasItem &item : items) {
+        if (!item.isArrow() || !item.from || !item.to)
+            continue;
+        const auto from = idMap.constFind(*item.from);
+        const auto to = idMap.constFind(*item.to);
+        if (from == idMap.constEnd() || to == idMap.constEnd())
+            continue;
+        CanvasItem &arrow = arrows.emplace_back(item);
+        arrow.from = *from;
+        arrow.to = *to;
+    }
+    return arrows;
 }
 
 void CanvasStore::bringToFront(const QUuid &id, bool undoable)
