@@ -228,7 +228,7 @@ void CanvasStore::load()
     m_fullImages.clear();
 }
 
-bool CanvasStore::saveItems()
+bool CanvasStore::saveItems(QByteArray *written)
 {
     commitEditing();
     if (pendingWrite) {
@@ -248,9 +248,11 @@ bool CanvasStore::saveItems()
         JsonFormat::appendValue(data, entry);
     }
     data.append(']');
-    const bool written = FileUtils::writeAtomically(QDir(m_folder).filePath(canvasFileName), data);
+    const bool saved = FileUtils::writeAtomically(QDir(m_folder).filePath(canvasFileName), data);
+    if (saved && written)
+        *written = std::move(data);
     schedulePreview();
-    return written;
+    return saved;
 }
 
 bool CanvasStore::saveMeta()

@@ -106,8 +106,9 @@ public:
 
     // Loading and saving.
     void load();
-    // Writes "canvas.json" now; false when nothing current could be written.
-    bool saveItems();
+    // Writes "canvas.json" now; false when nothing current could be written. `written`
+    // receives the bytes of a successful write.
+    bool saveItems(QByteArray *written = nullptr);
     // Writes "board.json" now; false when it could not be written.
     bool saveMeta();
     // The change notice every command that changes items sends last.
