@@ -17,8 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -37,10 +41,45 @@ DocumentError incompleteRefusal()
                        "\u203A Duplicate to keep a copy with your changes.")};
 }
 
+// What one save packs, captured on the main thread when the save begins.
+struct SaveSnapshot
+{
+    // "canvas.json", "board.json" and "preview.png", each when it could be read.
+    QMap<QString, QByteArray> files;
+    // Referenced picture files present in the folder, in listing order.
+    QStringList pictures;
+    // Referenced picture names absent from the folder.
+    QSet<QString> missing;
+};
+
+// `canvasJson` is what was just written as "canvas.json"; without it the file is read.
+SaveSnapshot capture(
+    const QString &folder, const QSet<QString> &referenced, const std::optional<QByteArray> &canvasJson)
+{
+    SaveSnapshot snapshot;
+    if (canvasJson)
+        snapshot.files.insert(DorelFormat::canvasJson, *canvasJson);
+    for (const QString &name : {DorelFormat::canvasJson, DorelFormat::boardJson, DorelFormat::previewPng}) {
+        if (snapshot.files.contains(name))
+            continue;
+        QFile file(folder + QLatin1Char('/') + name);
+        if (file.open(QIODevice::ReadOnly))
+            snapshot.files.insert(name, file.readAll());
+    }
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &entry : entries) {
+        if (isValidPictureName(entry) && referenced.contains(entry))
+            snapshot.pictures.append(entry);
+    }
+    const QSet<QString> present(entries.begin(), entries.end());
+    snapshot.missing = referenced - present;
+    return snapshot;
+}
+
 // Packs exactly what the snapshot names; pictures are read from the folder as they are
 // written.
-DocumentError writePackage(const QString &path, const CanvasDocument::SaveSnapshot &snapshot,
-    const QString &folder, const QSet<QString> &missingAtOpen)
+DocumentError writePackage(const QString &path, const SaveSnapshot &snapshot, const QString &folder,
+    const QSet<QString> &missingAtOpen)
 {
     const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
     if (!snapshot.files.contains(DorelFormat::canvasJson))
@@ -55,29 +94,10 @@ DocumentError writePackage(const QString &path, const CanvasDocument::SaveSnapsh
     }
     for (const QString &picture : snapshot.pictures)
         members.append({picture, {}, folder + QLatin1Char('/') + picture});
-    return DorelWriter::write(path, members) ? failed : DocumentError();
+    return DorelWriter::write(path, members);
 }
 
 } // namespace
-
-CanvasDocument::SaveSnapshot CanvasDocument::SaveSnapshot::capture(
-    const QString &folder, const QSet<QString> &referenced)
-{
-    SaveSnapshot snapshot;
-    for (const QString &name : {DorelFormat::canvasJson, DorelFormat::boardJson, DorelFormat::previewPng}) {
-        QFile file(folder + QLatin1Char('/') + name);
-        if (file.open(QIODevice::ReadOnly))
-            snapshot.files.insert(name, file.readAll());
-    }
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &entry : entries) {
-        if (isValidPictureName(entry) && referenced.contains(entry))
-            snapshot.pictures.append(entry);
-    }
-    const QSet<QString> present(entries.begin(), entries.end());
-    snapshot.missing = referenced - present;
-    return snapshot;
-}
 
 CanvasDocument::CanvasDocument(std::unique_ptr<CanvasViewState> viewState, QObject *parent)
     : Document(parent)
@@ -143,9 +163,11 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
 {
     Q_UNUSED(operation)
     // The preview member is whatever "preview.png" the folder holds; the renderer keeps it.
-    m_store->saveItems();
+    QByteArray canvasJson;
+    const bool saved = m_store->saveItems(&canvasJson);
     const QString folder = m_store->folder();
-    const SaveSnapshot snapshot = SaveSnapshot::capture(folder, m_store->referencedPictureNames());
+    const SaveSnapshot snapshot = capture(
+        folder, m_store->referencedPictureNames(), saved ? std::optional(canvasJson) : std::nullopt);
     const QSet<QString> missingAtOpen = m_store->missingAtOpen();
     const auto lastSaveBytes = m_lastSaveBytes;
     return [snapshot, folder, missingAtOpen, lastSaveBytes](const QString &path) {
@@ -257,7 +279,6 @@ DocumentError CanvasDocument::replaceWorkingFolder(const QString &staging)
 void CanvasDocument::restoreViewState()
 {
     if (m_viewState) {
-        m_viewState->setStore(m_store);
         m_viewState->dropImageZoom();
         m_viewState->setShowingTemplates(false);
         m_viewState->apply(m_store->meta);

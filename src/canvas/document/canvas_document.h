@@ -4,9 +4,6 @@
 #include "platform/document.h"
 
 #include <QByteArray>
-#include <QMap>
-#include <QSet>
-#include <QStringList>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -21,20 +18,6 @@ class CanvasDocument : public Document
 {
     Q_OBJECT
 public:
-    // What one save packs, captured on the main thread when the save begins.
-    struct SaveSnapshot
-    {
-        // "canvas.json", "board.json" and "preview.png", each when it could be read.
-        QMap<QString, QByteArray> files;
-        // Referenced picture files present in the folder, in listing order.
-        QStringList pictures;
-        // Referenced picture names absent from the folder.
-        QSet<QString> missing;
-
-        static SaveSnapshot capture(const QString &folder, const QSet<QString> &referenced);
-        bool operator==(const SaveSnapshot &) const = default;
-    };
-
     static constexpr int levelsOfUndo = 150;
     // Periodic autosaves of documents whose last file was larger wait this long.
     static constexpr qint64 largeDocumentBytes = 50'000'000;

@@ -1,5 +1,6 @@
 #include "canvas/model/canvas_store.h"
 
+#include "canvas/model/stroke_geometry.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
 #include "platform/json_format.h"
@@ -32,20 +33,6 @@ QByteArray readFile(const QString &path)
 bool isUnknownKind(const QJsonValue &kind)
 {
     return kind.isString() && !CanvasItem::knownKinds().contains(kind.toString());
-}
-
-std::optional<QUuid> rawId(const QJsonValue &entry)
-{
-    const QJsonValue id = entry.toObject().value(QStringLiteral("id"));
-    return id.isString() ? JsonFormat::parseUuid(id.toString()) : std::nullopt;
-}
-
-// Plain rectangle containment, edges included.
-bool contains(const QRectF &outer, const QRectF &inner)
-{
-    const QRectF o = outer.normalized();
-    const QRectF i = inner.normalized();
-    return i.left() >= o.left() && i.top() >= o.top() && i.right() <= o.right() && i.bottom() <= o.bottom();
 }
 
 } // namespace
@@ -171,19 +158,13 @@ void CanvasStore::load()
         const QJsonValue entry = entries.at(index);
         if (!entry.isObject())
             continue;
-        QJsonObject extra;
-        const auto item = canvasItemFromJson(entry, &extra);
-        if (!item) {
-            const QJsonObject object = entry.toObject();
-            if (!object.isEmpty() && isUnknownKind(object.value(QStringLiteral("kind"))))
-                preserved.insert(index, entry);
-            continue;
-        }
-        if (item->kind && !CanvasItem::knownKinds().contains(*item->kind)) {
+        if (isUnknownKind(entry.toObject().value(QStringLiteral("kind")))) {
             preserved.insert(index, entry);
             continue;
         }
-        if (!item->isValid())
+        QJsonObject extra;
+        const auto item = canvasItemFromJson(entry, &extra);
+        if (!item || !item->isValid())
             continue;
         if (!extra.isEmpty())
             m_extraFields.insert(item->id, extra);
@@ -199,7 +180,7 @@ void CanvasStore::load()
         keptIDs.insert(item.id);
     QSet<QUuid> rawIDs;
     for (const QJsonValue &entry : preserved) {
-        if (const auto id = rawId(entry))
+        if (const auto id = JsonFormat::uuidMember(entry.toObject(), QStringLiteral("id")))
             rawIDs.insert(*id);
     }
     const auto endIsKnown = [&](const std::optional<QUuid> &end) {
@@ -247,7 +228,7 @@ void CanvasStore::load()
     m_fullImages.clear();
 }
 
-bool CanvasStore::saveItems()
+bool CanvasStore::saveItems(QByteArray *written)
 {
     commitEditing();
     if (pendingWrite) {
@@ -267,9 +248,11 @@ bool CanvasStore::saveItems()
         JsonFormat::appendValue(data, entry);
     }
     data.append(']');
-    const bool written = FileUtils::writeAtomically(QDir(m_folder).filePath(canvasFileName), data);
+    const bool saved = FileUtils::writeAtomically(QDir(m_folder).filePath(canvasFileName), data);
+    if (saved && written)
+        *written = std::move(data);
     schedulePreview();
-    return written;
+    return saved;
 }
 
 bool CanvasStore::saveMeta()
@@ -302,7 +285,7 @@ void CanvasStore::changed()
     const QPointer<CanvasStore> self(this);
     pendingWrite = platform().mainQueue->asyncAfter(writeDelay, [self] {
         if (self)
-            self->writeItemsSoon();
+            self->saveItems();
     });
 }
 
@@ -311,11 +294,6 @@ void CanvasStore::changedWithoutUndo()
     changed();
     if (onChange)
         onChange();
-}
-
-void CanvasStore::writeItemsSoon()
-{
-    saveItems();
 }
 
 QSet<QString> CanvasStore::referencedPictureNames() const
@@ -441,9 +419,7 @@ void CanvasStore::setTextColor(const QColor &color, const QUuid &id)
     const QColor rgb = color.toRgb();
     m_items[index].textColor = QString::asprintf("#%02X%02X%02X", rgb.red(), rgb.green(), rgb.blue());
     Q_EMIT stateChanged();
-    changed();
-    if (onChange)
-        onChange();
+    changedWithoutUndo();
     if (quietUndoWork)
         quietUndoWork->cancel();
     const QPointer<CanvasStore> self(this);
@@ -585,7 +561,7 @@ QSet<QUuid> CanvasStore::selectionClosure(const QSet<QUuid> &ids) const
             seenFrames.insert(f);
             outside.removeIf([&](qsizetype i) { return result.contains(m_items[i].id); });
             for (const qsizetype i : std::as_const(outside)) {
-                if (contains(frame.rect(), m_items[i].rect()))
+                if (encloses(frame.rect(), m_items[i].rect()))
                     added = join(m_items[i].id) || added;
             }
         }
@@ -689,11 +665,7 @@ void CanvasStore::deleteSelection()
         return;
     registerUndo(m_selectedIDs.size() == 1 ? QStringLiteral("Delete") : QStringLiteral("Delete Items"));
     const QSet<QUuid> gone = m_selectedIDs;
-    m_items.removeIf([&gone](const CanvasItem &item) {
-        return gone.contains(item.id)
-            || (item.isArrow()
-                && ((item.from && gone.contains(*item.from)) || (item.to && gone.contains(*item.to))));
-    });
+    removeWithArrows(gone);
     m_selectedIDs.clear();
     Q_EMIT stateChanged();
     itemsVanished(gone);
@@ -722,39 +694,18 @@ void CanvasStore::duplicateSelection()
         copy.x += duplicateOffset;
         copy.y += duplicateOffset;
         clampGeometry(copy);
-        if (source.group) {
-            auto mapped = newGroup.find(*source.group);
-            if (mapped == newGroup.end())
-                mapped = newGroup.insert(*source.group, QUuid::createUuid());
-            copy.group = *mapped;
-        }
+        if (source.group)
+            copy.group = freshGroup(newGroup, *source.group);
         if (source.isNote() && source.title && !source.title->isEmpty())
             copy.title = *source.title + QStringLiteral(" copy");
         copyOf.insert(source.id, copy.id);
         (copy.isFrame() ? frameCopies : otherCopies).append(copy);
     }
-    for (const CanvasItem &arrow : std::as_const(m_items)) {
-        if (!arrow.isArrow() || !arrow.from || !arrow.to || !copyOf.contains(*arrow.from)
-            || !copyOf.contains(*arrow.to))
-            continue;
-        CanvasItem copy = arrow;
+    for (CanvasItem copy : joiningArrows(m_items, copyOf)) {
         copy.id = QUuid::createUuid();
-        copy.from = copyOf.value(*arrow.from);
-        copy.to = copyOf.value(*arrow.to);
         otherCopies.append(copy);
     }
-
-    // Frame copies go after the last frame, the rest on top.
-    qsizetype afterFrames = 0;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).isFrame())
-            afterFrames = i + 1;
-    }
-    const qsizetype oldSize = m_items.size();
-    m_items.reserve(oldSize + frameCopies.size() + otherCopies.size());
-    m_items.append(frameCopies);
-    std::rotate(m_items.begin() + afterFrames, m_items.begin() + oldSize, m_items.end());
-    m_items.append(otherCopies);
+    placeCopies(frameCopies, otherCopies);
 
     QSet<QUuid> selection;
     for (const QUuid &id : std::as_const(m_selectedIDs)) {
@@ -764,6 +715,58 @@ void CanvasStore::duplicateSelection()
     m_selectedIDs = selection;
     Q_EMIT stateChanged();
     changed();
+}
+
+void CanvasStore::removeWithArrows(const QSet<QUuid> &ids)
+{
+    m_items.removeIf([&ids](const CanvasItem &item) {
+        return ids.contains(item.id)
+            || (item.isArrow()
+                && ((item.from && ids.contains(*item.from)) || (item.to && ids.contains(*item.to))));
+    });
+}
+
+qsizetype CanvasStore::afterLastFrame() const
+{
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        if (m_items.at(i).isFrame())
+            return i + 1;
+    }
+    return 0;
+}
+
+void CanvasStore::placeCopies(const QList<CanvasItem> &frames, const QList<CanvasItem> &others)
+{
+    const qsizetype at = afterLastFrame();
+    m_items.reserve(m_items.size() + frames.size() + others.size());
+    m_items.append(frames);
+    std::rotate(m_items.begin() + at, m_items.end() - frames.size(), m_items.end());
+    m_items.append(others);
+}
+
+QUuid CanvasStore::freshGroup(QHash<QUuid, QUuid> &groups, const QUuid &group)
+{
+    auto mapped = groups.find(group);
+    if (mapped == groups.end())
+        mapped = groups.insert(group, QUuid::createUuid());
+    return *mapped;
+}
+
+QList<CanvasItem> CanvasStore::joiningArrows(const QList<CanvasItem> &items, const QHash<QUuid, QUuid> &idMap)
+{
+    QList<CanvasItem> arrows;
+    for (const CanvasItem &item : items) {
+        if (!item.isArrow() || !item.from || !item.to)
+            continue;
+        const auto from = idMap.constFind(*item.from);
+        const auto to = idMap.constFind(*item.to);
+        if (from == idMap.constEnd() || to == idMap.constEnd())
+            continue;
+        CanvasItem &arrow = arrows.emplace_back(item);
+        arrow.from = *from;
+        arrow.to = *to;
+    }
+    return arrows;
 }
 
 void CanvasStore::bringToFront(const QUuid &id, bool undoable)

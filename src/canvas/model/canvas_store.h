@@ -106,8 +106,9 @@ public:
 
     // Loading and saving.
     void load();
-    // Writes "canvas.json" now; false when nothing current could be written.
-    bool saveItems();
+    // Writes "canvas.json" now; false when nothing current could be written. `written`
+    // receives the bytes of a successful write.
+    bool saveItems(QByteArray *written = nullptr);
     // Writes "board.json" now; false when it could not be written.
     bool saveMeta();
     // The change notice every command that changes items sends last.
@@ -251,7 +252,6 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    void writeItemsSoon();
     // A new file of the working folder under a fresh name; none when it could not be written.
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
     static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
@@ -259,6 +259,23 @@ private:
     std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture) const;
     // For content changes that record no undo step: the document must still count them.
     void changedWithoutUndo();
+    // Removes the items and every arrow touching one of them.
+    void removeWithArrows(const QSet<QUuid> &ids);
+    // Where a frame goes: after the last frame, or first.
+    qsizetype afterLastFrame() const;
+    // Copies go on top; frame copies go after the last frame instead. Each keeps its order.
+    void placeCopies(const QList<CanvasItem> &frames, const QList<CanvasItem> &others);
+    // The copies' group for an original group, made on first use.
+    static QUuid freshGroup(QHash<QUuid, QUuid> &groups, const QUuid &group);
+    // The arrows among `items` whose two ends `idMap` maps, re-pointed at the mapped ends.
+    static QList<CanvasItem> joiningArrows(const QList<CanvasItem> &items, const QHash<QUuid, QUuid> &idMap);
+    // A picture's path in the working folder; none for a missing or unsafe name.
+    std::optional<QString> picturePath(const std::optional<QString> &name) const;
+    // The picture at `path` decoded to at most `side` pixels, cached under `key`.
+    static std::optional<QImage> decodedPicture(
+        ImageCache &cache, const QString &key, const QString &path, int side);
+    // The clipboard PNG of a picture item whose file holds `file`; a crop shows alone.
+    QByteArray pngData(const CanvasItem &item, const QByteArray &file) const;
 
     QList<CanvasItem> m_items;
     QSet<QUuid> m_selectedIDs;

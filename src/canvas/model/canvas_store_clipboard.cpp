@@ -8,7 +8,6 @@
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -23,50 +22,53 @@ void tellClipboardMonitor()
     AppState::shared().monitor().markOwnWrite();
 }
 
+QByteArray readPicture(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 QByteArray CanvasStore::pngData(const CanvasItem &item) const
 {
-    if (!item.imageName || !isValidPictureName(*item.imageName))
-        return {};
+    const auto path = picturePath(item.imageName);
+    return path ? pngData(item, readPicture(*path)) : QByteArray();
+}
+
+QByteArray CanvasStore::pngData(const CanvasItem &item, const QByteArray &file) const
+{
     if (item.crop) {
         if (const auto cropped = croppedImage(item))
             return PictureSource::encodePNG(*cropped);
     }
-    QFile file(QDir(m_folder).filePath(*item.imageName));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\x89PNG"))
-        return bytes;
-    return PictureSource::encodePNG(QImage::fromData(bytes));
+    if (file.startsWith("\x89PNG"))
+        return file;
+    return PictureSource::encodePNG(QImage::fromData(file));
 }
 
 void CanvasStore::copySelection(Pasteboard &pasteboard)
 {
     const QSet<QUuid> closure = selectionClosure(m_selectedIDs);
     CanvasClipping clipping;
-    QSet<QUuid> copied;
+    // Copied items keep their ids, and arrows between them their ends.
+    QHash<QUuid, QUuid> copied;
     for (const CanvasItem &item : std::as_const(m_items)) {
         if (!item.isArrow() && closure.contains(item.id)) {
             clipping.items.append(item);
-            copied.insert(item.id);
+            copied.insert(item.id, item.id);
         }
     }
     if (clipping.items.isEmpty())
         return;
-    for (const CanvasItem &item : std::as_const(m_items)) {
-        if (item.isArrow() && item.from && item.to && copied.contains(*item.from)
-            && copied.contains(*item.to))
-            clipping.items.append(item);
-    }
+    clipping.items.append(joiningArrows(m_items, copied));
     for (const CanvasItem &item : std::as_const(clipping.items)) {
         for (const auto &name : {item.imageName, item.linkImage}) {
-            if (!name || !isValidPictureName(*name))
-                continue;
-            QFile file(QDir(m_folder).filePath(*name));
-            if (file.open(QIODevice::ReadOnly))
-                clipping.pictures.insert(*name, file.readAll());
+            if (const auto path = picturePath(name)) {
+                QFile file(*path);
+                if (file.open(QIODevice::ReadOnly))
+                    clipping.pictures.insert(*name, file.readAll());
+            }
         }
     }
 
@@ -82,7 +84,10 @@ void CanvasStore::copySelection(Pasteboard &pasteboard)
                 texts.append(*item.url);
             continue;
         }
-        const QByteArray png = pngData(item);
+        // The pictures were read for the clipping already.
+        const QByteArray png = picturePath(item.imageName)
+            ? pngData(item, clipping.pictures.value(*item.imageName))
+            : QByteArray();
         if (!png.isEmpty()) {
             if (firstPicture.isEmpty())
                 firstPicture = png;
@@ -145,12 +150,8 @@ void CanvasStore::paste(
         copy.x += offset.x();
         copy.y += offset.y();
         copy.sourceID.reset();
-        if (copy.group) {
-            auto mapped = newGroups.find(*copy.group);
-            if (mapped == newGroups.end())
-                mapped = newGroups.insert(*copy.group, QUuid::createUuid());
-            copy.group = *mapped;
-        }
+        if (copy.group)
+            copy.group = freshGroup(newGroups, *copy.group);
         if (copy.linkImage && !present(*copy.linkImage))
             copy.linkImage.reset();
         if (copy.imageName && !present(*copy.imageName))
@@ -158,30 +159,21 @@ void CanvasStore::paste(
         newIDs.insert(old, copy.id);
         copies.append(copy);
     }
-    for (CanvasItem copy : std::as_const(arrows)) {
-        if (!copy.from || !copy.to || !newIDs.contains(*copy.from) || !newIDs.contains(*copy.to))
-            continue;
+    for (CanvasItem copy : joiningArrows(arrows, newIDs)) {
         copy.id = QUuid::createUuid();
-        copy.from = newIDs.value(*copy.from);
-        copy.to = newIDs.value(*copy.to);
         copies.append(copy);
     }
     copies.removeIf([](const CanvasItem &item) { return !item.isValid(); });
 
-    qsizetype afterFrames = 0;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].isFrame())
-            afterFrames = i + 1;
-    }
+    QList<CanvasItem> frames;
+    QList<CanvasItem> others;
     QSet<QUuid> selection;
     for (const CanvasItem &copy : std::as_const(copies)) {
-        if (copy.isFrame())
-            m_items.insert(afterFrames++, copy);
-        else
-            m_items.append(copy);
+        (copy.isFrame() ? frames : others).append(copy);
         if (!copy.isArrow())
             selection.insert(copy.id);
     }
+    placeCopies(frames, others);
     m_selectedIDs = selection;
     Q_EMIT stateChanged();
     changed();

@@ -6,7 +6,6 @@
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 
-#include <QDir>
 #include <QUrl>
 #include <cmath>
 
@@ -75,15 +74,8 @@ void CanvasStore::storeLinkPreview(
 
 std::optional<QImage> CanvasStore::linkImage(const QString &name) const
 {
-    if (!isValidPictureName(name))
+    const auto path = picturePath(name);
+    if (!path)
         return std::nullopt;
-    const QString key = QStringLiteral("link-") + name;
-    if (auto cached = m_images.object(key))
-        return cached;
-    const QImage image
-        = PictureSource::fromFile(QDir(m_folder).filePath(name))->decode(PictureSource::maxDecodedSide);
-    if (image.isNull())
-        return std::nullopt;
-    m_images.insert(key, image);
-    return image;
+    return decodedPicture(m_images, QStringLiteral("link-") + name, *path, PictureSource::maxDecodedSide);
 }

@@ -9,10 +9,8 @@
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
@@ -428,26 +426,37 @@ void CanvasStore::originalSize(const QUuid &id)
 
 // MARK: Decoded pictures
 
+std::optional<QString> CanvasStore::picturePath(const std::optional<QString> &name) const
+{
+    if (!name || !isValidPictureName(*name))
+        return std::nullopt;
+    return QDir(m_folder).filePath(*name);
+}
+
+std::optional<QImage> CanvasStore::decodedPicture(
+    ImageCache &cache, const QString &key, const QString &path, int side)
+{
+    if (auto cached = cache.object(key))
+        return cached;
+    const QImage image = PictureSource::fromFile(path)->decode(side);
+    if (image.isNull())
+        return std::nullopt;
+    cache.insert(key, image);
+    return image;
+}
+
 std::optional<QSize> CanvasStore::pixelSize(const CanvasItem &item) const
 {
-    if (!item.imageName || !isValidPictureName(*item.imageName))
-        return std::nullopt;
-    return PictureSource::fromFile(QDir(m_folder).filePath(*item.imageName))->pixelSize();
+    const auto path = picturePath(item.imageName);
+    return path ? PictureSource::fromFile(*path)->pixelSize() : std::nullopt;
 }
 
 std::optional<QImage> CanvasStore::fullImage(const CanvasItem &item) const
 {
-    if (!item.imageName || !isValidPictureName(*item.imageName))
+    const auto path = picturePath(item.imageName);
+    if (!path)
         return std::nullopt;
-    const QString &name = *item.imageName;
-    if (auto cached = m_fullImages.object(name))
-        return cached;
-    const QImage image
-        = PictureSource::fromFile(QDir(m_folder).filePath(name))->decode(PictureSource::maxDecodedSide);
-    if (image.isNull())
-        return std::nullopt;
-    m_fullImages.insert(name, image);
-    return image;
+    return decodedPicture(m_fullImages, *item.imageName, *path, PictureSource::maxDecodedSide);
 }
 
 std::optional<QImage> CanvasStore::cutOut(const CanvasItem &item, const QImage &picture) const
@@ -479,24 +488,17 @@ std::optional<QImage> CanvasStore::croppedImage(const CanvasItem &item) const
 
 std::optional<QImage> CanvasStore::thumbnail(const CanvasItem &item, int pixels) const
 {
-    if (pixels >= fullPictureFrom || !item.imageName || !isValidPictureName(*item.imageName))
+    const auto path = picturePath(item.imageName);
+    if (pixels >= fullPictureFrom || !path)
         return croppedImage(item);
     const int steps = pixels <= 0 ? 1 : (pixels + thumbnailStep - 1) / thumbnailStep;
     const int size = std::max(thumbnailStep, steps * thumbnailStep);
     const QString key = *item.imageName + QStringLiteral("@thumb") + QString::number(size);
-    std::optional<QImage> picture = m_fullImages.object(key);
-    if (!picture) {
-        const double m = item.crop
-            ? std::max({0.05, std::fabs(item.crop->width()), std::fabs(item.crop->height())})
-            : 1.0;
-        const QImage decoded = PictureSource::fromFile(QDir(m_folder).filePath(*item.imageName))
-                                   ->decode(int(std::lround(size / m)));
-        if (decoded.isNull())
-            return std::nullopt;
-        m_fullImages.insert(key, decoded);
-        picture = decoded;
-    }
-    if (!item.crop)
+    // Enough pixels that the crop alone still fills the size.
+    const double m
+        = item.crop ? std::max({0.05, std::fabs(item.crop->width()), std::fabs(item.crop->height())}) : 1.0;
+    const auto picture = decodedPicture(m_fullImages, key, *path, int(std::lround(size / m)));
+    if (!picture || !item.crop)
         return picture;
     return cutOut(item, *picture).value_or(*picture);
 }

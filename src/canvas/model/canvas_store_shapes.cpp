@@ -11,14 +11,6 @@ namespace {
 constexpr double frameMargin = 40;
 constexpr double tidyGap = 24;
 
-// Plain rectangle containment, edges included.
-bool encloses(const QRectF &outer, const QRectF &inner)
-{
-    const QRectF o = outer.normalized();
-    const QRectF i = inner.normalized();
-    return i.left() >= o.left() && i.top() >= o.top() && i.right() <= o.right() && i.bottom() <= o.bottom();
-}
-
 // Grows the rectangle on every side, keeping it standardised.
 QRectF grown(const QRectF &rect, double by)
 {
@@ -119,11 +111,7 @@ void CanvasStore::eraseInk(const QPointF &point, double radius)
         return;
     registerUndo(QStringLiteral("Erase"));
     // Arrows to erased ink go too: nothing would draw them, and the next load drops them.
-    m_items.removeIf([&erased](const CanvasItem &item) {
-        return erased.contains(item.id)
-            || (item.isArrow()
-                && ((item.from && erased.contains(*item.from)) || (item.to && erased.contains(*item.to))));
-    });
+    removeWithArrows(erased);
     Q_EMIT stateChanged();
     changed();
 }
@@ -183,14 +171,7 @@ void CanvasStore::connectItems(const QUuid &from, const QUuid &to)
     arrow.height = std::max(1.0, rect.height());
     clampGeometry(arrow);
     registerUndo(QStringLiteral("Connect"));
-    qsizetype at = 0;
-    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
-        if (m_items[i].isFrame()) {
-            at = i + 1;
-            break;
-        }
-    }
-    m_items.insert(at, arrow);
+    m_items.insert(afterLastFrame(), arrow);
     m_selectedIDs = {arrow.id};
     Q_EMIT stateChanged();
     changed();

@@ -31,11 +31,6 @@ public:
         m_cache.insert(key, new QImage(image), cost);
     }
     void insert(const QString &key, const QImage &image) { insert(key, image, image.sizeInBytes()); }
-    void remove(const QString &key)
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_cache.remove(key);
-    }
     void clear()
     {
         const QMutexLocker lock(&m_mutex);
@@ -45,11 +40,6 @@ public:
     {
         const QMutexLocker lock(&m_mutex);
         return m_cache.totalCost();
-    }
-    qsizetype maxCost() const
-    {
-        const QMutexLocker lock(&m_mutex);
-        return m_cache.maxCost();
     }
 
 private:

@@ -129,3 +129,10 @@ QRectF unionOf(const QRectF &a, const QRectF &b)
     const double top = std::min(p.top(), q.top());
     return QRectF(left, top, std::max(p.right(), q.right()) - left, std::max(p.bottom(), q.bottom()) - top);
 }
+
+bool encloses(const QRectF &outer, const QRectF &inner)
+{
+    const QRectF o = outer.normalized();
+    const QRectF i = inner.normalized();
+    return i.left() >= o.left() && i.top() >= o.top() && i.right() <= o.right() && i.bottom() <= o.bottom();
+}

@@ -55,3 +55,6 @@ template <typename Range> std::optional<QRectF> unionOf(Range &&rects)
 // Where the line from the rectangle's centre toward `toward` leaves the rectangle grown by 6;
 // the target itself when it lies inside.
 QPointF arrowEndpoint(const QRectF &rect, const QPointF &toward);
+
+// Whether `inner` lies within `outer`, edges included.
+bool encloses(const QRectF &outer, const QRectF &inner);
