@@ -17,7 +17,7 @@ QString kindSymbol(const ClipItem &item);
 QString rowTitle(const ClipItem &item);
 // "App · 5 minutes ago"; a file row whose files went missing says so instead of the source.
 QString rowSubtitle(const ClipItem &item, Timestamp now);
-// "Image" or the preview, then ", from App" and ", pinned" where they apply.
+// The preview ("Image" for a picture), then ", from App" and ", pinned" where they apply.
 QString rowAccessibilityLabel(const ClipItem &item);
 // The pin name tag: only pinned text and file rows with a name show it.
 bool showsPinBadge(const ClipItem &item);
