@@ -115,16 +115,17 @@ QList<RowTileLook> rowTiles(const ClipItem &item, bool selected, bool copied)
 {
     const bool checkmark = copied && selected;
     QList<RowTileLook> tiles;
-    tiles.append({RowTile::Copy, checkmark ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+    tiles.append({RowAction::Copy, checkmark ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
         false, checkmark, copied ? QStringLiteral("Copied") : QStringLiteral("Copy"), selected});
     if (item.kind == ClipKind::Text && item.pinned)
         tiles.append(
-            {RowTile::Edit, QStringLiteral("pencil"), false, false, QStringLiteral("Edit"), selected});
+            {RowAction::Edit, QStringLiteral("pencil"), false, false, QStringLiteral("Edit"), selected});
     if (item.kind == ClipKind::Image)
-        tiles.append({RowTile::AddToCanvas, QStringLiteral("sidebar.left"), false, false,
+        tiles.append({RowAction::AddToCanvas, QStringLiteral("sidebar.left"), false, false,
             QStringLiteral("Add to Canvas"), selected});
-    tiles.append({RowTile::Pin, item.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), item.pinned,
-        false, item.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"), item.pinned || selected});
+    tiles.append(
+        {RowAction::TogglePin, item.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), item.pinned,
+            false, item.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"), item.pinned || selected});
     return tiles;
 }
 

@@ -316,28 +316,13 @@ void HistoryView::rebuildRows()
             m_rowsLayout->addWidget(header);
         }
         const QImage image = item.kind == ClipKind::Image ? m_store.thumbnail(item) : QImage();
-        ClipRow::Actions actions {
-            [this, item] { runAction(int(RowAction::Copy), item); },
-            [this, item] { runAction(int(RowAction::Edit), item); },
-            [this, item] { runAction(int(RowAction::TogglePin), item); },
-            [this, item] { runAction(int(RowAction::AddToCanvas), item); },
-        };
-        auto *row
-            = new ClipRow(item, image, i == m_model.selection(), m_model.copiedID() == item.id, actions);
+        auto *row = new ClipRow(item, image, i == m_model.selection(), m_model.copiedID() == item.id,
+            [this, item](RowAction action) { runAction(action, item); });
         connect(row, &ClipRow::clicked, this, [this, item] {
             if (m_onPick)
                 m_onPick(item);
         });
         connect(row, &ClipRow::hovered, this, [this, i] { hoverRow(i); });
-        const QList<ContextMenuEntry> named = accessibilityActions(item);
-        QStringList names;
-        for (const ContextMenuEntry &entry : named)
-            names.append(entry.title);
-        row->setAccessibilityActions(names, [this, item, named](const QString &name) {
-            for (const ContextMenuEntry &entry : named)
-                if (entry.title == name)
-                    runAction(int(entry.action), item);
-        });
         connect(row, &ClipRow::contextMenuRequested, this, [this, item](const QPoint &at) {
             QMenu *menu = contextMenu(item);
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -454,7 +439,7 @@ QMenu *HistoryView::contextMenu(const ClipItem &item)
 {
     auto *menu = new QMenu(this);
     for (const ContextMenuEntry &entry : contextMenuEntries(item)) {
-        const int action = int(entry.action);
+        const RowAction action = entry.action;
         menu->addAction(entry.title, this, [this, action, item] { runAction(action, item); });
         if (entry.dividerAfter)
             menu->addSeparator();
@@ -462,9 +447,9 @@ QMenu *HistoryView::contextMenu(const ClipItem &item)
     return menu;
 }
 
-void HistoryView::runAction(int action, const ClipItem &item)
+void HistoryView::runAction(RowAction action, const ClipItem &item)
 {
-    switch (RowAction(action)) {
+    switch (action) {
     case RowAction::NeverSaveFrom:
         if (item.sourceApp)
             neverSaveFrom(*item.sourceApp);

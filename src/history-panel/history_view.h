@@ -2,6 +2,7 @@
 
 #include "app/clip_item.h"
 #include "app/clipboard_monitor.h"
+#include "history-panel/clip_row_rules.h"
 
 #include <QWidget>
 #include <functional>
@@ -58,7 +59,7 @@ public:
     void neverSaveFrom(const QString &app);
     // The row's menu; the caller owns it.
     QMenu *contextMenu(const ClipItem &item);
-    void runAction(int action, const ClipItem &item);
+    void runAction(RowAction action, const ClipItem &item);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "app/clip_item.h"
 #include "app/clipboard_monitor.h"
+#include "history-panel/clip_row_rules.h"
 
 #include <QList>
 #include <QPointF>
@@ -16,8 +17,6 @@
 // pinned group, only when the list has a pinned group at all.
 std::optional<QString> sectionTitle(
     const QList<ClipItem> &rows, int index, const std::function<bool(const ClipItem &)> &inPinnedGroup);
-
-enum class RowAction { NeverSaveFrom, Copy, AddToCanvas, Edit, TogglePin, Delete };
 
 struct ContextMenuEntry
 {
