@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr double cornerRadius = 26;
@@ -308,9 +309,10 @@ void HistoryView::rebuildRows()
     m_headers.clear();
 
     auto inGroup = [this](const ClipItem &item) { return isInPinnedGroup(m_store, item); };
+    const bool hasPinnedGroup = std::any_of(items.begin(), items.end(), inGroup);
     for (int i = 0; i < items.size(); ++i) {
         const ClipItem &item = items[i];
-        if (const std::optional<QString> title = sectionTitle(items, i, inGroup)) {
+        if (const std::optional<QString> title = sectionTitle(items, i, inGroup, hasPinnedGroup)) {
             auto *header = new SectionHeader(*title);
             m_headers.append(header);
             m_rowsLayout->addWidget(header);
