@@ -25,7 +25,6 @@
 namespace {
 constexpr double pickCloseDelay = 0.75;
 constexpr double copiedMarkDuration = 1.2;
-constexpr double cornerRadius = 26;
 // The default place puts the panel's top this share of the visible height below the top.
 constexpr double topInset = 0.12;
 } // namespace
@@ -95,7 +94,7 @@ HistoryPanelController::HistoryPanelController(HistoryStore &store, ItemAction o
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
-    roundCorners(m_panel, cornerRadius);
+    roundCorners(m_panel, HistoryView::cornerRadius);
 }
 
 HistoryPanelController::~HistoryPanelController()

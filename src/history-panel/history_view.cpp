@@ -32,7 +32,6 @@
 #include <algorithm>
 
 namespace {
-constexpr double cornerRadius = 26;
 constexpr double searchFillOpacity = 0.25;
 constexpr double bannerRadius = 12;
 constexpr double bannerFillOpacity = 0.12;

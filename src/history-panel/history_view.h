@@ -61,6 +61,9 @@ public:
     QMenu *contextMenu(const ClipItem &item);
     void runAction(RowAction action, const ClipItem &item);
 
+    // The panel's corners; its window is cut to the same shape.
+    static constexpr double cornerRadius = 26;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
