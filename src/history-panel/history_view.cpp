@@ -9,6 +9,7 @@
 #include "history-panel/panel_model.h"
 #include "history-panel/pin_editor.h"
 #include "history-panel/section_header.h"
+#include "history-panel/shape_background.h"
 #include "history-panel/surface_shape.h"
 #include "history-panel/symbol_images.h"
 #include "history-panel/text_styles.h"
@@ -38,29 +39,6 @@ constexpr double bannerFillOpacity = 0.12;
 constexpr double noteOpacity = 0.78;
 constexpr double dimOpacity = 0.45;
 const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.0f);
-
-// A child painted on a filled shape: the search capsule and the banner's rounded rectangle.
-class ShapeBackground : public QWidget
-{
-public:
-    ShapeBackground(SurfaceShape shape, QColor fill)
-        : m_shape(shape)
-        , m_fill(fill)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(m_shape.path(rect()), m_fill);
-    }
-
-private:
-    SurfaceShape m_shape;
-    QColor m_fill;
-};
 
 QLabel *textLabel(const QString &text, double size, QFont::Weight weight = QFont::Normal)
 {
