@@ -16,7 +16,6 @@
 #include "history-panel/visible_list.h"
 #include "history-panel/window_utils.h"
 #include "platform/accessibility_trust.h"
-#include "platform/defaults.h"
 #include "platform/platform.h"
 
 #include <QHBoxLayout>
@@ -235,7 +234,7 @@ void HistoryView::rebuildBottomBar()
     bar->setSpacing(10);
     bar->addWidget(
         new KeyHint(QStringLiteral("↩"), m_canAutoPaste ? QStringLiteral("paste") : QStringLiteral("copy")));
-    if (platform().defaults->boolValue(MonitorKeys::recordingPaused).value_or(false)) {
+    if (ClipboardMonitor::isPaused()) {
         auto *paused = new QWidget();
         paused->setObjectName(QStringLiteral("paused"));
         auto *pausedRow = new QHBoxLayout(paused);
@@ -457,10 +456,8 @@ void HistoryView::runAction(RowAction action, const ClipItem &item)
 void HistoryView::updateOverlay()
 {
     const std::optional<QUuid> &id = m_model.editingID();
-    const auto found = id ? std::find_if(m_store.items().begin(), m_store.items().end(),
-                           [&](const ClipItem &item) { return item.id == *id; })
-                          : m_store.items().end();
-    const bool applies = found != m_store.items().end();
+    const qsizetype index = id ? m_store.indexOf(*id) : -1;
+    const bool applies = index >= 0;
     if (applies && m_pinEditor && m_pinEditor->property("itemID").toUuid() == *id)
         return;
     // The edit may end inside one of the overlay's own event handlers.
@@ -474,9 +471,9 @@ void HistoryView::updateOverlay()
         return;
 
     m_overlay = new Overlay([this] { m_model.setEditingID(std::nullopt); }, this);
-    const QUuid itemID = found->id;
+    const QUuid itemID = *id;
     m_pinEditor = new PinEditor(
-        *found,
+        m_store.items()[index],
         [this, itemID](const QString &text, const QString &name, const std::optional<QString> &color) {
             m_store.updatePin(itemID, text, name, color);
             m_model.setEditingID(std::nullopt);
