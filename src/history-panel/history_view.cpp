@@ -153,9 +153,8 @@ HistoryView::HistoryView(HistoryStore &store, PanelModel &model, ItemAction onPi
 
     m_seenQuery = m_model.query();
     m_seenSelection = m_model.selection();
+    // The content is built at each opening.
     m_seenOpenCount = m_model.openCount();
-    refreshForOpen();
-    storeChanged();
 }
 
 QWidget *HistoryView::buildSearchField()
@@ -255,6 +254,13 @@ void HistoryView::rebuildBottomBar()
 
 void HistoryView::storeChanged()
 {
+    // A hidden panel shows the store as of its next opening.
+    if (isVisible())
+        showStore();
+}
+
+void HistoryView::showStore()
+{
     m_overnightNote->setVisible(m_store.clearedWhileAway());
     rebuildRows();
     updateOverlay();
@@ -329,7 +335,7 @@ void HistoryView::modelChanged()
         refreshForOpen();
         // The relative dates are as of this opening.
         m_shownItems.clear();
-        storeChanged();
+        showStore();
         scrollForOpen();
         return;
     }

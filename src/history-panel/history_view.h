@@ -79,6 +79,7 @@ private:
     void updateOverlay();
     void modelChanged();
     void storeChanged();
+    void showStore();
     void selectionChanged();
     void scrollForOpen();
     void scrollRowIntoView(int index, bool centre);
