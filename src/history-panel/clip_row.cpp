@@ -1,7 +1,7 @@
 #include "history-panel/clip_row.h"
 
 #include "history-panel/action_tile.h"
-#include "history-panel/clip_row_rules.h"
+#include "history-panel/history_view_rules.h"
 #include "history-panel/pin_badge.h"
 #include "history-panel/surface_shape.h"
 #include "history-panel/symbol_images.h"
@@ -22,7 +22,6 @@ constexpr int iconSide = 30;
 constexpr double iconRadius = 8;
 constexpr double iconFillOpacity = 0.3;
 constexpr double pictureRadius = 10;
-constexpr double secondaryOpacity = 0.55;
 constexpr double metaOpacity = 0.85;
 
 class KindIcon : public QWidget
@@ -43,9 +42,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(
             continuousRoundedRect(rect(), iconRadius), QColor::fromRgbF(0, 0, 0, iconFillOpacity));
-        QColor tint = palette().color(QPalette::WindowText);
-        tint.setAlphaF(secondaryOpacity);
-        SymbolImages::draw(painter, rect(), m_symbol, 12, tint);
+        SymbolImages::draw(painter, rect(), m_symbol, 12, secondaryColor(palette()));
     }
 
 private:
@@ -96,7 +93,7 @@ public:
 
     QStringList actionNames() const override
     {
-        return QStringList {pressAction()} + row()->accessibilityActions();
+        return QStringList {pressAction()} + row()->accessibilityActionNames();
     }
 
     void doAction(const QString &name) override
@@ -149,11 +146,11 @@ private:
     QImage m_image;
 };
 
-ClipRow::ClipRow(
-    const ClipItem &item, const QImage &image, bool selected, bool copied, Actions actions, QWidget *parent)
+ClipRow::ClipRow(const ClipItem &item, const QImage &image, bool selected, bool copied,
+    ActionHandler onAction, QWidget *parent)
     : QWidget(parent)
     , m_item(item)
-    , m_actions(std::move(actions))
+    , m_onAction(std::move(onAction))
     , m_selected(selected)
     , m_copied(copied)
 {
@@ -247,50 +244,32 @@ void ClipRow::setState(bool selected, bool copied)
     update();
 }
 
-void ClipRow::setAccessibilityActions(const QStringList &names, std::function<void(const QString &)> run)
+QStringList ClipRow::accessibilityActionNames() const
 {
-    m_accessibilityActions = names;
-    m_runAccessibilityAction = std::move(run);
+    QStringList names;
+    for (const ContextMenuEntry &entry : accessibilityActions(m_item))
+        names.append(entry.title);
+    return names;
 }
 
 void ClipRow::runAccessibilityAction(const QString &name)
 {
-    if (m_accessibilityActions.contains(name) && m_runAccessibilityAction)
-        m_runAccessibilityAction(name);
-}
-
-void ClipRow::setIncreasedContrast(bool increased)
-{
-    m_increasedContrast = increased;
-    update();
+    for (const ContextMenuEntry &entry : accessibilityActions(m_item))
+        if (entry.title == name && m_onAction)
+            return m_onAction(entry.action);
 }
 
 void ClipRow::rebuildTiles()
 {
     qDeleteAll(m_tiles);
     m_tiles.clear();
-    const QColor primary = palette().color(QPalette::WindowText);
-    QColor secondary = primary;
-    secondary.setAlphaF(secondaryOpacity);
     for (const RowTileLook &look : rowTiles(m_item, m_selected, m_copied)) {
         std::function<void()> action;
-        switch (look.tile) {
-        case RowTile::Copy:
-            action = m_actions.onCopy;
-            break;
-        case RowTile::Edit:
-            action = m_actions.onEdit;
-            break;
-        case RowTile::AddToCanvas:
-            action = m_actions.onAddToCanvas;
-            break;
-        case RowTile::Pin:
-            action = m_actions.onTogglePin;
-            break;
-        }
+        if (m_onAction)
+            action = [this, what = look.action] { m_onAction(what); };
         const QColor tint = look.accent ? palette().color(QPalette::Highlight)
-            : look.primary              ? primary
-                                        : secondary;
+            : look.primary              ? palette().color(QPalette::WindowText)
+                                        : secondaryColor(palette());
         auto *tile = new ActionTile(look.symbol, tint, look.help, action, m_tileGroup);
         QSizePolicy policy = tile->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -304,7 +283,7 @@ void ClipRow::rebuildTiles()
 
 void ClipRow::paintEvent(QPaintEvent *)
 {
-    const RowFrameStyle style = rowFrameStyle(m_selected, m_increasedContrast);
+    const RowFrameStyle style = rowFrameStyle(m_selected, false);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/clip_item.h"
+#include "history-panel/clip_row_rules.h"
 
 #include <QImage>
 #include <QWidget>
@@ -18,31 +19,23 @@ class ClipRow : public QWidget
 {
     Q_OBJECT
 public:
-    struct Actions
-    {
-        std::function<void()> onCopy;
-        std::function<void()> onEdit;
-        std::function<void()> onTogglePin;
-        std::function<void()> onAddToCanvas;
-    };
+    // Runs a tile's action or a named accessibility action on the row's item.
+    using ActionHandler = std::function<void(RowAction)>;
 
-    ClipRow(const ClipItem &item, const QImage &image, bool selected, bool copied, Actions actions,
+    ClipRow(const ClipItem &item, const QImage &image, bool selected, bool copied, ActionHandler onAction,
         QWidget *parent = nullptr);
 
     const ClipItem &item() const { return m_item; }
     bool isSelected() const { return m_selected; }
     void setState(bool selected, bool copied);
-    // The desktop's high-contrast setting; Linux desktops have no common one to follow.
-    void setIncreasedContrast(bool increased);
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *subtitleLabel() const { return m_subtitle; }
     PinBadge *badge() const { return m_badge; }
     QList<ActionTile *> tiles() const { return m_tiles; }
 
-    // The named accessibility actions and what runs them; the default action picks the row.
-    void setAccessibilityActions(const QStringList &names, std::function<void(const QString &)> run);
-    const QStringList &accessibilityActions() const { return m_accessibilityActions; }
+    // The named accessibility actions besides the default one, which picks the row.
+    QStringList accessibilityActionNames() const;
     void runAccessibilityAction(const QString &name);
 
     static constexpr double cornerRadius = 14;
@@ -69,16 +62,13 @@ private:
     void rebuildTiles();
 
     ClipItem m_item;
-    Actions m_actions;
+    ActionHandler m_onAction;
     bool m_selected = false;
     bool m_copied = false;
-    bool m_increasedContrast = false;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     PinBadge *m_badge = nullptr;
     QWidget *m_tileGroup = nullptr;
     QHBoxLayout *m_tileLayout = nullptr;
     QList<ActionTile *> m_tiles;
-    QStringList m_accessibilityActions;
-    std::function<void(const QString &)> m_runAccessibilityAction;
 };

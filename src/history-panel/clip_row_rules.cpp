@@ -26,22 +26,6 @@ const std::array<QLatin1String, 12> commandPrefixes {
 constexpr qsizetype commandScanLength = 12;
 constexpr qsizetype linkScanLength = 2048;
 
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool firstMissingFile(const ClipItem &item)
 {
     for (const QUrl &url : item.fileURLs())
@@ -89,7 +73,7 @@ QString rowTitle(const ClipItem &item)
     QStringList pieces;
     QString piece;
     for (const QChar c : item.preview()) {
-        if (!isLineBreak(c)) {
+        if (!TextUtils::isNewline(c.unicode())) {
             piece.append(c);
             continue;
         }
@@ -114,7 +98,7 @@ QString rowSubtitle(const ClipItem &item, Timestamp now)
 
 QString rowAccessibilityLabel(const ClipItem &item)
 {
-    QString label = item.kind == ClipKind::Image ? QStringLiteral("Image") : item.preview();
+    QString label = item.preview();
     if (item.sourceApp)
         label += QStringLiteral(", from ") + *item.sourceApp;
     if (item.pinned)
@@ -131,16 +115,17 @@ QList<RowTileLook> rowTiles(const ClipItem &item, bool selected, bool copied)
 {
     const bool checkmark = copied && selected;
     QList<RowTileLook> tiles;
-    tiles.append({RowTile::Copy, checkmark ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+    tiles.append({RowAction::Copy, checkmark ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
         false, checkmark, copied ? QStringLiteral("Copied") : QStringLiteral("Copy"), selected});
     if (item.kind == ClipKind::Text && item.pinned)
         tiles.append(
-            {RowTile::Edit, QStringLiteral("pencil"), false, false, QStringLiteral("Edit"), selected});
+            {RowAction::Edit, QStringLiteral("pencil"), false, false, QStringLiteral("Edit"), selected});
     if (item.kind == ClipKind::Image)
-        tiles.append({RowTile::AddToCanvas, QStringLiteral("sidebar.left"), false, false,
+        tiles.append({RowAction::AddToCanvas, QStringLiteral("sidebar.left"), false, false,
             QStringLiteral("Add to Canvas"), selected});
-    tiles.append({RowTile::Pin, item.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), item.pinned,
-        false, item.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"), item.pinned || selected});
+    tiles.append(
+        {RowAction::TogglePin, item.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), item.pinned,
+            false, item.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"), item.pinned || selected});
     return tiles;
 }
 

@@ -17,16 +17,17 @@ QString kindSymbol(const ClipItem &item);
 QString rowTitle(const ClipItem &item);
 // "App · 5 minutes ago"; a file row whose files went missing says so instead of the source.
 QString rowSubtitle(const ClipItem &item, Timestamp now);
-// "Image" or the preview, then ", from App" and ", pinned" where they apply.
+// The preview ("Image" for a picture), then ", from App" and ", pinned" where they apply.
 QString rowAccessibilityLabel(const ClipItem &item);
 // The pin name tag: only pinned text and file rows with a name show it.
 bool showsPinBadge(const ClipItem &item);
 
-enum class RowTile { Copy, Edit, AddToCanvas, Pin };
+// What a row's tile, menu entry or named accessibility action does.
+enum class RowAction { NeverSaveFrom, Copy, AddToCanvas, Edit, TogglePin, Delete };
 
 struct RowTileLook
 {
-    RowTile tile = RowTile::Copy;
+    RowAction action = RowAction::Copy;
     QString symbol;
     // The tile is tinted with the accent colour rather than the secondary one.
     bool accent = false;

@@ -5,6 +5,7 @@
 #include "history-panel/floating_panel.h"
 #include "history-panel/history_view.h"
 #include "history-panel/panel_model.h"
+#include "history-panel/paste_keystroke.h"
 #include "history-panel/visible_list.h"
 #include "history-panel/window_utils.h"
 #include "platform/accessibility_trust.h"
@@ -24,7 +25,6 @@
 namespace {
 constexpr double pickCloseDelay = 0.75;
 constexpr double copiedMarkDuration = 1.2;
-constexpr double cornerRadius = 26;
 // The default place puts the panel's top this share of the visible height below the top.
 constexpr double topInset = 0.12;
 } // namespace
@@ -94,7 +94,7 @@ HistoryPanelController::HistoryPanelController(HistoryStore &store, ItemAction o
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
-    roundCorners(m_panel, cornerRadius);
+    roundCorners(m_panel, HistoryView::cornerRadius);
 }
 
 HistoryPanelController::~HistoryPanelController()
@@ -150,8 +150,7 @@ void HistoryPanelController::rememberFocusedWindow()
 {
     // A re-opening keeps the window noted at the first opening, since the panel has the
     // keyboard by now.
-    const std::optional<FocusWindow> focused = platform().windowFocus->focusedWindow();
-    if (focused && focused->processIdentifier != QCoreApplication::applicationPid())
+    if (const std::optional<FocusWindow> focused = foreignFocusedWindow())
         m_returnFocus = focused;
 }
 
@@ -222,9 +221,7 @@ void HistoryPanelController::copy(const ClipItem &item)
 void HistoryPanelController::installKeyMonitor()
 {
     removeKeyMonitor();
-    m_keyMonitor->composing = false;
     qApp->installEventFilter(m_keyMonitor);
-    m_keyMonitorInstalled = true;
 }
 
 void HistoryPanelController::removeKeyMonitor()
@@ -232,7 +229,8 @@ void HistoryPanelController::removeKeyMonitor()
     // The monitor itself lives as long as the controller: Escape removes it from inside its
     // own filter.
     qApp->removeEventFilter(m_keyMonitor);
-    m_keyMonitorInstalled = false;
+    // Composing is known only while the monitor sees the input method's events.
+    m_keyMonitor->composing = false;
 }
 
 bool HistoryPanelController::handleKey(const QKeyEvent &event)
@@ -240,7 +238,7 @@ bool HistoryPanelController::handleKey(const QKeyEvent &event)
     if (!m_panel->isActiveWindow())
         return false;
     // Every key belongs to an input method while it composes, Escape and Return included.
-    if (m_keyMonitorInstalled && m_keyMonitor->composing)
+    if (m_keyMonitor->composing)
         return false;
     if (m_model->editingID()) {
         if (event.key() != Qt::Key_Escape)
@@ -274,7 +272,7 @@ bool HistoryPanelController::handleKey(const QKeyEvent &event)
     if (!event.modifiers().testFlag(Qt::ControlModifier))
         return false;
     if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete)
-        return handleDelete(event);
+        return handleDelete(event, rows);
     return handleCommandLetter(event, rows);
 }
 
@@ -300,11 +298,10 @@ bool HistoryPanelController::handleCommandLetter(const QKeyEvent &event, const Q
     return true;
 }
 
-bool HistoryPanelController::handleDelete(const QKeyEvent &event)
+bool HistoryPanelController::handleDelete(const QKeyEvent &event, const QList<ClipItem> &rows)
 {
     if (!m_model->query().isEmpty())
         return false;
-    const QList<ClipItem> rows = visibleItems(m_store, m_model->query());
     const int selection = m_model->selection();
     if (event.isAutoRepeat() || selection < 0 || selection >= rows.size())
         return true;

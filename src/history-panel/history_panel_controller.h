@@ -69,7 +69,7 @@ private:
     int initialSelection() const;
     QPointF defaultOrigin() const;
     bool handleCommandLetter(const QKeyEvent &event, const QList<ClipItem> &rows);
-    bool handleDelete(const QKeyEvent &event);
+    bool handleDelete(const QKeyEvent &event, const QList<ClipItem> &rows);
     bool searchFieldHasSelection() const;
 
     HistoryStore &m_store;
@@ -80,7 +80,6 @@ private:
     KeyMonitor *m_keyMonitor = nullptr;
     // The window of another application that had the keyboard before the panel took it.
     std::optional<FocusWindow> m_returnFocus;
-    bool m_keyMonitorInstalled = false;
     bool m_closing = false;
     bool m_placing = false;
     bool m_hiding = false;

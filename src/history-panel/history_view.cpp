@@ -9,13 +9,13 @@
 #include "history-panel/panel_model.h"
 #include "history-panel/pin_editor.h"
 #include "history-panel/section_header.h"
+#include "history-panel/shape_background.h"
 #include "history-panel/surface_shape.h"
 #include "history-panel/symbol_images.h"
 #include "history-panel/text_styles.h"
 #include "history-panel/visible_list.h"
 #include "history-panel/window_utils.h"
 #include "platform/accessibility_trust.h"
-#include "platform/defaults.h"
 #include "platform/platform.h"
 
 #include <QHBoxLayout>
@@ -29,38 +29,15 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-constexpr double cornerRadius = 26;
 constexpr double searchFillOpacity = 0.25;
 constexpr double bannerRadius = 12;
 constexpr double bannerFillOpacity = 0.12;
 constexpr double noteOpacity = 0.78;
 constexpr double dimOpacity = 0.45;
 const QColor orange = QColor::fromRgbF(1.0f, 0.58f, 0.0f);
-
-// A child painted on a filled shape: the search capsule and the banner's rounded rectangle.
-class ShapeBackground : public QWidget
-{
-public:
-    ShapeBackground(SurfaceShape shape, QColor fill)
-        : m_shape(shape)
-        , m_fill(fill)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(m_shape.path(rect()), m_fill);
-    }
-
-private:
-    SurfaceShape m_shape;
-    QColor m_fill;
-};
 
 QLabel *textLabel(const QString &text, double size, QFont::Weight weight = QFont::Normal)
 {
@@ -176,9 +153,8 @@ HistoryView::HistoryView(HistoryStore &store, PanelModel &model, ItemAction onPi
 
     m_seenQuery = m_model.query();
     m_seenSelection = m_model.selection();
+    // The content is built at each opening.
     m_seenOpenCount = m_model.openCount();
-    refreshForOpen();
-    storeChanged();
 }
 
 QWidget *HistoryView::buildSearchField()
@@ -257,7 +233,7 @@ void HistoryView::rebuildBottomBar()
     bar->setSpacing(10);
     bar->addWidget(
         new KeyHint(QStringLiteral("↩"), m_canAutoPaste ? QStringLiteral("paste") : QStringLiteral("copy")));
-    if (platform().defaults->boolValue(MonitorKeys::recordingPaused).value_or(false)) {
+    if (ClipboardMonitor::isPaused()) {
         auto *paused = new QWidget();
         paused->setObjectName(QStringLiteral("paused"));
         auto *pausedRow = new QHBoxLayout(paused);
@@ -277,6 +253,13 @@ void HistoryView::rebuildBottomBar()
 }
 
 void HistoryView::storeChanged()
+{
+    // A hidden panel shows the store as of its next opening.
+    if (isVisible())
+        showStore();
+}
+
+void HistoryView::showStore()
 {
     m_overnightNote->setVisible(m_store.clearedWhileAway());
     rebuildRows();
@@ -308,36 +291,22 @@ void HistoryView::rebuildRows()
     m_headers.clear();
 
     auto inGroup = [this](const ClipItem &item) { return isInPinnedGroup(m_store, item); };
+    const bool hasPinnedGroup = std::any_of(items.begin(), items.end(), inGroup);
     for (int i = 0; i < items.size(); ++i) {
         const ClipItem &item = items[i];
-        if (const std::optional<QString> title = sectionTitle(items, i, inGroup)) {
+        if (const std::optional<QString> title = sectionTitle(items, i, inGroup, hasPinnedGroup)) {
             auto *header = new SectionHeader(*title);
             m_headers.append(header);
             m_rowsLayout->addWidget(header);
         }
         const QImage image = item.kind == ClipKind::Image ? m_store.thumbnail(item) : QImage();
-        ClipRow::Actions actions {
-            [this, item] { runAction(int(RowAction::Copy), item); },
-            [this, item] { runAction(int(RowAction::Edit), item); },
-            [this, item] { runAction(int(RowAction::TogglePin), item); },
-            [this, item] { runAction(int(RowAction::AddToCanvas), item); },
-        };
-        auto *row
-            = new ClipRow(item, image, i == m_model.selection(), m_model.copiedID() == item.id, actions);
+        auto *row = new ClipRow(item, image, i == m_model.selection(), m_model.copiedID() == item.id,
+            [this, item](RowAction action) { runAction(action, item); });
         connect(row, &ClipRow::clicked, this, [this, item] {
             if (m_onPick)
                 m_onPick(item);
         });
         connect(row, &ClipRow::hovered, this, [this, i] { hoverRow(i); });
-        const QList<ContextMenuEntry> named = accessibilityActions(item);
-        QStringList names;
-        for (const ContextMenuEntry &entry : named)
-            names.append(entry.title);
-        row->setAccessibilityActions(names, [this, item, named](const QString &name) {
-            for (const ContextMenuEntry &entry : named)
-                if (entry.title == name)
-                    runAction(int(entry.action), item);
-        });
         connect(row, &ClipRow::contextMenuRequested, this, [this, item](const QPoint &at) {
             QMenu *menu = contextMenu(item);
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -366,7 +335,7 @@ void HistoryView::modelChanged()
         refreshForOpen();
         // The relative dates are as of this opening.
         m_shownItems.clear();
-        storeChanged();
+        showStore();
         scrollForOpen();
         return;
     }
@@ -454,7 +423,7 @@ QMenu *HistoryView::contextMenu(const ClipItem &item)
 {
     auto *menu = new QMenu(this);
     for (const ContextMenuEntry &entry : contextMenuEntries(item)) {
-        const int action = int(entry.action);
+        const RowAction action = entry.action;
         menu->addAction(entry.title, this, [this, action, item] { runAction(action, item); });
         if (entry.dividerAfter)
             menu->addSeparator();
@@ -462,9 +431,9 @@ QMenu *HistoryView::contextMenu(const ClipItem &item)
     return menu;
 }
 
-void HistoryView::runAction(int action, const ClipItem &item)
+void HistoryView::runAction(RowAction action, const ClipItem &item)
 {
-    switch (RowAction(action)) {
+    switch (action) {
     case RowAction::NeverSaveFrom:
         if (item.sourceApp)
             neverSaveFrom(*item.sourceApp);
@@ -493,10 +462,8 @@ void HistoryView::runAction(int action, const ClipItem &item)
 void HistoryView::updateOverlay()
 {
     const std::optional<QUuid> &id = m_model.editingID();
-    const auto found = id ? std::find_if(m_store.items().begin(), m_store.items().end(),
-                           [&](const ClipItem &item) { return item.id == *id; })
-                          : m_store.items().end();
-    const bool applies = found != m_store.items().end();
+    const qsizetype index = id ? m_store.indexOf(*id) : -1;
+    const bool applies = index >= 0;
     if (applies && m_pinEditor && m_pinEditor->property("itemID").toUuid() == *id)
         return;
     // The edit may end inside one of the overlay's own event handlers.
@@ -510,9 +477,9 @@ void HistoryView::updateOverlay()
         return;
 
     m_overlay = new Overlay([this] { m_model.setEditingID(std::nullopt); }, this);
-    const QUuid itemID = found->id;
+    const QUuid itemID = *id;
     m_pinEditor = new PinEditor(
-        *found,
+        m_store.items()[index],
         [this, itemID](const QString &text, const QString &name, const std::optional<QString> &color) {
             m_store.updatePin(itemID, text, name, color);
             m_model.setEditingID(std::nullopt);

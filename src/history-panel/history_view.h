@@ -2,6 +2,7 @@
 
 #include "app/clip_item.h"
 #include "app/clipboard_monitor.h"
+#include "history-panel/clip_row_rules.h"
 
 #include <QWidget>
 #include <functional>
@@ -58,7 +59,10 @@ public:
     void neverSaveFrom(const QString &app);
     // The row's menu; the caller owns it.
     QMenu *contextMenu(const ClipItem &item);
-    void runAction(int action, const ClipItem &item);
+    void runAction(RowAction action, const ClipItem &item);
+
+    // The panel's corners; its window is cut to the same shape.
+    static constexpr double cornerRadius = 26;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -75,6 +79,7 @@ private:
     void updateOverlay();
     void modelChanged();
     void storeChanged();
+    void showStore();
     void selectionChanged();
     void scrollForOpen();
     void scrollRowIntoView(int index, bool centre);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-std::optional<QString> sectionTitle(
-    const QList<ClipItem> &rows, int index, const std::function<bool(const ClipItem &)> &inPinnedGroup)
+std::optional<QString> sectionTitle(const QList<ClipItem> &rows, int index,
+    const std::function<bool(const ClipItem &)> &inPinnedGroup, bool hasPinnedGroup)
 {
-    if (index < 0 || index >= rows.size() || std::none_of(rows.begin(), rows.end(), inPinnedGroup))
+    if (index < 0 || index >= rows.size() || !hasPinnedGroup)
         return std::nullopt;
     const bool grouped = inPinnedGroup(rows[index]);
     if (index == 0)
@@ -13,6 +13,12 @@ std::optional<QString> sectionTitle(
     if (grouped && !inPinnedGroup(rows[index - 1]))
         return QStringLiteral("Pinned");
     return std::nullopt;
+}
+
+std::optional<QString> sectionTitle(
+    const QList<ClipItem> &rows, int index, const std::function<bool(const ClipItem &)> &inPinnedGroup)
+{
+    return sectionTitle(rows, index, inPinnedGroup, std::any_of(rows.begin(), rows.end(), inPinnedGroup));
 }
 
 QList<ContextMenuEntry> contextMenuEntries(const ClipItem &item)

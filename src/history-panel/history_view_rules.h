@@ -2,6 +2,7 @@
 
 #include "app/clip_item.h"
 #include "app/clipboard_monitor.h"
+#include "history-panel/clip_row_rules.h"
 
 #include <QList>
 #include <QPointF>
@@ -13,11 +14,12 @@
 // The decisions of the history view, apart from its widgets.
 
 // The header above row i: "Recent" over the first row and "Pinned" over the first row of the
-// pinned group, only when the list has a pinned group at all.
+// pinned group, only when the list has a pinned group at all. A caller going through every row
+// works that out once and passes it in.
+std::optional<QString> sectionTitle(const QList<ClipItem> &rows, int index,
+    const std::function<bool(const ClipItem &)> &inPinnedGroup, bool hasPinnedGroup);
 std::optional<QString> sectionTitle(
     const QList<ClipItem> &rows, int index, const std::function<bool(const ClipItem &)> &inPinnedGroup);
-
-enum class RowAction { NeverSaveFrom, Copy, AddToCanvas, Edit, TogglePin, Delete };
 
 struct ContextMenuEntry
 {

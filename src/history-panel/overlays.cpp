@@ -1,5 +1,6 @@
 #include "history-panel/overlays.h"
 
+#include "app/menu_content.h"
 #include "history-panel/hud_view.h"
 #include "history-panel/paste_wait_view.h"
 #include "history-panel/window_utils.h"
@@ -125,12 +126,7 @@ QPointF pasteWaitOrigin(const QRectF &visibleFrame)
 std::optional<ScreenInfo> pasteWaitScreen(
     const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex)
 {
-    const auto screen = screenContaining(screens, mouse, mainIndex);
-    const bool hasMain = mainIndex >= 0 && mainIndex < screens.size();
-    // The first screen as the last resort does not count here.
-    if (screen && !hasMain && !mouseInRect(mouse, screen->frame))
-        return std::nullopt;
-    return screen;
+    return screenContaining(screens, mouse, mainIndex, false);
 }
 
 void showHUD(const QString &symbol, const QString &title, const QString &detail)
@@ -158,12 +154,8 @@ void showHUD(const QString &symbol, const QString &title, const QString &detail)
 
 void showRecordingPausedHUD(bool paused)
 {
-    if (paused)
-        showHUD(QStringLiteral("pause.circle.fill"), QStringLiteral("Copies Paused"),
-            QStringLiteral("New copies won't be saved until you resume."));
-    else
-        showHUD(QStringLiteral("play.circle.fill"), QStringLiteral("Saving Copies"),
-            QStringLiteral("New copies are saved again."));
+    const HUDMessage message = pausedHUD(paused);
+    showHUD(message.symbol, message.title, message.detail);
 }
 
 void showPasteWait()

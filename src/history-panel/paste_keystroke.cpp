@@ -19,15 +19,6 @@ constexpr double focusWaitLimit = 0.5;
 
 std::optional<FocusWindow> rememberedTarget;
 
-std::optional<FocusWindow> foreignFocusedWindow()
-{
-    WindowFocus *focus = platform().windowFocus;
-    std::optional<FocusWindow> window = focus ? focus->focusedWindow() : std::nullopt;
-    if (window && window->processIdentifier == QCoreApplication::applicationPid())
-        return std::nullopt;
-    return window;
-}
-
 bool hasFocus(quint64 window)
 {
     const std::optional<FocusWindow> focused = platform().windowFocus->focusedWindow();
@@ -50,6 +41,15 @@ void postWhenFocused(quint64 window, quint32 modifiers, double deadline)
 }
 
 } // namespace
+
+std::optional<FocusWindow> foreignFocusedWindow()
+{
+    WindowFocus *focus = platform().windowFocus;
+    std::optional<FocusWindow> window = focus ? focus->focusedWindow() : std::nullopt;
+    if (window && window->processIdentifier == QCoreApplication::applicationPid())
+        return std::nullopt;
+    return window;
+}
 
 quint32 pasteChordModifiers(bool image, bool terminal)
 {

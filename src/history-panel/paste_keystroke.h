@@ -1,6 +1,12 @@
 #pragma once
 
+#include "platform/window_focus.h"
+
 #include <QtGlobal>
+#include <optional>
+
+// The focused window when it belongs to another application.
+std::optional<FocusWindow> foreignFocusedWindow();
 
 // The modifiers of the chord that makes the target paste: Ctrl+V, and Ctrl+Shift+V for text
 // into a terminal, where Ctrl+V belongs to the program running in it (a picture goes

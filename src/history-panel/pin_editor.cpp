@@ -2,6 +2,7 @@
 
 #include "history-panel/pin_badge.h"
 #include "history-panel/pin_palette.h"
+#include "history-panel/shape_background.h"
 #include "history-panel/surface_shape.h"
 #include "history-panel/symbol_images.h"
 #include "history-panel/text_styles.h"
@@ -28,22 +29,12 @@ constexpr double fieldFillOpacity = 0.3;
 constexpr int swatchSide = 18;
 constexpr double greySwatchOpacity = 0.18;
 
-// A child painted on a rounded rectangle of black at 0.3, as the name field and text editor.
-class FieldBackground : public QWidget
+// The name field and the text editor sit on a rounded rectangle of black at 0.3.
+QWidget *fieldBackground()
 {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, fieldFillOpacity));
-        painter.drawPath(continuousRoundedRect(rect(), fieldRadius));
-    }
-};
+    return new ShapeBackground(
+        SurfaceShape::roundedRectangle(fieldRadius), QColor::fromRgbF(0, 0, 0, fieldFillOpacity));
+}
 
 QPushButton *capsuleButton(const QString &title, QFont::Weight weight, const QString &style)
 {
@@ -125,7 +116,7 @@ PinEditor::PinEditor(const ClipItem &item, SaveAction onSave, std::function<void
     auto *title = new QLabel(QStringLiteral("Edit Pin"));
     title->setFont(systemFont(15, QFont::DemiBold));
 
-    auto *textBox = new FieldBackground();
+    auto *textBox = fieldBackground();
     m_textEditor = new QPlainTextEdit(item.text.value_or(QString()), textBox);
     m_textEditor->setFont(systemFont(13));
     m_textEditor->setFrameShape(QFrame::NoFrame);
@@ -165,7 +156,7 @@ PinEditor::PinEditor(const ClipItem &item, SaveAction onSave, std::function<void
 
 QWidget *PinEditor::buildNameField()
 {
-    auto *box = new FieldBackground();
+    auto *box = fieldBackground();
     m_nameField = new QLineEdit();
     m_nameField->setFrame(false);
     m_nameField->setFont(systemFont(13));

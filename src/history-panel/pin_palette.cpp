@@ -2,23 +2,11 @@
 
 #include "platform/text_utils.h"
 
-#include <QTextBoundaryFinder>
-
 namespace {
 
 QColor rgb(double red, double green, double blue)
 {
     return QColor::fromRgbF(float(red), float(green), float(blue));
-}
-
-// Positions after each grapheme cluster, so an accent or emoji counts as one character.
-QList<qsizetype> graphemeEnds(const QString &text)
-{
-    QList<qsizetype> ends;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() > 0)
-        ends.append(finder.position());
-    return ends;
 }
 
 } // namespace
@@ -57,13 +45,12 @@ QString pinColorTitle(const std::optional<QString> &name)
 
 QString cutPinName(const QString &name)
 {
-    const QList<qsizetype> ends = graphemeEnds(name);
-    return ends.size() > pinNameLimit ? name.left(ends[pinNameLimit - 1]) : name;
+    return TextUtils::characterPrefix(name, pinNameLimit);
 }
 
 int pinNameLength(const QString &name)
 {
-    return int(graphemeEnds(name).size());
+    return TextUtils::characterCount(name);
 }
 
 bool canSavePin(const QString &text)

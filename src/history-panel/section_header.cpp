@@ -1,9 +1,10 @@
 #include "history-panel/section_header.h"
 
+#include "history-panel/text_styles.h"
+
 namespace {
 constexpr int fontSize = 10;
 constexpr double tracking = 0.6;
-constexpr double secondaryOpacity = 0.55;
 } // namespace
 
 SectionHeader::SectionHeader(const QString &title, QWidget *parent)
@@ -17,11 +18,7 @@ SectionHeader::SectionHeader(const QString &title, QWidget *parent)
     headerFont.setWeight(QFont::DemiBold);
     headerFont.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     setFont(headerFont);
-    QPalette secondary = palette();
-    QColor text = secondary.color(QPalette::WindowText);
-    text.setAlphaF(secondaryOpacity);
-    secondary.setColor(QPalette::WindowText, text);
-    setPalette(secondary);
+    setSecondaryStyle(this);
     setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setContentsMargins(4, 6, 4, 0);

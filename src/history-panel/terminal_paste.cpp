@@ -1,5 +1,6 @@
 #include "history-panel/terminal_paste.h"
 
+#include "app/clipboard_monitor.h"
 #include "app/screenshot_watcher.h"
 #include "history-panel/overlays.h"
 
@@ -9,7 +10,6 @@
 #include "history-panel/terminal_applications.h"
 #include "platform/accessibility_trust.h"
 #include "platform/clock.h"
-#include "platform/defaults.h"
 #include "platform/key_positions.h"
 #include "platform/key_poster.h"
 #include "platform/main_queue.h"
@@ -25,7 +25,6 @@ constexpr int printKeyCode = 105; // the key Mac keyboards call F13 is Print Scr
 constexpr int sKeyCode = 1;
 constexpr int rightControlKeyCode = 62;
 const QString iTerm2Identifier = QStringLiteral("com.googlecode.iterm2");
-const QString recordingPausedKey = QStringLiteral("recordingPaused");
 
 std::unique_ptr<TerminalPaste> &instance()
 {
@@ -57,7 +56,7 @@ TerminalPaste &TerminalPaste::shared()
     auto &shared = instance();
     if (!shared)
         shared = std::make_unique<TerminalPaste>(
-            Hooks{&ScreenshotWatcher::isWatchActive, &showPasteWait, &hidePasteWait});
+            Hooks {&ScreenshotWatcher::isWatchActive, &showPasteWait, &hidePasteWait});
     return *shared;
 }
 
@@ -185,7 +184,7 @@ void TerminalPaste::refreshFrontApp()
 
 void TerminalPaste::refreshPasteboardKind()
 {
-    const bool paused = platform().defaults->boolValue(recordingPausedKey).value_or(false);
+    const bool paused = ClipboardMonitor::isPaused();
     {
         const std::lock_guard guard(m_lock);
         m_recordingPaused = paused;

@@ -16,14 +16,18 @@ QFont systemFont(double pixelSize, QFont::Weight weight)
     return font;
 }
 
+QColor secondaryColor(const QPalette &palette, QPalette::ColorRole role)
+{
+    QColor color = palette.color(role);
+    color.setAlphaF(secondaryOpacity);
+    return color;
+}
+
 void setSecondaryStyle(QWidget *widget)
 {
     QPalette palette = widget->palette();
-    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        QColor color = palette.color(role);
-        color.setAlphaF(secondaryOpacity);
-        palette.setColor(role, color);
-    }
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, secondaryColor(palette, role));
     widget->setPalette(palette);
 }
 

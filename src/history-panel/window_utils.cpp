@@ -62,7 +62,7 @@ bool mouseInRect(const QPointF &point, const QRectF &rect)
 }
 
 std::optional<ScreenInfo> screenContaining(
-    const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex)
+    const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex, bool firstAsLastResort)
 {
     for (const ScreenInfo &screen : screens) {
         if (mouseInRect(mouse, screen.frame))
@@ -70,7 +70,7 @@ std::optional<ScreenInfo> screenContaining(
     }
     if (mainIndex >= 0 && mainIndex < screens.size())
         return screens[mainIndex];
-    if (!screens.isEmpty())
+    if (firstAsLastResort && !screens.isEmpty())
         return screens.first();
     return std::nullopt;
 }

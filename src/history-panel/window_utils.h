@@ -12,9 +12,10 @@ class QWidget;
 
 // Inside an unflipped rectangle: the left and top edges count, the right and bottom ones do not.
 bool mouseInRect(const QPointF &point, const QRectF &rect);
-// The first screen holding the pointer; else the main screen; else the first one.
+// The first screen holding the pointer; else the main screen; else, unless told not to, the
+// first one.
 std::optional<ScreenInfo> screenContaining(
-    const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex);
+    const QList<ScreenInfo> &screens, const QPointF &mouse, int mainIndex, bool firstAsLastResort = true);
 std::optional<ScreenInfo> screenUnderMouse();
 // The pointer in screen coordinates.
 QPointF mouseLocation();

@@ -12,7 +12,10 @@ QString characterPrefix(const QString &text, int count);
 
 // White space: the space separators and the tab.
 bool isWhitespace(char32_t c);
-// White space plus the line and paragraph separators and the ASCII newlines.
+// The ASCII newlines (line feed to carriage return), next line, and the line and paragraph
+// separators.
+bool isNewline(char32_t c);
+// White space plus the newlines.
 bool isWhitespaceOrNewline(char32_t c);
 
 QString trimmedWhitespace(const QString &text);
