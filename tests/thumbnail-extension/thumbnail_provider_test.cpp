@@ -85,9 +85,7 @@ TEST_F(ThumbnailProviderTest, GivesNothingForFilesWithoutAUsablePreview)
     ASSERT_TRUE(writeFile(path("empty.dorel"), {}));
     const QByteArray whole = readFile(document("whole.dorel", png));
     ASSERT_TRUE(writeFile(path("truncated.dorel"), whole.left(whole.size() - 30)));
-    QFile big(path("big.dorel"));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(419'430'400));
-    big.close();
+    ASSERT_TRUE(TestSupport::sparseFile(path("big.dorel"), 419'430'400));
 
     const QString files[] = {
         document("nopreview.dorel", QByteArray()),
