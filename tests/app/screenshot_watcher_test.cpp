@@ -2,12 +2,12 @@
 #include "app/history_store.h"
 #include "app/screenshot_setup_card.h"
 #include "app/screenshot_watcher.h"
+#include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_times.h"
 #include "platform/linux/inotify_folder_watch.h"
 #include "test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,13 +19,7 @@ namespace {
 // A small picture of its own colour for each seed, so that none is a copy of another.
 QByteArray picture(int seed)
 {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(seed * 37 % 256, seed * 11 % 256, seed % 256));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return PictureFixtures::png(4, 3, QColor::fromRgb(seed * 37 % 256, seed * 11 % 256, seed % 256));
 }
 
 class ScreenshotWatcherTest : public ::testing::Test

@@ -1,6 +1,7 @@
 #include "history-panel/history_view.h"
 
 #include "app/clipboard_monitor.h"
+#include "app/picture_fixtures.h"
 #include "history-panel/action_tile.h"
 #include "history-panel/clip_row.h"
 #include "history-panel/floating_panel.h"
@@ -10,6 +11,7 @@
 #include "history-panel/pin_editor.h"
 #include "panel_test_support.h"
 #include "platform/fake/fake_platform.h"
+#include "test_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -314,11 +316,10 @@ TEST_F(HistoryViewTest, ReadAccessBannerShowsItsText)
 
 TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
 {
-    QImage picture(640, 400, QImage::Format_RGB32);
-    picture.fill(QColor(40, 110, 180));
     const QString imageName = QStringLiteral("6F1C2A57-8B9D-4E3F-A1B2-C3D4E5F60718.png");
     QDir().mkpath(store.imagesFolder());
-    ASSERT_TRUE(picture.save(store.imagesFolder() + QLatin1Char('/') + imageName));
+    ASSERT_TRUE(TestSupport::writeFile(store.imagesFolder() + QLatin1Char('/') + imageName,
+        PictureFixtures::png(640, 400, QColor(40, 110, 180))));
 
     const double now = fake.fakeClock.now().seconds;
     ClipItem image = from(textItem("picture", now - 400), "Viewer");

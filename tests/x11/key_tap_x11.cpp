@@ -1,10 +1,11 @@
+#include "app/picture_fixtures.h"
 #include "history-panel/terminal_paste.h"
 #include "platform/linux/proc_process_table.h"
 #include "platform/linux/x11_key_tap.h"
+#include "test_support.h"
 #include "x11/x11_fixture.h"
 
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -34,9 +35,7 @@ protected:
         // Whatever an earlier test left there must not satisfy the wait below.
         pasteboard.clearContents();
         const QString file = scratch.filePath(QStringLiteral("shot.png"));
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        ASSERT_TRUE(picture.save(file));
+        ASSERT_TRUE(TestSupport::writeFile(file, PictureFixtures::png(4, 4)));
         ASSERT_TRUE(run(QStringLiteral("sh"),
             {QStringLiteral("-c"),
                 QStringLiteral("xclip -selection clipboard -t image/png -i '%1' "

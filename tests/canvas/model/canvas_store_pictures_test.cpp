@@ -12,6 +12,7 @@
 
 using namespace CanvasTest;
 using PictureFixtures::encoded;
+using PictureFixtures::jpegWithOrientation;
 using PictureFixtures::pngHeader;
 using PictureFixtures::withoutResolution;
 
@@ -28,21 +29,6 @@ QImage filled(int w, int h)
 QByteArray png(int w, int h)
 {
     return withoutResolution(encoded(filled(w, h), "PNG"));
-}
-
-// A JPEG whose EXIF block records the given orientation.
-QByteArray jpegWithOrientation(int w, int h, quint16 orientation)
-{
-    const QByteArray jpeg = encoded(filled(w, h), "JPEG");
-    QByteArray tiff("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 18);
-    tiff += char(orientation >> 8);
-    tiff += char(orientation & 0xFF);
-    tiff += QByteArray(6, '\0');
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xff\xe1", 2);
-    segment += char((payload.size() + 2) >> 8);
-    segment += char((payload.size() + 2) & 0xFF);
-    return jpeg.left(2) + segment + payload + jpeg.mid(2);
 }
 
 const QRectF view(0, 0, 1000, 800);
@@ -162,11 +148,8 @@ TEST_F(CanvasStorePicturesTest, IntakeReducesLargeAndTurnedPictures)
     const QSize sizes[] = {{30, 20}, {4096, 81}, {20, 30}};
     for (qsizetype i = 0; i < 3; ++i) {
         const QByteArray stored = TestSupport::readFile(path(*store->items()[i].imageName));
-        QBuffer buffer;
-        buffer.setData(stored);
-        QImageReader reader(&buffer);
-        EXPECT_EQ(reader.size(), sizes[i]) << i;
-        EXPECT_EQ(reader.format(), i == 0 ? QByteArray("jpeg") : QByteArray("png")) << i;
+        EXPECT_EQ(PictureFixtures::sizeOf(stored), sizes[i]) << i;
+        EXPECT_EQ(PictureFixtures::formatOf(stored), i == 0 ? QByteArray("jpeg") : QByteArray("png")) << i;
         if (i == 0) {
             EXPECT_EQ(stored, upright);
         }
