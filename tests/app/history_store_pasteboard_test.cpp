@@ -1,4 +1,5 @@
 #include "app/history_store.h"
+#include "history_fixtures.h"
 #include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/pasteboard.h"
@@ -12,9 +13,6 @@ namespace {
 class WriteToPasteboardTest : public ::testing::Test
 {
 protected:
-    WriteToPasteboardTest() { HistoryStore::resetDataFolderForTesting(); }
-    ~WriteToPasteboardTest() override { HistoryStore::resetDataFolderForTesting(); }
-
     ClipItem item(ClipKind kind, std::optional<QString> text, std::optional<QString> imageName = std::nullopt)
     {
         ClipItem result;
@@ -25,7 +23,7 @@ protected:
         return result;
     }
 
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
     HistoryStore store;
 };

@@ -2,6 +2,7 @@
 #include "app/history_store.h"
 #include "app/screenshot_setup_card.h"
 #include "app/screenshot_watcher.h"
+#include "history_fixtures.h"
 #include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_times.h"
@@ -27,7 +28,6 @@ class ScreenshotWatcherTest : public ::testing::Test
 public:
     ScreenshotWatcherTest()
     {
-        HistoryStore::resetDataFolderForTesting();
         fake.fakeScreenshotSettings.locationValue = shots.path();
         fake.notificationCenter.addObserver(Notifications::screenshotCopied, [this] { ++announced; });
         store = std::make_unique<HistoryStore>();
@@ -35,7 +35,6 @@ public:
         watcher = std::make_unique<ScreenshotWatcher>(*store, *monitor);
         fake.settle();
     }
-    ~ScreenshotWatcherTest() override { HistoryStore::resetDataFolderForTesting(); }
 
     QString pathOf(const QString &name) const { return QDir(shots.path()).filePath(name); }
 
@@ -70,7 +69,7 @@ public:
         return screenshots;
     }
 
-    TestSupport::ScratchDataHome dataHome;
+    ScratchHistoryHome dataHome;
     FakePlatform fake;
     QTemporaryDir shots;
     std::unique_ptr<HistoryStore> store;
