@@ -322,13 +322,6 @@ TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
         PictureFixtures::png(640, 400, QColor(40, 110, 180))));
 
     const double now = fake.fakeClock.now().seconds;
-    ClipItem image = from(textItem("picture", now - 400), "Viewer");
-    image.kind = ClipKind::Image;
-    image.text.reset();
-    image.imageName = imageName;
-    ClipItem files = from(
-        textItem("files", now - 7200, QDir::tempPath() + "\n" + QDir::tempPath() + "/gone.txt"), "Files");
-    files.kind = ClipKind::File;
     ClipItem address = pinned(from(textItem("address", now - 90000, "12 Harbour Road\nPortsby"), "Notes"), 1);
     address.label = "Address";
     address.labelColor = "teal";
@@ -337,9 +330,10 @@ TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
     store.setItems({
         from(textItem("cmd", now - 20, "  git commit -m \"Tidy\""), "Terminal"),
         from(textItem("link", now - 65, "https://example.org/guide"), "Browser"),
-        image,
+        from(imageItem("picture", now - 400, imageName), "Viewer"),
         from(textItem("note", now - 3600, "Meeting moved to Thursday\n\nRoom 4"), "Mail"),
-        files,
+        from(
+            fileItem("files", QDir::tempPath() + "\n" + QDir::tempPath() + "/gone.txt", now - 7200), "Files"),
         textItem("plain", now - 4000, "Plain text without a source"),
         from(textItem("json", now - 5000, "{\"a\": 1}"), "Editor"),
         from(textItem("quote", now - 9000, "The quick brown fox"), "Reader"),

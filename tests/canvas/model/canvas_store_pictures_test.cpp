@@ -1,6 +1,6 @@
 #include "canvas_store_support.h"
 
-#include "app/clip_item.h"
+#include "app/history_fixtures.h"
 #include "app/picture_fixtures.h"
 
 #include <QBuffer>
@@ -370,19 +370,12 @@ TEST_F(CanvasStorePicturesTest, HistoryEntriesLandWithTheirSource)
     ASSERT_TRUE(TestSupport::writeFile(textFile, "just words"));
     ASSERT_TRUE(TestSupport::writeFile(pictureFile, encoded(filled(30, 20), "JPEG")));
 
-    const auto clip = [](ClipKind kind, std::optional<QString> text, std::optional<QString> image) {
-        ClipItem item;
-        item.id = QUuid::createUuid();
-        item.kind = kind;
-        item.text = text;
-        item.imageName = image;
-        return item;
-    };
-    const ClipItem text = clip(ClipKind::Text, QStringLiteral("hello"), std::nullopt);
-    const ClipItem picture = clip(ClipKind::Image, std::nullopt, pictureName);
-    const ClipItem files = clip(ClipKind::File, textFile + QStringLiteral("\n") + pictureFile, std::nullopt);
-    const ClipItem notPictures = clip(ClipKind::File, textFile, std::nullopt);
-    const ClipItem misnamed = clip(ClipKind::Image, std::nullopt, QStringLiteral("../x.png"));
+    const ClipItem text = clipItem(ClipKind::Text, QStringLiteral("hello"), std::nullopt);
+    const ClipItem picture = clipItem(ClipKind::Image, std::nullopt, pictureName);
+    const ClipItem files
+        = clipItem(ClipKind::File, textFile + QStringLiteral("\n") + pictureFile, std::nullopt);
+    const ClipItem notPictures = clipItem(ClipKind::File, textFile, std::nullopt);
+    const ClipItem misnamed = clipItem(ClipKind::Image, std::nullopt, QStringLiteral("../x.png"));
 
     QStringList notices;
     const auto notice = [&notices](const QString &text) { notices.append(text); };
