@@ -4,10 +4,10 @@
 #include "app/history_store.h"
 #include "history-panel/paste_key_code.h"
 #include "history-panel/terminal_paste.h"
+#include "history_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +25,15 @@ RunningApplication app(qint64 pid, const QString &identifier, const QString &pat
 class AppDelegateTest : public ::testing::Test
 {
 protected:
-    AppDelegateTest() { HistoryStore::resetDataFolderForTesting(); }
     ~AppDelegateTest() override
     {
         AppState::resetShared();
         TerminalPaste::resetShared();
         Updates::resetShared();
         resetKeyboardLayoutWatchForTesting();
-        HistoryStore::resetDataFolderForTesting();
     }
 
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
 };
 
@@ -52,13 +50,17 @@ TEST(SingleInstance, AlertTexts)
     const Case cases[] = {
         {{app(1, OwnBundle::identifier, own)}, std::nullopt},
         {{app(2, QStringLiteral("org.other"), own)}, std::nullopt},
-        {{app(2, OwnBundle::identifier, own)}, QStringLiteral("It's in your menu bar. This copy will close.")},
+        {{app(2, OwnBundle::identifier, own)},
+            QStringLiteral("It's in your menu bar. This copy will close.")},
         {{app(2, OwnBundle::otherEditionIdentifier, QStringLiteral("/usr/bin/Tavelko"))},
-         QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This copy will close.")},
+            QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This "
+                           "copy will close.")},
         {{app(2, OwnBundle::identifier, QStringLiteral("/home/u/build/TavelkoVantor"))},
-         QStringLiteral("Another copy of Tavelko is open (TavelkoVantor). Quit it first to use this one. This copy will close.")},
+            QStringLiteral("Another copy of Tavelko is open (TavelkoVantor). Quit it first to use this one. "
+                           "This copy will close.")},
         {{app(2, OwnBundle::identifier, QString())},
-         QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This copy will close.")},
+            QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This "
+                           "copy will close.")},
     };
     for (const Case &c : cases) {
         const auto alert = AppDelegate::singleInstanceAlert(1, own, c.running);
@@ -66,7 +68,7 @@ TEST(SingleInstance, AlertTexts)
         if (alert) {
             EXPECT_EQ(alert->messageText, QStringLiteral("Tavelko is already running"));
             EXPECT_EQ(alert->informativeText, *c.informative);
-            EXPECT_EQ(alert->buttons, QStringList{QStringLiteral("OK")});
+            EXPECT_EQ(alert->buttons, QStringList {QStringLiteral("OK")});
         }
     }
     RunningApplication ended = app(2, OwnBundle::identifier, own);
@@ -93,16 +95,19 @@ TEST(OnboardingArgument, StepsByName)
     };
     const Case cases[] = {
         {{QStringLiteral("app")}, std::nullopt},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")}, OnboardingStep::AutoPaste},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")},
+            OnboardingStep::AutoPaste},
         {{QStringLiteral("app"), QStringLiteral("-onboarding")}, OnboardingStep::Welcome},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("AutoPaste")}, OnboardingStep::Welcome},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("AutoPaste")},
+            OnboardingStep::Welcome},
         {{QStringLiteral("app"), QStringLiteral("-Onboarding"), QStringLiteral("ready")}, std::nullopt},
-        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("ready"), QStringLiteral("-onboarding"),
-          QStringLiteral("history")},
-         OnboardingStep::Ready},
+        {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("ready"),
+             QStringLiteral("-onboarding"), QStringLiteral("history")},
+            OnboardingStep::Ready},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AppDelegate::onboardingStepFromArguments(c.arguments), c.step) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(AppDelegate::onboardingStepFromArguments(c.arguments), c.step)
+            << c.arguments.join(' ').toStdString();
 }
 
 TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
@@ -121,11 +126,10 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
     delegate.didFinishLaunching({QStringLiteral("app")});
     EXPECT_EQ(pasteKeyCode(), 47);
     EXPECT_EQ(delegate.completedSteps(),
-              QStringList({QStringLiteral("updates"), QStringLiteral("terminalPaste"),
-                           QStringLiteral("keyboardLayoutWatch"), QStringLiteral("appState"),
-                           QStringLiteral("observeSleep"), QStringLiteral("start"),
-                                                      QStringLiteral("onboardingArgument"),
-                                                      QStringLiteral("onboardingIfNeeded")}));
+        QStringList({QStringLiteral("updates"), QStringLiteral("terminalPaste"),
+            QStringLiteral("keyboardLayoutWatch"), QStringLiteral("appState"), QStringLiteral("observeSleep"),
+            QStringLiteral("start"), QStringLiteral("onboardingArgument"),
+            QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);
     EXPECT_TRUE(AppState::shared().monitor().isPolling());
     EXPECT_FALSE(AppState::shared().onboarding().window());
@@ -151,7 +155,8 @@ TEST_F(AppDelegateTest, OnboardingShownOnceWhenNeverFinished)
 {
     AppDelegate delegate;
     ASSERT_TRUE(delegate.willFinishLaunching());
-    delegate.didFinishLaunching({QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("history")});
+    delegate.didFinishLaunching(
+        {QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("history")});
     OnboardingController &onboarding = AppState::shared().onboarding();
     ASSERT_TRUE(onboarding.window());
     // The argument's step stands: the first-run check sees the window already showing.
@@ -165,7 +170,8 @@ TEST_F(AppDelegateTest, OnboardingArgumentWinsEvenWhenFinished)
     fake.memoryDefaults.setBool(QStringLiteral("onboardingDone"), true);
     AppDelegate delegate;
     ASSERT_TRUE(delegate.willFinishLaunching());
-    delegate.didFinishLaunching({QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")});
+    delegate.didFinishLaunching(
+        {QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")});
     EXPECT_EQ(AppState::shared().onboarding().shownStep(), OnboardingStep::AutoPaste);
     AppState::shared().onboarding().window()->close();
 }

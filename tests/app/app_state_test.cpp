@@ -1,9 +1,9 @@
 #include "app/app_state.h"
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
+#include "history_fixtures.h"
 #include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,11 @@ namespace {
 class AppStateTest : public ::testing::Test
 {
 protected:
-    AppStateTest() { HistoryStore::resetDataFolderForTesting(); }
-    ~AppStateTest() override
-    {
-        AppState::resetShared();
-        HistoryStore::resetDataFolderForTesting();
-    }
+    ~AppStateTest() override { AppState::resetShared(); }
 
     HistoryStore &store() { return AppState::shared().store(); }
 
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
 };
 

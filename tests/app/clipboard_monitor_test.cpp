@@ -1,8 +1,8 @@
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
+#include "history_fixtures.h"
 #include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,11 @@ class ClipboardMonitorTest : public ::testing::Test
 public:
     ClipboardMonitorTest()
     {
-        HistoryStore::resetDataFolderForTesting();
         fake.fakeWorkspace.frontmost = application(QStringLiteral("Editor"));
         store = std::make_unique<HistoryStore>();
         fake.settle();
     }
-    ~ClipboardMonitorTest() override
-    {
-        monitor.reset();
-        HistoryStore::resetDataFolderForTesting();
-    }
+    ~ClipboardMonitorTest() override { monitor.reset(); }
 
     void startMonitor()
     {
@@ -55,7 +50,7 @@ public:
         return rawValue(item.kind) + QLatin1Char(':') + item.text.value_or(QString());
     }
 
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
     std::unique_ptr<HistoryStore> store;
     std::unique_ptr<ClipboardMonitor> monitor;

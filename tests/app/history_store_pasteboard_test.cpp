@@ -1,9 +1,10 @@
 #include "app/history_store.h"
+#include "history_fixtures.h"
+#include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/pasteboard.h"
 #include "test_support.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -12,20 +13,7 @@ namespace {
 class WriteToPasteboardTest : public ::testing::Test
 {
 protected:
-    WriteToPasteboardTest() { HistoryStore::resetDataFolderForTesting(); }
-    ~WriteToPasteboardTest() override { HistoryStore::resetDataFolderForTesting(); }
-
-    ClipItem item(ClipKind kind, std::optional<QString> text, std::optional<QString> imageName = std::nullopt)
-    {
-        ClipItem result;
-        result.id = QUuid::createUuid();
-        result.kind = kind;
-        result.text = std::move(text);
-        result.imageName = std::move(imageName);
-        return result;
-    }
-
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
     HistoryStore store;
 };
@@ -35,29 +23,25 @@ protected:
 TEST_F(WriteToPasteboardTest, TextAndFilesReplaceWhatWasThere)
 {
     fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::png, "old"}});
-    store.writeToPasteboard(item(ClipKind::Text, std::nullopt));
-    EXPECT_EQ(fake.fakePasteboard.types(), QStringList{PasteboardType::string});
+    store.writeToPasteboard(clipItem(ClipKind::Text, std::nullopt));
+    EXPECT_EQ(fake.fakePasteboard.types(), QStringList {PasteboardType::string});
     EXPECT_EQ(fake.fakePasteboard.string(), QString());
 
-    store.writeToPasteboard(item(ClipKind::File, QStringLiteral("/a/one.txt\n\n/b/two.png\n/c/three")));
+    store.writeToPasteboard(clipItem(ClipKind::File, QStringLiteral("/a/one.txt\n\n/b/two.png\n/c/three")));
     EXPECT_EQ(fake.fakePasteboard.fileURLs(),
-              (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/a/one.txt")), QUrl::fromLocalFile(QStringLiteral("/b/two.png")),
-                           QUrl::fromLocalFile(QStringLiteral("/c/three"))}));
+        (QList<QUrl> {QUrl::fromLocalFile(QStringLiteral("/a/one.txt")),
+            QUrl::fromLocalFile(QStringLiteral("/b/two.png")),
+            QUrl::fromLocalFile(QStringLiteral("/c/three"))}));
     EXPECT_FALSE(fake.fakePasteboard.string());
 }
 
 TEST_F(WriteToPasteboardTest, PicturesGoAsPngThenTiffAndAMissingFileLeavesItEmpty)
 {
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = PictureFixtures::png(4, 3);
     const QString name = QStringLiteral("5D3B8C1E-7A0F-4E45-9C55-0E6A1D2B3C4F.png");
     ASSERT_TRUE(TestSupport::writeFile(store.imagesFolder() + QLatin1Char('/') + name, png));
 
-    store.writeToPasteboard(item(ClipKind::Image, std::nullopt, name));
+    store.writeToPasteboard(clipItem(ClipKind::Image, std::nullopt, name));
     EXPECT_EQ(fake.fakePasteboard.data(PasteboardType::png), png);
     const std::optional<QByteArray> tiff = fake.fakePasteboard.data(PasteboardType::tiff);
     ASSERT_TRUE(tiff);
@@ -66,11 +50,12 @@ TEST_F(WriteToPasteboardTest, PicturesGoAsPngThenTiffAndAMissingFileLeavesItEmpt
     // Bytes that are no picture go as PNG alone.
     const QString broken = QStringLiteral("0D3B8C1E-7A0F-4E45-9C55-0E6A1D2B3C4F.png");
     ASSERT_TRUE(TestSupport::writeFile(store.imagesFolder() + QLatin1Char('/') + broken, "not a picture"));
-    store.writeToPasteboard(item(ClipKind::Image, std::nullopt, broken));
-    EXPECT_EQ(fake.fakePasteboard.types(), QStringList{PasteboardType::png});
+    store.writeToPasteboard(clipItem(ClipKind::Image, std::nullopt, broken));
+    EXPECT_EQ(fake.fakePasteboard.types(), QStringList {PasteboardType::png});
 
-    for (const std::optional<QString> &missing : {std::optional<QString>(), std::optional(QStringLiteral("gone.png"))}) {
-        store.writeToPasteboard(item(ClipKind::Image, std::nullopt, missing));
+    for (const std::optional<QString> &missing :
+        {std::optional<QString>(), std::optional(QStringLiteral("gone.png"))}) {
+        store.writeToPasteboard(clipItem(ClipKind::Image, std::nullopt, missing));
         EXPECT_TRUE(fake.fakePasteboard.types().isEmpty());
     }
 }

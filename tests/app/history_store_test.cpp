@@ -1,4 +1,5 @@
 #include "app/history_store.h"
+#include "history_fixtures.h"
 #include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_utils.h"
@@ -18,11 +19,9 @@ class HistoryStoreTest : public ::testing::Test
 protected:
     HistoryStoreTest()
     {
-        HistoryStore::resetDataFolderForTesting();
         store = std::make_unique<HistoryStore>();
         fake.settle();
     }
-    ~HistoryStoreTest() override { HistoryStore::resetDataFolderForTesting(); }
 
     QStringList texts() const
     {
@@ -57,7 +56,7 @@ protected:
         }
     }
 
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
     std::unique_ptr<HistoryStore> store;
 };
@@ -143,9 +142,8 @@ TEST(HistoryStoreLimit, AbsentOrBelowOneMeansTwoHundred)
     const Case cases[] = {{std::nullopt, 200}, {0, 200}, {-3, 200}, {201, 201}};
     for (const Case &c : cases) {
         // Each case on its own platform, so the queued writes are dropped rather than written.
-        TestSupport::ScratchDataHome home;
+        ScratchHistoryHome home;
         FakePlatform fake;
-        HistoryStore::resetDataFolderForTesting();
         if (c.limit)
             fake.memoryDefaults.setInt(HistoryKeys::historyLimit, *c.limit);
         HistoryStore store;
@@ -155,7 +153,6 @@ TEST(HistoryStoreLimit, AbsentOrBelowOneMeansTwoHundred)
         }
         EXPECT_EQ(store.items().size(), c.expected) << c.limit.value_or(-999);
         EXPECT_EQ(store.items().first().text, QStringLiteral("204"));
-        HistoryStore::resetDataFolderForTesting();
     }
 }
 

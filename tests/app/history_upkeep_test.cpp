@@ -1,4 +1,5 @@
 #include "app/history_store.h"
+#include "history_fixtures.h"
 #include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "test_support.h"
@@ -33,9 +34,6 @@ ClipItem imageItem(const QString &imageName)
 class HistoryUpkeepTest : public ::testing::Test
 {
 protected:
-    HistoryUpkeepTest() { HistoryStore::resetDataFolderForTesting(); }
-    ~HistoryUpkeepTest() override { HistoryStore::resetDataFolderForTesting(); }
-
     // Follows the scratch folder of the innermost case.
     static QString support() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
     QString current() const { return support() + QStringLiteral("/Tavelko"); }
@@ -58,7 +56,7 @@ protected:
     }
     static std::unique_ptr<HistoryStore> launch() { return std::make_unique<HistoryStore>(); }
 
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
 };
 
@@ -142,8 +140,7 @@ TEST_F(HistoryUpkeepTest, UndecodableOrUnreadableFileIsSetAsideAndItsPicturesKep
             }},
     };
     for (const Case &c : cases) {
-        TestSupport::ScratchDataHome caseHome;
-        HistoryStore::resetDataFolderForTesting();
+        ScratchHistoryHome caseHome;
         writePicture(QStringLiteral("A.png"));
         TestSupport::writeFile(current() + QStringLiteral("/items.json.bak"), "older");
         c.damage(current() + QStringLiteral("/items.json"));
@@ -205,9 +202,8 @@ TEST_F(HistoryUpkeepTest, OvernightRule)
         {"setting of another type means on", 10 * 3600, QJsonValue(QStringLiteral("no")), true},
     };
     for (const Case &c : cases) {
-        TestSupport::ScratchDataHome caseHome;
+        ScratchHistoryHome caseHome;
         FakePlatform caseFake;
-        HistoryStore::resetDataFolderForTesting();
         if (c.clearAfterSleep && c.clearAfterSleep->isBool())
             caseFake.memoryDefaults.setBool(HistoryKeys::clearAfterSleep, c.clearAfterSleep->toBool());
         else if (c.clearAfterSleep)
@@ -227,7 +223,6 @@ TEST_F(HistoryUpkeepTest, OvernightRule)
         EXPECT_EQ(store.items().size(), c.cleared ? 1 : 2) << c.name;
         EXPECT_EQ(store.clearedWhileAway(), c.cleared) << c.name;
         EXPECT_FALSE(caseFake.memoryDefaults.contains(HistoryKeys::sleptAt)) << c.name;
-        HistoryStore::resetDataFolderForTesting();
     }
 }
 

@@ -4,8 +4,8 @@
 #include "app/history_store.h"
 #include "history-panel/paste_key_code.h"
 #include "history-panel/paste_keystroke.h"
+#include "history_fixtures.h"
 #include "platform/fake/fake_platform.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,11 @@
 class HotKeyFixture : public ::testing::Test
 {
 protected:
-    HotKeyFixture() { HistoryStore::resetDataFolderForTesting(); }
     ~HotKeyFixture() override
     {
         AppState::resetShared();
         resetKeyboardLayoutWatchForTesting();
         resetPasteTargetForTesting();
-        HistoryStore::resetDataFolderForTesting();
     }
 
     bool grabbed(quint32 keyCode, quint32 modifiers) const
@@ -27,6 +25,6 @@ protected:
         return fake.fakeHotKeys.grabbed.count({keyCode, modifiers});
     }
 
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
 };

@@ -2,10 +2,10 @@
 #include "app/history_store.h"
 #include "app/menu_content.h"
 #include "app/shortcut.h"
+#include "history_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/notification_center.h"
 #include "settings/updates.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -137,12 +137,10 @@ namespace {
 class MenuContentTest : public ::testing::Test
 {
 protected:
-    MenuContentTest() { HistoryStore::resetDataFolderForTesting(); }
     ~MenuContentTest() override
     {
         AppState::resetShared();
         Updates::resetShared();
-        HistoryStore::resetDataFolderForTesting();
     }
 
     MenuContent::Services services()
@@ -162,7 +160,7 @@ protected:
         return s;
     }
 
-    TestSupport::ScratchDataHome home;
+    ScratchHistoryHome home;
     FakePlatform fake;
     QList<HUDMessage> huds;
     int stops = 0;

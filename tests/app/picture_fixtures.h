@@ -44,20 +44,27 @@ inline QByteArray formatOf(const QByteArray &bytes)
     return QImageReader(&buffer).format();
 }
 
-// A JPEG whose EXIF orientation tag asks for a quarter turn clockwise (orientation 6).
-inline QByteArray jpegTurnedQuarter(int width, int height)
+// A JPEG whose EXIF block records the given orientation.
+inline QByteArray jpegWithOrientation(int width, int height, quint16 orientation, QColor colour = Qt::green)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::green);
+    image.fill(colour);
     const QByteArray jpeg = encoded(image, "jpeg");
-    const QByteArray exif = QByteArray("Exif\0\0", 6)
+    QByteArray exif = QByteArray("Exif\0\0", 6)
         + QByteArray::fromHex("4d4d002a00000008" // big-endian TIFF header, IFD at 8
                               "0001" // one entry
-                              "011200030000000100060000" // Orientation, SHORT, 1, value 6
+                              "011200030000000100000000" // Orientation, SHORT, 1, value set below
                               "00000000"); // no next IFD
+    qToBigEndian<quint16>(orientation, exif.data() + 24);
     QByteArray segment = QByteArray::fromHex("ffe1");
     segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
     return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// A JPEG whose EXIF orientation tag asks for a quarter turn clockwise (orientation 6).
+inline QByteArray jpegTurnedQuarter(int width, int height)
+{
+    return jpegWithOrientation(width, height, 6);
 }
 
 inline quint32 crc32Of(const QByteArray &data)

@@ -2,12 +2,13 @@
 #include "app/history_store.h"
 #include "app/screenshot_setup_card.h"
 #include "app/screenshot_watcher.h"
+#include "history_fixtures.h"
+#include "picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_times.h"
 #include "platform/linux/inotify_folder_watch.h"
 #include "test_support.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,13 +20,7 @@ namespace {
 // A small picture of its own colour for each seed, so that none is a copy of another.
 QByteArray picture(int seed)
 {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(seed * 37 % 256, seed * 11 % 256, seed % 256));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return PictureFixtures::png(4, 3, QColor::fromRgb(seed * 37 % 256, seed * 11 % 256, seed % 256));
 }
 
 class ScreenshotWatcherTest : public ::testing::Test
@@ -33,7 +28,6 @@ class ScreenshotWatcherTest : public ::testing::Test
 public:
     ScreenshotWatcherTest()
     {
-        HistoryStore::resetDataFolderForTesting();
         fake.fakeScreenshotSettings.locationValue = shots.path();
         fake.notificationCenter.addObserver(Notifications::screenshotCopied, [this] { ++announced; });
         store = std::make_unique<HistoryStore>();
@@ -41,7 +35,6 @@ public:
         watcher = std::make_unique<ScreenshotWatcher>(*store, *monitor);
         fake.settle();
     }
-    ~ScreenshotWatcherTest() override { HistoryStore::resetDataFolderForTesting(); }
 
     QString pathOf(const QString &name) const { return QDir(shots.path()).filePath(name); }
 
@@ -76,7 +69,7 @@ public:
         return screenshots;
     }
 
-    TestSupport::ScratchDataHome dataHome;
+    ScratchHistoryHome dataHome;
     FakePlatform fake;
     QTemporaryDir shots;
     std::unique_ptr<HistoryStore> store;

@@ -9,7 +9,7 @@ trap 'kill $pid $other 2>/dev/null || true; rm -rf "$scratch"' EXIT
 xmessage -geometry +40+40 "other window" & other=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --classname xmessage | head -n 1)
 "$app" & pid=$!
-for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && break; sleep 0.1; done
+wait_for_instance_lock
 sleep 1
 xdotool windowfocus --sync "$window"
 xdotool mousemove --sync 900 500

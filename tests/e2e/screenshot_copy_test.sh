@@ -6,7 +6,7 @@ app="$1"
 source "$(dirname "$0")/scratch_home.sh"
 trap 'kill $pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
 pictures="$HOME/Pictures"
-mkdir -p "$pictures" "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
+mkdir -p "$pictures"
 printf '{"onboardingDone":true,"screenshotFolderPath":"%s"}' "$pictures" \
     > "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
 # A 4x3 red picture.

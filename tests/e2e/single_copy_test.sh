@@ -7,7 +7,7 @@ source "$(dirname "$0")/scratch_home.sh"
 trap 'kill $first 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 "$app" & first=$!
-for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && break; sleep 0.1; done
+wait_for_instance_lock
 
 "$app" > "$scratch/second.log" 2>&1 & second=$!
 # The alert is a window of the second copy; answer it with its default button. Windows can

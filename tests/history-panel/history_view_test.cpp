@@ -1,6 +1,7 @@
 #include "history-panel/history_view.h"
 
 #include "app/clipboard_monitor.h"
+#include "app/picture_fixtures.h"
 #include "history-panel/action_tile.h"
 #include "history-panel/clip_row.h"
 #include "history-panel/floating_panel.h"
@@ -10,6 +11,7 @@
 #include "history-panel/pin_editor.h"
 #include "panel_test_support.h"
 #include "platform/fake/fake_platform.h"
+#include "test_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -314,20 +316,12 @@ TEST_F(HistoryViewTest, ReadAccessBannerShowsItsText)
 
 TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
 {
-    QImage picture(640, 400, QImage::Format_RGB32);
-    picture.fill(QColor(40, 110, 180));
     const QString imageName = QStringLiteral("6F1C2A57-8B9D-4E3F-A1B2-C3D4E5F60718.png");
     QDir().mkpath(store.imagesFolder());
-    ASSERT_TRUE(picture.save(store.imagesFolder() + QLatin1Char('/') + imageName));
+    ASSERT_TRUE(TestSupport::writeFile(store.imagesFolder() + QLatin1Char('/') + imageName,
+        PictureFixtures::png(640, 400, QColor(40, 110, 180))));
 
     const double now = fake.fakeClock.now().seconds;
-    ClipItem image = from(textItem("picture", now - 400), "Viewer");
-    image.kind = ClipKind::Image;
-    image.text.reset();
-    image.imageName = imageName;
-    ClipItem files = from(
-        textItem("files", now - 7200, QDir::tempPath() + "\n" + QDir::tempPath() + "/gone.txt"), "Files");
-    files.kind = ClipKind::File;
     ClipItem address = pinned(from(textItem("address", now - 90000, "12 Harbour Road\nPortsby"), "Notes"), 1);
     address.label = "Address";
     address.labelColor = "teal";
@@ -336,9 +330,10 @@ TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
     store.setItems({
         from(textItem("cmd", now - 20, "  git commit -m \"Tidy\""), "Terminal"),
         from(textItem("link", now - 65, "https://example.org/guide"), "Browser"),
-        image,
+        from(imageItem("picture", now - 400, imageName), "Viewer"),
         from(textItem("note", now - 3600, "Meeting moved to Thursday\n\nRoom 4"), "Mail"),
-        files,
+        from(
+            fileItem("files", QDir::tempPath() + "\n" + QDir::tempPath() + "/gone.txt", now - 7200), "Files"),
         textItem("plain", now - 4000, "Plain text without a source"),
         from(textItem("json", now - 5000, "{\"a\": 1}"), "Editor"),
         from(textItem("quote", now - 9000, "The quick brown fox"), "Reader"),

@@ -38,6 +38,23 @@ inline ClipItem textItem(const QString &name, double date = 0, const QString &te
     return item;
 }
 
+inline ClipItem imageItem(const QString &name, double date = 0,
+    const QString &imageName = QStringLiteral("00000000-0000-0000-0000-000000000000.png"))
+{
+    ClipItem item = textItem(name, date);
+    item.kind = ClipKind::Image;
+    item.text.reset();
+    item.imageName = imageName;
+    return item;
+}
+
+inline ClipItem fileItem(const QString &name, const QString &paths, double date = 0)
+{
+    ClipItem item = textItem(name, date, paths);
+    item.kind = ClipKind::File;
+    return item;
+}
+
 inline ClipItem pinned(ClipItem item, std::optional<double> pinnedAt = std::nullopt)
 {
     item.pinned = true;

@@ -14,22 +14,6 @@ ClipItem labelled(ClipItem item, const QString &label)
     return item;
 }
 
-ClipItem imageItem(const QString &name)
-{
-    ClipItem item = textItem(name);
-    item.kind = ClipKind::Image;
-    item.text.reset();
-    item.imageName = QStringLiteral("00000000-0000-0000-0000-000000000000.png");
-    return item;
-}
-
-ClipItem fileItem(const QString &name, const QString &paths)
-{
-    ClipItem item = textItem(name, 0, paths);
-    item.kind = ClipKind::File;
-    return item;
-}
-
 struct ListCase
 {
     const char *name;

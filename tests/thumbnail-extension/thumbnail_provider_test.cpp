@@ -1,8 +1,8 @@
+#include "app/picture_fixtures.h"
 #include "canvas/document/dorel_writer.h"
 #include "test_support.h"
 #include "thumbnail_provider.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,21 +10,11 @@
 #include <zip.h>
 
 using Glimmerel::ThumbnailProvider;
+using PictureFixtures::png;
 using TestSupport::readFile;
 using TestSupport::writeFile;
 
 namespace {
-
-QByteArray pngOf(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
 
 class ThumbnailProviderTest : public ::testing::Test
 {
@@ -62,7 +52,7 @@ TEST(ThumbnailSizeTest, FitsAndEnlargesKeepingTheAspectRatio)
 
 TEST_F(ThumbnailProviderTest, ReadsThePreviewOfTheApplicationsDocuments)
 {
-    const QImage image = ThumbnailProvider::thumbnail(document("doc.dorel", pngOf({640, 400})), {256, 256});
+    const QImage image = ThumbnailProvider::thumbnail(document("doc.dorel", png(640, 400)), {256, 256});
     EXPECT_EQ(image.size(), QSize(256, 160));
 }
 
@@ -70,7 +60,7 @@ TEST_F(ThumbnailProviderTest, ReadsADeflatedPreview)
 {
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path("deflated.dorel")).constData(), ZIP_CREATE, &code);
-    const QByteArray preview = pngOf({100, 50});
+    const QByteArray preview = png(100, 50);
     const zip_int64_t index = zip_file_add(
         archive, "preview.png", zip_source_buffer(archive, preview.constData(), preview.size(), 0), 0);
     zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 9);
@@ -80,19 +70,17 @@ TEST_F(ThumbnailProviderTest, ReadsADeflatedPreview)
 
 TEST_F(ThumbnailProviderTest, GivesNothingForFilesWithoutAUsablePreview)
 {
-    const QByteArray png = pngOf({64, 64});
-    ASSERT_TRUE(writeFile(path("renamed.dorel"), png));
+    const QByteArray picture = png(64, 64);
+    ASSERT_TRUE(writeFile(path("renamed.dorel"), picture));
     ASSERT_TRUE(writeFile(path("empty.dorel"), {}));
-    const QByteArray whole = readFile(document("whole.dorel", png));
+    const QByteArray whole = readFile(document("whole.dorel", picture));
     ASSERT_TRUE(writeFile(path("truncated.dorel"), whole.left(whole.size() - 30)));
-    QFile big(path("big.dorel"));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(419'430'400));
-    big.close();
+    ASSERT_TRUE(TestSupport::sparseFile(path("big.dorel"), 419'430'400));
 
     const QString files[] = {
         document("nopreview.dorel", QByteArray()),
         document("notapicture.dorel", "not a picture"),
-        document("huge.dorel", pngOf({6000, 6000})),
+        document("huge.dorel", png(6000, 6000)),
         path("renamed.dorel"),
         path("empty.dorel"),
         path("truncated.dorel"),
@@ -105,8 +93,8 @@ TEST_F(ThumbnailProviderTest, GivesNothingForFilesWithoutAUsablePreview)
 
 TEST_F(ThumbnailProviderTest, CommandLineWritesOnlyRealThumbnails)
 {
-    const QString good = document("good.dorel", pngOf({640, 400}));
-    ASSERT_TRUE(writeFile(path("renamed.dorel"), pngOf({64, 64})));
+    const QString good = document("good.dorel", png(640, 400));
+    ASSERT_TRUE(writeFile(path("renamed.dorel"), png(64, 64)));
     const QByteArray whole = readFile(good);
     ASSERT_TRUE(writeFile(path("truncated.dorel"), whole.left(whole.size() / 2)));
 

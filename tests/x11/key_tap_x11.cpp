@@ -1,58 +1,14 @@
+#include "app/picture_fixtures.h"
 #include "history-panel/terminal_paste.h"
 #include "platform/linux/proc_process_table.h"
 #include "platform/linux/x11_key_tap.h"
+#include "test_support.h"
 #include "x11/x11_fixture.h"
 
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
-
-// A window of another process, optionally with a child process of the given program.
-class TapTarget
-{
-public:
-    explicit TapTarget(QStringList arguments)
-    {
-        m_process.start(QStringLiteral(PASTE_TARGET), arguments);
-        if (!QTest::qWaitFor([this] { return m_window != 0 || !readLine().isEmpty(); }, 10000))
-            ADD_FAILURE() << "paste target did not start";
-    }
-    ~TapTarget()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-    }
-
-    quint64 window() const { return m_window; }
-    bool waitForLine(const QString &line)
-    {
-        return QTest::qWaitFor([&] { return (readLine(), m_lines.contains(line)); }, 5000);
-    }
-    const QStringList &lines()
-    {
-        readLine();
-        return m_lines;
-    }
-
-private:
-    QString readLine()
-    {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            if (line.startsWith(QStringLiteral("ready ")))
-                m_window = line.section(QLatin1Char(' '), 1).toULongLong();
-            m_lines.append(line);
-        }
-        return m_lines.isEmpty() ? QString() : m_lines.last();
-    }
-
-    QProcess m_process;
-    QStringList m_lines;
-    quint64 m_window = 0;
-};
 
 class KeyTapX11 : public X11Fixture
 {
@@ -67,11 +23,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return tap.isWatching(); }, 5000));
     }
 
-    void focusOn(TapTarget &target)
+    void focusOn(PasteTarget &target)
     {
-        ASSERT_NE(target.window(), 0u);
-        ASSERT_TRUE(xdotool(
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.window())}));
+        ASSERT_TRUE(target.focus());
         paste.refreshFrontApp();
     }
 
@@ -81,9 +35,7 @@ protected:
         // Whatever an earlier test left there must not satisfy the wait below.
         pasteboard.clearContents();
         const QString file = scratch.filePath(QStringLiteral("shot.png"));
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        ASSERT_TRUE(picture.save(file));
+        ASSERT_TRUE(TestSupport::writeFile(file, PictureFixtures::png(4, 4)));
         ASSERT_TRUE(run(QStringLiteral("sh"),
             {QStringLiteral("-c"),
                 QStringLiteral("xclip -selection clipboard -t image/png -i '%1' "
@@ -115,7 +67,7 @@ protected:
 
 TEST_F(KeyTapX11, PasteChordPassesUnchangedWhenNothingIsPending)
 {
-    TapTarget target({});
+    PasteTarget target({});
     focusOn(target);
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")}));
     EXPECT_TRUE(target.waitForLine(QStringLiteral("ctrl+v")));
@@ -126,11 +78,14 @@ TEST_F(KeyTapX11, PasteChordPassesUnchangedWhenNothingIsPending)
 TEST_F(KeyTapX11, PicturePasteInATerminalRunningAnAssistantArrivesAsCtrlV)
 {
     copyPictureOnly();
-    TapTarget terminal(
+    PasteTarget terminal(
         {QStringLiteral("-name"), QStringLiteral("xterm"), QStringLiteral("-child"), assistantProgram()});
     // The terminal starts its child a moment after its window appears.
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return run(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("claude")}); }, 5000));
+        [] {
+            return run(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("claude")});
+        },
+        5000));
     focusOn(terminal);
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
     EXPECT_TRUE(terminal.waitForLine(QStringLiteral("ctrl+v")));
@@ -143,7 +98,7 @@ TEST_F(KeyTapX11, PicturePasteInATerminalRunningAnAssistantArrivesAsCtrlV)
 TEST_F(KeyTapX11, TerminalWithoutAssistantGetsItsChordUnchanged)
 {
     copyPictureOnly();
-    TapTarget terminal({QStringLiteral("-name"), QStringLiteral("xterm")});
+    PasteTarget terminal({QStringLiteral("-name"), QStringLiteral("xterm")});
     focusOn(terminal);
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")}));
     EXPECT_TRUE(terminal.waitForLine(QStringLiteral("ctrl+shift+v")));
@@ -154,7 +109,7 @@ TEST_F(KeyTapX11, PasteAfterTheScreenshotKeyWaitsForTheScreenshot)
 {
     int waits = 0;
     paste.setHooks({[] { return true; }, [&waits] { ++waits; }, {}});
-    TapTarget target({});
+    PasteTarget target({});
     focusOn(target);
     // Print is only observed, never held: nothing here grabs it, as a desktop would.
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Print")}));

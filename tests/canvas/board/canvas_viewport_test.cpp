@@ -3,6 +3,7 @@
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_meta.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/model/canvas_store_support.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/reduce_motion.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+
+using CanvasTest::picture;
 
 namespace {
 
@@ -23,13 +26,6 @@ CanvasItem itemAt(double x, double y, double width, double height)
     item.y = y;
     item.width = width;
     item.height = height;
-    return item;
-}
-
-CanvasItem picture(double x, double y, double width = 200, double height = 100)
-{
-    CanvasItem item = itemAt(x, y, width, height);
-    item.imageName = item.id.toString(QUuid::WithoutBraces) + QStringLiteral(".png");
     return item;
 }
 

@@ -3,6 +3,7 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/model/canvas_store_support.h"
 #include "platform/fake/fake_platform.h"
 
 #include <QAbstractButton>
@@ -12,18 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
+using CanvasTest::picture;
 
-CanvasItem picture(double x)
-{
-    CanvasItem item;
-    item.id = QUuid::createUuid();
-    item.imageName = item.id.toString(QUuid::WithoutBraces) + QStringLiteral(".png");
-    item.x = x;
-    item.width = 200;
-    item.height = 100;
-    return item;
-}
+namespace {
 
 class ImageZoomPillTest : public ::testing::Test
 {
@@ -48,7 +40,7 @@ protected:
     QTemporaryDir folder;
     CanvasStore store {folder.path()};
     CanvasViewport viewport;
-    const QList<CanvasItem> pictures {picture(600), picture(0), picture(300)};
+    const QList<CanvasItem> pictures {picture(600, 0), picture(0, 0), picture(300, 0)};
     ImageZoomPill pill {&viewport};
 };
 

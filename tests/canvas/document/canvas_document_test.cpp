@@ -92,10 +92,7 @@ protected:
         EXPECT_TRUE(writeFile(folderFile(document, "pic.png"), bytes));
         document->store().setItems({picture("pic.png")});
         m_controller.savePanelAnswers = {url(name)};
-        DocumentError result = DocumentError::of(DocumentErrorKind::WriteFailed);
-        document->saveDocument([&](const DocumentError &error) { result = error; });
-        m_fake.settle();
-        EXPECT_FALSE(result);
+        EXPECT_FALSE(save(document));
         return document;
     }
     DocumentError save(CanvasDocument *document)
@@ -294,10 +291,7 @@ TEST_F(CanvasDocumentTest, LargeDocumentsAutosaveAtMostEveryTwoMinutes)
 {
     // A sparse picture makes a file just over the threshold without writing much.
     CanvasDocument *document = newDocument();
-    {
-        QFile big(folderFile(document, "big.png"));
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(CanvasDocument::largeDocumentBytes));
-    }
+    ASSERT_TRUE(TestSupport::sparseFile(folderFile(document, "big.png"), CanvasDocument::largeDocumentBytes));
     document->store().setItems({picture("big.png")});
     m_controller.savePanelAnswers = {url("Large.dorel")};
     ASSERT_FALSE(save(document));

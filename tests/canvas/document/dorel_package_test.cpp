@@ -38,9 +38,7 @@ public:
     // A large member read from a sparse file, deflated so the archive stays small.
     void addZeros(const QString &name, const QString &scratch, qint64 size)
     {
-        QFile file(scratch);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
-        file.close();
+        ASSERT_TRUE(TestSupport::sparseFile(scratch, size));
         const zip_int64_t index = zip_file_add(m_zip, name.toUtf8().constData(),
             zip_source_file(m_zip, QFile::encodeName(scratch).constData(), 0, 0), 0);
         zip_set_file_compression(m_zip, index, ZIP_CM_DEFLATE, 1);
@@ -228,9 +226,7 @@ TEST_F(DorelPackageTest, CanvasJsonSizeLimit)
 
 TEST_F(DorelPackageTest, FileSizeLimitIsCheckedBeforeReading)
 {
-    QFile file(path("huge.dorel"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(DorelFormat::maxFileBytes + 1));
-    file.close();
+    ASSERT_TRUE(TestSupport::sparseFile(path("huge.dorel"), DorelFormat::maxFileBytes + 1));
     EXPECT_EQ(openKind(path("huge.dorel")), DocumentErrorKind::FileTooLarge);
 }
 

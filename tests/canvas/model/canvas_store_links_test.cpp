@@ -1,7 +1,6 @@
 #include "canvas_store_support.h"
 
 #include "app/picture_fixtures.h"
-#include "canvas/model/forward_guard.h"
 #include "test_http_server.h"
 
 #include <QFile>
@@ -144,16 +143,13 @@ TEST_F(CanvasStoreLinksTest, FetchedPreviewLandsOnTheCard)
     server.serveHtml(
         "/article", R"(<title>An &quot;article&quot;</title><meta property="og:image" content="/p.png">)");
     server.serve("/p.png", {200, {{"Content-Type", "image/png"}}, png(1200, 600)});
-    const quint16 port = server.port();
-    LinkPreview::ForwardGuard::shared().setRule(
-        [port](const QUrl &url) { return url.host() == QLatin1String("127.0.0.1") && url.port() == port; });
+    const AllowServer allow(server);
 
     store->addLink(server.url(QStringLiteral("/article")), true, view);
     const QUuid id = only().id;
     store->deleteItem(id);
     store->addLink(server.url(QStringLiteral("/article")), true, view);
     fake.settle();
-    LinkPreview::ForwardGuard::shared().setRule({});
 
     ASSERT_EQ(store->items().size(), 1);
     EXPECT_EQ(only().linkTitle, QStringLiteral("An \"article\""));

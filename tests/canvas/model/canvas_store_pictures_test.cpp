@@ -1,6 +1,6 @@
 #include "canvas_store_support.h"
 
-#include "app/clip_item.h"
+#include "app/history_fixtures.h"
 #include "app/picture_fixtures.h"
 #include "app/screen_scale.h"
 
@@ -13,6 +13,7 @@
 
 using namespace CanvasTest;
 using PictureFixtures::encoded;
+using PictureFixtures::jpegWithOrientation;
 using PictureFixtures::pngHeader;
 using PictureFixtures::withoutResolution;
 
@@ -29,21 +30,6 @@ QImage filled(int w, int h)
 QByteArray png(int w, int h)
 {
     return withoutResolution(encoded(filled(w, h), "PNG"));
-}
-
-// A JPEG whose EXIF block records the given orientation.
-QByteArray jpegWithOrientation(int w, int h, quint16 orientation)
-{
-    const QByteArray jpeg = encoded(filled(w, h), "JPEG");
-    QByteArray tiff("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 18);
-    tiff += char(orientation >> 8);
-    tiff += char(orientation & 0xFF);
-    tiff += QByteArray(6, '\0');
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xff\xe1", 2);
-    segment += char((payload.size() + 2) >> 8);
-    segment += char((payload.size() + 2) & 0xFF);
-    return jpeg.left(2) + segment + payload + jpeg.mid(2);
 }
 
 const QRectF view(0, 0, 1000, 800);
@@ -163,11 +149,8 @@ TEST_F(CanvasStorePicturesTest, IntakeReducesLargeAndTurnedPictures)
     const QSize sizes[] = {{30, 20}, {4096, 81}, {20, 30}};
     for (qsizetype i = 0; i < 3; ++i) {
         const QByteArray stored = TestSupport::readFile(path(*store->items()[i].imageName));
-        QBuffer buffer;
-        buffer.setData(stored);
-        QImageReader reader(&buffer);
-        EXPECT_EQ(reader.size(), sizes[i]) << i;
-        EXPECT_EQ(reader.format(), i == 0 ? QByteArray("jpeg") : QByteArray("png")) << i;
+        EXPECT_EQ(PictureFixtures::sizeOf(stored), sizes[i]) << i;
+        EXPECT_EQ(PictureFixtures::formatOf(stored), i == 0 ? QByteArray("jpeg") : QByteArray("png")) << i;
         if (i == 0) {
             EXPECT_EQ(stored, upright);
         }
@@ -388,19 +371,12 @@ TEST_F(CanvasStorePicturesTest, HistoryEntriesLandWithTheirSource)
     ASSERT_TRUE(TestSupport::writeFile(textFile, "just words"));
     ASSERT_TRUE(TestSupport::writeFile(pictureFile, encoded(filled(30, 20), "JPEG")));
 
-    const auto clip = [](ClipKind kind, std::optional<QString> text, std::optional<QString> image) {
-        ClipItem item;
-        item.id = QUuid::createUuid();
-        item.kind = kind;
-        item.text = text;
-        item.imageName = image;
-        return item;
-    };
-    const ClipItem text = clip(ClipKind::Text, QStringLiteral("hello"), std::nullopt);
-    const ClipItem picture = clip(ClipKind::Image, std::nullopt, pictureName);
-    const ClipItem files = clip(ClipKind::File, textFile + QStringLiteral("\n") + pictureFile, std::nullopt);
-    const ClipItem notPictures = clip(ClipKind::File, textFile, std::nullopt);
-    const ClipItem misnamed = clip(ClipKind::Image, std::nullopt, QStringLiteral("../x.png"));
+    const ClipItem text = clipItem(ClipKind::Text, QStringLiteral("hello"), std::nullopt);
+    const ClipItem picture = clipItem(ClipKind::Image, std::nullopt, pictureName);
+    const ClipItem files
+        = clipItem(ClipKind::File, textFile + QStringLiteral("\n") + pictureFile, std::nullopt);
+    const ClipItem notPictures = clipItem(ClipKind::File, textFile, std::nullopt);
+    const ClipItem misnamed = clipItem(ClipKind::Image, std::nullopt, QStringLiteral("../x.png"));
 
     QStringList notices;
     const auto notice = [&notices](const QString &text) { notices.append(text); };

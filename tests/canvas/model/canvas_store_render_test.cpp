@@ -1,6 +1,6 @@
+#include "app/picture_fixtures.h"
 #include "canvas_store_support.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,11 +23,7 @@ QByteArray halves()
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QPainter(&image).fillRect(0, 0, 100, 100, Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return PictureFixtures::encoded(image, "png");
 }
 
 bool reddish(QRgb pixel)

@@ -26,6 +26,18 @@ inline CanvasItem note(double x, double y, double w = 100, double h = 80)
     return item;
 }
 
+inline CanvasItem picture(double x, double y, double w = 200, double h = 100)
+{
+    CanvasItem item;
+    item.id = QUuid::createUuid();
+    item.imageName = item.id.toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+    item.x = x;
+    item.y = y;
+    item.width = w;
+    item.height = h;
+    return item;
+}
+
 inline CanvasItem frame(double x, double y, double w, double h)
 {
     CanvasItem item;

@@ -20,31 +20,6 @@ QImage imageOf(const QByteArray &data)
     return QImage::fromData(data);
 }
 
-// Lets requests reach the test's own server, and nothing else the default would refuse.
-class AllowServer
-{
-public:
-    explicit AllowServer(const TestHttpServer &server)
-    {
-        const quint16 port = server.port();
-        ForwardGuard::shared().setRule([port](const QUrl &url) {
-            return (url.host() == QLatin1String("127.0.0.1") && url.port() == port)
-                || ForwardGuard::shared().allowsByDefault(url);
-        });
-    }
-    ~AllowServer() { ForwardGuard::shared().setRule({}); }
-};
-
-class ScopedResolver
-{
-public:
-    explicit ScopedResolver(ForwardGuard::Resolver resolver)
-    {
-        ForwardGuard::shared().setResolver(std::move(resolver));
-    }
-    ~ScopedResolver() { ForwardGuard::shared().setResolver({}); }
-};
-
 } // namespace
 
 TEST(LinkPreviewHosts, TextualRulesFollowTheTable)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/model/forward_guard.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -104,4 +106,29 @@ private:
     QHash<QByteArray, Response> m_routes;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<Request> m_requests;
+};
+
+// Lets requests reach the test's own server, and nothing else the default would refuse.
+class AllowServer
+{
+public:
+    explicit AllowServer(const TestHttpServer &server)
+    {
+        const quint16 port = server.port();
+        LinkPreview::ForwardGuard::shared().setRule([port](const QUrl &url) {
+            return (url.host() == QLatin1String("127.0.0.1") && url.port() == port)
+                || LinkPreview::ForwardGuard::shared().allowsByDefault(url);
+        });
+    }
+    ~AllowServer() { LinkPreview::ForwardGuard::shared().setRule({}); }
+};
+
+class ScopedResolver
+{
+public:
+    explicit ScopedResolver(LinkPreview::ForwardGuard::Resolver resolver)
+    {
+        LinkPreview::ForwardGuard::shared().setResolver(std::move(resolver));
+    }
+    ~ScopedResolver() { LinkPreview::ForwardGuard::shared().setResolver({}); }
 };
