@@ -274,8 +274,8 @@ private:
     // The picture at `path` decoded to at most `side` pixels, cached under `key`.
     static std::optional<QImage> decodedPicture(
         ImageCache &cache, const QString &key, const QString &path, int side);
-    // The clipboard PNG of a picture item whose file holds `file`; a crop shows alone.
-    QByteArray pngData(const CanvasItem &item, const QByteArray &file) const;
+    // The clipboard PNG of a picture item; its file is read only when no crop stands for it.
+    QByteArray pngData(const CanvasItem &item, const std::function<QByteArray()> &readFile) const;
 
     QList<CanvasItem> m_items;
     QSet<QUuid> m_selectedIDs;

@@ -33,15 +33,16 @@ QByteArray readPicture(const QString &path)
 QByteArray CanvasStore::pngData(const CanvasItem &item) const
 {
     const auto path = picturePath(item.imageName);
-    return path ? pngData(item, readPicture(*path)) : QByteArray();
+    return path ? pngData(item, [&path] { return readPicture(*path); }) : QByteArray();
 }
 
-QByteArray CanvasStore::pngData(const CanvasItem &item, const QByteArray &file) const
+QByteArray CanvasStore::pngData(const CanvasItem &item, const std::function<QByteArray()> &readFile) const
 {
     if (item.crop) {
         if (const auto cropped = croppedImage(item))
             return PictureSource::encodePNG(*cropped);
     }
+    const QByteArray file = readFile();
     if (file.startsWith("\x89PNG"))
         return file;
     return PictureSource::encodePNG(QImage::fromData(file));
@@ -86,7 +87,7 @@ void CanvasStore::copySelection(Pasteboard &pasteboard)
         }
         // The pictures were read for the clipping already.
         const QByteArray png = picturePath(item.imageName)
-            ? pngData(item, clipping.pictures.value(*item.imageName))
+            ? pngData(item, [&] { return clipping.pictures.value(*item.imageName); })
             : QByteArray();
         if (!png.isEmpty()) {
             if (firstPicture.isEmpty())
