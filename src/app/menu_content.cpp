@@ -1,10 +1,10 @@
 #include "app/menu_content.h"
 
 #include "app/app_state.h"
-#include "app/clipboard_monitor.h"
-#include "app/hot_key.h"
-#include "app/screenshot_watcher.h"
-#include "app/shortcut.h"
+#include "history/clipboard_monitor.h"
+#include "history/hot_key.h"
+#include "history/screenshot_watcher.h"
+#include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
 #include "platform/defaults.h"
 #include "platform/notification_center.h"
@@ -99,16 +99,6 @@ QList<MenuEntry> menuEntries(const MenuState &state)
     quit.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q);
     entries << quit;
     return entries;
-}
-
-HUDMessage pausedHUD(bool paused)
-{
-    if (paused) {
-        return {QStringLiteral("pause.circle.fill"), QStringLiteral("Copies Paused"),
-            QStringLiteral("New copies won't be saved until you resume.")};
-    }
-    return {QStringLiteral("play.circle.fill"), QStringLiteral("Saving Copies"),
-        QStringLiteral("New copies are saved again.")};
 }
 
 AlertRequest clearHistoryAlert()

@@ -1,8 +1,8 @@
 #include "history-panel/clip_row_rules.h"
 #include "history-panel/history_view_rules.h"
-#include "history-panel/pin_palette.h"
+#include "history-panel/panel_test_support.h"
 #include "history-panel/relative_date.h"
-#include "panel_test_support.h"
+#include "history/pin_palette.h"
 
 #include <QDir>
 #include <QFile>

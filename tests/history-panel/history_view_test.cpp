@@ -1,17 +1,17 @@
 #include "history-panel/history_view.h"
 
-#include "app/clipboard_monitor.h"
-#include "app/picture_fixtures.h"
-#include "history-panel/action_tile.h"
 #include "history-panel/clip_row.h"
-#include "history-panel/floating_panel.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/panel_model.h"
+#include "history-panel/panel_test_support.h"
 #include "history-panel/pin_badge.h"
 #include "history-panel/pin_editor.h"
-#include "panel_test_support.h"
+#include "history/clipboard_monitor.h"
+#include "history/picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "test_support.h"
+#include "ui/action_tile.h"
+#include "ui/floating_panel.h"
 
 #include <QAccessible>
 #include <QApplication>
