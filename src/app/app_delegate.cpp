@@ -41,7 +41,7 @@ std::optional<AlertRequest> AppDelegate::singleInstanceAlert(
         alert.messageText = QStringLiteral("Tavelko is already running");
         alert.buttons = {QStringLiteral("OK")};
         if (!app.bundlePath.isEmpty() && app.bundlePath == ownPath) {
-            alert.informativeText = QStringLiteral("It's in your menu bar. This copy will close.");
+            alert.informativeText = QStringLiteral("It's in your tray. This copy will close.");
         } else {
             const QString name
                 = app.bundlePath.isEmpty() ? QStringLiteral("Tavelko") : QFileInfo(app.bundlePath).fileName();

@@ -132,8 +132,8 @@ MenuState MenuContent::state() const
     state.updateAvailable = Updates::shared().available();
     state.canCheckForUpdates = Updates::shared().canCheck();
     state.hotKeysRegistered = hotKeysRegistered();
-    state.historyShortcut = Shortcut::load(Shortcut::Slot::History).display;
-    state.canvasShortcut = Shortcut::load(Shortcut::Slot::Canvas).display;
+    state.historyShortcut = Shortcut::load(Shortcut::Slot::History).text();
+    state.canvasShortcut = Shortcut::load(Shortcut::Slot::Canvas).text();
     if (m_services.screenshotFolder)
         state.screenshotFolder = m_services.screenshotFolder();
     state.accessibilityTrusted = platform().accessibility && platform().accessibility->isTrusted();

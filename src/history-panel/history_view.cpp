@@ -7,8 +7,10 @@
 #include "history-panel/section_header.h"
 #include "history-panel/visible_list.h"
 #include "history/history_store.h"
+#include "history/key_chord_text.h"
 #include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
+#include "platform/key_positions.h"
 #include "platform/platform.h"
 #include "ui/glass_surface.h"
 #include "ui/key_hint.h"
@@ -231,8 +233,8 @@ void HistoryView::rebuildBottomBar()
     auto *bar = new QHBoxLayout(m_bottomBar);
     bar->setContentsMargins(16, 11, 16, 11);
     bar->setSpacing(10);
-    bar->addWidget(
-        new KeyHint(QStringLiteral("↩"), m_canAutoPaste ? QStringLiteral("paste") : QStringLiteral("copy")));
+    bar->addWidget(new KeyHint(keyChordText({}, MacKeyCode::Return),
+        m_canAutoPaste ? QStringLiteral("paste") : QStringLiteral("copy")));
     if (ClipboardMonitor::isPaused()) {
         auto *paused = new QWidget();
         paused->setObjectName(QStringLiteral("paused"));
@@ -248,8 +250,8 @@ void HistoryView::rebuildBottomBar()
         bar->addWidget(paused);
     }
     bar->addStretch(1);
-    bar->addWidget(new KeyHint(QStringLiteral("⌘P"), QStringLiteral("pin")));
-    bar->addWidget(new KeyHint(Shortcut::load(Shortcut::Slot::History).display, QStringLiteral("close")));
+    bar->addWidget(new KeyHint(keyChordText(Qt::ControlModifier, MacKeyCode::P), QStringLiteral("pin")));
+    bar->addWidget(new KeyHint(Shortcut::load(Shortcut::Slot::History).text(), QStringLiteral("close")));
 }
 
 void HistoryView::storeChanged()

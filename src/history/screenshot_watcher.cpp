@@ -255,14 +255,12 @@ void ScreenshotWatcher::turnOnFromCard()
 {
     if (turnOn())
         return;
+    // Nothing grants access to a folder on Linux: it is missing or its permissions keep us out.
     const AlertRequest alert {
         QStringLiteral("Tavelko can't see your %1 folder").arg(QFileInfo(systemFolder()).fileName()),
-        QStringLiteral(
-            "Turn on Tavelko under Files and Folders in System Settings, then choose Copy Screenshots "
-            "Automatically again."),
-        {QStringLiteral("Open System Settings"), QStringLiteral("Not Now")}};
+        QStringLiteral("Check that the folder exists and that you can open it, then choose Copy Screenshots "
+                       "Automatically again."),
+        {QStringLiteral("OK")}};
     platform().workspace->activate();
-    if (platform().alerts->runModal(alert) == 0)
-        platform().systemSettings->open(QUrl(QStringLiteral(
-            "x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders")));
+    platform().alerts->runModal(alert);
 }

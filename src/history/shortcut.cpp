@@ -2,6 +2,7 @@
 
 #include "history/hot_key.h"
 #include "history/hot_key_registry.h"
+#include "history/key_chord_text.h"
 #include "history/paste_key_code.h"
 #include "platform/defaults.h"
 #include "platform/json_format.h"
@@ -122,6 +123,14 @@ bool Shortcut::save(const Shortcut &shortcut, Slot slot)
     }
     platform().notifications->post(Notifications::shortcutsChanged);
     return registered;
+}
+
+QString Shortcut::text() const
+{
+    QString key = keyNameFromDisplay(display);
+    if (key.isEmpty())
+        key = keyPositionName(int(keyCode));
+    return keyChordText(physicalModifiers(quint32(modifiers)), key);
 }
 
 std::optional<Shortcut> Shortcut::fromEvent(const KeyEvent &event)

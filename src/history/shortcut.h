@@ -17,6 +17,10 @@ struct Shortcut
 
     bool operator==(const Shortcut &) const = default;
 
+    // What a person reads for it: "Alt+V", "Ctrl+Alt+K". The key comes from the stored
+    // display text, which names what the key typed when it was recorded.
+    QString text() const;
+
     // Option-V and Option-Shift-V on whichever key types "v" now.
     static Shortcut defaultShortcut(Slot slot);
     // The stored shortcut, else the default.

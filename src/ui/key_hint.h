@@ -4,7 +4,7 @@
 
 class QLabel;
 
-// A key cap with a word after it, as in the panel's bottom bar ("↩ paste"). Both texts are
+// A key cap with a word after it, as in the panel's bottom bar ("Return paste"). Both texts are
 // shown as given and take the font and colour of their surroundings.
 class KeyHint : public QWidget
 {

@@ -30,7 +30,7 @@ ShortcutRecorderModel::~ShortcutRecorderModel()
 
 QString ShortcutRecorderModel::keyLabel() const
 {
-    return m_recording ? QStringLiteral("Press keys…") : m_shortcut.display;
+    return m_recording ? QStringLiteral("Press keys…") : m_shortcut.text();
 }
 
 bool ShortcutRecorderModel::showsReset() const
@@ -79,7 +79,7 @@ void ShortcutRecorderModel::handleKeyDown(const KeyEvent &event)
     }
     const std::optional<Shortcut> recorded = Shortcut::fromEvent(event);
     if (!recorded) {
-        m_problem = QStringLiteral("Include ⌥ or ⌃, for example ⌥V.");
+        m_problem = QStringLiteral("Include Alt or Ctrl, for example Alt+V.");
         Q_EMIT refused();
         Q_EMIT changed();
         return;
@@ -90,7 +90,7 @@ void ShortcutRecorderModel::handleKeyDown(const KeyEvent &event)
         m_shortcut = *recorded;
         m_problem.reset();
     } else {
-        m_problem = recorded->display + QStringLiteral(" is already in use. Try another.");
+        m_problem = recorded->text() + QStringLiteral(" is already in use. Try another.");
     }
     Q_EMIT changed();
 }

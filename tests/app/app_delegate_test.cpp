@@ -50,8 +50,7 @@ TEST(SingleInstance, AlertTexts)
     const Case cases[] = {
         {{app(1, OwnBundle::identifier, own)}, std::nullopt},
         {{app(2, QStringLiteral("org.other"), own)}, std::nullopt},
-        {{app(2, OwnBundle::identifier, own)},
-            QStringLiteral("It's in your menu bar. This copy will close.")},
+        {{app(2, OwnBundle::identifier, own)}, QStringLiteral("It's in your tray. This copy will close.")},
         {{app(2, OwnBundle::otherEditionIdentifier, QStringLiteral("/usr/bin/Tavelko"))},
             QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This "
                            "copy will close.")},

@@ -1,4 +1,5 @@
 #include "history-panel/history_view.h"
+#include "ui/key_hint.h"
 
 #include "history-panel/clip_row.h"
 #include "history-panel/history_panel_controller.h"
@@ -306,7 +307,7 @@ TEST_F(HistoryViewTest, ReadAccessBannerShowsItsText)
     open();
     ASSERT_TRUE(view().readAccessBanner()->isVisible());
     EXPECT_TRUE(visibleTexts(view().readAccessBanner())
-                    .contains("macOS is blocking new copies. Allow Tavelko in Paste from Other Apps."));
+                    .contains("Your desktop is blocking new copies. Allow Tavelko to read the clipboard."));
     services.readAccess = &ClipboardMonitor::readAccess;
     view().setServices(services);
     controller.close();
@@ -347,6 +348,11 @@ TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
     QApplication::processEvents();
     const QImage shot = controller.panel().grab().toImage();
     EXPECT_EQ(shot.size(), QSize(480, 520) * shot.devicePixelRatio());
+    // The bottom bar names the keys a Linux user presses.
+    QStringList hints;
+    for (const KeyHint *hint : controller.panel().findChildren<KeyHint *>())
+        hints << hint->key() + u' ' + hint->label();
+    EXPECT_EQ(hints, (QStringList {"Return copy", "Ctrl+P pin", "Alt+V close"}));
     const QString path = QStringLiteral(TAVELKO_BUILD_DIR "/history_panel.png");
     ASSERT_TRUE(shot.save(path));
     EXPECT_EQ(view().sectionHeaders(), (QStringList {"RECENT", "PINNED"}));

@@ -350,12 +350,10 @@ TEST_F(ScreenshotWatcherTest, FailedTurnOnFromTheCardExplainsAndOffersTheSetting
     ASSERT_EQ(fake.fakeAlerts.shown.size(), 2);
     EXPECT_EQ(fake.fakeAlerts.shown[0],
         (AlertRequest {QStringLiteral("Tavelko can't see your Desktop folder"),
-            QStringLiteral("Turn on Tavelko under Files and Folders in System Settings, then choose "
-                           "Copy Screenshots Automatically again."),
-            {QStringLiteral("Open System Settings"), QStringLiteral("Not Now")}}));
-    EXPECT_EQ(fake.fakeSystemSettings.opened,
-        QList<QUrl> {QUrl(QStringLiteral(
-            "x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"))});
+            QStringLiteral("Check that the folder exists and that you can open it, then choose Copy "
+                           "Screenshots Automatically again."),
+            {QStringLiteral("OK")}}));
+    EXPECT_TRUE(fake.fakeSystemSettings.opened.isEmpty());
     EXPECT_FALSE(storedPath());
 
     fake.fakeScreenshotSettings.locationValue = shots.path();

@@ -37,13 +37,13 @@ TEST_F(ShortcutRecorderTest, ANotAllowedPressKeepsRecordingAndAnAllowedOneSaves)
     ShortcutRecorderModel model(Shortcut::Slot::History);
     int beeps = 0;
     QObject::connect(&model, &ShortcutRecorderModel::refused, [&] { ++beeps; });
-    EXPECT_EQ(model.keyLabel(), QStringLiteral("⌥V"));
+    EXPECT_EQ(model.keyLabel(), QStringLiteral("Alt+V"));
     model.toggleRecording();
     EXPECT_EQ(model.keyLabel(), QStringLiteral("Press keys…"));
 
     model.handleKeyDown(commandK);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(model.problem(), QStringLiteral("Include ⌥ or ⌃, for example ⌥V."));
+    EXPECT_EQ(model.problem(), QStringLiteral("Include Alt or Ctrl, for example Alt+V."));
     EXPECT_TRUE(model.isRecording());
 
     model.handleKeyDown(optionK);
@@ -65,8 +65,8 @@ TEST_F(ShortcutRecorderTest, ACombinationInUseIsReportedAndChangesNothing)
     fake.fakeHotKeys.heldElsewhere.insert({40, optionKey});
     const Case cases[] = {
         {"the canvas slot's combination", KeyEvent {9, optionKey | shiftKey, QStringLiteral("V")},
-            QStringLiteral("⌥⇧V is already in use. Try another.")},
-        {"held by another application", optionK, QStringLiteral("⌥K is already in use. Try another.")},
+            QStringLiteral("Alt+Shift+V is already in use. Try another.")},
+        {"held by another application", optionK, QStringLiteral("Alt+K is already in use. Try another.")},
     };
     for (const Case &c : cases) {
         ShortcutRecorderModel model(Shortcut::Slot::History);
@@ -87,7 +87,7 @@ TEST_F(ShortcutRecorderTest, EscapeEndsRecordingAndKeepsTheMessage)
     model.handleKeyDown(commandK);
     model.handleKeyDown(escape);
     EXPECT_FALSE(model.isRecording());
-    EXPECT_EQ(model.problem(), QStringLiteral("Include ⌥ or ⌃, for example ⌥V."));
+    EXPECT_EQ(model.problem(), QStringLiteral("Include Alt or Ctrl, for example Alt+V."));
     EXPECT_EQ(model.shortcut(), Shortcut::defaultShortcut(Shortcut::Slot::Canvas));
     EXPECT_FALSE(fake.memoryDefaults.contains(rawValue(Shortcut::Slot::Canvas)));
 }
@@ -143,7 +143,7 @@ TEST_F(ShortcutRecorderTest, TheControlTakesEveryKeyOfTheWindowWhileRecording)
     EXPECT_TRUE(recorder->model().isRecording());
     QTest::keyClick(field, Qt::Key_J, Qt::AltModifier);
     EXPECT_TRUE(field->text().isEmpty());
-    EXPECT_EQ(button->text(), QStringLiteral("⌥J"));
+    EXPECT_EQ(button->text(), QStringLiteral("Alt+J"));
     EXPECT_EQ(Shortcut::load(Shortcut::Slot::History).keyCode, 38);
 
     // Keys reach the window again once recording ended, also when the control was hidden.
