@@ -1,6 +1,7 @@
 #include "history/png_normalizer.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -152,4 +153,23 @@ QByteArray normalizedPNGData(const QByteArray &data)
     if (!recordedResolution(data) && hasDefaultResolution(image))
         setResolution(image, 72);
     return encodePNG(image);
+}
+
+QByteArray normalizedPNGFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > PngNormalizer::maxFileBytes)
+        return {};
+    {
+        QImageReader reader(&file);
+        if (!reader.canRead())
+            return {};
+        const QSize size = reader.size();
+        if (!isVectorFormat(reader.format()) && size.isValid()
+            && qint64(size.width()) * size.height() > PngNormalizer::maxPixels)
+            return {};
+    }
+    if (!file.seek(0))
+        return {};
+    return normalizedPNGData(file.readAll());
 }

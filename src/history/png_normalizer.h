@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QString>
 #include <optional>
 
 class QImage;
@@ -10,6 +11,10 @@ class QImage;
 // longer side. Pictures above 400,000,000 stored pixels are refused before any decoding.
 // Empty on refusal or any failure. Safe on any thread; meant for background queues.
 QByteArray normalizedPNGData(const QByteArray &data);
+
+// The picture file at path as normalised PNG bytes. Its header is checked first: a file that
+// is no picture, is larger than maxFileBytes or stores too many pixels is never read whole.
+QByteArray normalizedPNGFile(const QString &path);
 
 // PNG bytes of the image; empty for a null image or a failed encoding.
 QByteArray encodePNG(const QImage &image);
@@ -24,4 +29,6 @@ std::optional<QPointF> recordedResolution(const QByteArray &data);
 namespace PngNormalizer {
 constexpr int maxSide = 8192;
 constexpr qint64 maxPixels = 400'000'000;
+// A canvas file keeps no member larger than this, so no larger picture is worth reading.
+constexpr qint64 maxFileBytes = 314'572'799;
 } // namespace PngNormalizer

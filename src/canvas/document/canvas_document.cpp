@@ -294,12 +294,5 @@ void CanvasDocument::willClose()
 
 void CanvasDocument::addClip(const ClipItem &clip, const HistoryStore &history)
 {
-    // The board's size until the window reports its own.
-    const QRectF visible = m_viewState ? m_viewState->visibleRect() : QRectF(0, 0, 760, 520);
-    CanvasViewState *viewState = m_viewState.get();
-    // The store, and with it this callback, lives no longer than the document and its view state.
-    m_store->addClip(clip, history.imagesFolder(), visible, [viewState](const QString &notice) {
-        if (viewState)
-            viewState->showNotice(notice);
-    });
+    m_store->addClip(clip, history.imagesFolder(), visibleRect());
 }

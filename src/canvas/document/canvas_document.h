@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/document/canvas_view_state.h"
+#include "canvas/document/paste_rules.h"
 #include "platform/document.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 
 class CanvasStore;
 class HistoryStore;
+class Pasteboard;
 struct ClipItem;
 
 // The document of one canvas. Its store edits a private working folder; saving packs the
@@ -49,6 +51,15 @@ public:
     // Puts a clipboard-history entry on this canvas, in the part the window shows.
     void addClip(const ClipItem &clip, const HistoryStore &history);
 
+    // The Edit commands on canvas items. Each does nothing while commandsBlocked(): slides
+    // shown, a picture cropped, the template gallery open or a note drawn on.
+    bool commandsBlocked() const;
+    bool validateEditAction(PasteRules::EditAction action) const;
+    void performEditAction(PasteRules::EditAction action);
+    // Turns what the pasteboard holds into canvas items, in the part the window shows now.
+    // Pictures are converted in the background; the pasteboard outlives the paste.
+    void paste(Pasteboard &pasteboard);
+
     // The document file as bytes, built now on the main thread (for a shared copy).
     QByteArray packageData(DocumentError *error = nullptr);
     // Replaces the working folder with the members of a document file and reloads the store.
@@ -66,6 +77,12 @@ protected:
 private:
     void installStoreCallbacks();
     DocumentError replaceWorkingFolder(const QString &staging);
+    QRectF visibleRect() const;
+    void showNotice(const QString &text);
+    // The paste after the canvas items: files, picture data, text.
+    void pasteContents(Pasteboard &pasteboard, const QRectF &visible);
+    void pasteFiles(const QList<QUrl> &files, const QRectF &visible);
+    void pastePictureData(const QByteArray &data, const QRectF &visible);
     void restoreViewState();
 
     CanvasStore *m_store = nullptr;

@@ -202,8 +202,7 @@ void CanvasStore::addText(const QString &text, std::optional<QUuid> sourceID, co
     insert(item, visibleRect);
 }
 
-void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, const QRectF &visibleRect,
-    std::function<void(const QString &)> notice)
+void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, const QRectF &visibleRect)
 {
     switch (clip.kind) {
     case ClipKind::Text:
@@ -224,26 +223,21 @@ void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, con
     const QString title = clip.preview();
     const QUuid sourceID = clip.id;
     const QPointer<CanvasStore> self(this);
-    platform().dispatcher->globalAsync([self, urls, title, sourceID, visibleRect, notice] {
+    platform().dispatcher->globalAsync([self, urls, title, sourceID, visibleRect] {
         QByteArray png;
         for (const QUrl &url : urls) {
-            QFile file(url.toLocalFile());
-            if (file.open(QIODevice::ReadOnly))
-                png = normalizedPNGData(file.readAll());
+            png = normalizedPNGFile(url.toLocalFile());
             if (!png.isEmpty())
                 break;
         }
-        platform().mainQueue->async([self, png, title, sourceID, visibleRect, notice] {
+        platform().mainQueue->async([self, png, title, sourceID, visibleRect] {
             if (!self)
                 return;
-            if (!png.isEmpty()) {
+            // Without a picture the entry lands as the names of its files.
+            if (!png.isEmpty())
                 self->addPicture(png, sourceID, visibleRect);
-                return;
-            }
-            // The entry still lands, as its file names, so it counts as on the canvas.
-            self->addText(title, sourceID, visibleRect);
-            if (notice)
-                notice(QStringLiteral("Only pictures can go on the canvas"));
+            else
+                self->addText(title, sourceID, visibleRect);
         });
     });
 }

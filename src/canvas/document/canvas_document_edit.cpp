@@ -1,0 +1,149 @@
+#include "canvas/document/canvas_document.h"
+
+#include "canvas/model/canvas_clipping.h"
+#include "canvas/model/canvas_store.h"
+#include "history/png_normalizer.h"
+#include "platform/main_queue.h"
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
+#include "platform/serial_queue.h"
+
+#include <QPointer>
+
+using PasteRules::EditAction;
+
+QRectF CanvasDocument::visibleRect() const
+{
+    // The board's size until the window reports its own.
+    return m_viewState ? m_viewState->visibleRect() : QRectF(0, 0, 760, 520);
+}
+
+void CanvasDocument::showNotice(const QString &text)
+{
+    if (m_viewState)
+        m_viewState->showNotice(text);
+}
+
+bool CanvasDocument::commandsBlocked() const
+{
+    const bool boardBusy = m_viewState && (m_viewState->presenting() || m_viewState->showingTemplates());
+    return boardBusy || m_store->croppingID() || m_store->drawingNoteID();
+}
+
+bool CanvasDocument::validateEditAction(EditAction action) const
+{
+    return PasteRules::editActionEnabled(
+        action, commandsBlocked(), !m_store->selectedIDs().isEmpty(), !m_store->items().isEmpty());
+}
+
+void CanvasDocument::performEditAction(EditAction action)
+{
+    if (commandsBlocked())
+        return;
+    switch (action) {
+    case EditAction::Copy:
+        m_store->copySelection(*platform().pasteboard);
+        return;
+    case EditAction::Paste:
+        paste(*platform().pasteboard);
+        return;
+    case EditAction::SelectAll:
+        m_store->selectAll();
+        return;
+    case EditAction::Delete:
+        m_store->deleteSelection();
+        return;
+    }
+}
+
+void CanvasDocument::paste(Pasteboard &pasteboard)
+{
+    const QRectF visible = visibleRect();
+    const std::optional<QByteArray> clipped = pasteboard.data(canvasItemsPasteboardType);
+    if (!clipped) {
+        pasteContents(pasteboard, visible);
+        return;
+    }
+    // A clipping may hold 256 MiB of pictures: it is decoded off the main thread, and the
+    // rest of the paste waits for its outcome.
+    const QPointer<CanvasDocument> self(this);
+    Pasteboard *source = &pasteboard;
+    const qint64 change = pasteboard.changeCount();
+    platform().dispatcher->globalAsync([self, source, change, visible, data = *clipped] {
+        std::optional<CanvasClipping> clipping = decodeClipping(data);
+        platform().mainQueue->async([self, source, change, visible, clipping = std::move(clipping)] {
+            if (!self)
+                return;
+            if (clipping)
+                self->m_store->paste(clipping->items, clipping->pictures, visible);
+            else if (source->changeCount() == change)
+                self->pasteContents(*source, visible);
+        });
+    });
+}
+
+void CanvasDocument::pasteContents(Pasteboard &pasteboard, const QRectF &visible)
+{
+    const QList<QUrl> files = pasteboard.fileURLs();
+    if (!files.isEmpty()) {
+        pasteFiles(files.mid(0, PasteRules::maxPastedFiles), visible);
+        return;
+    }
+    const std::optional<QString> string = pasteboard.string();
+    for (const QString &type : PasteRules::pastePictureTypes()) {
+        const std::optional<QByteArray> data = pasteboard.data(type);
+        if (!data)
+            continue;
+        if (PasteRules::pictureWinsOver(string)) {
+            pastePictureData(*data, visible);
+            return;
+        }
+        break;
+    }
+    const PasteRules::TextPaste text = PasteRules::textPaste(string);
+    switch (text.kind) {
+    case PasteRules::TextPaste::Kind::Nothing:
+        return;
+    case PasteRules::TextPaste::Kind::Text:
+        m_store->addText(text.text, std::nullopt, visible);
+        return;
+    case PasteRules::TextPaste::Kind::Link:
+        m_store->addLink(text.url, false, visible);
+        return;
+    }
+}
+
+void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
+{
+    const QPointer<CanvasDocument> self(this);
+    platform().dispatcher->globalAsync([self, files, visible] {
+        QList<QByteArray> pictures;
+        for (const QUrl &file : files) {
+            QByteArray png = normalizedPNGFile(file.toLocalFile());
+            if (!png.isEmpty())
+                pictures.append(std::move(png));
+        }
+        platform().mainQueue->async([self, pictures, visible] {
+            if (!self)
+                return;
+            if (pictures.isEmpty())
+                self->showNotice(QStringLiteral("Only pictures can go on the canvas"));
+            for (const QByteArray &png : pictures)
+                self->m_store->addPicture(png, std::nullopt, visible);
+        });
+    });
+}
+
+void CanvasDocument::pastePictureData(const QByteArray &data, const QRectF &visible)
+{
+    const QPointer<CanvasDocument> self(this);
+    platform().dispatcher->globalAsync([self, data, visible] {
+        const QByteArray png = normalizedPNGData(data);
+        if (png.isEmpty())
+            return;
+        platform().mainQueue->async([self, png, visible] {
+            if (self)
+                self->m_store->addPicture(png, std::nullopt, visible);
+        });
+    });
+}
