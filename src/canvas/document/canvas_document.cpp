@@ -111,7 +111,11 @@ CanvasDocument::CanvasDocument(std::unique_ptr<CanvasViewState> viewState, QObje
     installStoreCallbacks();
 }
 
-CanvasDocument::~CanvasDocument() = default;
+CanvasDocument::~CanvasDocument()
+{
+    // An export reads the store and its working folder from the write queue.
+    waitForWrites();
+}
 
 QString CanvasDocument::workingRoot()
 {
