@@ -19,6 +19,7 @@ class Pointer;
 class PowerEvents;
 class ProcessTable;
 class ScreenshotSettings;
+class ShareServices;
 class Screens;
 class SystemSettings;
 class UpdaterBackend;
@@ -56,6 +57,7 @@ struct Platform
     Pointer *pointer = nullptr;
     Screens *screens = nullptr;
     WindowFocus *windowFocus = nullptr;
+    ShareServices *share = nullptr;
 
     // The installed platform; installing returns the one it replaces.
     static Platform &current();

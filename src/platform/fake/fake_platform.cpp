@@ -22,6 +22,7 @@ FakePlatform::FakePlatform()
     screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
+    share = &fakeShare;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
     m_previous = Platform::install(this);

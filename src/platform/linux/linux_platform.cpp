@@ -1,5 +1,6 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/linux/desktop_share_services.h"
 #include "platform/linux/inotify_folder_watch.h"
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
@@ -46,6 +47,7 @@ struct LinuxPlatform::Backends
     QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
+    DesktopShareServices share;
     // Declared after the poster it reports injections to, so it stops first.
     X11KeyTap keyTap {clock, keyPoster};
 };
@@ -73,6 +75,7 @@ LinuxPlatform::LinuxPlatform()
     screens = &m_backends->screens;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
+    share = &m_backends->share;
     processes = &m_backends->processes;
     keyTap = &m_backends->keyTap;
     m_previous = Platform::install(this);
