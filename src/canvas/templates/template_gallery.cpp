@@ -1,0 +1,819 @@
+#include "canvas/templates/template_gallery.h"
+
+#include "canvas/templates/template_gallery_rules.h"
+#include "canvas/templates/template_gallery_state.h"
+#include "canvas/templates/template_previews.h"
+#include "canvas/templates/template_search.h"
+#include "history-panel/glass_surface.h"
+#include "history-panel/symbol_images.h"
+#include "history-panel/text_styles.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/reduce_motion.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleHints>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+using Layout = TemplateGalleryLayout;
+using Hit = TemplateGalleryHit;
+
+const QSizeF wantedWindow(960, 720);
+// A wheel notch scrolls this many points.
+constexpr double lineStep = 40;
+
+QColor white(double opacity)
+{
+    QColor colour(Qt::white);
+    colour.setAlphaF(opacity);
+    return colour;
+}
+
+const QColor pictureFill = QColor::fromRgbF(0.11, 0.11, 0.11);
+const QColor secondary = white(0.55);
+
+// Sums `radius` pixels either side along rows, then along columns, three times: close to a
+// Gaussian blur of the alpha channel.
+void boxBlur(QImage &alpha, int radius)
+{
+    if (radius < 1)
+        return;
+    const int w = alpha.width();
+    const int h = alpha.height();
+    QList<int> line(std::max(w, h));
+    const int span = 2 * radius + 1;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            uchar *row = alpha.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                line[x] = row[x];
+            int sum = 0;
+            for (int x = -radius; x <= radius; ++x)
+                sum += (x >= 0 && x < w) ? line[x] : 0;
+            for (int x = 0; x < w; ++x) {
+                row[x] = uchar(sum / span);
+                const int out = x - radius;
+                const int in = x + radius + 1;
+                sum += (in < w ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y)
+                line[y] = alpha.scanLine(y)[x];
+            int sum = 0;
+            for (int y = -radius; y <= radius; ++y)
+                sum += (y >= 0 && y < h) ? line[y] : 0;
+            for (int y = 0; y < h; ++y) {
+                alpha.scanLine(y)[x] = uchar(sum / span);
+                const int out = y - radius;
+                const int in = y + radius + 1;
+                sum += (in < h ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+            }
+        }
+    }
+}
+
+// A black rounded rectangle of the device size blurred by `radius` device pixels, with room
+// for the blur around it.
+QImage shadowImage(const QSize &size, double corner, int radius, double opacity)
+{
+    const int pad = 2 * radius;
+    QImage alpha(size + QSize(2 * pad, 2 * pad), QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, int(std::round(255 * opacity))));
+        p.drawRoundedRect(QRectF(pad, pad, size.width(), size.height()), corner, corner);
+    }
+    boxBlur(alpha, std::max(1, radius / 2));
+    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar *in = alpha.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < alpha.width(); ++x)
+            out[x] = qRgba(0, 0, 0, in[x]);
+    }
+    return shadow;
+}
+
+QRectF fitted(const QSizeF &picture, const QRectF &area)
+{
+    const QSizeF size = picture.scaled(area.size(), Qt::KeepAspectRatio);
+    return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+void drawText(QPainter &p, const QRectF &rect, const QString &text, const QFont &f, const QColor &colour,
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(rect, int(alignment), QFontMetricsF(f).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+void drawCapsule(QPainter &p, const QRectF &rect, const QColor &fill)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+}
+
+} // namespace
+
+// One frame of the gallery: panel, page and cards, in panel points under the layout's transform.
+class TemplateGallery::Painter
+{
+public:
+    Painter(const TemplateGallery &gallery, QPainter &p, const Layout &layout)
+        : m_gallery(gallery)
+        , m_p(p)
+        , m_layout(layout)
+        , m_dpr(p.device()->devicePixelRatioF())
+    {
+    }
+
+    void panel()
+    {
+        shadow(m_layout.panel, 24, 30, QPointF(0, 10), 0.4);
+        m_p.setTransform(m_layout.toWindow);
+        const SurfaceColors colours = surfaceColors(true, true);
+        m_p.setBrush(colours.fill);
+        m_p.setPen(QPen(colours.hairline, 1 / (m_layout.scale * m_dpr)));
+        m_p.drawRoundedRect(m_layout.panel, 24, 24);
+    }
+
+    void closeButton()
+    {
+        m_p.setPen(Qt::NoPen);
+        m_p.setBrush(white(0.08));
+        m_p.drawEllipse(m_layout.closeButton);
+        SymbolImages::draw(m_p, m_layout.closeButton, QStringLiteral("xmark"), 15, Qt::white);
+    }
+
+    void browse(const TemplateGalleryState &state, const QList<CanvasTemplate> &visible)
+    {
+        drawText(m_p, m_layout.title, QStringLiteral("Templates"), systemFont(22, QFont::Bold), Qt::white);
+        drawText(m_p, m_layout.subtitle,
+            QStringLiteral("Start from a ready-made canvas. Everything on it can be changed."),
+            systemFont(13), secondary);
+        closeButton();
+
+        const QStringList chips = TemplateGalleryRules::chips();
+        for (qsizetype i = 0; i < chips.size() && i < m_layout.chips.size(); ++i) {
+            const bool selected = TemplateGalleryRules::isChipSelected(state, chips.at(i));
+            drawCapsule(m_p, m_layout.chips.at(i), selected ? QColor(Qt::white) : white(0.08));
+            drawText(m_p, m_layout.chips.at(i), chips.at(i), systemFont(12, QFont::DemiBold),
+                selected ? QColor(Qt::black) : QColor(Qt::white), Qt::AlignCenter);
+        }
+        drawCapsule(m_p, m_layout.searchField, white(0.08));
+        SymbolImages::draw(m_p, m_layout.searchIcon, QStringLiteral("magnifyingglass"), 14, secondary);
+        if (!m_layout.clearButton.isEmpty())
+            SymbolImages::draw(m_p, m_layout.clearButton, QStringLiteral("xmark.circle.fill"), 14, secondary);
+
+        grid(state, visible);
+        drawText(m_p, m_layout.hint, QStringLiteral("Arrow keys to move, Return to open, Esc to close"),
+            systemFont(11), secondary, Qt::AlignCenter);
+    }
+
+    void detail(CanvasTemplate tpl)
+    {
+        const QRectF back = m_layout.backButton;
+        SymbolImages::draw(m_p, QRectF(back.left(), back.top(), 14, back.height()),
+            QStringLiteral("chevron.left"), 17, Qt::white);
+        drawText(m_p, back.adjusted(20, 0, 0, 0), QStringLiteral("All Templates"),
+            systemFont(13, QFont::Medium), Qt::white);
+        closeButton();
+
+        pictureArea(tpl, m_layout.picture, 16);
+        drawText(m_p, m_layout.detailTitle, tpl.rawValue(), systemFont(20, QFont::Bold), Qt::white);
+        drawText(m_p, m_layout.detailTagline, tpl.tagline(), systemFont(13), secondary);
+        drawText(m_p, m_layout.detailSummary, tpl.contentSummary(), systemFont(12), secondary);
+        drawCapsule(m_p, m_layout.useButton, Qt::white);
+        drawText(m_p, m_layout.useButton, QStringLiteral("Use Template"), systemFont(14, QFont::DemiBold),
+            Qt::black, Qt::AlignCenter);
+    }
+
+private:
+    void grid(const TemplateGalleryState &state, const QList<CanvasTemplate> &visible)
+    {
+        m_p.save();
+        m_p.setClipRect(m_layout.grid.adjusted(-12, 0, 12, 0));
+        if (!m_layout.note.isEmpty())
+            drawText(m_p, m_layout.note, QStringLiteral("No exact match. These are the closest:"),
+                systemFont(12), white(0.78));
+        const int focus = state.templateFocus();
+        for (qsizetype i = 0; i < m_layout.cards.size() && i < visible.size(); ++i) {
+            const QRectF card = m_layout.cards.at(i);
+            // Only what shows is painted; the focused picture's shadow reaches 20 points out.
+            if (card.bottom() + 20 < m_layout.grid.top() || card.top() - 20 > m_layout.grid.bottom())
+                continue;
+            paintCard(visible.at(i), card, i == focus);
+        }
+        m_p.restore();
+        if (m_layout.maxScroll() > 0) {
+            const QRectF g = m_layout.grid;
+            const double thumb = std::max(30.0, g.height() * g.height() / m_layout.contentHeight);
+            const double y = g.top() + (g.height() - thumb) * (m_gallery.m_scroll / m_layout.maxScroll());
+            drawCapsule(m_p, QRectF(g.right() + 9, y, 5, thumb), white(0.28));
+        }
+    }
+
+    void paintCard(CanvasTemplate tpl, const QRectF &card, bool focused)
+    {
+        if (focused) {
+            m_p.setPen(Qt::NoPen);
+            m_p.setBrush(white(0.09));
+            m_p.drawRoundedRect(card, 16, 16);
+        }
+        QRectF area(card.left() + 8, card.top() + 8, card.width() - 16, Layout::pictureHeight);
+        const QRectF built = area;
+        if (focused) {
+            const QPointF c = area.center();
+            area = QRectF(c.x() - area.width() * 1.015 / 2, c.y() - area.height() * 1.015 / 2,
+                area.width() * 1.015, area.height() * 1.015);
+        }
+        if (focused)
+            shadow(area, 12, 14, QPointF(0, 6), 0.45);
+        else
+            shadow(area, 12, 6, QPointF(0, 2), 0.2);
+        m_p.setTransform(m_layout.toWindow);
+        pictureArea(tpl, area, 12);
+
+        const double rowTop = built.bottom() + 8;
+        SymbolImages::draw(m_p, QRectF(card.left() + 8, rowTop, 14, 18), tpl.symbol(), 13, secondary);
+        drawText(m_p, QRectF(card.left() + 8 + 14 + 6, rowTop, card.width() - 36, 18), tpl.rawValue(),
+            systemFont(13, QFont::DemiBold), Qt::white);
+        drawText(m_p, QRectF(card.left() + 8, rowTop + 18 + 8, card.width() - 16, 15), tpl.tagline(),
+            systemFont(12), secondary);
+    }
+
+    void pictureArea(CanvasTemplate tpl, const QRectF &area, double corner)
+    {
+        QPainterPath clip;
+        clip.addRoundedRect(area, corner, corner);
+        m_p.save();
+        m_p.setClipPath(clip, Qt::IntersectClip);
+        m_p.fillRect(area, pictureFill);
+        const TemplatePreviews *previews = m_gallery.m_previews;
+        const QImage source = previews ? previews->images().value(tpl) : QImage();
+        if (source.isNull()) {
+            spinner(area.center());
+        } else {
+            // Drawn unscaled from a copy of the device size, so the grid never resamples.
+            const QRectF target = m_layout.windowRect(fitted(source.size(), area));
+            const QSize device = (target.size() * m_dpr).toSize();
+            const QString key = tpl.caseName() + QLatin1Char('@') + QString::number(device.width())
+                + QLatin1Char('x') + QString::number(device.height());
+            QImage &copy = m_gallery.m_pictureCopies[key];
+            if (copy.isNull()) {
+                copy = source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                copy.setDevicePixelRatio(m_dpr);
+            }
+            m_p.save();
+            m_p.resetTransform();
+            m_p.drawImage(target.topLeft(), copy);
+            m_p.restore();
+        }
+        m_p.restore();
+    }
+
+    void spinner(const QPointF &centre)
+    {
+        QPen pen(white(0.6), 2.2);
+        pen.setCapStyle(Qt::RoundCap);
+        m_p.setPen(pen);
+        m_p.setBrush(Qt::NoBrush);
+        const QRectF ring(centre - QPointF(9, 9), QSizeF(18, 18));
+        m_p.drawArc(ring, int(-m_gallery.m_spinAngle * 16), 270 * 16);
+    }
+
+    // The blurred shadow of a rounded rectangle given in panel points, drawn in device pixels
+    // from a cached image.
+    void shadow(const QRectF &rect, double corner, double radius, QPointF offset, double opacity)
+    {
+        const double toDevice = m_layout.scale * m_dpr;
+        const QRectF window = m_layout.windowRect(rect.translated(offset));
+        const QSize device = (window.size() * m_dpr).toSize();
+        const int blur = int(std::round(radius * toDevice));
+        const QString key = QStringLiteral("%1x%2/%3/%4/%5")
+                                .arg(device.width())
+                                .arg(device.height())
+                                .arg(corner * toDevice)
+                                .arg(blur)
+                                .arg(opacity);
+        QImage &image = m_gallery.m_shadows[key];
+        if (image.isNull()) {
+            image = shadowImage(device, corner * toDevice, blur, opacity);
+            image.setDevicePixelRatio(m_dpr);
+        }
+        m_p.save();
+        m_p.resetTransform();
+        const double pad = 2.0 * blur / m_dpr;
+        m_p.drawImage(window.topLeft() - QPointF(pad, pad), image);
+        m_p.restore();
+    }
+
+    const TemplateGallery &m_gallery;
+    QPainter &m_p;
+    const Layout &m_layout;
+    double m_dpr;
+};
+
+// One card for assistive technology: a button named by its title and tagline whose default
+// action opens its page and whose named action uses it.
+class TemplateGallery::CardAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    CardAccessible(TemplateGallery *gallery, int index)
+        : m_gallery(gallery)
+        , m_index(index)
+    {
+    }
+
+    static QString useAction() { return QStringLiteral("Use Template"); }
+
+    bool isValid() const override { return m_gallery && tpl().has_value(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_gallery ? m_gallery->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_gallery); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        const std::optional<CanvasTemplate> card = tpl();
+        if (t != QAccessible::Name || !card)
+            return {};
+        return card->rawValue() + QStringLiteral(". ") + card->tagline();
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const TemplateGalleryLayout layout = m_gallery->currentLayout();
+        const QRect local = layout.windowRect(layout.cards.value(m_index)).toAlignedRect();
+        return QRect(m_gallery->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.focused = m_gallery && m_gallery->m_state.templateFocus() == m_index;
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), useAction()}; }
+    void doAction(const QString &name) override
+    {
+        const std::optional<CanvasTemplate> card = tpl();
+        if (!card)
+            return;
+        if (name == pressAction())
+            m_gallery->m_state.setTemplateInspecting(*card);
+        else if (name == useAction())
+            m_gallery->use(*card);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    std::optional<CanvasTemplate> tpl() const
+    {
+        if (!m_gallery || m_gallery->m_state.templateInspecting())
+            return std::nullopt;
+        const QList<CanvasTemplate> visible = m_gallery->m_state.visibleTemplates();
+        return m_index < visible.size() ? std::optional(visible.at(m_index)) : std::nullopt;
+    }
+
+    QPointer<TemplateGallery> m_gallery;
+    int m_index;
+};
+
+namespace {
+
+// The gallery's own element: its child widgets first, then one element per card.
+class GalleryAccessible : public QAccessibleWidget
+{
+public:
+    explicit GalleryAccessible(TemplateGallery *gallery)
+        : QAccessibleWidget(gallery, QAccessible::Dialog, QStringLiteral("Templates"))
+    {
+    }
+
+    int childCount() const override
+    {
+        return QAccessibleWidget::childCount() + gallery()->accessibleCardCount();
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        return index < widgets ? QAccessibleWidget::child(index) : gallery()->accessibleCard(index - widgets);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        for (int i = 0; i < gallery()->accessibleCardCount(); ++i) {
+            if (gallery()->accessibleCard(i) == child)
+                return widgets + i;
+        }
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    TemplateGallery *gallery() const { return static_cast<TemplateGallery *>(widget()); }
+};
+
+QAccessibleInterface *galleryAccessible(const QString &, QObject *object)
+{
+    auto *gallery = qobject_cast<TemplateGallery *>(object);
+    return gallery ? new GalleryAccessible(gallery) : nullptr;
+}
+
+} // namespace
+
+int TemplateGallery::accessibleCardCount() const
+{
+    return m_onScreen && !m_state.templateInspecting() ? int(m_state.visibleTemplates().size()) : 0;
+}
+
+QAccessibleInterface *TemplateGallery::accessibleCard(int index) const
+{
+    if (index < 0 || index >= accessibleCardCount())
+        return nullptr;
+    while (m_cardElements.size() <= index) {
+        auto *card = new CardAccessible(const_cast<TemplateGallery *>(this), int(m_cardElements.size()));
+        m_cardElements.append(QAccessible::registerAccessibleInterface(card));
+    }
+    return QAccessible::accessibleInterface(m_cardElements.at(index));
+}
+
+TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &previews, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_previews(&previews)
+    , m_field(new QLineEdit(this))
+    , m_scrollAnimation(new QVariantAnimation(this))
+    , m_spinner(new QVariantAnimation(this))
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(galleryAccessible), true);
+    Q_UNUSED(factoryInstalled);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+
+    m_field->setFrame(false);
+    m_field->setPlaceholderText(QStringLiteral("Search"));
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = m_field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, secondary);
+    palette.setColor(QPalette::Highlight, white(0.3));
+    m_field->setPalette(palette);
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textEdited, this,
+        [this](const QString &text) { m_state.setTemplateQuery(text); });
+
+    m_scrollAnimation->setDuration(200);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_scroll = value.toDouble();
+        update();
+    });
+    m_spinner->setStartValue(0.0);
+    m_spinner->setEndValue(360.0);
+    m_spinner->setDuration(900);
+    m_spinner->setLoopCount(-1);
+    connect(m_spinner, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_spinAngle = value.toDouble();
+        update();
+    });
+    connect(&previews, &TemplatePreviews::changed, this, [this] { refresh(); });
+}
+
+TemplateGallery::~TemplateGallery()
+{
+    cancelPendingClick();
+    for (const QAccessible::Id id : std::as_const(m_cardElements))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+void TemplateGallery::showOver(QWidget *host)
+{
+    if (m_host)
+        m_host->removeEventFilter(this);
+    m_host = host;
+    setParent(host);
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    refresh();
+}
+
+TemplateGalleryLayout TemplateGallery::layoutFor(const QList<CanvasTemplate> &visible) const
+{
+    TemplateGalleryLayout::Input input;
+    const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting();
+    const QString query = m_state.templateQuery();
+    input.detail = inspecting.has_value();
+    input.cardCount = int(visible.size());
+    input.hasQuery = !query.isEmpty();
+    input.noMatchNote = !input.detail && TemplateGalleryRules::showsNoMatchNote(query);
+    input.chips = TemplateGalleryRules::chips();
+    const QFontMetricsF chipMetrics(systemFont(12, QFont::DemiBold));
+    for (const QString &chip : std::as_const(input.chips))
+        input.chipTextWidths.append(chipMetrics.horizontalAdvance(chip));
+    input.useTextWidth
+        = QFontMetricsF(systemFont(14, QFont::DemiBold)).horizontalAdvance(QStringLiteral("Use Template"));
+    input.backTextWidth
+        = QFontMetricsF(systemFont(13, QFont::Medium)).horizontalAdvance(QStringLiteral("All Templates"));
+    input.scroll = m_scroll;
+    return layoutTemplateGallery(size(), input);
+}
+
+TemplateGalleryLayout TemplateGallery::currentLayout() const
+{
+    return layoutFor(m_state.visibleTemplates());
+}
+
+void TemplateGallery::refresh()
+{
+    const bool showing = m_state.showingTemplates();
+    if (!showing) {
+        if (m_onScreen) {
+            m_onScreen = false;
+            cancelPendingClick();
+            m_spinner->stop();
+            hide();
+            Q_EMIT closed();
+        }
+        return;
+    }
+    if (!m_onScreen)
+        comeOnScreen();
+
+    if (m_field->text() != m_state.templateQuery())
+        m_field->setText(m_state.templateQuery());
+    const TemplateGalleryLayout layout = currentLayout();
+    const double clamped = std::clamp(m_scroll, 0.0, layout.maxScroll());
+    if (clamped != m_scroll)
+        setScroll(clamped, false);
+    const int focus = m_state.templateFocus();
+    if (focus != m_lastFocus) {
+        m_lastFocus = focus;
+        if (m_state.templateFocusFromKeys() && focus >= 0 && focus < layout.cards.size()) {
+            m_state.setTemplateFocusFromKeys(false);
+            setScroll(layout.scrollShowing(focus), !ReduceMotion::isOn());
+        }
+    }
+    const bool waiting = m_previews && m_previews->images().size() < CanvasTemplate::allCases().size();
+    if (waiting && !ReduceMotion::isOn() && m_spinner->state() != QAbstractAnimation::Running)
+        m_spinner->start();
+    else if (!waiting)
+        m_spinner->stop();
+    placeField();
+    update();
+}
+
+void TemplateGallery::comeOnScreen()
+{
+    m_onScreen = true;
+    m_lastFocus = -1;
+    m_scroll = 0;
+    if (growWindow)
+        growWindow(wantedWindow);
+    if (m_previews)
+        m_previews->start();
+    warmTemplateEmbedding();
+    m_state.setTemplateQuery(QString());
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    show();
+    raise();
+    const QPointer<TemplateGallery> self(this);
+    platform().mainQueue->async([self] {
+        if (self && self->m_onScreen)
+            self->m_field->setFocus();
+    });
+}
+
+void TemplateGallery::placeField()
+{
+    const bool browsing = !m_state.templateInspecting();
+    if (!browsing) {
+        if (m_field->hasFocus())
+            setFocus();
+        m_field->hide();
+        return;
+    }
+    const TemplateGalleryLayout layout = currentLayout();
+    m_field->setFont(systemFont(13 * layout.scale));
+    m_field->setGeometry(layout.windowRect(layout.searchText).toAlignedRect());
+    if (!m_field->isVisible()) {
+        m_field->show();
+        m_field->setFocus();
+    }
+}
+
+void TemplateGallery::setScroll(double scroll, bool animated)
+{
+    m_scrollAnimation->stop();
+    if (animated && scroll != m_scroll) {
+        m_scrollAnimation->setStartValue(m_scroll);
+        m_scrollAnimation->setEndValue(scroll);
+        m_scrollAnimation->start();
+        return;
+    }
+    m_scroll = scroll;
+    update();
+}
+
+void TemplateGallery::cancelPendingClick()
+{
+    if (m_pendingClick)
+        m_pendingClick->cancel();
+    m_pendingClick.reset();
+}
+
+void TemplateGallery::use(CanvasTemplate tpl)
+{
+    cancelPendingClick();
+    Q_EMIT useRequested(tpl);
+}
+
+void TemplateGallery::closeGallery()
+{
+    TemplateGalleryRules::close(m_state);
+}
+
+bool TemplateGallery::handleKey(QKeyEvent *event)
+{
+    if (m_composing)
+        return false;
+    return TemplateGalleryRules::handleKey(m_state, event->key(), event->modifiers(), platform().clock->now(),
+        [this](CanvasTemplate tpl) { use(tpl); });
+}
+
+bool TemplateGallery::event(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        m_hoverCard = -1;
+    return QWidget::event(event);
+}
+
+bool TemplateGallery::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        setGeometry(m_host->rect());
+    } else if (watched == m_field) {
+        if (event->type() == QEvent::InputMethod)
+            m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+        if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TemplateGallery::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void TemplateGallery::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_pictureCopies.clear();
+    m_shadows.clear();
+    placeField();
+}
+
+void TemplateGallery::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    p.fillRect(rect(), QColor(0, 0, 0, 128));
+    const QList<CanvasTemplate> visible = m_state.visibleTemplates();
+    const TemplateGalleryLayout layout = layoutFor(visible);
+    Painter painter(*this, p, layout);
+    painter.panel();
+    if (const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting())
+        painter.detail(*inspecting);
+    else
+        painter.browse(m_state, visible);
+}
+
+void TemplateGallery::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void TemplateGallery::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (std::exchange(m_afterDoubleClick, false))
+        return;
+    const bool detail = m_state.templateInspecting().has_value();
+    const Hit hit = hitTemplateGallery(currentLayout(), detail, event->position());
+    switch (hit.part) {
+    case Hit::Backdrop:
+    case Hit::Close:
+        closeGallery();
+        break;
+    case Hit::Back:
+        TemplateGalleryRules::back(m_state);
+        break;
+    case Hit::Use:
+        if (const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting())
+            use(*inspecting);
+        break;
+    case Hit::Chip:
+        TemplateGalleryRules::chooseChip(m_state, TemplateGalleryRules::chips().value(hit.index));
+        break;
+    case Hit::ClearSearch:
+        m_state.setTemplateQuery(QString());
+        break;
+    case Hit::Card: {
+        // A single click waits to see whether it becomes a double click.
+        cancelPendingClick();
+        const CanvasTemplate tpl = m_state.visibleTemplates().at(hit.index);
+        const QPointer<TemplateGallery> self(this);
+        m_pendingClick = platform().mainQueue->asyncAfter(
+            QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0, [self, tpl] {
+                if (!self)
+                    return;
+                self->m_pendingClick.reset();
+                TemplateGalleryRules::inspect(
+                    self->m_state, int(self->m_state.visibleTemplates().indexOf(tpl)));
+            });
+        break;
+    }
+    case Hit::Search:
+        m_field->setFocus();
+        break;
+    case Hit::Panel:
+        break;
+    }
+}
+
+void TemplateGallery::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool detail = m_state.templateInspecting().has_value();
+    const Hit hit = hitTemplateGallery(currentLayout(), detail, event->position());
+    if (hit.part != Hit::Card) {
+        // The second click of any other control is just a click.
+        mouseReleaseEvent(event);
+        return;
+    }
+    m_afterDoubleClick = true;
+    use(m_state.visibleTemplates().at(hit.index));
+}
+
+void TemplateGallery::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool detail = m_state.templateInspecting().has_value();
+    const Hit hit = hitTemplateGallery(currentLayout(), detail, event->position());
+    const bool clickable = hit.part != Hit::Panel && hit.part != Hit::Search && hit.part != Hit::Backdrop;
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int card = hit.part == Hit::Card ? hit.index : -1;
+    if (card == m_hoverCard)
+        return;
+    m_hoverCard = card;
+    if (card >= 0)
+        TemplateGalleryRules::hover(m_state, card, platform().clock->now());
+}
+
+void TemplateGallery::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (m_state.templateInspecting())
+        return;
+    const TemplateGalleryLayout layout = currentLayout();
+    const double delta = !event->pixelDelta().isNull()
+        ? event->pixelDelta().y()
+        : event->angleDelta().y() / 120.0 * lineStep * layout.scale;
+    setScroll(std::clamp(m_scroll - delta / layout.scale, 0.0, layout.maxScroll()), false);
+}
