@@ -42,9 +42,13 @@ void previewJob(const QString &scratch)
         stores.back()->isScratch = true;
         stores.back()->applyTemplate(tpl, QRectF(-640, -400, 1280, 800));
     }
+    // Each job decodes the pictures afresh, so the renderer does too.
     const double renderer = Bench::medianMs(runs, [&] {
-        for (const auto &store : stores)
+        for (const auto &store : stores) {
+            store->fullImages().clear();
+            store->images().clear();
             store->previewPNG(std::nullopt, std::nullopt, TemplatePreviews::longSide);
+        }
     });
     Bench::report("preview job, sixteen templates", job, renderer);
 }

@@ -116,11 +116,17 @@ QRectF fitted(const QSizeF &picture, const QRectF &area)
 }
 
 void drawText(QPainter &p, const QRectF &rect, const QString &text, const QFont &f, const QColor &colour,
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+    Qt::Alignment alignment)
 {
     p.setFont(f);
     p.setPen(colour);
     p.drawText(rect, int(alignment), QFontMetricsF(f).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+// Whole device pixels, so that cached images are copied, never resampled.
+QPointF alignedToDevice(QPointF point, double dpr)
+{
+    return QPointF(std::round(point.x() * dpr) / dpr, std::round(point.y() * dpr) / dpr);
 }
 
 void drawCapsule(QPainter &p, const QRectF &rect, const QColor &fill)
@@ -147,11 +153,14 @@ public:
     void panel()
     {
         shadow(m_layout.panel, 24, 30, QPointF(0, 10), 0.4);
+        const double corner = 24 * m_layout.scale * m_dpr;
+        drawCached(QStringLiteral("panel"), m_layout.panel, [corner](QPainter &p, const QRectF &rect) {
+            const SurfaceColors colours = surfaceColors(true, true);
+            p.setBrush(colours.fill);
+            p.setPen(QPen(colours.hairline, 1));
+            p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+        });
         m_p.setTransform(m_layout.toWindow);
-        const SurfaceColors colours = surfaceColors(true, true);
-        m_p.setBrush(colours.fill);
-        m_p.setPen(QPen(colours.hairline, 1 / (m_layout.scale * m_dpr)));
-        m_p.drawRoundedRect(m_layout.panel, 24, 24);
     }
 
     void closeButton()
@@ -164,8 +173,8 @@ public:
 
     void browse(const TemplateGalleryState &state, const QList<CanvasTemplate> &visible)
     {
-        drawText(m_p, m_layout.title, QStringLiteral("Templates"), systemFont(22, QFont::Bold), Qt::white);
-        drawText(m_p, m_layout.subtitle,
+        text(m_layout.title, QStringLiteral("Templates"), systemFont(22, QFont::Bold), Qt::white);
+        text(m_layout.subtitle,
             QStringLiteral("Start from a ready-made canvas. Everything on it can be changed."),
             systemFont(13), secondary);
         closeButton();
@@ -174,7 +183,7 @@ public:
         for (qsizetype i = 0; i < chips.size() && i < m_layout.chips.size(); ++i) {
             const bool selected = TemplateGalleryRules::isChipSelected(state, chips.at(i));
             drawCapsule(m_p, m_layout.chips.at(i), selected ? QColor(Qt::white) : white(0.08));
-            drawText(m_p, m_layout.chips.at(i), chips.at(i), systemFont(12, QFont::DemiBold),
+            text(m_layout.chips.at(i), chips.at(i), systemFont(12, QFont::DemiBold),
                 selected ? QColor(Qt::black) : QColor(Qt::white), Qt::AlignCenter);
         }
         drawCapsule(m_p, m_layout.searchField, white(0.08));
@@ -183,7 +192,7 @@ public:
             SymbolImages::draw(m_p, m_layout.clearButton, QStringLiteral("xmark.circle.fill"), 14, secondary);
 
         grid(state, visible);
-        drawText(m_p, m_layout.hint, QStringLiteral("Arrow keys to move, Return to open, Esc to close"),
+        text(m_layout.hint, QStringLiteral("Arrow keys to move, Return to open, Esc to close"),
             systemFont(11), secondary, Qt::AlignCenter);
     }
 
@@ -192,17 +201,32 @@ public:
         const QRectF back = m_layout.backButton;
         SymbolImages::draw(m_p, QRectF(back.left(), back.top(), 14, back.height()),
             QStringLiteral("chevron.left"), 17, Qt::white);
-        drawText(m_p, back.adjusted(20, 0, 0, 0), QStringLiteral("All Templates"),
-            systemFont(13, QFont::Medium), Qt::white);
+        text(back.adjusted(20, 0, 0, 0), QStringLiteral("All Templates"), systemFont(13, QFont::Medium),
+            Qt::white);
         closeButton();
 
         pictureArea(tpl, m_layout.picture, 16);
-        drawText(m_p, m_layout.detailTitle, tpl.rawValue(), systemFont(20, QFont::Bold), Qt::white);
-        drawText(m_p, m_layout.detailTagline, tpl.tagline(), systemFont(13), secondary);
-        drawText(m_p, m_layout.detailSummary, tpl.contentSummary(), systemFont(12), secondary);
+        text(m_layout.detailTitle, tpl.rawValue(), systemFont(20, QFont::Bold), Qt::white);
+        text(m_layout.detailTagline, tpl.tagline(), systemFont(13), secondary);
+        text(m_layout.detailSummary, tpl.contentSummary(), systemFont(12), secondary);
         drawCapsule(m_p, m_layout.useButton, Qt::white);
-        drawText(m_p, m_layout.useButton, QStringLiteral("Use Template"), systemFont(14, QFont::DemiBold),
-            Qt::black, Qt::AlignCenter);
+        text(m_layout.useButton, QStringLiteral("Use Template"), systemFont(14, QFont::DemiBold), Qt::black,
+            Qt::AlignCenter);
+    }
+
+    // Text is laid out and rasterised once per string, font, colour and box.
+    void text(const QRectF &rect, const QString &string, const QFont &f, const QColor &colour,
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+    {
+        const QString name = QStringLiteral("text/%1/%2/%3/%4/%5")
+                                 .arg(string, f.key(), colour.name(QColor::HexArgb))
+                                 .arg(int(alignment))
+                                 .arg(rect.width());
+        const double scale = m_layout.scale * m_dpr;
+        drawCached(name, rect, [&](QPainter &p, const QRectF &) {
+            p.scale(scale, scale);
+            drawText(p, QRectF(QPointF(0, 0), rect.size()), string, f, colour, alignment);
+        });
     }
 
 private:
@@ -211,8 +235,8 @@ private:
         m_p.save();
         m_p.setClipRect(m_layout.grid.adjusted(-12, 0, 12, 0));
         if (!m_layout.note.isEmpty())
-            drawText(m_p, m_layout.note, QStringLiteral("No exact match. These are the closest:"),
-                systemFont(12), white(0.78));
+            text(m_layout.note, QStringLiteral("No exact match. These are the closest:"), systemFont(12),
+                white(0.78));
         const int focus = state.templateFocus();
         for (qsizetype i = 0; i < m_layout.cards.size() && i < visible.size(); ++i) {
             const QRectF card = m_layout.cards.at(i);
@@ -253,39 +277,60 @@ private:
 
         const double rowTop = built.bottom() + 8;
         SymbolImages::draw(m_p, QRectF(card.left() + 8, rowTop, 14, 18), tpl.symbol(), 13, secondary);
-        drawText(m_p, QRectF(card.left() + 8 + 14 + 6, rowTop, card.width() - 36, 18), tpl.rawValue(),
+        text(QRectF(card.left() + 8 + 14 + 6, rowTop, card.width() - 36, 18), tpl.rawValue(),
             systemFont(13, QFont::DemiBold), Qt::white);
-        drawText(m_p, QRectF(card.left() + 8, rowTop + 18 + 8, card.width() - 16, 15), tpl.tagline(),
-            systemFont(12), secondary);
+        text(QRectF(card.left() + 8, rowTop + 18 + 8, card.width() - 16, 15), tpl.tagline(), systemFont(12),
+            secondary);
     }
 
     void pictureArea(CanvasTemplate tpl, const QRectF &area, double corner)
     {
-        QPainterPath clip;
-        clip.addRoundedRect(area, corner, corner);
-        m_p.save();
-        m_p.setClipPath(clip, Qt::IntersectClip);
-        m_p.fillRect(area, pictureFill);
         const TemplatePreviews *previews = m_gallery.m_previews;
         const QImage source = previews ? previews->images().value(tpl) : QImage();
         if (source.isNull()) {
-            spinner(area.center());
-        } else {
-            // Drawn unscaled from a copy of the device size, so the grid never resamples.
-            const QRectF target = m_layout.windowRect(fitted(source.size(), area));
-            const QSize device = (target.size() * m_dpr).toSize();
-            const QString key = tpl.caseName() + QLatin1Char('@') + QString::number(device.width())
-                + QLatin1Char('x') + QString::number(device.height());
-            QImage &copy = m_gallery.m_pictureCopies[key];
-            if (copy.isNull()) {
-                copy = source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                copy.setDevicePixelRatio(m_dpr);
-            }
+            QPainterPath clip;
+            clip.addRoundedRect(area, corner, corner);
             m_p.save();
-            m_p.resetTransform();
-            m_p.drawImage(target.topLeft(), copy);
+            m_p.setClipPath(clip, Qt::IntersectClip);
+            m_p.fillRect(area, pictureFill);
+            spinner(area.center());
             m_p.restore();
+            return;
         }
+        // Fill, picture and rounded corners are made once per size, so a frame only copies them.
+        const double deviceCorner = corner * m_layout.scale * m_dpr;
+        drawCached(tpl.caseName(), area, [&source, deviceCorner](QPainter &p, const QRectF &rect) {
+            QPainterPath clip;
+            clip.addRoundedRect(rect, deviceCorner, deviceCorner);
+            p.setClipPath(clip);
+            p.fillRect(rect, pictureFill);
+            const QRectF target = fitted(source.size(), rect);
+            p.drawImage(target,
+                source.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        });
+    }
+
+    // Draws an image of the panel rectangle's device size, made by `paint` on first use.
+    void drawCached(const QString &name, const QRectF &panelRect,
+        const std::function<void(QPainter &, const QRectF &)> &paint)
+    {
+        const QRectF window = m_layout.windowRect(panelRect);
+        const QSize device = (window.size() * m_dpr).toSize();
+        const QString key = name + QLatin1Char('@') + QString::number(device.width()) + QLatin1Char('x')
+            + QString::number(device.height());
+        QImage &image = m_gallery.m_pictureCopies[key];
+        if (image.isNull()) {
+            image = QImage(device, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            paint(p, QRectF(QPointF(0, 0), QSizeF(device)));
+            p.end();
+            image.setDevicePixelRatio(m_dpr);
+        }
+        m_p.save();
+        m_p.resetTransform();
+        m_p.drawImage(alignedToDevice(window.topLeft(), m_dpr), image);
         m_p.restore();
     }
 
@@ -321,7 +366,7 @@ private:
         m_p.save();
         m_p.resetTransform();
         const double pad = 2.0 * blur / m_dpr;
-        m_p.drawImage(window.topLeft() - QPointF(pad, pad), image);
+        m_p.drawImage(alignedToDevice(window.topLeft() - QPointF(pad, pad), m_dpr), image);
         m_p.restore();
     }
 
