@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/reduce_motion.h"
+#include "platform/screens.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -861,4 +862,31 @@ void TemplateGallery::wheelEvent(QWheelEvent *event)
         ? event->pixelDelta().y()
         : event->angleDelta().y() / 120.0 * lineStep * layout.scale;
     setScroll(std::clamp(m_scroll - delta / layout.scale, 0.0, layout.maxScroll()), false);
+}
+
+void growCanvasWindow(QWidget *window, const QSizeF &minimum)
+{
+    const Screens *screens = platform().screens;
+    if (!window || !screens)
+        return;
+    const QList<ScreenInfo> all = screens->screens();
+    const QRectF frame = screens->fromNative(window->frameGeometry());
+    auto holding = std::find_if(
+        all.begin(), all.end(), [&](const ScreenInfo &s) { return s.frame.contains(frame.center()); });
+    if (holding == all.end()) {
+        const int main = screens->mainScreenIndex();
+        if (main < 0 || main >= all.size())
+            return;
+        holding = all.begin() + main;
+    }
+    const std::optional<QRectF> grown
+        = TemplateGalleryRules::grownWindowFrame(frame, window->size(), holding->visibleFrame, minimum);
+    if (!grown)
+        return;
+    // The window's geometry leaves out what the window manager draws around it.
+    const QMargins decoration(window->geometry().left() - window->frameGeometry().left(),
+        window->geometry().top() - window->frameGeometry().top(),
+        window->frameGeometry().right() - window->geometry().right(),
+        window->frameGeometry().bottom() - window->geometry().bottom());
+    window->setGeometry(screens->toNative(*grown).toRect().marginsRemoved(decoration));
 }

@@ -94,3 +94,8 @@ private:
     mutable QHash<QString, QImage> m_shadows;
     mutable QList<unsigned> m_cardElements;
 };
+
+// Grows a window so that its content is at least `minimum`, within the visible frame of its
+// screen (else the main screen), keeping its top-left corner where it can. For canvas windows
+// only: the gallery's owner hands it to growWindow for those.
+void growCanvasWindow(QWidget *window, const QSizeF &minimum);

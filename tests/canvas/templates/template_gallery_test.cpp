@@ -288,3 +288,19 @@ TEST_F(TemplateGalleryTest, CardsAreButtonsForAssistiveTechnology)
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(viewport.templateInspecting(), T::FontPairings);
 }
+
+TEST(GrowCanvasWindow, AWindowGrowsOnItsScreenKeepingItsTopLeftCorner)
+{
+    FakePlatform fake;
+    fake.fakeScreens.list = {{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 870)}};
+    QWidget window;
+    window.setGeometry(100, 50, 600, 400);
+    growCanvasWindow(&window, {960, 720});
+    EXPECT_EQ(window.geometry(), QRect(100, 50, 960, 720));
+    growCanvasWindow(&window, {960, 720});
+    EXPECT_EQ(window.geometry(), QRect(100, 50, 960, 720));
+
+    window.setGeometry(1000, 500, 300, 200);
+    growCanvasWindow(&window, {960, 720});
+    EXPECT_EQ(window.geometry(), QRect(480, 180, 960, 720));
+}
