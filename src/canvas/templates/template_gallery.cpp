@@ -4,13 +4,13 @@
 #include "canvas/templates/template_gallery_state.h"
 #include "canvas/templates/template_previews.h"
 #include "canvas/templates/template_search.h"
-#include "history-panel/glass_surface.h"
-#include "history-panel/symbol_images.h"
-#include "history-panel/text_styles.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/reduce_motion.h"
 #include "platform/screens.h"
+#include "ui/glass_surface.h"
+#include "ui/symbol_images.h"
+#include "ui/text_styles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
-#include "app/picture_fixtures.h"
 #include "canvas/model/canvas_store_support.h"
 #include "canvas/templates/canvas_template.h"
+#include "history/picture_fixtures.h"
 
 #include <QDir>
 #include <QRegularExpression>
