@@ -110,6 +110,12 @@ QImage shadowImage(const QSize &size, double corner, int radius, double opacity)
     return shadow;
 }
 
+QRectF scaledAbout(const QRectF &rect, double factor)
+{
+    const QSizeF size = rect.size() * factor;
+    return QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
 QRectF fitted(const QSizeF &picture, const QRectF &area)
 {
     const QSizeF size = picture.scaled(area.size(), Qt::KeepAspectRatio);
@@ -244,7 +250,7 @@ private:
             // Only what shows is painted; the focused picture's shadow reaches 20 points out.
             if (card.bottom() + 20 < m_layout.grid.top() || card.top() - 20 > m_layout.grid.bottom())
                 continue;
-            paintCard(visible.at(i), card, i == focus);
+            paintCard(visible.at(i), card, m_gallery.focusAmount(int(i), focus));
         }
         m_p.restore();
         if (m_layout.maxScroll() > 0) {
@@ -255,26 +261,24 @@ private:
         }
     }
 
-    void paintCard(CanvasTemplate tpl, const QRectF &card, bool focused)
+    // `focus` runs from 0 (plain) to 1 (focused) while the focused look eases in or out.
+    void paintCard(CanvasTemplate tpl, const QRectF &card, double focus)
     {
-        if (focused) {
+        if (focus > 0) {
             m_p.setPen(Qt::NoPen);
-            m_p.setBrush(white(0.09));
+            m_p.setBrush(white(0.09 * focus));
             m_p.drawRoundedRect(card, 16, 16);
         }
-        QRectF area(card.left() + 8, card.top() + 8, card.width() - 16, Layout::pictureHeight);
-        const QRectF built = area;
-        if (focused) {
-            const QPointF c = area.center();
-            area = QRectF(c.x() - area.width() * 1.015 / 2, c.y() - area.height() * 1.015 / 2,
-                area.width() * 1.015, area.height() * 1.015);
-        }
-        if (focused)
-            shadow(area, 12, 14, QPointF(0, 6), 0.45);
-        else
-            shadow(area, 12, 6, QPointF(0, 2), 0.2);
+        const QRectF built(card.left() + 8, card.top() + 8, card.width() - 16, Layout::pictureHeight);
+        const QRectF raised = scaledAbout(built, 1.015);
+        const QRectF area = scaledAbout(built, 1 + 0.015 * focus);
+        // Between the two looks, the shadows and the picture of the nearer look are scaled, not made anew.
+        if (focus < 1)
+            shadow(built, 12, 6, QPointF(0, 2), 0.2, 1 - focus, area);
+        if (focus > 0)
+            shadow(raised, 12, 14, QPointF(0, 6), 0.45, focus, area);
         m_p.setTransform(m_layout.toWindow);
-        pictureArea(tpl, area, 12);
+        pictureArea(tpl, area, 12, focus < 0.5 ? built : raised);
 
         const double rowTop = built.bottom() + 8;
         SymbolImages::draw(m_p, QRectF(card.left() + 8, rowTop, 14, 18), tpl.symbol(), 13, secondary);
@@ -284,7 +288,8 @@ private:
             secondary);
     }
 
-    void pictureArea(CanvasTemplate tpl, const QRectF &area, double corner)
+    void pictureArea(
+        CanvasTemplate tpl, const QRectF &area, double corner, std::optional<QRectF> madeFor = {})
     {
         const TemplatePreviews *previews = m_gallery.m_previews;
         const QImage source = previews ? previews->images().value(tpl) : QImage();
@@ -300,7 +305,7 @@ private:
         }
         // Fill, picture and rounded corners are made once per size, so a frame only copies them.
         const double deviceCorner = corner * m_layout.scale * m_dpr;
-        drawCached(tpl.caseName(), area, [&source, deviceCorner](QPainter &p, const QRectF &rect) {
+        const auto paint = [&source, deviceCorner](QPainter &p, const QRectF &rect) {
             QPainterPath clip;
             clip.addRoundedRect(rect, deviceCorner, deviceCorner);
             p.setClipPath(clip);
@@ -308,15 +313,17 @@ private:
             const QRectF target = fitted(source.size(), rect);
             p.drawImage(target,
                 source.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        });
+        };
+        drawCached(tpl.caseName(), area, paint, madeFor);
     }
 
-    // Draws an image of the panel rectangle's device size, made by `paint` on first use.
+    // Draws an image of the panel rectangle's device size, made by `paint` on first use; one
+    // made for `madeFor` instead is scaled into the rectangle.
     void drawCached(const QString &name, const QRectF &panelRect,
-        const std::function<void(QPainter &, const QRectF &)> &paint)
+        const std::function<void(QPainter &, const QRectF &)> &paint, std::optional<QRectF> madeFor = {})
     {
         const QRectF window = m_layout.windowRect(panelRect);
-        const QSize device = (window.size() * m_dpr).toSize();
+        const QSize device = (m_layout.windowRect(madeFor.value_or(panelRect)).size() * m_dpr).toSize();
         const QString key = name + QLatin1Char('@') + QString::number(device.width()) + QLatin1Char('x')
             + QString::number(device.height());
         QImage &image = m_gallery.m_pictureCopies[key];
@@ -331,7 +338,10 @@ private:
         }
         m_p.save();
         m_p.resetTransform();
-        m_p.drawImage(alignedToDevice(window.topLeft(), m_dpr), image);
+        if (madeFor && *madeFor != panelRect)
+            m_p.drawImage(window, image);
+        else
+            m_p.drawImage(alignedToDevice(window.topLeft(), m_dpr), image);
         m_p.restore();
     }
 
@@ -347,7 +357,10 @@ private:
 
     // The blurred shadow of a rounded rectangle given in panel points, drawn in device pixels
     // from a cached image.
-    void shadow(const QRectF &rect, double corner, double radius, QPointF offset, double opacity)
+    // `fade` dims it while a look changes; `drawnAt`, a rectangle scaled about the same centre,
+    // is where it is drawn when that is not `rect`.
+    void shadow(const QRectF &rect, double corner, double radius, QPointF offset, double opacity,
+        double fade = 1, std::optional<QRectF> drawnAt = {})
     {
         const double toDevice = m_layout.scale * m_dpr;
         const QRectF window = m_layout.windowRect(rect.translated(offset));
@@ -366,8 +379,15 @@ private:
         }
         m_p.save();
         m_p.resetTransform();
+        m_p.setOpacity(fade);
         const double pad = 2.0 * blur / m_dpr;
-        m_p.drawImage(alignedToDevice(window.topLeft() - QPointF(pad, pad), m_dpr), image);
+        if (drawnAt && *drawnAt != rect) {
+            const double k = drawnAt->width() / rect.width();
+            const QRectF target = m_layout.windowRect(drawnAt->translated(offset));
+            m_p.drawImage(target.adjusted(-pad * k, -pad * k, pad * k, pad * k), image);
+        } else {
+            m_p.drawImage(alignedToDevice(window.topLeft() - QPointF(pad, pad), m_dpr), image);
+        }
         m_p.restore();
     }
 
@@ -518,6 +538,7 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
     , m_previews(&previews)
     , m_field(new QLineEdit(this))
     , m_scrollAnimation(new QVariantAnimation(this))
+    , m_focusAnimation(new QVariantAnimation(this))
     , m_spinner(new QVariantAnimation(this))
 {
     static const bool factoryInstalled = (QAccessible::installFactory(galleryAccessible), true);
@@ -539,6 +560,14 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
     connect(m_field, &QLineEdit::textEdited, this,
         [this](const QString &text) { m_state.setTemplateQuery(text); });
 
+    m_focusAnimation->setStartValue(0.0);
+    m_focusAnimation->setEndValue(1.0);
+    m_focusAnimation->setDuration(150);
+    m_focusAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_focusAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_focusProgress = value.toDouble();
+        update();
+    });
     m_scrollAnimation->setDuration(200);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -595,6 +624,13 @@ TemplateGalleryLayout TemplateGallery::layoutFor(const QList<CanvasTemplate> &vi
     return layoutTemplateGallery(size(), input);
 }
 
+double TemplateGallery::focusAmount(int index, int focus) const
+{
+    if (index == focus)
+        return m_focusProgress;
+    return index == m_previousFocus ? 1 - m_focusProgress : 0;
+}
+
 TemplateGalleryLayout TemplateGallery::currentLayout() const
 {
     return layoutFor(m_state.visibleTemplates());
@@ -624,7 +660,12 @@ void TemplateGallery::refresh()
         setScroll(clamped, false);
     const int focus = m_state.templateFocus();
     if (focus != m_lastFocus) {
-        m_lastFocus = focus;
+        const bool animated = m_lastFocus >= 0 && !ReduceMotion::isOn();
+        m_previousFocus = std::exchange(m_lastFocus, focus);
+        m_focusAnimation->stop();
+        m_focusProgress = 1;
+        if (animated)
+            m_focusAnimation->start();
         if (m_state.templateFocusFromKeys() && focus >= 0 && focus < layout.cards.size()) {
             m_state.setTemplateFocusFromKeys(false);
             setScroll(layout.scrollShowing(focus), !ReduceMotion::isOn());

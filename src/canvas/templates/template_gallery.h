@@ -72,6 +72,8 @@ private:
     void placeField();
     void setScroll(double scroll, bool animated);
     void cancelPendingClick();
+    // How far the card at `index` shows the focused look, 0 to 1.
+    double focusAmount(int index, int focus) const;
     TemplateGalleryLayout layoutFor(const QList<CanvasTemplate> &visible) const;
 
     TemplateGalleryState &m_state;
@@ -79,12 +81,16 @@ private:
     QPointer<QWidget> m_host;
     QLineEdit *m_field = nullptr;
     QVariantAnimation *m_scrollAnimation = nullptr;
+    QVariantAnimation *m_focusAnimation = nullptr;
     QVariantAnimation *m_spinner = nullptr;
     double m_scroll = 0;
     double m_spinAngle = 0;
     bool m_onScreen = false;
     bool m_composing = false;
     int m_lastFocus = -1;
+    // The focused look eases from the previous card to the focused one.
+    int m_previousFocus = -1;
+    double m_focusProgress = 1;
     int m_hoverCard = -1;
     int m_pressedCard = -1;
     bool m_afterDoubleClick = false;

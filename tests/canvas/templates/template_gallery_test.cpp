@@ -6,6 +6,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/reduce_motion.h"
 
+#include <QAbstractAnimation>
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +18,23 @@
 namespace {
 
 using T = CanvasTemplate;
+
+// Animations move only when the test steps them.
+class SteppedAnimations : public QAnimationDriver
+{
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    void step(qint64 ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
 namespace Rules = TemplateGalleryRules;
 
 // The sixteen real previews, rendered once for the whole suite.
@@ -258,6 +276,16 @@ TEST_F(TemplateGalleryTest, ScreenshotsWithRealPreviews)
     saveScreenshot(QStringLiteral("detail"));
     saveScreenshot(QStringLiteral("detail@2x"), 2);
     viewport.setTemplateInspecting(std::nullopt);
+
+    {
+        // Halfway through the focused look moving to the next card.
+        SteppedAnimations animations;
+        type(Qt::Key_Right);
+        animations.step(1);
+        animations.step(40);
+        saveScreenshot(QStringLiteral("focus-moving@2x"), 2);
+        animations.step(200);
+    }
 
     window.resize(560, 460);
     saveScreenshot(QStringLiteral("small-window"));
