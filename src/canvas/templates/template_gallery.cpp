@@ -326,7 +326,7 @@ private:
         const QSize device = (m_layout.windowRect(madeFor.value_or(panelRect)).size() * m_dpr).toSize();
         const QString key = name + QLatin1Char('@') + QString::number(device.width()) + QLatin1Char('x')
             + QString::number(device.height());
-        QImage &image = m_gallery.m_pictureCopies[key];
+        QImage &image = m_gallery.m_imageCache[key];
         if (image.isNull()) {
             image = QImage(device, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
@@ -397,20 +397,20 @@ private:
     double m_dpr;
 };
 
-// One card for assistive technology: a button named by its title and tagline whose default
-// action opens its page and whose named action uses it.
-class TemplateGallery::CardAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+// One control of the gallery for assistive technology, named as a person reads it: a card by
+// its title and tagline, with the named action "Use Template" beside its default action.
+class TemplateGallery::ElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    CardAccessible(TemplateGallery *gallery, int index)
+    ElementAccessible(TemplateGallery *gallery, TemplateGalleryHit element)
         : m_gallery(gallery)
-        , m_index(index)
+        , m_element(element)
     {
     }
 
     static QString useAction() { return QStringLiteral("Use Template"); }
 
-    bool isValid() const override { return m_gallery && tpl().has_value(); }
+    bool isValid() const override { return m_gallery && m_gallery->accessibleElements().contains(m_element); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_gallery ? m_gallery->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_gallery); }
@@ -420,26 +420,41 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        const std::optional<CanvasTemplate> card = tpl();
-        if (t != QAccessible::Name || !card)
+        if (t != QAccessible::Name || !isValid())
             return {};
-        return card->rawValue() + QStringLiteral(". ") + card->tagline();
+        switch (m_element.part) {
+        case Hit::Card: {
+            const CanvasTemplate tpl = m_gallery->m_state.visibleTemplates().at(m_element.index);
+            return tpl.rawValue() + QStringLiteral(". ") + tpl.tagline();
+        }
+        case Hit::Chip:
+            return TemplateGalleryRules::chips().value(m_element.index);
+        case Hit::Close:
+            return QStringLiteral("Close");
+        case Hit::Back:
+            return QStringLiteral("All Templates");
+        case Hit::Use:
+            return QStringLiteral("Use Template");
+        case Hit::ClearSearch:
+            return QStringLiteral("Clear search");
+        default:
+            return {};
+        }
     }
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const TemplateGalleryLayout layout = m_gallery->currentLayout();
-        const QRect local = layout.windowRect(layout.cards.value(m_index)).toAlignedRect();
+        const QRect local = m_gallery->elementRect(m_element).toAlignedRect();
         return QRect(m_gallery->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        state.focusable = true;
-        state.focused = m_gallery && m_gallery->m_state.templateFocus() == m_index;
+        state.focusable = m_element.part == Hit::Card;
+        state.focused = state.focusable && m_gallery && m_gallery->m_state.templateFocus() == m_element.index;
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -448,35 +463,30 @@ public:
                                                     : nullptr;
     }
 
-    QStringList actionNames() const override { return {pressAction(), useAction()}; }
+    QStringList actionNames() const override
+    {
+        return m_element.part == Hit::Card ? QStringList {pressAction(), useAction()}
+                                           : QStringList {pressAction()};
+    }
     void doAction(const QString &name) override
     {
-        const std::optional<CanvasTemplate> card = tpl();
-        if (!card)
+        if (!isValid())
             return;
         if (name == pressAction())
-            m_gallery->m_state.setTemplateInspecting(*card);
-        else if (name == useAction())
-            m_gallery->use(*card);
+            m_gallery->activate(m_element, false);
+        else if (name == useAction() && m_element.part == Hit::Card)
+            m_gallery->use(m_gallery->m_state.visibleTemplates().at(m_element.index));
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    std::optional<CanvasTemplate> tpl() const
-    {
-        if (!m_gallery || m_gallery->m_state.templateInspecting())
-            return std::nullopt;
-        const QList<CanvasTemplate> visible = m_gallery->m_state.visibleTemplates();
-        return m_index < visible.size() ? std::optional(visible.at(m_index)) : std::nullopt;
-    }
-
     QPointer<TemplateGallery> m_gallery;
-    int m_index;
+    TemplateGalleryHit m_element;
 };
 
 namespace {
 
-// The gallery's own element: its child widgets first, then one element per card.
+// The gallery's own element: its child widgets first, then its painted controls.
 class GalleryAccessible : public QAccessibleWidget
 {
 public:
@@ -487,18 +497,20 @@ public:
 
     int childCount() const override
     {
-        return QAccessibleWidget::childCount() + gallery()->accessibleCardCount();
+        return QAccessibleWidget::childCount() + int(gallery()->accessibleElements().size());
     }
     QAccessibleInterface *child(int index) const override
     {
         const int widgets = QAccessibleWidget::childCount();
-        return index < widgets ? QAccessibleWidget::child(index) : gallery()->accessibleCard(index - widgets);
+        return index < widgets ? QAccessibleWidget::child(index)
+                               : gallery()->accessibleElement(index - widgets);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         const int widgets = QAccessibleWidget::childCount();
-        for (int i = 0; i < gallery()->accessibleCardCount(); ++i) {
-            if (gallery()->accessibleCard(i) == child)
+        const int elements = int(gallery()->accessibleElements().size());
+        for (int i = 0; i < elements; ++i) {
+            if (gallery()->accessibleElement(i) == child)
                 return widgets + i;
         }
         return QAccessibleWidget::indexOfChild(child);
@@ -516,20 +528,56 @@ QAccessibleInterface *galleryAccessible(const QString &, QObject *object)
 
 } // namespace
 
-int TemplateGallery::accessibleCardCount() const
+QList<TemplateGalleryHit> TemplateGallery::accessibleElements() const
 {
-    return m_onScreen && !m_state.templateInspecting() ? int(m_state.visibleTemplates().size()) : 0;
+    if (!m_onScreen)
+        return {};
+    if (m_state.templateInspecting())
+        return {{Hit::Back}, {Hit::Close}, {Hit::Use}};
+    QList<Hit> elements {{Hit::Close}};
+    for (int i = 0; i < TemplateGalleryRules::chips().size(); ++i)
+        elements.append(Hit {Hit::Chip, i});
+    if (!m_state.templateQuery().isEmpty())
+        elements.append(Hit {Hit::ClearSearch});
+    for (int i = 0; i < m_state.visibleTemplates().size(); ++i)
+        elements.append(Hit {Hit::Card, i});
+    return elements;
 }
 
-QAccessibleInterface *TemplateGallery::accessibleCard(int index) const
+QAccessibleInterface *TemplateGallery::accessibleElement(int index) const
 {
-    if (index < 0 || index >= accessibleCardCount())
+    const QList<Hit> elements = accessibleElements();
+    if (index < 0 || index >= elements.size())
         return nullptr;
-    while (m_cardElements.size() <= index) {
-        auto *card = new CardAccessible(const_cast<TemplateGallery *>(this), int(m_cardElements.size()));
-        m_cardElements.append(QAccessible::registerAccessibleInterface(card));
+    const Hit element = elements.at(index);
+    const QString key = QStringLiteral("%1/%2").arg(int(element.part)).arg(element.index);
+    auto found = m_elementIDs.constFind(key);
+    if (found == m_elementIDs.cend())
+        found = m_elementIDs.insert(key,
+            QAccessible::registerAccessibleInterface(
+                new ElementAccessible(const_cast<TemplateGallery *>(this), element)));
+    return QAccessible::accessibleInterface(*found);
+}
+
+QRectF TemplateGallery::elementRect(const TemplateGalleryHit &element) const
+{
+    const TemplateGalleryLayout layout = currentLayout();
+    switch (element.part) {
+    case Hit::Card:
+        return layout.windowRect(layout.cards.value(element.index));
+    case Hit::Chip:
+        return layout.windowRect(layout.chips.value(element.index));
+    case Hit::Close:
+        return layout.windowRect(layout.closeButton);
+    case Hit::Back:
+        return layout.windowRect(layout.backButton);
+    case Hit::Use:
+        return layout.windowRect(layout.useButton);
+    case Hit::ClearSearch:
+        return layout.windowRect(layout.clearButton);
+    default:
+        return {};
     }
-    return QAccessible::accessibleInterface(m_cardElements.at(index));
 }
 
 TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &previews, QWidget *parent)
@@ -588,7 +636,7 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
 TemplateGallery::~TemplateGallery()
 {
     cancelPendingClick();
-    for (const QAccessible::Id id : std::as_const(m_cardElements))
+    for (const QAccessible::Id id : std::as_const(m_elementIDs))
         QAccessible::deleteAccessibleInterface(id);
 }
 
@@ -788,7 +836,7 @@ void TemplateGallery::keyPressEvent(QKeyEvent *event)
 void TemplateGallery::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_pictureCopies.clear();
+    m_imageCache.clear();
     m_shadows.clear();
     placeField();
 }
@@ -821,7 +869,11 @@ void TemplateGallery::mouseReleaseEvent(QMouseEvent *event)
     if (std::exchange(m_afterDoubleClick, false))
         return;
     const bool detail = m_state.templateInspecting().has_value();
-    const Hit hit = hitTemplateGallery(currentLayout(), detail, event->position());
+    activate(hitTemplateGallery(currentLayout(), detail, event->position()), true);
+}
+
+void TemplateGallery::activate(const TemplateGalleryHit &hit, bool fromClick)
+{
     switch (hit.part) {
     case Hit::Backdrop:
     case Hit::Close:
@@ -841,8 +893,12 @@ void TemplateGallery::mouseReleaseEvent(QMouseEvent *event)
         m_state.setTemplateQuery(QString());
         break;
     case Hit::Card: {
-        // A single click waits to see whether it becomes a double click.
         cancelPendingClick();
+        if (!fromClick) {
+            TemplateGalleryRules::inspect(m_state, hit.index);
+            break;
+        }
+        // A single click waits to see whether it becomes a double click.
         const CanvasTemplate tpl = m_state.visibleTemplates().at(hit.index);
         const QPointer<TemplateGallery> self(this);
         m_pendingClick = platform().mainQueue->asyncAfter(

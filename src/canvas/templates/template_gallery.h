@@ -39,9 +39,9 @@ public:
     TemplateGalleryLayout currentLayout() const;
     double scroll() const { return m_scroll; }
     QLineEdit *searchField() const { return m_field; }
-    // The cards as elements for assistive technology, while the browse page shows.
-    int accessibleCardCount() const;
-    QAccessibleInterface *accessibleCard(int index) const;
+    // The painted controls as elements for assistive technology, in reading order.
+    QList<TemplateGalleryHit> accessibleElements() const;
+    QAccessibleInterface *accessibleElement(int index) const;
 
 Q_SIGNALS:
     // "Use Template", a double click on a card or Return on the page of a template.
@@ -63,11 +63,14 @@ protected:
 
 private:
     class Painter;
-    class CardAccessible;
+    class ElementAccessible;
 
     void comeOnScreen();
     void use(CanvasTemplate tpl);
     void closeGallery();
+    // What a click on the control does; a card clicked waits for a possible double click.
+    void activate(const TemplateGalleryHit &hit, bool fromClick);
+    QRectF elementRect(const TemplateGalleryHit &element) const;
     bool handleKey(QKeyEvent *event);
     void placeField();
     void setScroll(double scroll, bool animated);
@@ -92,13 +95,13 @@ private:
     int m_previousFocus = -1;
     double m_focusProgress = 1;
     int m_hoverCard = -1;
-    int m_pressedCard = -1;
     bool m_afterDoubleClick = false;
     WorkItemPtr m_pendingClick;
-    // Card-sized copies of the pictures, by template and device size.
-    mutable QHash<QString, QImage> m_pictureCopies;
+    // Pictures, text and the panel rasterised at their device size.
+    mutable QHash<QString, QImage> m_imageCache;
     mutable QHash<QString, QImage> m_shadows;
-    mutable QList<unsigned> m_cardElements;
+    // Registered elements by part and index, made on first use.
+    mutable QHash<QString, unsigned> m_elementIDs;
 };
 
 // Grows a window so that its content is at least `minimum`, within the visible frame of its

@@ -292,21 +292,31 @@ TEST_F(TemplateGalleryTest, ScreenshotsWithRealPreviews)
     saveScreenshot(QStringLiteral("small-window@2x"), 2);
 }
 
-TEST_F(TemplateGalleryTest, CardsAreButtonsForAssistiveTechnology)
+TEST_F(TemplateGalleryTest, ControlsAndCardsAreButtonsForAssistiveTechnology)
 {
     open();
     QAccessibleInterface *element = QAccessible::queryAccessibleInterface(gallery);
     ASSERT_NE(element, nullptr);
-    QList<QAccessibleInterface *> cards;
-    for (int i = 0; i < element->childCount(); ++i) {
-        if (element->child(i)->role() == QAccessible::Button)
-            cards.append(element->child(i));
-    }
-    ASSERT_EQ(cards.size(), 16);
-    EXPECT_EQ(cards.at(1)->text(QAccessible::Name),
+    auto buttons = [&] {
+        QList<QAccessibleInterface *> found;
+        for (int i = 0; i < element->childCount(); ++i) {
+            if (element->child(i)->role() == QAccessible::Button)
+                found.append(element->child(i));
+        }
+        return found;
+    };
+    QList<QAccessibleInterface *> browse = buttons();
+    ASSERT_EQ(browse.size(), 6 + 16);
+    QStringList names;
+    for (QAccessibleInterface *button : browse.mid(0, 6))
+        names.append(button->text(QAccessible::Name));
+    EXPECT_EQ(names, (QStringList {"Close", "All", "Design", "Plan", "Team", "Build"}));
+    QAccessibleInterface *moodBoard = browse.at(7);
+    EXPECT_EQ(moodBoard->text(QAccessible::Name),
         QStringLiteral("Mood Board. Collect a look: photos, colours and one idea"));
-    EXPECT_EQ(element->indexOfChild(cards.at(1)), element->childCount() - 15);
-    QAccessibleActionInterface *actions = cards.at(2)->actionInterface();
+    EXPECT_EQ(element->indexOfChild(moodBoard), element->childCount() - 15);
+    EXPECT_TRUE(moodBoard->rect().intersects(gallery->rect().translated(gallery->mapToGlobal(QPoint()))));
+    QAccessibleActionInterface *actions = browse.at(8)->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(
         actions->actionNames(), (QStringList {QAccessibleActionInterface::pressAction(), "Use Template"}));
@@ -315,6 +325,14 @@ TEST_F(TemplateGalleryTest, CardsAreButtonsForAssistiveTechnology)
     EXPECT_EQ(used, (QList<T> {T::FontPairings}));
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(viewport.templateInspecting(), T::FontPairings);
+
+    QList<QAccessibleInterface *> detail = buttons();
+    ASSERT_EQ(detail.size(), 3);
+    EXPECT_EQ(detail.at(2)->text(QAccessible::Name), QStringLiteral("Use Template"));
+    detail.at(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(used, (QList<T> {T::FontPairings, T::FontPairings}));
+    detail.at(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(viewport.templateInspecting());
 }
 
 TEST(GrowCanvasWindow, AWindowGrowsOnItsScreenKeepingItsTopLeftCorner)
