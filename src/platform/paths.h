@@ -9,8 +9,8 @@ QString applicationSupport();
 // ~/.cache/<identifier>
 QString caches();
 QString temporary();
-// <Caches>/tmp, the user's private temporary folder (mode 0700), made when missing; the shared
-// temporary folder is open to every user, so nothing of ours goes there under a known name.
+// This user's own temporary folder, <caches>/tmp with mode 0700: the shared one would let
+// another user plant our fixed names.
 QString userTemporary();
 // $XDG_RUNTIME_DIR, or the temporary folder when there is none.
 QString runtime();

@@ -103,7 +103,7 @@ void CanvasViewport::setTemplateFocus(int index)
     assign(m_templateFocus, index);
 }
 
-void CanvasViewport::setTemplateInspecting(std::optional<CanvasTemplate> tpl)
+void CanvasViewport::setTemplateInspecting(const std::optional<CanvasTemplate> &tpl)
 {
     assign(m_templateInspecting, tpl);
 }

@@ -57,7 +57,7 @@ public:
     int templateFocus() const override { return m_templateFocus; }
     void setTemplateFocus(int index) override;
     std::optional<CanvasTemplate> templateInspecting() const override { return m_templateInspecting; }
-    void setTemplateInspecting(std::optional<CanvasTemplate> tpl) override;
+    void setTemplateInspecting(const std::optional<CanvasTemplate> &tpl) override;
     std::optional<QString> templateSection() const override { return m_templateSection; }
     void setTemplateSection(const std::optional<QString> &section) override;
     bool templateFocusFromKeys() const override { return m_templateFocusFromKeys; }

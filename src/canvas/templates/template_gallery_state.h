@@ -21,7 +21,7 @@ public:
     virtual void setTemplateFocus(int index) = 0;
     // The template whose detail page is open; none for the browse page.
     virtual std::optional<CanvasTemplate> templateInspecting() const = 0;
-    virtual void setTemplateInspecting(std::optional<CanvasTemplate> tpl) = 0;
+    virtual void setTemplateInspecting(const std::optional<CanvasTemplate> &tpl) = 0;
     // The chosen category; none for "All".
     virtual std::optional<QString> templateSection() const = 0;
     virtual void setTemplateSection(const std::optional<QString> &section) = 0;
