@@ -157,6 +157,24 @@ public:
     {
     }
 
+    // The dimmed backdrop with the panel and its shadow on it, composed once per window size.
+    void chrome(const QSize &window)
+    {
+        const QSize device = (QSizeF(window) * m_dpr).toSize();
+        const QString key = QStringLiteral("chrome@%1x%2").arg(device.width()).arg(device.height());
+        QImage &image = m_gallery.m_imageCache[key];
+        if (image.isNull()) {
+            image = QImage(device, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(m_dpr);
+            image.fill(QColor(0, 0, 0, 128));
+            QPainter p(&image);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            Painter(m_gallery, p, m_layout).panel();
+        }
+        m_p.drawImage(QPointF(0, 0), image);
+        m_p.setTransform(m_layout.toWindow);
+    }
+
     void panel()
     {
         shadow(m_layout.panel, 24, 30, QPointF(0, 10), 0.4);
@@ -175,7 +193,7 @@ public:
         m_p.setPen(Qt::NoPen);
         m_p.setBrush(white(0.08));
         m_p.drawEllipse(m_layout.closeButton);
-        SymbolImages::draw(m_p, m_layout.closeButton, QStringLiteral("xmark"), 15, Qt::white);
+        symbol(m_layout.closeButton, QStringLiteral("xmark"), 15, Qt::white);
     }
 
     void browse(const TemplateGalleryState &state, const QList<CanvasTemplate> &visible)
@@ -194,9 +212,9 @@ public:
                 selected ? QColor(Qt::black) : QColor(Qt::white), Qt::AlignCenter);
         }
         drawCapsule(m_p, m_layout.searchField, white(0.08));
-        SymbolImages::draw(m_p, m_layout.searchIcon, QStringLiteral("magnifyingglass"), 14, secondary);
+        symbol(m_layout.searchIcon, QStringLiteral("magnifyingglass"), 14, secondary);
         if (!m_layout.clearButton.isEmpty())
-            SymbolImages::draw(m_p, m_layout.clearButton, QStringLiteral("xmark.circle.fill"), 14, secondary);
+            symbol(m_layout.clearButton, QStringLiteral("xmark.circle.fill"), 14, secondary);
 
         grid(state, visible);
         text(m_layout.hint, QStringLiteral("Arrow keys to move, Return to open, Esc to close"),
@@ -206,8 +224,8 @@ public:
     void detail(CanvasTemplate tpl)
     {
         const QRectF back = m_layout.backButton;
-        SymbolImages::draw(m_p, QRectF(back.left(), back.top(), 14, back.height()),
-            QStringLiteral("chevron.left"), 17, Qt::white);
+        symbol(QRectF(back.left(), back.top(), 14, back.height()), QStringLiteral("chevron.left"), 17,
+            Qt::white);
         text(back.adjusted(20, 0, 0, 0), QStringLiteral("All Templates"), systemFont(13, QFont::Medium),
             Qt::white);
         closeButton();
@@ -219,6 +237,21 @@ public:
         drawCapsule(m_p, m_layout.useButton, Qt::white);
         text(m_layout.useButton, QStringLiteral("Use Template"), systemFont(14, QFont::DemiBold), Qt::black,
             Qt::AlignCenter);
+    }
+
+    // Symbols are shaped from their ligature and rasterised once per name, size, colour and box.
+    void symbol(const QRectF &rect, const QString &name, double size, const QColor &colour)
+    {
+        const QString key = QStringLiteral("symbol/%1/%2/%3/%4x%5")
+                                .arg(name, colour.name(QColor::HexArgb))
+                                .arg(size)
+                                .arg(rect.width())
+                                .arg(rect.height());
+        const double scale = m_layout.scale * m_dpr;
+        drawCached(key, rect, [&](QPainter &p, const QRectF &) {
+            p.scale(scale, scale);
+            SymbolImages::draw(p, QRectF(QPointF(0, 0), rect.size()), name, size, colour);
+        });
     }
 
     // Text is laid out and rasterised once per string, font, colour and box.
@@ -281,7 +314,7 @@ private:
         pictureArea(tpl, area, 12, focus < 0.5 ? built : raised);
 
         const double rowTop = built.bottom() + 8;
-        SymbolImages::draw(m_p, QRectF(card.left() + 8, rowTop, 14, 18), tpl.symbol(), 13, secondary);
+        symbol(QRectF(card.left() + 8, rowTop, 14, 18), tpl.symbol(), 13, secondary);
         text(QRectF(card.left() + 8 + 14 + 6, rowTop, card.width() - 36, 18), tpl.rawValue(),
             systemFont(13, QFont::DemiBold), Qt::white);
         text(QRectF(card.left() + 8, rowTop + 18 + 8, card.width() - 16, 15), tpl.tagline(), systemFont(12),
@@ -845,11 +878,10 @@ void TemplateGallery::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
     const QList<CanvasTemplate> visible = m_state.visibleTemplates();
     const TemplateGalleryLayout layout = layoutFor(visible);
     Painter painter(*this, p, layout);
-    painter.panel();
+    painter.chrome(size());
     if (const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting())
         painter.detail(*inspecting);
     else
