@@ -1,5 +1,8 @@
 #include "canvas/templates/template_previews.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/qt_main_queue.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/thread_dispatcher.h"
 #include "platform/paths.h"
 #include "test_support.h"
 
@@ -8,6 +11,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,4 +149,30 @@ TEST(TemplatePreviews, AJobOutlivingItsInstanceStopsAndHandsNothingBack)
     fake.fakeDispatcher.runGlobal();
     EXPECT_EQ(fake.fakeMainQueue.runPending(), 0);
     EXPECT_TRUE(QDir(parent.filePath(QStringLiteral("TemplatePreviews-v6"))).isEmpty());
+}
+
+TEST(TemplatePreviews, OnRealThreadsPicturesArriveAndAGoneInstanceStopsTheJob)
+{
+    SystemClock clock;
+    QtMainQueue mainQueue;
+    ThreadDispatcher dispatcher;
+    Platform threads;
+    threads.clock = &clock;
+    threads.mainQueue = &mainQueue;
+    threads.dispatcher = &dispatcher;
+    Platform *previous = Platform::install(&threads);
+
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v6"));
+    auto previews = std::make_unique<TemplatePreviews>(folder);
+    previews->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previews->images().size() >= 2; }, 60000));
+    EXPECT_TRUE(previews->images().contains(CanvasTemplate::WebsiteMood));
+    EXPECT_TRUE(previews->images().contains(CanvasTemplate::MoodBoard));
+    previews.reset();
+    // Quitting waits for the pool: the job ends after the template it is on, not after all sixteen.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_LT(QDir(folder).entryList({QStringLiteral("*.png")}).size(), 16);
+    Platform::install(previous);
 }
