@@ -20,6 +20,7 @@
 #include "platform/fake/fake_system_settings.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
+#include "platform/fake/fake_word_embedding.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/notification_center.h"
@@ -57,6 +58,7 @@ public:
     FakeKeyTap fakeKeyTap;
     FakeProcessTable fakeProcesses;
     FakeShareServices fakeShare;
+    FakeWordEmbedding fakeWordEmbedding;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }
