@@ -10,6 +10,7 @@
 #include <memory>
 
 class CanvasStore;
+class CanvasTemplate;
 class HistoryStore;
 class Pasteboard;
 struct ClipItem;
@@ -59,6 +60,10 @@ public:
     // Turns what the pasteboard holds into canvas items, in the part the window shows now.
     // Pictures are converted in the background; the pasteboard outlives the paste.
     void paste(Pasteboard &pasteboard);
+    // Closes the gallery and fills this canvas with the template when it is empty, else a new
+    // untitled canvas; the view fits the new content a moment later.
+    void useTemplate(const CanvasTemplate &tpl);
+    static constexpr double templateFitDelay = 0.2;
 
     // The document file as bytes, built now on the main thread (for a shared copy).
     QByteArray packageData(DocumentError *error = nullptr);

@@ -2,7 +2,10 @@
 
 #include "canvas/model/canvas_clipping.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/templates/canvas_template.h"
+#include "canvas/templates/template_gallery_state.h"
 #include "history/png_normalizer.h"
+#include "platform/document_controller.h"
 #include "platform/main_queue.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -145,5 +148,28 @@ void CanvasDocument::pastePictureData(const QByteArray &data, const QRectF &visi
             if (self)
                 self->m_store->addPicture(png, std::nullopt, visible);
         });
+    });
+}
+
+void CanvasDocument::useTemplate(const CanvasTemplate &tpl)
+{
+    if (m_viewState) {
+        m_viewState->setShowingTemplates(false);
+        if (auto *gallery = dynamic_cast<TemplateGalleryState *>(m_viewState.get()))
+            gallery->setTemplateInspecting(std::nullopt);
+    }
+    CanvasDocument *target = this;
+    if (!m_store->items().isEmpty()) {
+        DocumentController *controller = DocumentController::shared();
+        target = controller ? qobject_cast<CanvasDocument *>(controller->openUntitledDocumentAndDisplay())
+                            : nullptr;
+        if (!target)
+            return;
+    }
+    target->m_store->applyTemplate(tpl, target->visibleRect());
+    const QPointer<CanvasDocument> fitted(target);
+    platform().mainQueue->asyncAfter(templateFitDelay, [fitted] {
+        if (fitted && fitted->m_viewState)
+            fitted->m_viewState->fitToContent();
     });
 }

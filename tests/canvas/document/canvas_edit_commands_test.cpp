@@ -1,7 +1,10 @@
+#include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_document.h"
+#include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/fake_view_state.h"
 #include "canvas/model/canvas_clipping.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/templates/canvas_template.h"
 #include "history/picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "test_support.h"
@@ -226,6 +229,65 @@ TEST_F(CanvasEditCommandsTest, ResultsForAClosedDocumentAreDropped)
     document.reset();
     fake.settle();
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+// New canvases get a view state whose gallery is closed.
+class ViewController : public CanvasDocumentController
+{
+protected:
+    std::unique_ptr<CanvasViewState> makeViewState() override
+    {
+        auto view = std::make_unique<FakeViewState>();
+        view->showing = false;
+        return view;
+    }
+};
+
+TEST_F(CanvasEditCommandsTest, TemplatesFillAnEmptyCanvasOrANewOne)
+{
+    ViewController controller;
+    view().showing = true;
+    document->useTemplate(CanvasTemplate(CanvasTemplate::Brainstorm));
+    fake.settle();
+    EXPECT_FALSE(view().showing);
+    EXPECT_FALSE(store().items().isEmpty());
+    EXPECT_TRUE(controller.documents().isEmpty());
+    fake.advance(CanvasDocument::templateFitDelay - 0.01);
+    EXPECT_EQ(view().fits, 0);
+    fake.advance(0.01);
+    EXPECT_EQ(view().fits, 1);
+
+    const QList<CanvasItem> before = store().items();
+    view().showing = true;
+    document->useTemplate(CanvasTemplate(CanvasTemplate::Compare));
+    fake.settle();
+    EXPECT_FALSE(view().showing);
+    EXPECT_EQ(store().items(), before);
+    ASSERT_EQ(controller.documents().size(), 1);
+    auto *other = qobject_cast<CanvasDocument *>(controller.documents().first());
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->store().items().isEmpty());
+    fake.advance(CanvasDocument::templateFitDelay);
+    EXPECT_EQ(static_cast<FakeViewState *>(other->viewState())->fits, 1);
+    EXPECT_EQ(view().fits, 1);
+    other->close();
+}
+
+TEST_F(CanvasEditCommandsTest, UsingATemplateLeavesTheGalleryAndItsDetailPage)
+{
+    auto owned = std::make_unique<CanvasViewport>();
+    CanvasViewport *viewport = owned.get();
+    CanvasDocument board(std::move(owned));
+    viewport->setShowingTemplates(true);
+    viewport->setTemplateInspecting(CanvasTemplate(CanvasTemplate::Storyboard));
+    board.useTemplate(CanvasTemplate(CanvasTemplate::Storyboard));
+    EXPECT_FALSE(viewport->showingTemplates());
+    EXPECT_FALSE(viewport->templateInspecting());
+    EXPECT_FALSE(board.store().items().isEmpty());
 }
 
 } // namespace
