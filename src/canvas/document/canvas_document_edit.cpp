@@ -120,19 +120,24 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
 {
     const QPointer<CanvasDocument> self(this);
     platform().dispatcher->globalAsync([self, files, visible] {
-        QList<QByteArray> pictures;
+        // Each picture lands in its own turn of the main queue, in order, as soon as it is
+        // converted: the canvas fills while the rest convert, and no turn places them all.
+        bool any = false;
         for (const QUrl &file : files) {
             QByteArray png = normalizedPNGFile(file.toLocalFile());
-            if (!png.isEmpty())
-                pictures.append(std::move(png));
+            if (png.isEmpty())
+                continue;
+            any = true;
+            platform().mainQueue->async([self, png = std::move(png), visible] {
+                if (self)
+                    self->m_store->addPicture(png, std::nullopt, visible);
+            });
         }
-        platform().mainQueue->async([self, pictures, visible] {
-            if (!self)
-                return;
-            if (pictures.isEmpty())
+        if (any)
+            return;
+        platform().mainQueue->async([self] {
+            if (self)
                 self->showNotice(QStringLiteral("Only pictures can go on the canvas"));
-            for (const QByteArray &png : pictures)
-                self->m_store->addPicture(png, std::nullopt, visible);
         });
     });
 }
