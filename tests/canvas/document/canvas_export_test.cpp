@@ -2,6 +2,7 @@
 #include "canvas/document/canvas_export.h"
 #include "canvas/document/fake_view_state.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/model/canvas_store_support.h"
 #include "history/picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "test_support.h"
@@ -15,28 +16,12 @@
 
 namespace {
 
+using CanvasTest::arrow;
+
 CanvasItem box(double x, double y, double w, double h, const QString &text = QStringLiteral("words"))
 {
-    CanvasItem item;
-    item.id = QUuid::createUuid();
+    CanvasItem item = CanvasTest::note(x, y, w, h);
     item.text = text;
-    item.color = QStringLiteral("yellow");
-    item.x = x;
-    item.y = y;
-    item.width = w;
-    item.height = h;
-    return item;
-}
-
-CanvasItem arrowBetween(const CanvasItem &from, const CanvasItem &to)
-{
-    CanvasItem item;
-    item.id = QUuid::createUuid();
-    item.kind = QStringLiteral("arrow");
-    item.from = from.id;
-    item.to = to.id;
-    item.width = 1;
-    item.height = 1;
     return item;
 }
 
@@ -121,7 +106,7 @@ TEST_F(CanvasExportTest, ThePictureIsTwiceTheContentUpTo6000Pixels)
         const CanvasItem one = box(0, 0, c.content.width() / 2, c.content.height());
         const CanvasItem two = box(c.content.width() / 2, 0, c.content.width() / 2, c.content.height());
         // The arrow spans nothing of its own.
-        CanvasItem joining = arrowBetween(one, two);
+        CanvasItem joining = arrow(one, two);
         joining.x = -4000;
         joining.width = 9000;
         store().setItems({one, two, joining});
@@ -205,13 +190,13 @@ TEST_F(CanvasExportTest, ACanvasOfArrowsAloneIsEmpty)
 {
     const CanvasItem one = box(0, 0, 100, 100);
     const CanvasItem two = box(300, 0, 100, 100);
-    store().setItems({one, two, arrowBetween(one, two)});
+    store().setItems({one, two, arrow(one, two)});
     // Deleting what an arrow joins takes the arrow along: no command leaves arrows alone.
     store().setSelectedIDs({one.id, two.id});
     store().deleteSelection();
     EXPECT_TRUE(store().items().isEmpty());
 
-    store().setItems({arrowBetween(one, two)});
+    store().setItems({arrow(one, two)});
     EXPECT_FALSE(CanvasExport::canExport(store().items()));
     CanvasExport::beginExport(*document, &window, false);
     EXPECT_TRUE(window.findChildren<QFileDialog *>().isEmpty());
