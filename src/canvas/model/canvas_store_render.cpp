@@ -1,8 +1,8 @@
 #include "canvas/model/canvas_store.h"
 
+#include "app/picture_source.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/font_substitutes.h"
-#include "canvas/model/picture_source.h"
 #include "canvas/model/stroke_geometry.h"
 #include "platform/file_utils.h"
 #include "platform/main_queue.h"

@@ -39,14 +39,16 @@ struct Download
 };
 
 std::optional<Preview> fetch(const QUrl &url);
-// Follows 3xx responses itself, asking the shared ForwardGuard before every request.
+// Follows 3xx responses itself, asking the shared ForwardGuard before every request and
+// connecting to the address it checked.
 Download download(const QNetworkRequest &request, qint64 limit, Body body);
 // The page's text in the charset it named, else UTF-8 with replacement characters.
 QString parse(const QByteArray &page, const std::optional<QString> &encoding);
 
 bool isSafeHost(const QUrl &url);
-std::optional<QString> firstMatch(const QString &text, const QString &pattern);
+// The content of the first meta tag whose property or name is `property`; one linear pass.
 std::optional<QString> metaContent(const QString &html, const QString &property);
+// The text of the first `element` holding 1 to 300 characters and no tag; one linear pass.
 std::optional<QString> tagText(const QString &html, const QString &element);
 QString decodeEntities(const QString &text);
 std::optional<QByteArray> thumbnailPNG(const QByteArray &data, int maxPixelSize);
