@@ -1,10 +1,10 @@
 // Hostile pictures and texts on every path they can take: peak memory and time of each, every
 // case in a process of its own, beside a bare process that only starts. Each must be refused
 // or bounded, none above 300 MB.
-#include "app/clip_item.h"
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
-#include "app/png_normalizer.h"
+#include "history/clip_item.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_store.h"
+#include "history/png_normalizer.h"
 #include "canvas/document/dorel_writer.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"

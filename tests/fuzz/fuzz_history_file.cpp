@@ -1,4 +1,4 @@
-#include "app/clip_item.h"
+#include "history/clip_item.h"
 #include "fuzz_support.h"
 
 // The history file: whatever decodes must write back and decode to the same items.

@@ -1,6 +1,6 @@
 #include "canvas/model/canvas_store.h"
 
-#include "app/picture_source.h"
+#include "history/picture_source.h"
 #include "canvas/model/link_preview.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"

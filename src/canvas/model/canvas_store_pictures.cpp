@@ -1,9 +1,9 @@
 #include "canvas/model/canvas_store.h"
 
-#include "app/clip_item.h"
-#include "app/picture_source.h"
-#include "app/png_normalizer.h"
-#include "app/screen_scale.h"
+#include "history/clip_item.h"
+#include "history/picture_source.h"
+#include "history/png_normalizer.h"
+#include "history/screen_scale.h"
 #include "platform/clock.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"

@@ -1,6 +1,6 @@
 #include "canvas/model/canvas_store.h"
 
-#include "app/picture_source.h"
+#include "history/picture_source.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/font_substitutes.h"
 #include "canvas/model/stroke_geometry.h"

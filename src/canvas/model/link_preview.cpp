@@ -1,6 +1,6 @@
 #include "canvas/model/link_preview.h"
 
-#include "app/picture_source.h"
+#include "history/picture_source.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/forward_guard.h"
 
