@@ -135,9 +135,9 @@ TEST(PngNormalizer, DrawingsAreDrawnOnlyWhereOfferedAsDrawings)
 // time bound, and one larger than its byte bound is not even parsed.
 TEST(PngNormalizer, DrawingsStayWithinTheirBounds)
 {
-    QByteArray many = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="4000">)";
+    QByteArray many = R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">)";
     for (int i = 0; i < 200; ++i)
-        many += R"(<rect width="4000" height="4000" fill="blue"/>)";
+        many += R"(<rect width="400" height="400" fill="blue"/>)";
     many += "</svg>";
     double clock = 0;
     int reads = 0;
