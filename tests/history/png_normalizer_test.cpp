@@ -149,6 +149,11 @@ TEST(PngNormalizer, DrawingsStayWithinTheirBounds)
     EXPECT_TRUE(drawnPNGData(many, advancing).isEmpty());
     EXPECT_LT(reads, 40);
     EXPECT_FALSE(drawnPNGData(many, noTime).isEmpty());
+    // In time, every shape is drawn as it would be on the image itself.
+    const QImage drawn = QImage::fromData(drawnPNGData(svg("20", "10"), noTime));
+    ASSERT_EQ(drawn.size(), QSize(40, 20));
+    EXPECT_EQ(drawn.pixelColor(20, 10), QColor(Qt::blue));
+    EXPECT_EQ(drawn.pixelColor(39, 19), QColor(Qt::blue));
 
     QByteArray oversized = svg("10", "10");
     oversized.insert(oversized.size() - 6, QByteArray(PngNormalizer::maxDrawingBytes, ' '));
