@@ -1,8 +1,10 @@
 #include "canvas/model/link_preview.h"
 
-#include "history/picture_source.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/forward_guard.h"
+#include "history/picture_source.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 
 #include <QEventLoop>
 #include <QHash>
@@ -297,12 +299,16 @@ std::optional<Preview> fetch(const QUrl &url)
         return std::nullopt;
     const QString html = parse(*page.data, page.encoding);
     Preview preview;
-    preview.title = metaContent(html, QStringLiteral("og:title"));
+    // Every scan is one linear pass; the clock still bounds the reading as a whole.
+    const Clock &clock = *platform().clock;
+    const double deadline = clock.monotonic() + parseSeconds;
+    const Overdue overdue = [&clock, deadline] { return clock.monotonic() > deadline; };
+    preview.title = metaContent(html, QStringLiteral("og:title"), overdue);
     if (!preview.title)
-        preview.title = tagText(html, QStringLiteral("title"));
-    auto reference = metaContent(html, QStringLiteral("og:image"));
+        preview.title = tagText(html, QStringLiteral("title"), overdue);
+    auto reference = metaContent(html, QStringLiteral("og:image"), overdue);
     if (!reference)
-        reference = metaContent(html, QStringLiteral("twitter:image"));
+        reference = metaContent(html, QStringLiteral("twitter:image"), overdue);
     if (reference) {
         const QUrl relative(*reference);
         const QUrl pictureURL = relative.isValid() ? url.resolved(relative) : QUrl();
@@ -386,12 +392,14 @@ bool isSafeHost(const QUrl &url)
         || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168));
 }
 
-std::optional<QString> metaContent(const QString &html, const QString &property)
+std::optional<QString> metaContent(const QString &html, const QString &property, const Overdue &overdue)
 {
     // One pass over the meta tags: a pattern over the whole page would backtrack on every tag.
     const QStringView page(html);
     for (qsizetype at = page.indexOf(u"<meta", 0, Qt::CaseInsensitive); at >= 0;
          at = page.indexOf(u"<meta", at, Qt::CaseInsensitive)) {
+        if (overdue && overdue())
+            return std::nullopt;
         at += 5;
         if (at < page.size() && !isTagSpace(page[at]) && page[at] != QLatin1Char('/'))
             continue;
@@ -413,13 +421,15 @@ std::optional<QString> metaContent(const QString &html, const QString &property)
     return std::nullopt;
 }
 
-std::optional<QString> tagText(const QString &html, const QString &element)
+std::optional<QString> tagText(const QString &html, const QString &element, const Overdue &overdue)
 {
     const QString open = QLatin1Char('<') + element;
     const QString close = QStringLiteral("</") + element + QLatin1Char('>');
     const QStringView page(html);
     for (qsizetype at = page.indexOf(open, 0, Qt::CaseInsensitive); at >= 0;
          at = page.indexOf(open, at, Qt::CaseInsensitive)) {
+        if (overdue && overdue())
+            return std::nullopt;
         const qsizetype textStart = page.indexOf(QLatin1Char('>'), at + open.size()) + 1;
         if (textStart <= 0)
             return std::nullopt;

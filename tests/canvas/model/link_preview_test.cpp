@@ -161,6 +161,25 @@ TEST(LinkPreviewParsing, MetaContentFindsBothOrders)
         EXPECT_EQ(metaContent(QString::fromUtf8(c.html), QStringLiteral("og:title")), c.content) << c.html;
 }
 
+// The scans look at the clock between tags, and give up once the reading is overdue.
+TEST(LinkPreviewParsing, ReadingStopsWhenOverdue)
+{
+    QString page;
+    for (int i = 0; i < 50; ++i)
+        page += QStringLiteral("<meta name=\"x\" content=\"y\"><title>");
+    page += QStringLiteral("<meta name=\"og:title\" content=\"late\"><title>late</title>");
+    int looks = 0;
+    const auto overdueAfter = [&looks](int allowed) {
+        looks = 0;
+        return [&looks, allowed] { return ++looks > allowed; };
+    };
+    EXPECT_EQ(metaContent(page, QStringLiteral("og:title"), overdueAfter(100)), QStringLiteral("late"));
+    EXPECT_EQ(metaContent(page, QStringLiteral("og:title"), overdueAfter(10)), std::nullopt);
+    EXPECT_EQ(looks, 11);
+    EXPECT_EQ(tagText(page, QStringLiteral("title"), overdueAfter(100)), QStringLiteral("late"));
+    EXPECT_EQ(tagText(page, QStringLiteral("title"), overdueAfter(10)), std::nullopt);
+}
+
 TEST(LinkPreviewParsing, TitleElement)
 {
     EXPECT_EQ(tagText(QStringLiteral("<title lang=en>\n  A page \n</title>"), QStringLiteral("title")),
