@@ -17,7 +17,6 @@
 #include <QPdfWriter>
 #include <QUrl>
 #include <cmath>
-#include <ranges>
 
 namespace {
 
@@ -162,8 +161,14 @@ void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &pictur
 
 std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items)
 {
-    return unionOf(items | std::views::filter([](const CanvasItem &item) { return !item.isArrow(); })
-        | std::views::transform(&CanvasItem::rect));
+    // A plain list rather than a view pipeline: clang's sanitizer build cannot read
+    // libstdc++ 12's range adaptors over a QList.
+    QList<QRectF> rects;
+    for (const CanvasItem &item : items) {
+        if (!item.isArrow())
+            rects.append(item.rect());
+    }
+    return unionOf(rects);
 }
 
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items)

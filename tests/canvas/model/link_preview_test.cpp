@@ -1,6 +1,7 @@
 #include "canvas/model/forward_guard.h"
 #include "canvas/model/link_preview.h"
 #include "history/picture_fixtures.h"
+#include "platform/fake/fake_platform.h"
 #include "test_http_server.h"
 
 #include <QCoreApplication>
@@ -247,6 +248,8 @@ TEST(LinkPreviewPicture, HugeHeadersAreRefusedBeforeDecoding)
 class LinkPreviewNetworkTest : public ::testing::Test
 {
 protected:
+    // The reading of a page is timed on its clock.
+    FakePlatform fake;
     TestHttpServer server;
     AllowServer allow {server};
 
@@ -441,6 +444,7 @@ TEST_F(LinkPreviewNetworkTest, FetchRunsOnAWorkerThread)
 
 TEST(LinkPreviewNetwork, RefusedHostsAreNeverAsked)
 {
+    FakePlatform fake;
     TestHttpServer server;
     server.serveHtml("/page", "<title>Secret</title>");
     EXPECT_FALSE(fetch(server.url(QStringLiteral("/page"))));
@@ -452,6 +456,7 @@ TEST(LinkPreviewNetwork, RefusedHostsAreNeverAsked)
 // reach the private one: the request connects to the address that was checked.
 TEST(LinkPreviewNetwork, ANameIsLookedUpOnceAndTheCheckedAddressIsTheOneConnected)
 {
+    FakePlatform fake;
     TestHttpServer checked;
     TestHttpServer internal(QHostAddress(QStringLiteral("127.0.0.2")));
     ASSERT_NE(internal.port(), 0);
