@@ -1,3 +1,4 @@
+#include "canvas/document/dorel_format.h"
 #include "canvas/document/dorel_reader.h"
 #include "fuzz_support.h"
 
