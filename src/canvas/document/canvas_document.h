@@ -1,8 +1,7 @@
 #pragma once
 
-#include "canvas/document/dorel_writer.h"
-
 #include "canvas/document/canvas_view_state.h"
+#include "canvas/document/dorel_writer.h"
 #include "platform/document.h"
 
 #include <QByteArray>
