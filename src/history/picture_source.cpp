@@ -9,38 +9,24 @@ qint64 pixelsOf(const QSize &size)
     return qint64(size.width()) * size.height();
 }
 
-// The smallest side worth a retry with a smaller target.
-constexpr int smallestRetrySide = 256;
-
 } // namespace
 
 std::unique_ptr<PictureSource> PictureSource::fromData(const QByteArray &data)
 {
     std::unique_ptr<PictureSource> source(new PictureSource);
     source->m_buffer.setData(data);
-    source->rewind();
+    source->m_buffer.open(QIODevice::ReadOnly);
+    source->m_reader.setDevice(&source->m_buffer);
+    source->m_reader.setDecideFormatFromContent(true);
     return source;
 }
 
 std::unique_ptr<PictureSource> PictureSource::fromFile(const QString &path)
 {
     std::unique_ptr<PictureSource> source(new PictureSource);
-    source->m_path = path;
-    source->rewind();
+    source->m_reader.setDecideFormatFromContent(true);
+    source->m_reader.setFileName(path);
     return source;
-}
-
-void PictureSource::rewind()
-{
-    m_reader.setDevice(nullptr);
-    m_reader.setDecideFormatFromContent(true);
-    if (m_path.isEmpty()) {
-        m_buffer.close();
-        m_buffer.open(QIODevice::ReadOnly);
-        m_reader.setDevice(&m_buffer);
-    } else {
-        m_reader.setFileName(m_path);
-    }
 }
 
 bool PictureSource::isRaster()
@@ -90,17 +76,8 @@ QImage PictureSource::decodeAtMost(int side)
     int target = std::clamp(side, 1, std::max(size->width(), size->height()));
     while (target > 1 && pixelsOf(fitted(target)) > decodeBudgetPixels)
         target = target * 3 / 4;
-    // A scaling decoder may still work at a larger size than the target before its last step:
-    // when that is refused, a smaller target takes it to a smaller step.
-    for (bool first = true;; first = false) {
-        if (!first)
-            rewind();
-        m_reader.setAutoTransform(true);
-        if (fitted(target) != *size)
-            m_reader.setScaledSize(fitted(target));
-        QImage image = m_reader.read();
-        if (!image.isNull() || !scalesWhileDecoding || target <= smallestRetrySide)
-            return image;
-        target /= 2;
-    }
+    m_reader.setAutoTransform(true);
+    if (fitted(target) != *size)
+        m_reader.setScaledSize(fitted(target));
+    return m_reader.read();
 }

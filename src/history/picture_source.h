@@ -41,8 +41,9 @@ public:
     // Upright, at most maxPixelSize (capped at maxDecodedSide) on the long side, never enlarged.
     QImage decode(int maxPixelSize) { return decodeAtMost(std::clamp(maxPixelSize, 1, maxDecodedSide)); }
     // Upright, at most `side` pixels on the long side, never enlarged, and smaller still where
-    // that size would not fit the decode budget. Null when unreadable, above the pixel limit,
-    // or when the decoder could only get there through a full decode above the budget.
+    // that size would not fit the decode budget (decoders that scale while reading, JPEG's,
+    // hold no more than the result). Null when unreadable, above the pixel limit, or when
+    // the decoder could only get there through a full decode above the budget.
     QImage decodeAtMost(int side);
 
     // PNG bytes of the image; empty for a null image or a failed encoding.
@@ -50,11 +51,8 @@ public:
 
 private:
     PictureSource() = default;
-    // A reader reads once: a second attempt starts from the beginning with a fresh handler.
-    void rewind();
     bool isRaster();
 
     QBuffer m_buffer;
-    QString m_path;
     QImageReader m_reader;
 };

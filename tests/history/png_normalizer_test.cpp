@@ -174,6 +174,8 @@ TEST(PngNormalizer, LargeHeadersDecodeReducedWithinTheBudget)
     EXPECT_LE(qint64(size.width()) * size.height(), PictureSource::decodeBudgetPixels);
     EXPECT_TRUE(tiffData(result).size() > 0);
     EXPECT_EQ(QImageReader::allocationLimit(), limit);
+    // Below the pixel limit yet above the budget: reduced until it fits.
+    EXPECT_EQ(sizeOf(normalizedPNGData(jpegDeclaring(7000, 5000))), QSize(5250, 3750));
     // A picture without scaled decoding is decoded whole, so only within the budget.
     EXPECT_TRUE(normalizedPNGData(hugeBlankPng(8000, 5000)).isEmpty());
 }
