@@ -197,6 +197,9 @@ public:
     std::optional<QImage> fullImage(const CanvasItem &item) const;
     std::optional<QImage> croppedImage(const CanvasItem &item) const;
     std::optional<QImage> thumbnail(const CanvasItem &item, int pixels) const;
+    // The picture of an item in `folder` decoded afresh, cropped unless `whole`; reads no store,
+    // so a worker may call it while the store goes away.
+    static std::optional<QImage> decodePicture(const QString &folder, const CanvasItem &item, bool whole);
     static bool needsNormalizing(const QByteArray &data);
     static QByteArray normalizedPNG(const QByteArray &data);
     static bool withinPixelLimit(QImageReader &reader);
@@ -256,7 +259,7 @@ private:
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
     static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
         const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
-    std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture) const;
+    static std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture);
     // For content changes that record no undo step: the document must still count them.
     void changedWithoutUndo();
     // Removes the items and every arrow touching one of them.
