@@ -59,6 +59,18 @@ CardShadow cardShadow(const ItemShadow &shadow)
     return {shadow.on, shadow.opacity, shadow.radius, shadow.y};
 }
 
+// How far, in points, an item's content may draw beyond its rectangle: antialiased edges,
+// half an ink stroke, the tape strip over a card's top edge.
+double overflow(const CanvasItem &item, double zoom)
+{
+    double reach = 2;
+    if (item.isInk())
+        reach = std::max(reach, item.stroke.value_or(16) * zoom / 2 + 2);
+    if (item.style == QLatin1String("tape"))
+        reach = std::max(reach, 14 * zoom);
+    return reach;
+}
+
 } // namespace
 
 BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
@@ -278,9 +290,10 @@ QRectF BoardWidget::deviceBounds(const Rendering &rendering, double pixelRatio) 
 {
     const double scale = rendering.slot.key.zoom * pixelRatio;
     const QRectF &r = rendering.slot.key.rect;
-    const double reach = cardShadow(CanvasItemView::shadow(rendering.slot.item, rendering.slot.selected,
-                                        rendering.slot.key.crowded))
-                             .reach()
+    const ItemSlot &slot = rendering.slot;
+    const double reach
+        = std::max(cardShadow(CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded)).reach(),
+              overflow(slot.item, slot.key.zoom))
         * pixelRatio;
     return QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
         .adjusted(-reach, -reach, reach, reach);

@@ -91,7 +91,7 @@ QPainterPath screenRoundedRect(const QRectF &rect, double zoom)
 
 QColor materialFill(bool light)
 {
-    return light ? QColor::fromRgbF(1, 1, 1, 0.72f) : QColor::fromRgbF(0.2f, 0.2f, 0.21f, 0.78f);
+    return light ? QColor::fromRgbF(0.93f, 0.93f, 0.94f, 0.9f) : QColor::fromRgbF(0.2f, 0.2f, 0.21f, 0.78f);
 }
 
 class PlainCardContent : public ItemContent

@@ -102,7 +102,10 @@ TEST(BoardHitTestTest, ItemHitAreasByKind)
 
     CanvasItem note = CanvasTest::note(0, 0);
     // A note whose bottom lies within 114 pt of the board's bottom gets its pen row above.
-    EXPECT_TRUE(CanvasItemView::hitArea(note, QRectF(0, 400, 240, 100), 1, true, 600).contains(QPointF(300, 380)));
-    EXPECT_TRUE(CanvasItemView::hitArea(note, QRectF(0, 100, 240, 100), 1, true, 600).contains(QPointF(300, 220)));
-    EXPECT_FALSE(CanvasItemView::hitArea(note, QRectF(0, 100, 240, 100), 1, false, 600).contains(QPointF(300, 220)));
+    EXPECT_TRUE(
+        CanvasItemView::hitArea(note, QRectF(0, 400, 240, 100), 1, true, 600).contains(QPointF(300, 380)));
+    EXPECT_TRUE(
+        CanvasItemView::hitArea(note, QRectF(0, 100, 240, 100), 1, true, 600).contains(QPointF(300, 220)));
+    EXPECT_FALSE(
+        CanvasItemView::hitArea(note, QRectF(0, 100, 240, 100), 1, false, 600).contains(QPointF(300, 220)));
 }

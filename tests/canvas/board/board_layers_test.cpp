@@ -75,7 +75,8 @@ TEST(BoardLayersTest, FramesUnderItemsUnderInkWhateverTheStoreOrder)
     const CanvasItem box = frame(0, 0, 300, 300);
     const CanvasItem card = note(10, 10);
     const CanvasItem arrow = CanvasTest::arrow(pic, card);
-    EXPECT_EQ(idsOf(layered({sketch, pic, box, arrow, card})), (QList<QUuid> {box.id, pic.id, card.id, sketch.id}));
+    EXPECT_EQ(
+        idsOf(layered({sketch, pic, box, arrow, card})), (QList<QUuid> {box.id, pic.id, card.id, sketch.id}));
     EXPECT_EQ(layerOf(arrow), ItemLayer::None);
 }
 
@@ -136,7 +137,11 @@ TEST(BoardLayersTest, OverlaysAndActionBarConditions)
         {"one text box", [&](BoardState &s) { s.selectedIDs = {box.id}; }, false, true},
         {"a coloured text box", [&](BoardState &s) { s.selectedIDs = {colouredBox.id}; }, false, true},
         {"one arrow", [&](BoardState &s) { s.selectedIDs = {arrow.id}; }, false, true},
-        {"two", [&](BoardState &s) { s.selectedIDs = {pic.id, other.id}; }, false, false},
+        {"two",
+            [&](BoardState &s) {
+                s.selectedIDs = {pic.id, other.id};
+            },
+            false, false},
         {"dragging",
             [&](BoardState &s) {
                 s.selectedIDs = {pic.id};
@@ -227,7 +232,8 @@ TEST(BoardLayersTest, ActionBarShrinksInNarrowWindowsAndOpensLabelsUpwardsAboveI
     };
     for (const Case &c : cases) {
         state.size = QSizeF(c.width, 500);
-        EXPECT_EQ(actionBarPlacement(state, pic, c.barWidth, at(c.barY), std::nullopt), c.expected) << c.width;
+        EXPECT_EQ(actionBarPlacement(state, pic, c.barWidth, at(c.barY), std::nullopt), c.expected)
+            << c.width;
     }
     // An arrow's bar is measured against the items it joins.
     CanvasItem arrow = CanvasTest::arrow(pic, pic);

@@ -34,8 +34,8 @@ private:
     qint64 m_elapsed = 0;
 };
 
-inline void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons,
-    Qt::KeyboardModifiers modifiers = {})
+inline void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
+    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {})
 {
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
@@ -73,7 +73,10 @@ protected:
         view->board()->grab();
     }
     BoardWidget *board() const { return view->board(); }
-    QString boardJson() const { return QString::fromUtf8(TestSupport::readFile(dir.path() + QStringLiteral("/board.json"))); }
+    QString boardJson() const
+    {
+        return QString::fromUtf8(TestSupport::readFile(dir.path() + QStringLiteral("/board.json")));
+    }
 
     FakePlatform fake;
     QTemporaryDir dir;

@@ -40,7 +40,8 @@ protected:
 
 void nativeGesture(QWidget *widget, Qt::NativeGestureType type, QPointF at, double value)
 {
-    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, widget->mapToGlobal(at), value, {});
+    QNativeGestureEvent event(
+        type, QPointingDevice::primaryPointingDevice(), 2, at, at, widget->mapToGlobal(at), value, {});
     QApplication::sendEvent(widget, &event);
 }
 
@@ -50,7 +51,7 @@ TEST_F(BoardWidgetTest, RedrawsOnlyWhatChanged)
 {
     const QList<CanvasItem> items = grid(40);
     EXPECT_EQ(rebuildsAfter([&] { store.setItems(items); }), 40);
-    EXPECT_EQ(rebuildsAfter([] { }), 0);
+    EXPECT_EQ(rebuildsAfter([] {}), 0);
     EXPECT_EQ(rebuildsAfter([&] { viewport.zoom(viewport.zoom() * 1.25, QPointF(0, 0)); }), 40);
     EXPECT_EQ(rebuildsAfter([&] { viewport.setPan(QSizeF(8, 8)); }), 0);
     EXPECT_EQ(rebuildsAfter([&] { store.select(items[3].id); }), 1);
@@ -161,7 +162,8 @@ TEST_F(BoardWidgetTest, PinchesZoomAboutWhereTheyBeganClamped)
 
 TEST_F(BoardWidgetTest, BoardMenuTogglesFocusAndIsTitledByIt)
 {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 300), board()->mapToGlobal(QPoint(300, 300)));
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, QPoint(300, 300), board()->mapToGlobal(QPoint(300, 300)));
     QApplication::sendEvent(board(), &event);
     QMenu *menu = board()->findChild<QMenu *>(QStringLiteral("boardMenu"));
     ASSERT_TRUE(menu);
@@ -271,8 +273,7 @@ TEST(HoverLabelShiftTest, KeepsCentredLabelsInsideTheWindow)
         {Qt::AlignHCenter, QRectF(970, 0, 30, 30), 992, 992 - (985 + 31.4)},
         {Qt::AlignHCenter, QRectF(970, 0, 30, 30), std::nullopt, 0},
         {Qt::AlignHCenter, QRectF(), 992, 0}, // never measured
-        {Qt::AlignLeft, QRectF(0, 0, 30, 30), 992, 0},
-        {Qt::AlignRight, QRectF(970, 0, 30, 30), 992, 0},
+        {Qt::AlignLeft, QRectF(0, 0, 30, 30), 992, 0}, {Qt::AlignRight, QRectF(970, 0, 30, 30), 992, 0},
         {Qt::AlignHCenter, QRectF(20, 0, 30, 30), 40, 8 - (35 - 31.4)}, // both sides: the left wins
     };
     for (const Case &c : cases)

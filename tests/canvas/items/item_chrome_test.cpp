@@ -24,7 +24,8 @@ TEST(ItemChromeTest, LinedCardLines)
 
 TEST(ItemChromeTest, TapeStraddlesTheTopEdge)
 {
-    const QRectF tape = StickyBackground {Qt::white, QStringLiteral("tape"), 1, true}.tapeRect(QRectF(0, 0, 240, 180));
+    const QRectF tape
+        = StickyBackground {Qt::white, QStringLiteral("tape"), 1, true}.tapeRect(QRectF(0, 0, 240, 180));
     EXPECT_EQ(tape.size(), QSizeF(74, 20));
     EXPECT_EQ(tape.center(), QPointF(120, 1));
 }
@@ -70,15 +71,11 @@ TEST(ItemChromeTest, ContentByKindTestsTextBoxesBeforeNotes)
         Content expected;
     };
     const QList<Case> cases {
-        {frame, false, false, Content::Frame},
-        {note, false, false, Content::Note},
-        {box, false, false, Content::TextBox},
-        {pic, true, false, Content::Picture},
+        {frame, false, false, Content::Frame}, {note, false, false, Content::Note},
+        {box, false, false, Content::TextBox}, {pic, true, false, Content::Picture},
         {pic, false, false, Content::PlainCard}, // missing or not decoded yet
-        {plain, false, true, Content::TextCardEditor},
-        {plain, false, false, Content::PlainCard},
-        {paper, false, false, Content::ColouredCard},
-        {paper, false, true, Content::TextCardEditor},
+        {plain, false, true, Content::TextCardEditor}, {plain, false, false, Content::PlainCard},
+        {paper, false, false, Content::ColouredCard}, {paper, false, true, Content::TextCardEditor},
         {blank, false, false, Content::PlainCard}, // "yellow" is no card colour
     };
     for (const Case &c : cases)
@@ -110,11 +107,8 @@ TEST(ItemChromeTest, MipLevelIsTheSmallestNotBelowTheDeviceSize)
     const QList<Case> cases {
         {{4096, 2048}, {4096, 2048}, 9, 0},
         {{4096, 2048}, {5000, 2500}, 9, 0}, // enlarged: the picture itself
-        {{4096, 2048}, {2048, 1024}, 9, 1},
-        {{4096, 2048}, {2047, 1000}, 9, 1},
-        {{4096, 2048}, {1025, 100}, 9, 1},
-        {{4096, 2048}, {1024, 512}, 9, 2},
-        {{4096, 2048}, {10, 5}, 9, 8},
+        {{4096, 2048}, {2048, 1024}, 9, 1}, {{4096, 2048}, {2047, 1000}, 9, 1},
+        {{4096, 2048}, {1025, 100}, 9, 1}, {{4096, 2048}, {1024, 512}, 9, 2}, {{4096, 2048}, {10, 5}, 9, 8},
         {{4096, 2048}, {10, 5}, 3, 2}, // no smaller level was built
         {{1001, 501}, {500, 250}, 5, 1}, // odd sizes round up
     };

@@ -27,7 +27,7 @@ TEST(ItemSlotTest, EqualOnlyWhenNeitherIsLiveAndItemAndKeyMatchExactly)
         bool equal;
     };
     const QList<Case> cases {
-        {"same", [](ItemSlot &) { }, true},
+        {"same", [](ItemSlot &) {}, true},
         {"selected only", [](ItemSlot &s) { s.selected = true; }, true},
         {"live", [](ItemSlot &s) { s.live = true; }, false},
         {"text", [](ItemSlot &s) { s.item.text = QStringLiteral("other"); }, false},
@@ -98,7 +98,7 @@ TEST(ItemSlotTest, AccessibilityLabels)
          }),
             "Text, x"},
         {item([](CanvasItem &i) { i.imageName = QStringLiteral("a.png"); }), "Picture"},
-        {item([](CanvasItem &) { }), "Text, "},
+        {item([](CanvasItem &) {}), "Text, "},
         {item([](CanvasItem &i) {
              i.text = QStringLiteral("Buy milk");
              i.color = QStringLiteral("sky");
