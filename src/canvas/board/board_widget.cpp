@@ -1,5 +1,6 @@
 #include "canvas/board/board_widget.h"
 
+#include "canvas/board/board_accessible.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/sharp_image.h"
@@ -80,6 +81,7 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
     , m_gestures(store, viewport)
     , m_pictures(new SharpImageCache(SharpImageCache::defaultCostLimit, this))
 {
+    BoardAccessible::installFactory();
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -299,7 +301,7 @@ QRectF BoardWidget::deviceBounds(const Rendering &rendering, double pixelRatio) 
         .adjusted(-reach, -reach, reach, reach);
 }
 
-QImage BoardWidget::render(const Rendering &rendering, const QRect &deviceClip, double pixelRatio)
+QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceClip, double pixelRatio)
 {
     QImage image(deviceClip.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -373,13 +375,13 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
                                .intersected(QRect(origin, size));
         if (clip.isEmpty())
             return;
-        QImage part = render(rendering, clip, pixelRatio);
+        QImage part = renderItem(rendering, clip, pixelRatio);
         part.setDevicePixelRatio(pixelRatio);
         drawRendering(painter, part, clip.topLeft(), keyZoom, view, pixelRatio);
         return;
     }
-    if (rendering.dirty && (budgetLeft || rendering.image.isNull())) {
-        rendering.image = render(rendering, QRect(origin, size), pixelRatio);
+    if (rendering.dirty && budgetLeft) {
+        rendering.image = renderItem(rendering, QRect(origin, size), pixelRatio);
         rendering.image.setDevicePixelRatio(pixelRatio);
         rendering.origin = origin;
         rendering.zoom = keyZoom;

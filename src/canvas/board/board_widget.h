@@ -52,6 +52,8 @@ public:
     BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *parent = nullptr);
     ~BoardWidget() override;
 
+    CanvasStore *store() const { return m_store; }
+    CanvasViewport *viewport() const { return m_viewport; }
     void setLayer(Layer layer, LayerHooks hooks);
     void setPressHandler(PressHandler handler) { m_pressHandler = std::move(handler); }
     ItemContents &contents() { return m_contents; }
@@ -113,7 +115,7 @@ private:
     void pictureReady(const QString &key);
     // The device rectangle of an item's rendering (shadow included) on the unpanned board.
     QRectF deviceBounds(const Rendering &rendering, double pixelRatio) const;
-    QImage render(const Rendering &rendering, const QRect &deviceClip, double pixelRatio);
+    QImage renderItem(const Rendering &rendering, const QRect &deviceClip, double pixelRatio);
     void paintItem(QPainter &painter, Rendering &rendering, const ViewState &view, double pixelRatio,
         const QRectF &visible, bool &budgetLeft, double deadline);
     void drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,

@@ -1,10 +1,12 @@
 #include "board_test_support.h"
 
+#include "canvas/items/sharp_image.h"
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
 
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -279,4 +281,54 @@ TEST(HoverLabelShiftTest, KeepsCentredLabelsInsideTheWindow)
     for (const Case &c : cases)
         EXPECT_NEAR(hoverLabelShift(name, c.edge, c.spot, c.limit), c.shift, 1e-9) << c.spot.x();
     EXPECT_DOUBLE_EQ(estimatedLabelWidth(QStringLiteral("e\u0301")), 6.4 + 18);
+}
+
+TEST_F(BoardWidgetTest, ScreenReadersSeeOneChildPerItemWithSelectAndDelete)
+{
+    CanvasItem grouped = note(10, 10);
+    CanvasItem partner = note(200, 10);
+    grouped.group = partner.group = QUuid::createUuid();
+    CanvasItem single = note(400, 10);
+    single.title = QStringLiteral("Plan");
+    store.setItems({grouped, partner, single, CanvasTest::arrow(grouped, single)});
+    settle();
+    QAccessibleInterface *boardInterface = QAccessible::queryAccessibleInterface(board());
+    ASSERT_TRUE(boardInterface);
+    ASSERT_EQ(boardInterface->childCount(), 3);
+    QAccessibleInterface *third = boardInterface->child(2);
+    EXPECT_EQ(third->text(QAccessible::Name), QStringLiteral("Note, Plan, note"));
+    EXPECT_EQ(boardInterface->indexOfChild(third), 2);
+    ASSERT_TRUE(third->actionInterface());
+    EXPECT_EQ(third->actionInterface()->actionNames(), (QStringList {"Select", "Delete"}));
+    EXPECT_FALSE(third->state().selected);
+    third->actionInterface()->doAction(QStringLiteral("Select"));
+    settle();
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {single.id});
+    EXPECT_TRUE(third->state().selected);
+
+    boardInterface->child(0)->actionInterface()->doAction(QStringLiteral("Delete"));
+    settle();
+    // The group goes whole, with the arrow that touched it.
+    EXPECT_EQ(CanvasTest::idsOf(store.items()), QList<QUuid> {single.id});
+    EXPECT_EQ(boardInterface->childCount(), 1);
+}
+
+TEST_F(BoardWidgetTest, PicturesDecodeOffThePaintAndDrawOnceReady)
+{
+    CanvasItem pic = picture(10, 10, 300, 150);
+    QImage image(600, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(dir.path() + QLatin1Char('/') + *pic.imageName, "PNG"));
+    store.setItems({pic});
+    fake.fakeMainQueue.runPending();
+    board()->resetRebuildCount();
+    const QImage missing = board()->grab().toImage();
+    EXPECT_EQ(board()->pictures().totalCost(), 0); // asked for, not decoded by the paint
+    fake.fakeDispatcher.runAll();
+    fake.fakeMainQueue.runPending();
+    EXPECT_GT(board()->pictures().totalCost(), 0);
+    EXPECT_EQ(board()->rebuildCount(), 1);
+    const QImage ready = board()->grab().toImage();
+    EXPECT_EQ(ready.pixelColor(160, 85), QColor(Qt::darkCyan));
+    EXPECT_NE(missing.pixelColor(160, 85), QColor(Qt::darkCyan));
 }
