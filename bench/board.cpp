@@ -5,7 +5,6 @@
 // zoom frames under 16 ms at the 95th percentile and within 3x the bare loop; settling
 // within 1 s with no frame over 16 ms; caches under 512 MiB at 10,000.
 
-#include "app/png_normalizer.h"
 #include "bench_support.h"
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"

@@ -1,16 +1,16 @@
 #include "app/status_item.h"
 
 #include "app/app_state.h"
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
-#include "app/screenshot_watcher.h"
 #include "app/menu_content.h"
 #include "app/status_icon.h"
 #include "history-panel/history_panel_controller.h"
-#include "history-panel/overlays.h"
 #include "history-panel/paste_keystroke.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_store.h"
+#include "history/screenshot_watcher.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
+#include "ui/overlays.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -29,7 +29,8 @@ MenuContent::Services services()
     services.screenshotFolder = []() -> std::optional<QString> {
         return platform().defaults->stringValue(ScreenshotKeys::screenshotFolderPath);
     };
-    services.showHUD = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
+    services.showHUD
+        = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
     services.showHistory = [] {
         // The paste goes back to the window the user worked in, as from the shortcut.
         rememberPasteTarget();

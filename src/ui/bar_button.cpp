@@ -1,6 +1,6 @@
 #include "ui/bar_button.h"
 
-#include "history-panel/symbol_images.h"
+#include "ui/symbol_images.h"
 #include "ui/hover_name.h"
 
 #include <QPainter>

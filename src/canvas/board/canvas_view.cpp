@@ -4,7 +4,7 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
-#include "history-panel/glass_surface.h"
+#include "ui/glass_surface.h"
 #include "platform/reduce_motion.h"
 #include "ui/hover_name.h"
 #include "ui/window_drag_area.h"
