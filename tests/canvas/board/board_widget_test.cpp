@@ -332,3 +332,46 @@ TEST_F(BoardWidgetTest, PicturesDecodeOffThePaintAndDrawOnceReady)
     EXPECT_EQ(ready.pixelColor(160, 85), QColor(Qt::darkCyan));
     EXPECT_NE(missing.pixelColor(160, 85), QColor(Qt::darkCyan));
 }
+
+TEST_F(BoardWidgetTest, HoveringRedrawsThatItemOnly)
+{
+    const QList<CanvasItem> items = grid(10);
+    store.setItems(items);
+    settle();
+    board()->resetRebuildCount();
+    send(board(), QEvent::MouseMove, QPointF(30, 30), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(board()->rebuildCount(), 1);
+    EXPECT_TRUE(board()->itemView(items[0].id)->hovering);
+    send(board(), QEvent::MouseMove, QPointF(31, 31), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(board()->rebuildCount(), 1);
+    send(board(), QEvent::MouseMove, QPointF(75, 30), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(board()->rebuildCount(), 3); // the old one and the new one
+    EXPECT_FALSE(board()->itemView(items[0].id)->hovering);
+}
+
+TEST_F(BoardWidgetTest, HugeItemsArePaintedDirectlyAndClipped)
+{
+    CanvasItem huge = note(-50000, -50000, 100000, 100000);
+    huge.color.reset();
+    huge.text = QStringLiteral("wide");
+    store.setItems({huge});
+    viewport.zoom(5, QPointF(0, 0));
+    settle();
+    EXPECT_LT(board()->cacheCost(), qsizetype(1) << 20);
+    const QImage shot = board()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(500, 350).alpha(), 0);
+}
+
+TEST_F(BoardWidgetTest, AnEditorFollowsItsItemOnTheBoard)
+{
+    const CanvasItem box = note(100, 50, 260, 44);
+    store.setItems({box});
+    settle();
+    auto *editor = new QWidget(board());
+    board()->setItemEditor(box.id, editor);
+    EXPECT_EQ(editor->geometry(), QRect(100, 50, 260, 44));
+    viewport.zoom(2, QPointF(0, 0));
+    viewport.setPan(QSizeF(10, 20));
+    settle();
+    EXPECT_EQ(editor->geometry(), QRect(210, 120, 520, 88));
+}
