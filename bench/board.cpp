@@ -12,8 +12,8 @@
 #include "canvas/document/canvas_settings.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_store.h"
+#include "platform/fake/stepped_animation_driver.h"
 
-#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,23 +27,6 @@ namespace {
 constexpr QSize boardSize(1440, 900);
 constexpr int pictureFiles = 50;
 constexpr int frames = 60;
-
-class SteppedDriver : public QAnimationDriver
-{
-public:
-    SteppedDriver() { install(); }
-    ~SteppedDriver() override { uninstall(); }
-    void step(qint64 ms)
-    {
-        QCoreApplication::processEvents();
-        m_elapsed += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 struct Times
 {
@@ -226,7 +209,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     const int selectRebuilds = board.rebuildCount();
 
     {
-        SteppedDriver driver;
+        SteppedAnimationDriver driver;
         Times animated;
         Times animatedBase;
         viewport.reveal(QRectF(count / 100 * 130, 0, 10, 10));

@@ -2,13 +2,12 @@
 
 #include "platform/platform.h"
 #include "platform/reduce_motion.h"
+#include "ui/widget_fade.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
-#include <QVariantAnimation>
 #include <QWidget>
 
 namespace {
@@ -53,31 +52,6 @@ QVariant inherited(const QWidget *widget, const char *property)
             return value;
     }
     return {};
-}
-
-void fade(QWidget *widget, double from, double to, double seconds, std::function<void()> done = {})
-{
-    if (ReduceMotion::isOn() || seconds <= 0) {
-        if (done)
-            done();
-        return;
-    }
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(from);
-    widget->setGraphicsEffect(effect);
-    auto *animation = new QVariantAnimation(widget);
-    animation->setStartValue(from);
-    animation->setEndValue(to);
-    animation->setDuration(int(seconds * 1000));
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, effect,
-        [effect](const QVariant &value) { effect->setOpacity(value.toDouble()); });
-    QObject::connect(animation, &QVariantAnimation::finished, widget, [widget, done] {
-        widget->setGraphicsEffect(nullptr);
-        if (done)
-            done();
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace
@@ -193,7 +167,7 @@ void HoverName::show()
     label->raise();
     label->show();
     m_label = label;
-    fade(label, 0, 1, 0.12);
+    fadeWidget(label, 0, 1, ReduceMotion::isOn() ? 0 : 0.12);
 }
 
 void HoverName::hide()
@@ -202,5 +176,5 @@ void HoverName::hide()
         return;
     QPointer<QWidget> label = m_label;
     m_label = nullptr;
-    fade(label, 1, 0, 0.1, [label] { delete label.data(); });
+    fadeWidget(label, 1, 0, ReduceMotion::isOn() ? 0 : 0.1, [label] { delete label.data(); });
 }

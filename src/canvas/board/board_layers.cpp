@@ -1,6 +1,7 @@
 #include "canvas/board/board_layers.h"
 
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/items/canvas_item_view.h"
 #include "canvas/model/canvas_store.h"
 
 #include <algorithm>
@@ -92,9 +93,7 @@ QList<CanvasItem> layered(const QList<CanvasItem> &culled)
 
 QRectF shownRect(const BoardState &state, const CanvasItem &item)
 {
-    if (state.croppingID == item.id)
-        return state.cropFrame;
-    return state.drafts.value(item.id, item.rect());
+    return CanvasItemView::shownRect(item, state.croppingID, state.cropFrame, state.drafts);
 }
 
 ItemSlot slotFor(const BoardState &state, const CanvasItem &item, bool crowded)

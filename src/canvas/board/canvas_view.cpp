@@ -4,14 +4,13 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
-#include "ui/glass_surface.h"
 #include "platform/reduce_motion.h"
+#include "ui/glass_surface.h"
 #include "ui/hover_name.h"
+#include "ui/widget_fade.h"
 #include "ui/window_drag_area.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -32,29 +31,7 @@ bool fillsBoard(OverlaySlot slot)
 // Fades the widget in or out; `done` runs at the end (at once without a fade).
 void fade(QWidget *widget, bool in, std::optional<OverlayFade> how, std::function<void()> done = {})
 {
-    if (!how) {
-        if (done)
-            done();
-        return;
-    }
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(in ? 0 : 1);
-    widget->setGraphicsEffect(effect);
-    auto *animation = new QVariantAnimation(widget);
-    animation->setStartValue(in ? 0.0 : 1.0);
-    animation->setEndValue(in ? 1.0 : 0.0);
-    animation->setDuration(int(how->duration * 1000));
-    QEasingCurve easeOut(QEasingCurve::BezierSpline);
-    easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    animation->setEasingCurve(easeOut);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, effect,
-        [effect](const QVariant &value) { effect->setOpacity(value.toDouble()); });
-    QObject::connect(animation, &QVariantAnimation::finished, widget, [widget, done] {
-        widget->setGraphicsEffect(nullptr);
-        if (done)
-            done();
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    fadeWidget(widget, in ? 0 : 1, in ? 1 : 0, how ? how->duration : 0, std::move(done));
 }
 
 } // namespace

@@ -12,11 +12,17 @@ void CanvasItemView::beginTextEditing(const CanvasItem &item)
     editText = item.text.value_or(QString());
 }
 
+QRectF CanvasItemView::shownRect(const CanvasItem &item, const std::optional<QUuid> &croppingID,
+    const QRectF &cropFrame, const QHash<QUuid, QRectF> &drafts)
+{
+    if (croppingID == item.id)
+        return cropFrame;
+    return drafts.value(item.id, item.rect());
+}
+
 QRectF CanvasItemView::shownRect(const CanvasItem &item, const CanvasStore &store)
 {
-    if (store.croppingID() == item.id)
-        return store.cropFrame();
-    return store.drafts().value(item.id, item.rect());
+    return shownRect(item, store.croppingID(), store.cropFrame(), store.drafts());
 }
 
 ItemShadow CanvasItemView::shadow(const CanvasItem &item, bool selected, bool crowded)

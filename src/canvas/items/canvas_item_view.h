@@ -2,6 +2,7 @@
 
 #include "canvas/model/canvas_item.h"
 
+#include <QHash>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -61,7 +62,10 @@ public:
     // Fills editText from the item; every text editor of an item runs this when it shows.
     void beginTextEditing(const CanvasItem &item);
 
-    // The rectangle in canvas units the item shows in now.
+    // The rectangle in canvas units the item shows in now: the crop frame while it is cropped,
+    // else its draft during a move or resize, else its own.
+    static QRectF shownRect(const CanvasItem &item, const std::optional<QUuid> &croppingID,
+        const QRectF &cropFrame, const QHash<QUuid, QRectF> &drafts);
     static QRectF shownRect(const CanvasItem &item, const CanvasStore &store);
     static bool isCurrent(const CanvasItem &item, const std::optional<QUuid> &id) { return id == item.id; }
     static ItemShadow shadow(const CanvasItem &item, bool selected, bool crowded);

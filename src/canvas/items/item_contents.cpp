@@ -76,7 +76,7 @@ public:
         const bool turned = normalizedQuarterTurns(item.quarterTurns) % 2 == 1;
         const QSizeF device = turned ? QSizeF(item.height * scale, item.width * scale)
                                      : QSizeF(item.width * scale, item.height * scale);
-        paintPicture(painter, item, context.picture->levelFor(device));
+        drawPicture(painter, item, context.picture->levelFor(device));
     }
 };
 
@@ -138,21 +138,6 @@ public:
 };
 
 } // namespace
-
-void paintPicture(QPainter &painter, const CanvasItem &item, const QImage &picture)
-{
-    const int q = normalizedQuarterTurns(item.quarterTurns);
-    const QSizeF drawn = q % 2 == 1 ? QSizeF(item.height, item.width) : QSizeF(item.width, item.height);
-    painter.save();
-    painter.translate(item.rect().center());
-    // The last transform set applies first: turned, then mirrored on the screen's axes.
-    painter.scale(item.flipH.value_or(false) ? -1 : 1, item.flipV.value_or(false) ? -1 : 1);
-    painter.rotate(q * 90.0);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(
-        QRectF(-drawn.width() / 2, -drawn.height() / 2, drawn.width(), drawn.height()), picture);
-    painter.restore();
-}
 
 ItemContents::ItemContents()
 {

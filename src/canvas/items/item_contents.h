@@ -50,6 +50,3 @@ public:
 private:
     std::array<std::shared_ptr<const ItemContent>, CanvasItemView::contentCount> m_contents;
 };
-
-// The picture turned by its quarter turns, then mirrored in the canvas's axes, filling the item.
-void paintPicture(QPainter &painter, const CanvasItem &item, const QImage &picture);

@@ -312,6 +312,9 @@ std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items);
 // The union of all items but arrows, grown by 6 % of its longer side; none when empty.
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items);
 
+// The picture filling the item: turned by its quarter turns, then mirrored in the canvas's axes.
+void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &picture);
+
 // Quarter turns as stored may be any number; every use takes them modulo 4.
 int normalizedQuarterTurns(const std::optional<qint64> &turns);
 // Canvas units of a picture: pixels at 72 per inch when the file records a resolution.

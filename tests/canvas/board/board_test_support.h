@@ -5,34 +5,14 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store_support.h"
+#include "platform/fake/stepped_animation_driver.h"
 
-#include <QAbstractAnimation>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <memory>
 
 namespace BoardTest {
-
-// Steps every animation by hand, so that tests see exact moments of an ease.
-class SteppedAnimationDriver : public QAnimationDriver
-{
-public:
-    SteppedAnimationDriver() { install(); }
-    ~SteppedAnimationDriver() override { uninstall(); }
-
-    void step(qint64 ms)
-    {
-        // Animations started since the last step join the timer first.
-        QCoreApplication::processEvents();
-        m_elapsed += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 inline void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
     Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {})
