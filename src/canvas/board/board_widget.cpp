@@ -79,6 +79,7 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
     , m_store(store)
     , m_viewport(viewport)
     , m_gestures(store, viewport)
+    , m_itemGestures(store, viewport)
     , m_pictures(new SharpImageCache(SharpImageCache::defaultCostLimit, this))
 {
     BoardAccessible::installFactory();
@@ -555,6 +556,13 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
     m_pressTarget = hitAt(point);
     m_pressAt.reset();
     m_pressTaken = false;
+    const bool onItem = m_pressTarget.layer == HitTarget::Layer::Item
+        || m_pressTarget.layer == HitTarget::Layer::Ink || m_pressTarget.layer == HitTarget::Layer::Frame;
+    if (onItem && event->button() == Qt::LeftButton) {
+        m_itemGestures.press(*m_pressTarget.id, point, event->modifiers());
+        event->accept();
+        return;
+    }
     if (m_pressTarget.layer != HitTarget::Layer::Board) {
         // Items, arrows and overlays take their own presses; a press on them never pans.
         m_pressTaken = m_pressHandler && m_pressHandler(event, m_pressTarget);
@@ -569,6 +577,10 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
 void BoardWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF point = event->position();
+    if (m_itemGestures.pressing()) {
+        m_itemGestures.move(point);
+        return;
+    }
     if (m_pressTaken && m_pressHandler) {
         m_pressHandler(event, m_pressTarget);
         return;
@@ -589,6 +601,10 @@ void BoardWidget::mouseMoveEvent(QMouseEvent *event)
 
 void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_itemGestures.pressing() && event->button() == Qt::LeftButton) {
+        m_itemGestures.release(event->position());
+        return;
+    }
     if (m_pressTaken && m_pressHandler) {
         m_pressHandler(event, m_pressTarget);
         m_pressTaken = false;
@@ -603,6 +619,20 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_gestures.boardTapped(pressAt);
+}
+
+void BoardWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const HitTarget target = hitAt(event->position());
+    const bool onItem = target.layer == HitTarget::Layer::Item || target.layer == HitTarget::Layer::Ink
+        || target.layer == HitTarget::Layer::Frame;
+    if (!onItem || event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    // The first click of the two already acted as a single click.
+    m_itemGestures.doubleClick(*target.id);
+    event->accept();
 }
 
 void BoardWidget::contextMenuEvent(QContextMenuEvent *event)

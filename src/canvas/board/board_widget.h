@@ -3,6 +3,7 @@
 #include "canvas/board/board_gestures.h"
 #include "canvas/board/board_hit_test.h"
 #include "canvas/board/board_layers.h"
+#include "canvas/board/item_gestures.h"
 #include "canvas/board/view_state.h"
 #include "canvas/items/canvas_item_view.h"
 #include "canvas/items/item_contents.h"
@@ -41,7 +42,7 @@ public:
         std::function<void(QPainter &, const BoardState &)> paint;
         BoardHitScene::Probe hit;
     };
-    // A press that reached something other than the empty board; true when it was taken.
+    // A press that reached an overlay, an arrow or a right click on an item; true when taken.
     using PressHandler = std::function<bool(QMouseEvent *, const HitTarget &)>;
 
     static constexpr qsizetype renderCostLimit = 256 * 1024 * 1024;
@@ -58,6 +59,7 @@ public:
     void setPressHandler(PressHandler handler) { m_pressHandler = std::move(handler); }
     ItemContents &contents() { return m_contents; }
     BoardGestures &gestures() { return m_gestures; }
+    ItemGestures &itemGestures() { return m_itemGestures; }
     // A child widget (an editor) kept over an item's shown rectangle at every frame.
     void setItemEditor(const QUuid &id, QWidget *editor);
 
@@ -92,6 +94,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool event(QEvent *event) override;
@@ -129,6 +132,7 @@ private:
     QPointer<CanvasStore> m_store;
     QPointer<CanvasViewport> m_viewport;
     BoardGestures m_gestures;
+    ItemGestures m_itemGestures;
     ItemContents m_contents;
     SharpImageCache *m_pictures = nullptr;
     QHash<int, LayerHooks> m_layers;
