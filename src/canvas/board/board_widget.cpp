@@ -91,6 +91,15 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
     connect(viewport, &CanvasViewport::changed, this, &BoardWidget::scheduleUpdate);
     connect(viewport, &CanvasViewport::animating, this, &BoardWidget::startAnimation);
     connect(m_pictures, &SharpImageCache::ready, this, &BoardWidget::pictureReady);
+    setLayer(Layer::Arrows,
+        {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
+             if (m_arrows)
+                 ArrowsLayer::paint(painter, m_arrows->arrows(drawn), state.light ? Qt::black : Qt::white);
+         },
+            [this](QPointF point) -> std::optional<HitTarget> {
+                const auto id = m_arrows ? m_arrows->arrowAt(point, m_state.view) : std::nullopt;
+                return id ? std::optional(HitTarget {HitTarget::Layer::Arrow, id, 0}) : std::nullopt;
+            }});
     scheduleUpdate();
 }
 
@@ -136,6 +145,7 @@ void BoardWidget::runUpdate()
     const QList<CanvasItem> culled = culledItems(m_state, extra);
     m_crowded = culled.size() >= crowdedFrom;
     m_layered = layered(culled);
+    m_arrows.emplace(m_state);
 
     QHash<QUuid, Rendering> kept;
     kept.reserve(m_layered.size());
@@ -420,7 +430,7 @@ void BoardWidget::paintLayer(QPainter &painter, Layer layer)
     if (found == m_layers.cend() || !found->paint)
         return;
     painter.save();
-    found->paint(painter, m_state);
+    found->paint(painter, m_state, drawnView());
     painter.restore();
 }
 
@@ -563,8 +573,13 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    if (m_pressTarget.layer == HitTarget::Layer::Arrow && event->button() == Qt::LeftButton && m_store) {
+        m_store->select(*m_pressTarget.id);
+        event->accept();
+        return;
+    }
     if (m_pressTarget.layer != HitTarget::Layer::Board) {
-        // Items, arrows and overlays take their own presses; a press on them never pans.
+        // Overlays take their own presses; a press on them never pans.
         m_pressTaken = m_pressHandler && m_pressHandler(event, m_pressTarget);
         event->accept();
         return;
@@ -641,6 +656,11 @@ void BoardWidget::contextMenuEvent(QContextMenuEvent *event)
         ? QPointF(width() / 2.0, height() / 2.0)
         : QPointF(event->pos());
     const HitTarget target = hitAt(point);
+    if (target.layer == HitTarget::Layer::Arrow && event->reason() != QContextMenuEvent::Keyboard) {
+        openArrowMenu(*target.id, event->globalPos());
+        event->accept();
+        return;
+    }
     if (target.layer != HitTarget::Layer::Board && event->reason() != QContextMenuEvent::Keyboard) {
         // The item menu belongs to the item's own handler.
         if (m_pressHandler)
@@ -657,6 +677,32 @@ void BoardWidget::openBoardMenu(QPoint globalPos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("boardMenu"));
     menu->addAction(m_gestures.boardMenuTitle(), this, [this] { m_gestures.toggleFocusFromMenu(); });
+    menu->popup(globalPos);
+}
+
+void BoardWidget::openArrowMenu(const QUuid &id, QPoint globalPos)
+{
+    const CanvasItem *arrow = m_state.find(id);
+    if (!arrow || !m_store)
+        return;
+    const QStringList titles = ArrowsLayer::menuTitles(arrow->plain.value_or(false));
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("arrowMenu"));
+    const QPointer<CanvasStore> store = m_store;
+    menu->addAction(titles[0], this, [store, id] {
+        if (store)
+            store->reverseArrow(id);
+    });
+    menu->addAction(titles[1], this, [store, id] {
+        if (store)
+            store->toggleLineStyle(id);
+    });
+    menu->addSeparator();
+    menu->addAction(titles[2], this, [store, id] {
+        if (store)
+            store->deleteItem(id);
+    });
     menu->popup(globalPos);
 }
 

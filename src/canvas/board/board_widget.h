@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/board/arrows_layer.h"
 #include "canvas/board/board_gestures.h"
 #include "canvas/board/board_hit_test.h"
 #include "canvas/board/board_layers.h"
@@ -38,8 +39,8 @@ public:
     enum class Layer { Arrows, SelectionOverlay, CropOverlay, ActionBar, Overlays };
     struct LayerHooks
     {
-        // Paints in board points.
-        std::function<void(QPainter &, const BoardState &)> paint;
+        // Paints in board points at the view drawn now.
+        std::function<void(QPainter &, const BoardState &, const ViewState &drawn)> paint;
         BoardHitScene::Probe hit;
     };
     // A press that reached an overlay, an arrow or a right click on an item; true when taken.
@@ -127,6 +128,7 @@ private:
     void trimCache();
     void placeEditors();
     void openBoardMenu(QPoint globalPos);
+    void openArrowMenu(const QUuid &id, QPoint globalPos);
     void showPinch(double magnification, QPointF anchor, bool ended);
 
     QPointer<CanvasStore> m_store;
@@ -144,6 +146,7 @@ private:
     QList<CanvasItem> m_layered;
     bool m_crowded = false;
     BoardHitScene m_hitScene;
+    std::optional<ArrowsLayer> m_arrows;
     QHash<QUuid, Rendering> m_cache;
     QHash<QUuid, std::shared_ptr<CanvasItemView>> m_views;
     double m_pixelRatio = 0;
