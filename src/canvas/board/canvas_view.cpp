@@ -2,6 +2,8 @@
 
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/board/draw_bar.h"
+#include "canvas/board/draw_overlay.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/reduce_motion.h"
@@ -48,6 +50,11 @@ CanvasView::CanvasView(CanvasStore *store, CanvasSettings *settings, CanvasViewp
 {
     setProperty(HoverName::hostProperty, true);
     setAttribute(Qt::WA_TranslucentBackground);
+    setOverlay(OverlaySlot::DrawOverlay,
+        {[](CanvasView &view) { return new DrawOverlay(view.store(), view.viewport(), &view); }, {}});
+    setOverlay(OverlaySlot::DrawBar,
+        {[](CanvasView &view) { return new DrawBar(view.store(), view.viewport(), &view); },
+            QMargins(0, 0, 0, 64)});
     setOverlay(OverlaySlot::WindowDragArea, {[](CanvasView &view) { return new WindowDragArea(&view); }, {}});
     connect(m_board, &BoardWidget::updated, this, &CanvasView::refresh);
     if (settings)
@@ -164,6 +171,7 @@ void CanvasView::applyAppearance()
     const QColor text = light ? QColor(Qt::black) : QColor(Qt::white);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, text);
+    palette.setColor(QPalette::Window, light ? QColor(Qt::white) : QColor::fromRgbF(0.11f, 0.11f, 0.12f));
     setPalette(palette);
     update();
 }
