@@ -10,6 +10,7 @@ const QHash<QString, QString> &table()
 {
     static const QHash<QString, QString> ligatures {
         {QStringLiteral("arrow.right"), QStringLiteral("arrow_forward")},
+        {QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), QStringLiteral("open_with")},
         {QStringLiteral("arrow.uturn.backward"), QStringLiteral("undo")},
         {QStringLiteral("arrow.uturn.forward"), QStringLiteral("redo")},
         {QStringLiteral("camera.badge.ellipsis"), QStringLiteral("camera_enhance")},

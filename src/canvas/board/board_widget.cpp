@@ -2,6 +2,7 @@
 
 #include "canvas/board/board_accessible.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_store.h"
@@ -100,6 +101,16 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 const auto id = m_arrows ? m_arrows->arrowAt(point, m_state.view) : std::nullopt;
                 return id ? std::optional(HitTarget {HitTarget::Layer::Arrow, id, 0}) : std::nullopt;
             }});
+    setLayer(Layer::SelectionOverlay,
+        {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
+             if (m_selectionItem)
+                 SelectionOverlay(*m_selectionItem, state, drawn)
+                     .paint(painter, accentColor(), state.light ? Qt::black : Qt::white, !state.light);
+         },
+            [this](QPointF point) -> std::optional<HitTarget> {
+                return m_selectionItem ? SelectionOverlay(*m_selectionItem, m_state, m_state.view).hit(point)
+                                       : std::nullopt;
+            }});
     scheduleUpdate();
 }
 
@@ -146,6 +157,7 @@ void BoardWidget::runUpdate()
     m_crowded = culled.size() >= crowdedFrom;
     m_layered = layered(culled);
     m_arrows.emplace(m_state);
+    m_selectionItem = selectionOverlayItem(m_state);
 
     QHash<QUuid, Rendering> kept;
     kept.reserve(m_layered.size());
@@ -573,6 +585,11 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    if (m_pressTarget.layer == HitTarget::Layer::SelectionOverlay && event->button() == Qt::LeftButton) {
+        m_overlayDrag = OverlayDrag {*m_pressTarget.id, m_pressTarget.part, point, false};
+        event->accept();
+        return;
+    }
     if (m_pressTarget.layer == HitTarget::Layer::Arrow && event->button() == Qt::LeftButton && m_store) {
         m_store->select(*m_pressTarget.id);
         event->accept();
@@ -594,6 +611,10 @@ void BoardWidget::mouseMoveEvent(QMouseEvent *event)
     const QPointF point = event->position();
     if (m_itemGestures.pressing()) {
         m_itemGestures.move(point);
+        return;
+    }
+    if (m_overlayDrag) {
+        dragSelection(point, event->modifiers());
         return;
     }
     if (m_pressTaken && m_pressHandler) {
@@ -620,6 +641,13 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
         m_itemGestures.release(event->position());
         return;
     }
+    if (m_overlayDrag && event->button() == Qt::LeftButton) {
+        const bool started = m_overlayDrag->started;
+        m_overlayDrag.reset();
+        if (started && m_store)
+            m_store->endDrag();
+        return;
+    }
     if (m_pressTaken && m_pressHandler) {
         m_pressHandler(event, m_pressTarget);
         m_pressTaken = false;
@@ -634,6 +662,29 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_gestures.boardTapped(pressAt);
+}
+
+void BoardWidget::dragSelection(QPointF point, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF translation = point - m_overlayDrag->pressAt;
+    if (!m_overlayDrag->started
+        && std::hypot(translation.x(), translation.y()) < SelectionOverlay::dragDistance)
+        return;
+    m_overlayDrag->started = true;
+    const CanvasItem *item = m_store ? m_state.find(m_overlayDrag->id) : nullptr;
+    if (!item)
+        return;
+    const double zoom = m_state.view.zoom;
+    if (m_overlayDrag->part == SelectionOverlay::badgePart) {
+        m_store->setDrafts(ItemGestures::movedDrafts(
+            m_store->items(), m_store->selectionClosure({item->id}), translation / zoom));
+        return;
+    }
+    // Shift is read at every step: pressing or releasing it mid-drag switches the rule.
+    const auto handle = SelectionOverlay::Handle(m_overlayDrag->part - 1);
+    m_store->setDrafts({{item->id,
+        SelectionOverlay::resizedRect(
+            handle, modifiers & Qt::ShiftModifier, translation, item->rect(), zoom)}});
 }
 
 void BoardWidget::mouseDoubleClickEvent(QMouseEvent *event)

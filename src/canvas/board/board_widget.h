@@ -129,6 +129,7 @@ private:
     void placeEditors();
     void openBoardMenu(QPoint globalPos);
     void openArrowMenu(const QUuid &id, QPoint globalPos);
+    void dragSelection(QPointF point, Qt::KeyboardModifiers modifiers);
     void showPinch(double magnification, QPointF anchor, bool ended);
 
     QPointer<CanvasStore> m_store;
@@ -147,6 +148,16 @@ private:
     bool m_crowded = false;
     BoardHitScene m_hitScene;
     std::optional<ArrowsLayer> m_arrows;
+    std::optional<CanvasItem> m_selectionItem;
+    // A drag of a selection handle or the badge.
+    struct OverlayDrag
+    {
+        QUuid id;
+        int part = 0;
+        QPointF pressAt;
+        bool started = false;
+    };
+    std::optional<OverlayDrag> m_overlayDrag;
     QHash<QUuid, Rendering> m_cache;
     QHash<QUuid, std::shared_ptr<CanvasItemView>> m_views;
     double m_pixelRatio = 0;
