@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/document/canvas_view_state.h"
+#include "canvas/document/dorel_writer.h"
 #include "canvas/document/paste_rules.h"
 #include "platform/document.h"
 
@@ -87,12 +88,14 @@ private:
     // The paste after the canvas items: files, picture data, text.
     void pasteContents(Pasteboard &pasteboard, const QRectF &visible);
     void pasteFiles(const QList<QUrl> &files, const QRectF &visible);
-    void pastePictureData(const QByteArray &data, const QRectF &visible);
+    void pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible);
     void restoreViewState();
 
     CanvasStore *m_store = nullptr;
     std::unique_ptr<CanvasViewState> m_viewState;
     bool m_incomplete = false;
+    // Members of a later version's, written back unchanged by every save.
+    QList<DorelMember> m_carried;
     double m_lastAutosave = -std::numeric_limits<double>::infinity();
     // Set by write jobs, which may run off the main thread.
     std::shared_ptr<std::atomic<qint64>> m_lastSaveBytes = std::make_shared<std::atomic<qint64>>(0);

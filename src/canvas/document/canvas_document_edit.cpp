@@ -5,6 +5,7 @@
 #include "canvas/templates/canvas_template.h"
 #include "canvas/templates/template_gallery_state.h"
 #include "history/png_normalizer.h"
+#include "platform/clock.h"
 #include "platform/document_controller.h"
 #include "platform/main_queue.h"
 #include "platform/pasteboard.h"
@@ -98,7 +99,7 @@ void CanvasDocument::pasteContents(Pasteboard &pasteboard, const QRectF &visible
         if (!data)
             continue;
         if (PasteRules::pictureWinsOver(string)) {
-            pastePictureData(*data, visible);
+            pastePictureData(*data, type, visible);
             return;
         }
         break;
@@ -124,7 +125,8 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
         // converted: the canvas fills while the rest convert, and no turn places them all.
         bool any = false;
         for (const QUrl &file : files) {
-            QByteArray png = normalizedPNGFile(file.toLocalFile());
+            QByteArray png
+                = normalizedPNGFile(file.toLocalFile(), [] { return platform().clock->monotonic(); });
             if (png.isEmpty())
                 continue;
             any = true;
@@ -142,11 +144,12 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
     });
 }
 
-void CanvasDocument::pastePictureData(const QByteArray &data, const QRectF &visible)
+void CanvasDocument::pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible)
 {
     const QPointer<CanvasDocument> self(this);
-    platform().dispatcher->globalAsync([self, data, visible] {
-        const QByteArray png = normalizedPNGData(data);
+    platform().dispatcher->globalAsync([self, data, type, visible] {
+        // Data offered under a picture type is read only when it is that type.
+        const QByteArray png = carriesSignature(data, type) ? normalizedPNGData(data) : QByteArray();
         if (png.isEmpty())
             return;
         platform().mainQueue->async([self, png, visible] {

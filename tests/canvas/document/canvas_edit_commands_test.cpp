@@ -193,6 +193,8 @@ TEST_F(CanvasEditCommandsTest, PasteDecisionTable)
             false},
         {"a bare address gives a link", {{PasteboardType::string, " https://example.com/a "}},
             {QStringLiteral("link:https://example.com/a")}, false},
+        {"picture data not of its type ends silently",
+            {{PasteboardType::png, jpegWithOrientation(30, 20, 1)}}, {}},
         {"picture data that does not convert ends silently", {{PasteboardType::pdf, "%PDF-1.4 not drawn"}},
             {}},
         {"an empty pasteboard does nothing", {}, {}, false},
