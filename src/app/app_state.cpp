@@ -7,6 +7,7 @@
 #include "app/shortcut.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/paste_keystroke.h"
+#include "history-panel/relaunch_into_onboarding.h"
 #include "platform/accessibility_trust.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -42,8 +43,9 @@ void AppState::resetShared()
 
 AppState::AppState()
     : m_store(new HistoryStore(this))
-    , m_onboarding(std::make_unique<OnboardingController>())
 {
+    m_onboarding = std::make_unique<OnboardingController>(OnboardingServices {
+        [this] { return screenshots().turnOn(); }, &requestAccessibilityTrust, &relaunchIntoOnboarding});
     m_historyHotKeyAction = [this] { panel().toggle(); };
 }
 
@@ -51,8 +53,7 @@ AppState::~AppState() = default;
 
 HistoryPanelController &AppState::panel()
 {
-    if (!m_panel)
-    {
+    if (!m_panel) {
         const QPointer<AppState> self(this);
         m_panel = new HistoryPanelController(
             *m_store,

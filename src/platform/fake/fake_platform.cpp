@@ -24,6 +24,8 @@ FakePlatform::FakePlatform()
     windowFocus = &fakeWindowFocus;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
+    loginItem = &fakeLoginItem;
+    windowStates = &fakeWindowStates;
     m_previous = Platform::install(this);
 }
 
