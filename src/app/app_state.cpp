@@ -1,17 +1,23 @@
 #include "app/app_state.h"
 
+#include "app/app_config.h"
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
 #include "app/hot_key.h"
+#include "app/menu_content.h"
 #include "app/screenshot_watcher.h"
 #include "app/shortcut.h"
 #include "history-panel/history_panel_controller.h"
+#include "history-panel/overlays.h"
 #include "history-panel/paste_keystroke.h"
 #include "history-panel/relaunch_into_onboarding.h"
 #include "platform/accessibility_trust.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
+#include "settings/erase_all.h"
 #include "settings/onboarding_controller.h"
+#include "settings/settings_raiser.h"
+#include "settings/settings_window.h"
 
 #include <QPointer>
 
@@ -47,6 +53,44 @@ AppState::AppState()
     m_onboarding = std::make_unique<OnboardingController>(OnboardingServices {
         [this] { return screenshots().turnOn(); }, &requestAccessibilityTrust, &relaunchIntoOnboarding});
     m_historyHotKeyAction = [this] { panel().toggle(); };
+    EraseAll::setServices({
+        [this] {
+            monitor().stop();
+            screenshots().stop();
+        },
+        [this] {
+            m_store->eraseAll();
+            HistoryStore::removeLegacyFolder();
+        },
+        [this] {
+            // As a first start: settings are read afresh and the guide opens.
+            start();
+            m_onboarding->show(OnboardingStep::Welcome);
+        },
+    });
+}
+
+SettingsWindow &AppState::settingsWindow()
+{
+    if (!m_settingsWindow) {
+        SettingsServices services;
+        services.screenshots = [this]() -> ScreenshotWatcher & { return screenshots(); };
+        services.requestAccessibilityTrust = &requestAccessibilityTrust;
+        services.confirmClearHistory = [this] { confirmClearHistory([this] { m_store->clearHistory(); }); };
+        services.showPausedHUD = [](bool paused) {
+            const HUDMessage message = pausedHUD(paused);
+            showHUD(message.symbol, message.title, message.detail);
+        };
+        services.turnOffScreenshots = [this] { turnOffScreenshotCopying([this] { screenshots().stop(); }); };
+        services.makerSite = AppConfig::makerSite;
+        m_settingsWindow = std::make_unique<SettingsWindow>(services);
+    }
+    return *m_settingsWindow;
+}
+
+void AppState::openSettingsInFront()
+{
+    SettingsRaiser::openSettingsInFront([this] { settingsWindow().show(); });
 }
 
 AppState::~AppState() = default;

@@ -11,6 +11,7 @@ class HistoryStore;
 class HotKey;
 class OnboardingController;
 class ScreenshotWatcher;
+class SettingsWindow;
 
 // The one app-wide owner of the clipboard side's services.
 class AppState : public QObject
@@ -42,6 +43,11 @@ public:
     static constexpr double pasteDelay = 0.08;
     static constexpr double bumpDelay = 0.8;
 
+    // The settings window, made on first use and shown again after that.
+    SettingsWindow &settingsWindow();
+    // Shows the settings window in front of other applications.
+    void openSettingsInFront();
+
     // Global hot keys: replaced as a pair from the stored shortcuts.
     void registerHotKeys();
     HotKey *hotKey() const { return m_hotKey.get(); }
@@ -62,4 +68,5 @@ private:
     std::function<void()> m_canvasHotKeyAction;
     ClipboardMonitor *m_monitor = nullptr;
     ScreenshotWatcher *m_screenshots = nullptr;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
 };

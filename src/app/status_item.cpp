@@ -3,8 +3,8 @@
 #include "app/app_state.h"
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
-#include "app/screenshot_watcher.h"
 #include "app/menu_content.h"
+#include "app/screenshot_watcher.h"
 #include "app/status_icon.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/overlays.h"
@@ -29,12 +29,15 @@ MenuContent::Services services()
     services.screenshotFolder = []() -> std::optional<QString> {
         return platform().defaults->stringValue(ScreenshotKeys::screenshotFolderPath);
     };
-    services.showHUD = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
+    services.showHUD
+        = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
     services.showHistory = [] {
         // The paste goes back to the window the user worked in, as from the shortcut.
         rememberPasteTarget();
         AppState::shared().panel().show();
     };
+    services.openSettings = [] { AppState::shared().openSettingsInFront(); };
+    services.openSettingsInFront = [] { AppState::shared().openSettingsInFront(); };
     services.quit = [] { QCoreApplication::quit(); };
     return services;
 }

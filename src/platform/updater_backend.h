@@ -15,4 +15,7 @@ public:
     // (true) and when that update no longer waits (false).
     virtual void observeGentleReminder(std::function<void(bool)> observer) = 0;
     virtual void checkForUpdates() = 0;
+    virtual bool automaticallyDownloadsUpdates() const = 0;
+    virtual void setAutomaticallyChecksForUpdates(bool value) = 0;
+    virtual void setAutomaticallyDownloadsUpdates(bool value) = 0;
 };

@@ -67,3 +67,14 @@ void Updates::setCanCheck(bool value)
     m_canCheck = value;
     Q_EMIT changed();
 }
+
+bool Updates::automaticallyDownloads() const
+{
+    return platform().updater->automaticallyDownloadsUpdates();
+}
+
+void Updates::setAutomaticInstalls(bool on)
+{
+    platform().updater->setAutomaticallyChecksForUpdates(true);
+    platform().updater->setAutomaticallyDownloadsUpdates(on);
+}

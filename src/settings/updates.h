@@ -14,6 +14,9 @@ public:
     bool available() const { return m_available; }
     bool canCheck() const { return m_canCheck; }
     void checkForUpdates();
+    bool automaticallyDownloads() const;
+    // Checks stay on; only downloading follows the choice.
+    void setAutomaticInstalls(bool on);
 
 Q_SIGNALS:
     void changed();

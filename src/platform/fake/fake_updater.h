@@ -10,6 +10,8 @@ public:
     bool started = false;
     bool canCheck = true;
     int checks = 0;
+    bool automaticChecks = false;
+    bool automaticDownloads = false;
 
     void start() override { started = true; }
     bool canCheckForUpdates() const override { return canCheck; }
@@ -23,6 +25,9 @@ public:
         m_reminderObservers.push_back(std::move(observer));
     }
     void checkForUpdates() override { ++checks; }
+    bool automaticallyDownloadsUpdates() const override { return automaticDownloads; }
+    void setAutomaticallyChecksForUpdates(bool value) override { automaticChecks = value; }
+    void setAutomaticallyDownloadsUpdates(bool value) override { automaticDownloads = value; }
 
     void setCanCheck(bool value)
     {

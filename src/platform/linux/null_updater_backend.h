@@ -11,4 +11,7 @@ public:
     void observeCanCheck(std::function<void(bool)> observer) override { observer(false); }
     void observeGentleReminder(std::function<void(bool)>) override { }
     void checkForUpdates() override { }
+    bool automaticallyDownloadsUpdates() const override { return false; }
+    void setAutomaticallyChecksForUpdates(bool) override { }
+    void setAutomaticallyDownloadsUpdates(bool) override { }
 };
