@@ -1,17 +1,16 @@
 #pragma once
 
-class QWidget;
+class QWindow;
 
-// Window-manager states of our own top-level windows. Changing them never re-creates the
-// window, as toggling Qt's window flags on a shown window would.
+// Window-manager states of our own top-level windows: above the others, on every desktop,
+// moved to the desktop in view. Qt's window flags would do the first two only by
+// unmapping a shown window, so these go to the window manager directly.
 class WindowStates
 {
 public:
     virtual ~WindowStates() = default;
-    // Above the windows of other applications.
-    virtual void setKeepAbove(QWidget *window, bool above) = 0;
-    // Shown on every desktop.
-    virtual void setOnAllDesktops(QWidget *window, bool all) = 0;
-    // Onto the desktop the user looks at.
-    virtual void moveToCurrentDesktop(QWidget *window) = 0;
+    // Both take effect on a window not yet shown (when it is mapped) and on a shown one.
+    virtual void setAbove(QWindow *window, bool on) = 0;
+    virtual void setOnAllDesktops(QWindow *window, bool on) = 0;
+    virtual void moveToCurrentDesktop(QWindow *window) = 0;
 };

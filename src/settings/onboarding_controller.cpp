@@ -9,13 +9,21 @@
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
+
+// The window the window manager knows, made now when the widget was never shown.
+QWindow *nativeWindow(QWidget *widget)
+{
+    widget->winId();
+    return widget->windowHandle();
+}
 
 void setFloating(QWidget *window, bool floating)
 {
     if (window && platform().windowStates)
-        platform().windowStates->setKeepAbove(window, floating);
+        platform().windowStates->setAbove(nativeWindow(window), floating);
 }
 
 } // namespace
@@ -76,7 +84,7 @@ void OnboardingController::show(OnboardingStep step)
     // Set before the window maps, so the window manager reads them with it.
     setFloating(panel, true);
     if (platform().windowStates)
-        platform().windowStates->setOnAllDesktops(panel, true);
+        platform().windowStates->setOnAllDesktops(nativeWindow(panel), true);
     platform().workspace->activate();
     panel->show();
     panel->raise();

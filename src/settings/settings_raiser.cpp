@@ -10,8 +10,16 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
+
+// The window the window manager knows, made now when the widget was never shown.
+QWindow *nativeWindow(QWidget *widget)
+{
+    widget->winId();
+    return widget->windowHandle();
+}
 
 void restoreAccessoryPolicy()
 {
@@ -56,7 +64,7 @@ void bringForward(QWidget *window)
 void setFloating(QWidget *window, bool floating)
 {
     if (platform().windowStates)
-        platform().windowStates->setKeepAbove(window, floating);
+        platform().windowStates->setAbove(nativeWindow(window), floating);
 }
 
 void reactivate(QPointer<QWidget> window, int attempt)
@@ -86,7 +94,7 @@ void findAndRaise(int attempt)
     }
     setFloating(window, true);
     if (platform().windowStates)
-        platform().windowStates->moveToCurrentDesktop(window);
+        platform().windowStates->moveToCurrentDesktop(nativeWindow(window));
     bringForward(window);
     const QPointer<QWidget> weak(window);
     platform().mainQueue->asyncAfter(SettingsRaiser::reactivationDelay, [weak] { reactivate(weak, 0); });

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,24 +242,24 @@ TEST_F(OnboardingTest, EachReadyWindowShowsWhatEscapeApplies)
 TEST_F(OnboardingTest, FloatsExceptWhileTheSettingsApplicationIsInFront)
 {
     make().show(OnboardingStep::Screenshots);
-    const QWidget *window = controller->window();
-    EXPECT_TRUE(fake.fakeWindowStates.isAbove(window));
-    EXPECT_TRUE(fake.fakeWindowStates.allDesktops.value(window));
+    const QWindow *window = controller->window()->windowHandle();
+    EXPECT_TRUE(fake.fakeWindowStates.state(window).above);
+    EXPECT_TRUE(fake.fakeWindowStates.state(window).onAllDesktops);
 
     RunningApplication settings;
     settings.bundleIdentifier = QStringLiteral("Gnome-control-center");
     RunningApplication browser;
     browser.bundleIdentifier = QStringLiteral("firefox-esr");
     fake.fakeWorkspace.activateApplication(settings);
-    EXPECT_FALSE(fake.fakeWindowStates.isAbove(window));
+    EXPECT_FALSE(fake.fakeWindowStates.state(window).above);
     fake.fakeWorkspace.activateApplication(settings);
-    EXPECT_FALSE(fake.fakeWindowStates.isAbove(window));
+    EXPECT_FALSE(fake.fakeWindowStates.state(window).above);
     fake.fakeWorkspace.activateApplication(browser);
-    EXPECT_FALSE(fake.fakeWindowStates.isAbove(window));
+    EXPECT_FALSE(fake.fakeWindowStates.state(window).above);
     fake.fakeWorkspace.activateApplication(std::nullopt);
-    EXPECT_FALSE(fake.fakeWindowStates.isAbove(window));
+    EXPECT_FALSE(fake.fakeWindowStates.state(window).above);
     controller->applicationBecameActive();
-    EXPECT_TRUE(fake.fakeWindowStates.isAbove(window));
+    EXPECT_TRUE(fake.fakeWindowStates.state(window).above);
 }
 
 TEST_F(OnboardingTest, SettingsApplicationsByName)

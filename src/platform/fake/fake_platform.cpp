@@ -22,10 +22,10 @@ FakePlatform::FakePlatform()
     screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
+    windowStates = &fakeWindowStates;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
     loginItem = &fakeLoginItem;
-    windowStates = &fakeWindowStates;
     m_previous = Platform::install(this);
 }
 

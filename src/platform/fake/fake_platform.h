@@ -55,10 +55,10 @@ public:
     FakeScreens fakeScreens;
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
+    FakeWindowStates fakeWindowStates;
     FakeKeyTap fakeKeyTap;
     FakeProcessTable fakeProcesses;
     FakeLoginItem fakeLoginItem;
-    FakeWindowStates fakeWindowStates;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

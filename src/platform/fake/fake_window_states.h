@@ -3,20 +3,21 @@
 #include "platform/window_states.h"
 
 #include <QHash>
-#include <QList>
-#include <QPointer>
-#include <QWidget>
 
+// Records the states asked for each window.
 class FakeWindowStates : public WindowStates
 {
 public:
-    QHash<const QWidget *, bool> above;
-    QHash<const QWidget *, bool> allDesktops;
-    QList<const QWidget *> movedToCurrentDesktop;
+    struct State
+    {
+        bool above = false;
+        bool onAllDesktops = false;
+        int desktopMoves = 0;
+    };
+    QHash<const QWindow *, State> states;
 
-    void setKeepAbove(QWidget *window, bool value) override { above[window] = value; }
-    void setOnAllDesktops(QWidget *window, bool value) override { allDesktops[window] = value; }
-    void moveToCurrentDesktop(QWidget *window) override { movedToCurrentDesktop.append(window); }
-
-    bool isAbove(const QWidget *window) const { return above.value(window, false); }
+    void setAbove(QWindow *window, bool on) override { states[window].above = on; }
+    void setOnAllDesktops(QWindow *window, bool on) override { states[window].onAllDesktops = on; }
+    void moveToCurrentDesktop(QWindow *window) override { ++states[window].desktopMoves; }
+    State state(const QWindow *window) const { return states.value(window); }
 };

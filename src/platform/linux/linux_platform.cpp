@@ -48,8 +48,8 @@ struct LinuxPlatform::Backends
     QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
-    XdgLoginItem loginItem;
     X11WindowStates windowStates;
+    XdgLoginItem loginItem;
     // Declared after the poster it reports injections to, so it stops first.
     X11KeyTap keyTap {clock, keyPoster};
 };
@@ -77,8 +77,8 @@ LinuxPlatform::LinuxPlatform()
     screens = &m_backends->screens;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
-    loginItem = &m_backends->loginItem;
     windowStates = &m_backends->windowStates;
+    loginItem = &m_backends->loginItem;
     processes = &m_backends->processes;
     keyTap = &m_backends->keyTap;
     m_previous = Platform::install(this);
