@@ -1,23 +1,24 @@
 #include "app/app_state.h"
 
 #include "app/app_config.h"
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
-#include "app/hot_key.h"
 #include "app/menu_content.h"
-#include "app/screenshot_watcher.h"
-#include "app/shortcut.h"
 #include "history-panel/history_panel_controller.h"
-#include "history-panel/overlays.h"
 #include "history-panel/paste_keystroke.h"
-#include "history-panel/relaunch_into_onboarding.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_store.h"
+#include "history/hot_key.h"
+#include "history/screenshot_watcher.h"
+#include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "settings/erase_all.h"
 #include "settings/onboarding_controller.h"
+#include "settings/relaunch_into_onboarding.h"
 #include "settings/settings_raiser.h"
 #include "settings/settings_window.h"
+#include "ui/overlays.h"
+#include "ui/screenshot_setup_card.h"
 
 #include <QPointer>
 
@@ -53,6 +54,7 @@ AppState::AppState()
     m_onboarding = std::make_unique<OnboardingController>(OnboardingServices {
         [this] { return screenshots().turnOn(); }, &requestAccessibilityTrust, &relaunchIntoOnboarding});
     m_historyHotKeyAction = [this] { panel().toggle(); };
+    HotKeyRegistry::setCurrent(this);
     EraseAll::setServices({
         [this] {
             monitor().stop();
@@ -93,7 +95,11 @@ void AppState::openSettingsInFront()
     SettingsRaiser::openSettingsInFront([this] { settingsWindow().show(); });
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    if (HotKeyRegistry::current() == this)
+        HotKeyRegistry::setCurrent(nullptr);
+}
 
 HistoryPanelController &AppState::panel()
 {
@@ -142,15 +148,23 @@ void AppState::setHotKeyActions(std::function<void()> history, std::function<voi
 
 ClipboardMonitor &AppState::monitor()
 {
-    if (!m_monitor)
+    if (!m_monitor) {
         m_monitor = new ClipboardMonitor(*m_store, this);
+        ClipboardMonitor::setRunning(m_monitor);
+    }
     return *m_monitor;
 }
 
 ScreenshotWatcher &AppState::screenshots()
 {
-    if (!m_screenshots)
+    if (!m_screenshots) {
         m_screenshots = new ScreenshotWatcher(*m_store, monitor(), this);
+        m_screenshots->setSetupPrompt([this](const QString &folderName, std::function<void()> onTurnOn) {
+            if (!m_setupCard)
+                m_setupCard = std::make_unique<ScreenshotSetupCard>();
+            m_setupCard->show(folderName, std::move(onTurnOn));
+        });
+    }
     return *m_screenshots;
 }
 

@@ -1,10 +1,10 @@
 #include "settings/about_settings.h"
 
-#include "history-panel/text_styles.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "settings/app_version.h"
 #include "settings/settings_form.h"
+#include "ui/text_styles.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

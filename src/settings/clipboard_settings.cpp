@@ -1,6 +1,6 @@
 #include "settings/clipboard_settings.h"
 
-#include "app/clipboard_monitor.h"
+#include "history/clipboard_monitor.h"
 #include "platform/defaults.h"
 #include "platform/notification_center.h"
 #include "platform/platform.h"

@@ -1,16 +1,15 @@
 #include "settings/general_settings.h"
 
-#include "app/shortcut.h"
-#include "history-panel/text_styles.h"
+#include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
 #include "platform/login_item.h"
 #include "platform/platform.h"
 #include "platform/system_settings.h"
 #include "settings/erase_all.h"
 #include "settings/settings_form.h"
-#include "settings/shortcut_text.h"
 #include "settings/update_settings.h"
 #include "settings/updates.h"
+#include "ui/text_styles.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -60,8 +59,7 @@ GeneralSettings::GeneralSettings(SettingsServices services, QWidget *parent)
     setLoginProblem(loginStatus() == LoginItem::Status::RequiresApproval);
     m_loginFailure->hide();
     SettingsForm::footer(page,
-        QStringLiteral("Tavelko lives in the tray. Press ")
-            + shortcutText(Shortcut::load(Shortcut::Slot::History))
+        QStringLiteral("Tavelko lives in the tray. Press ") + Shortcut::load(Shortcut::Slot::History).text()
             + QStringLiteral(" anytime to open your history."));
 
     QGroupBox *erase = SettingsForm::section(page);

@@ -1,8 +1,8 @@
 #include "settings/labeled_tile.h"
 
-#include "history-panel/text_styles.h"
 #include "settings/key_tile.h"
 #include "settings/onboarding_colors.h"
+#include "ui/text_styles.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

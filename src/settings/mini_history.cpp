@@ -1,9 +1,9 @@
 #include "settings/mini_history.h"
 
-#include "history-panel/surface_shape.h"
-#include "history-panel/symbol_images.h"
-#include "history-panel/text_styles.h"
 #include "settings/onboarding_colors.h"
+#include "ui/surface_shape.h"
+#include "ui/symbol_images.h"
+#include "ui/text_styles.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "settings/onboarding_controller.h"
 
-#include "history-panel/floating_panel.h"
-#include "history-panel/window_utils.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/window_states.h"
 #include "settings/open_at_login.h"
+#include "ui/floating_panel.h"
+#include "ui/window_utils.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <optional>
 
-#include "history-panel/floating_panel.h"
+#include "ui/floating_panel.h"
 
 // Owns the first-run guide's window: shows it at a step, ends it, and lowers it while the
 // desktop's settings application is in front.

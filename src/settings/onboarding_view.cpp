@@ -1,9 +1,7 @@
 #include "settings/onboarding_view.h"
 
-#include "app/screenshot_watcher.h"
-#include "app/shortcut.h"
-#include "history-panel/glass_surface.h"
-#include "history-panel/text_styles.h"
+#include "history/screenshot_watcher.h"
+#include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -15,8 +13,9 @@
 #include "settings/onboarding_colors.h"
 #include "settings/open_at_login.h"
 #include "settings/pill_button.h"
-#include "settings/shortcut_text.h"
 #include "settings/typing_field.h"
+#include "ui/glass_surface.h"
+#include "ui/text_styles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -34,8 +33,7 @@ const QUrl filesAndFoldersPane(
 
 OnboardingShortcuts currentShortcuts()
 {
-    return {shortcutText(Shortcut::load(Shortcut::Slot::History)),
-        shortcutText(Shortcut::load(Shortcut::Slot::Canvas))};
+    return {Shortcut::load(Shortcut::Slot::History).text(), Shortcut::load(Shortcut::Slot::Canvas).text()};
 }
 
 QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)

@@ -1,9 +1,9 @@
 #include "settings/pill_button.h"
 
-#include "history-panel/appearance.h"
-#include "history-panel/surface_shape.h"
-#include "history-panel/text_styles.h"
 #include "settings/onboarding_colors.h"
+#include "ui/appearance.h"
+#include "ui/surface_shape.h"
+#include "ui/text_styles.h"
 
 #include <QPainter>
 

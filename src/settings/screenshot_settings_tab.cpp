@@ -1,9 +1,8 @@
 #include "settings/screenshot_settings_tab.h"
 
-#include "app/screenshot_watcher.h"
-#include "app/shortcut.h"
+#include "history/screenshot_watcher.h"
+#include "history/shortcut.h"
 #include "settings/settings_form.h"
-#include "settings/shortcut_text.h"
 
 #include <QDir>
 #include <QFormLayout>
@@ -52,7 +51,7 @@ ScreenshotSettingsTab::ScreenshotSettingsTab(SettingsServices services, QWidget 
         QStringLiteral(
             "Each new screenshot goes straight onto your clipboard, so you can paste it with Ctrl+V. "
             "Press ")
-            + shortcutText(Shortcut::load(Shortcut::Slot::Canvas))
+            + Shortcut::load(Shortcut::Slot::Canvas).text()
             + QStringLiteral(" to drop the latest one onto your canvas."));
     page->addStretch();
 

@@ -1,6 +1,6 @@
 #include "settings/settings_form.h"
 
-#include "history-panel/text_styles.h"
+#include "ui/text_styles.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 #include "settings/settings_window.h"
 
-#include "history-panel/symbol_images.h"
 #include "settings/about_settings.h"
 #include "settings/clipboard_settings.h"
 #include "settings/general_settings.h"
 #include "settings/screenshot_settings_tab.h"
 #include "settings/shortcut_settings.h"
+#include "ui/symbol_images.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "settings/shortcut_settings.h"
 
-#include "app/shortcut_recorder.h"
 #include "settings/settings_form.h"
+#include "ui/shortcut_recorder.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "settings/typing_field.h"
 
-#include "history-panel/surface_shape.h"
 #include "settings/onboarding_colors.h"
+#include "ui/surface_shape.h"
 
 #include <QFontDatabase>
 #include <QPainter>

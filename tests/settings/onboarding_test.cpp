@@ -1,6 +1,6 @@
 #include "app/app_state.h"
-#include "app/history_fixtures.h"
-#include "app/shortcut.h"
+#include "history/history_fixtures.h"
+#include "history/shortcut.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/key_tile.h"
 #include "settings/onboarding_content.h"

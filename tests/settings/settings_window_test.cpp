@@ -1,16 +1,16 @@
 #include "app/app_state.h"
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
-#include "app/hot_key_fixture.h"
-#include "app/screenshot_watcher.h"
-#include "app/shortcut_recorder.h"
-#include "app/shortcut_recorder_model.h"
-#include "history-panel/overlays.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_store.h"
+#include "history/hot_key_fixture.h"
+#include "history/screenshot_watcher.h"
 #include "platform/notification_center.h"
 #include "settings/about_settings.h"
 #include "settings/app_version.h"
 #include "settings/settings_window.h"
 #include "settings/updates.h"
+#include "ui/overlays.h"
+#include "ui/shortcut_recorder.h"
+#include "ui/shortcut_recorder_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
