@@ -33,6 +33,7 @@ public:
     explicit CloseObserver(QWidget *window)
         : QObject(window)
     {
+        setObjectName(QStringLiteral("settingsCloseObserver"));
         window->installEventFilter(this);
     }
 
