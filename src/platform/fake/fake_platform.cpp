@@ -26,6 +26,7 @@ FakePlatform::FakePlatform()
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
     loginItem = &fakeLoginItem;
+    idleTime = &fakeIdleTime;
     m_previous = Platform::install(this);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_hot_key_center.h"
+#include "platform/fake/fake_idle_time.h"
 #include "platform/fake/fake_key_poster.h"
 #include "platform/fake/fake_key_tap.h"
 #include "platform/fake/fake_keyboard_layout.h"
@@ -59,6 +60,7 @@ public:
     FakeKeyTap fakeKeyTap;
     FakeProcessTable fakeProcesses;
     FakeLoginItem fakeLoginItem;
+    FakeIdleTime fakeIdleTime;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

@@ -16,6 +16,7 @@
 #include "platform/linux/widget_alerts.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_hot_key_center.h"
+#include "platform/linux/x11_idle_time.h"
 #include "platform/linux/x11_key_poster.h"
 #include "platform/linux/x11_key_tap.h"
 #include "platform/linux/x11_keyboard_layout.h"
@@ -50,6 +51,7 @@ struct LinuxPlatform::Backends
     X11WindowFocus windowFocus;
     X11WindowStates windowStates;
     XdgLoginItem loginItem;
+    X11IdleTime idleTime;
     // Declared after the poster it reports injections to, so it stops first.
     X11KeyTap keyTap {clock, keyPoster};
 };
@@ -79,6 +81,7 @@ LinuxPlatform::LinuxPlatform()
     windowFocus = &m_backends->windowFocus;
     windowStates = &m_backends->windowStates;
     loginItem = &m_backends->loginItem;
+    idleTime = &m_backends->idleTime;
     processes = &m_backends->processes;
     keyTap = &m_backends->keyTap;
     m_previous = Platform::install(this);
