@@ -27,7 +27,8 @@ AboutSettings::AboutSettings(const QString &makerSite, QWidget *parent)
     stack->setSpacing(10);
     auto *icon = new QLabel();
     icon->setObjectName(QStringLiteral("icon"));
-    icon->setPixmap(QApplication::windowIcon().pixmap(72, 72));
+    const QIcon appIcon = QApplication::windowIcon();
+    icon->setPixmap(appIcon.pixmap(QSize(72, 72), devicePixelRatio()));
     icon->setFixedSize(72, 72);
     stack->addWidget(icon, 0, Qt::AlignHCenter);
     auto *name = new QLabel(QStringLiteral("Tavelko"));

@@ -24,17 +24,13 @@ KeyTile::KeyTile(bool accent, QWidget *content, QWidget *parent)
 
 void KeyTile::paintEvent(QPaintEvent *)
 {
-
+    using namespace OnboardingColors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &colors = palette();
-    painter.fillPath(continuousRoundedRect(rect(), radius),
-        m_accent ? OnboardingColors::accent(colors, 0.18) : OnboardingColors::primary(colors, 0.07));
-    // An inner border: the stroke lies wholly inside the shape.
-    painter.setPen(QPen(
-        m_accent ? OnboardingColors::accent(colors, 0.45) : OnboardingColors::primary(colors, 0.14), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+    paintCard(painter, rect(), radius,
+        m_accent ? OnboardingColors::accent(colors, 0.18) : primary(colors, 0.07),
+        m_accent ? OnboardingColors::accent(colors, 0.45) : primary(colors, 0.14));
 }
 
 KeyTileShadows::KeyTileShadows(QWidget *parent)

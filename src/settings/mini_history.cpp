@@ -57,9 +57,7 @@ void MiniHistory::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QPalette &colors = palette();
     const QRectF frame = rect();
-    painter.fillPath(continuousRoundedRect(frame, 20), primary(colors, 0.05));
-    painter.setPen(QPen(primary(colors, 0.12), 1));
-    painter.drawPath(continuousRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 19.5));
+    paintCard(painter, frame, 20, primary(colors, 0.05), primary(colors, 0.12));
 
     double y = inset;
     const double left = inset;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/surface_shape.h"
+
 #include <QColor>
+#include <QPainter>
 #include <QPalette>
 
 // The guide's two inks: the desktop's highlight as accent and the text colour as primary,
@@ -26,5 +29,14 @@ inline QColor secondary(const QPalette &palette)
 inline QColor tertiary(const QPalette &palette)
 {
     return primary(palette, 0.3);
+}
+// A rounded card: the fill and a 1-point border wholly inside the shape.
+inline void paintCard(
+    QPainter &painter, const QRectF &frame, double radius, const QColor &fill, const QColor &border)
+{
+    painter.fillPath(continuousRoundedRect(frame, radius), fill);
+    painter.setPen(QPen(border, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
 }
 } // namespace OnboardingColors

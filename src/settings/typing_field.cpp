@@ -36,9 +36,7 @@ void TypingField::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &colors = palette();
     const QRectF frame = rect();
-    painter.fillPath(continuousRoundedRect(frame, 18), primary(colors, 0.06));
-    painter.setPen(QPen(primary(colors, 0.12), 1));
-    painter.drawPath(continuousRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 17.5));
+    paintCard(painter, frame, 18, primary(colors, 0.06), primary(colors, 0.12));
 
     double y = inset;
     painter.fillPath(SurfaceShape::capsule().path(QRectF(inset, y, 120, 6)), primary(colors, 0.12));

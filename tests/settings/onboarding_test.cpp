@@ -6,6 +6,7 @@
 #include "settings/onboarding_content.h"
 #include "settings/onboarding_controller.h"
 #include "settings/open_at_login.h"
+#include "settings/palettes.h"
 #include "settings/pill_button.h"
 #include "settings/updates.h"
 
@@ -373,15 +374,7 @@ TEST_F(OnboardingTest, ScreenshotsOfEveryStep)
         {"ready", OnboardingStep::Ready, {}},
     };
     for (const bool dark : {false, true}) {
-        QPalette palette = QApplication::style()->standardPalette();
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(45, 45, 48));
-            palette.setColor(QPalette::WindowText, QColor(235, 235, 240));
-            palette.setColor(QPalette::Base, QColor(30, 30, 32));
-            palette.setColor(QPalette::Text, QColor(235, 235, 240));
-            palette.setColor(QPalette::Button, QColor(60, 60, 64));
-            palette.setColor(QPalette::ButtonText, QColor(235, 235, 240));
-        }
+        const QPalette palette = screenshotPalette(dark);
         for (const auto &form : forms) {
             fake.fakeAccessibility.trusted = false;
             QWidget host;

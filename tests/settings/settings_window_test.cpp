@@ -5,7 +5,9 @@
 #include "history/screenshot_watcher.h"
 #include "platform/notification_center.h"
 #include "settings/about_settings.h"
+#include "settings/app_icon.h"
 #include "settings/app_version.h"
+#include "settings/palettes.h"
 #include "settings/settings_window.h"
 #include "settings/updates.h"
 #include "ui/overlays.h"
@@ -283,22 +285,9 @@ TEST_F(SettingsWindowTest, AboutLinksAndVersion)
 
 TEST_F(SettingsWindowTest, ScreenshotsOfEachTab)
 {
+    QApplication::setWindowIcon(appIcon());
     for (const bool dark : {false, true}) {
-        QPalette palette = QApplication::style()->standardPalette();
-        if (dark) {
-            palette.setColor(QPalette::Window, QColor(45, 45, 48));
-            palette.setColor(QPalette::WindowText, QColor(235, 235, 240));
-            palette.setColor(QPalette::Base, QColor(30, 30, 32));
-            palette.setColor(QPalette::AlternateBase, QColor(40, 40, 42));
-            palette.setColor(QPalette::Text, QColor(235, 235, 240));
-            palette.setColor(QPalette::Button, QColor(60, 60, 64));
-            palette.setColor(QPalette::ButtonText, QColor(235, 235, 240));
-            palette.setColor(QPalette::Light, QColor(80, 80, 84));
-            palette.setColor(QPalette::Midlight, QColor(70, 70, 74));
-            palette.setColor(QPalette::Mid, QColor(50, 50, 54));
-            palette.setColor(QPalette::Dark, QColor(25, 25, 27));
-            palette.setColor(QPalette::Shadow, QColor(10, 10, 10));
-        }
+        const QPalette palette = screenshotPalette(dark);
         QApplication::setPalette(palette);
         AppState::resetShared();
         fake.memoryDefaults.setStringList("ignoredApps", {"Password Vault"});
@@ -313,4 +302,5 @@ TEST_F(SettingsWindowTest, ScreenshotsOfEachTab)
         }
     }
     QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setWindowIcon(QIcon());
 }
