@@ -27,6 +27,7 @@ FakePlatform::FakePlatform()
     processes = &fakeProcesses;
     loginItem = &fakeLoginItem;
     idleTime = &fakeIdleTime;
+    wordEmbedding = &fakeWordEmbedding;
     m_previous = Platform::install(this);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_window_states.h"
+#include "platform/fake/fake_word_embedding.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/notification_center.h"
@@ -61,6 +62,7 @@ public:
     FakeProcessTable fakeProcesses;
     FakeLoginItem fakeLoginItem;
     FakeIdleTime fakeIdleTime;
+    FakeWordEmbedding fakeWordEmbedding;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }
