@@ -22,9 +22,12 @@ FakePlatform::FakePlatform()
     screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
+    windowStates = &fakeWindowStates;
     share = &fakeShare;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
+    loginItem = &fakeLoginItem;
+    idleTime = &fakeIdleTime;
     wordEmbedding = &fakeWordEmbedding;
     m_previous = Platform::install(this);
 }
