@@ -2,6 +2,7 @@
 
 #include "canvas/board/board_accessible.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/board/item_editors.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/sharp_image.h"
@@ -111,6 +112,7 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return m_selectionItem ? SelectionOverlay(*m_selectionItem, m_state, m_state.view).hit(point)
                                        : std::nullopt;
             }});
+    m_itemEditors = new ItemEditors(this);
     scheduleUpdate();
 }
 

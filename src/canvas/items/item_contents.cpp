@@ -2,6 +2,7 @@
 
 #include "canvas/items/sharp_image.h"
 #include "canvas/items/sticky_background.h"
+#include "canvas/items/text_box_content.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
@@ -147,6 +148,7 @@ ItemContents::ItemContents()
     set(Content::Picture, std::make_shared<PictureContent>());
     set(Content::PlainCard, std::make_shared<PlainCardContent>());
     set(Content::ColouredCard, std::make_shared<ColouredCardContent>());
+    set(Content::TextBox, std::make_shared<TextBoxContent>());
 }
 
 void ItemContents::set(CanvasItemView::Content kind, std::shared_ptr<const ItemContent> content)

@@ -1,0 +1,43 @@
+#include "canvas/items/text_box_layout.h"
+
+#include "canvas/model/canvas_colors.h"
+#include "canvas/model/canvas_item.h"
+#include "canvas/model/text_item_font.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+TextBoxLayout TextBoxLayout::of(
+    const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary)
+{
+    const double m = margin(zoom);
+    TextBoxLayout layout;
+    layout.textRect = shown.adjusted(m + sidePadding, m, -(m + sidePadding), -m);
+    layout.font = textItemFont(item, zoom);
+    layout.alignment = textItemAlignment(item);
+    layout.color = hexColor(item).value_or(primary);
+    return layout;
+}
+
+void TextBoxLayout::setUp(QTextDocument &document, const QString &text) const
+{
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setPlainText(text);
+    alignBlocks(document);
+    document.setTextWidth(std::max(0.0, textRect.width()));
+}
+
+void TextBoxLayout::alignBlocks(QTextDocument &document) const
+{
+    // Blocks carry their own alignment, which the default text option does not give them.
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    cursor.mergeBlockFormat(format);
+}
