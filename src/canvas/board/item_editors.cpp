@@ -85,6 +85,8 @@ void ItemEditors::editingChanged()
         m_editor->deleteLater();
     }
     m_editor = nullptr;
+    m_text = nullptr;
+    m_title = nullptr;
     const std::optional<QUuid> id = m_controller.editingID();
     CanvasStore *store = m_board->store();
     const qsizetype index = id && store ? store->indexOf(*id) : -1;
