@@ -2,10 +2,10 @@
 
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/items/frame_content.h"
 #include "canvas/items/text_box_layout.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
-#include "canvas/model/font_substitutes.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -157,14 +157,11 @@ void ItemEditors::restyle()
         return;
     }
     if (m_title) {
-        QFont font(FontSubstitutes::family(QStringLiteral("system")));
-        font.setPointSizeF(13 * zoom);
-        font.setWeight(QFont::DemiBold);
-        m_title->setFont(onScreen(font, m_title));
-        setTransparent(m_title, primary);
-        const QRect inside = shown.translated(-QPointF(m_editor->geometry().topLeft()))
-                                 .adjusted(12 * zoom, 10 * zoom, -12 * zoom, 0)
-                                 .toAlignedRect();
+        m_title->setFont(onScreen(FrameContent::titleFont(zoom), m_title));
+        setTransparent(m_title, withOpacity(primary, 0.85));
+        const QRect inside
+            = FrameContent::titleRect(shown.translated(-QPointF(m_editor->geometry().topLeft())), zoom)
+                  .toAlignedRect();
         m_title->setGeometry(
             inside.x(), inside.y(), std::max(0, inside.width()), m_title->sizeHint().height());
         m_editor->setMask(m_title->geometry());

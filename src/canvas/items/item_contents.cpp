@@ -1,5 +1,6 @@
 #include "canvas/items/item_contents.h"
 
+#include "canvas/items/frame_content.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/items/sticky_background.h"
 #include "canvas/items/text_box_content.h"
@@ -149,6 +150,7 @@ ItemContents::ItemContents()
     set(Content::PlainCard, std::make_shared<PlainCardContent>());
     set(Content::ColouredCard, std::make_shared<ColouredCardContent>());
     set(Content::TextBox, std::make_shared<TextBoxContent>());
+    set(Content::Frame, std::make_shared<FrameContent>());
 }
 
 void ItemContents::set(CanvasItemView::Content kind, std::shared_ptr<const ItemContent> content)
