@@ -1,6 +1,7 @@
 #include "canvas/items/item_contents.h"
 
 #include "canvas/items/frame_content.h"
+#include "canvas/items/link_card_content.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/items/sticky_background.h"
 #include "canvas/items/text_box_content.h"
@@ -151,6 +152,7 @@ ItemContents::ItemContents()
     set(Content::ColouredCard, std::make_shared<ColouredCardContent>());
     set(Content::TextBox, std::make_shared<TextBoxContent>());
     set(Content::Frame, std::make_shared<FrameContent>());
+    set(Content::Link, std::make_shared<LinkCardContent>());
 }
 
 void ItemContents::set(CanvasItemView::Content kind, std::shared_ptr<const ItemContent> content)
