@@ -1,3 +1,4 @@
+#include "canvas/items/item_slot.h"
 #include "canvas/items/text_box_content.h"
 #include "canvas/items/text_box_layout.h"
 #include "canvas/model/canvas_item.h"
@@ -103,4 +104,15 @@ TEST(TextBox, Outline)
             EXPECT_EQ(pen.dashPattern(), (QList<qreal> {5, 4}));
         }
     }
+}
+
+TEST(TextBox, AColouredBoxStaysATextBox)
+{
+    CanvasItem box;
+    box.text = QStringLiteral("hi");
+    box.fill = QStringLiteral("clear");
+    box.color = QStringLiteral("rose");
+    EXPECT_EQ(CanvasItemView::content(box, false, false), CanvasItemView::Content::TextBox);
+    EXPECT_EQ(accessibilityLabel(box), QStringLiteral("Text, hi"));
+    EXPECT_EQ(CanvasItemView::shadow(box, false, false).on, false);
 }
