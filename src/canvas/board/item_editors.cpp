@@ -47,7 +47,6 @@ public:
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         document()->setDocumentMargin(0);
         viewport()->setAutoFillBackground(false);
-        setPlaceholderText(QStringLiteral("Type here"));
     }
 
     void applyLayout(const TextBoxLayout &layout)
@@ -94,9 +93,10 @@ void ItemEditors::editingChanged()
         return;
     const CanvasItem &item = store->items()[index];
     m_id = *id;
-    if (item.isTextBox())
-        openTextBox(m_id);
-    else if (item.isFrame())
+    const CanvasItemView::Content kind = CanvasItemView::content(item, item.imageName.has_value(), true);
+    if (kind == CanvasItemView::Content::TextBox || kind == CanvasItemView::Content::TextCardEditor)
+        openTextBox(m_id, kind == CanvasItemView::Content::TextBox);
+    else if (kind == CanvasItemView::Content::Frame)
         openFrameTitle(m_id);
     if (!m_editor)
         return;
@@ -110,9 +110,11 @@ void ItemEditors::editingChanged()
         m_title->setFocus();
 }
 
-void ItemEditors::openTextBox(const QUuid &id)
+void ItemEditors::openTextBox(const QUuid &id, bool textBox)
 {
     auto *editor = new TextBoxEditor(m_board);
+    if (textBox)
+        editor->setPlaceholderText(QStringLiteral("Type here"));
     editor->setPlainText(m_controller.editText());
     editor->moveCursor(QTextCursor::End);
     connect(editor, &QTextEdit::textChanged, this,
@@ -153,7 +155,9 @@ void ItemEditors::restyle()
     const QRectF shown = m_board->drawnView().toView(CanvasItemView::shownRect(item, *store));
     const QColor primary = m_board->state().light ? QColor(Qt::black) : QColor(Qt::white);
     if (auto *editor = dynamic_cast<TextBoxEditor *>(m_text.data())) {
-        editor->applyLayout(TextBoxLayout::of(item, shown, zoom, primary));
+        const bool box = CanvasItemView::content(item, false, true) == CanvasItemView::Content::TextBox;
+        editor->applyLayout(box ? TextBoxLayout::of(item, shown, zoom, primary)
+                                : TextBoxLayout::card(item, shown, zoom, primary));
         return;
     }
     if (m_title) {

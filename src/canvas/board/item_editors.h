@@ -30,7 +30,8 @@ protected:
 
 private:
     void editingChanged();
-    void openTextBox(const QUuid &id);
+    // A text box's editor, or a text card's when `textBox` is false.
+    void openTextBox(const QUuid &id, bool textBox);
     void openFrameTitle(const QUuid &id);
     // Fonts, insets and colours for the current zoom and the editor's geometry.
     void restyle();

@@ -2,6 +2,7 @@
 
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_item.h"
+#include "canvas/model/font_substitutes.h"
 #include "canvas/model/text_item_font.h"
 
 #include <QTextCursor>
@@ -17,6 +18,23 @@ TextBoxLayout TextBoxLayout::of(
     layout.font = textItemFont(item, zoom);
     layout.alignment = textItemAlignment(item);
     layout.color = hexColor(item).value_or(primary);
+    return layout;
+}
+
+TextBoxLayout TextBoxLayout::card(
+    const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary)
+{
+    TextBoxLayout layout;
+    const double padding = 10 * zoom;
+    layout.textRect = shown.adjusted(padding, padding, -padding, -padding);
+    layout.font = QFont(FontSubstitutes::family(QStringLiteral("system")));
+    layout.font.setPointSizeF(14 * zoom);
+    if (!fillColor(item.color))
+        layout.color = primary;
+    else if (item.color == QLatin1String("paper"))
+        layout.color = QColor::fromRgbF(0.12f, 0.12f, 0.12f);
+    else
+        layout.color = Qt::white;
     return layout;
 }
 

@@ -20,6 +20,10 @@ struct TextBoxLayout
 
     // `shown`: the item's shown rectangle on the board; `primary`: the board's label colour.
     static TextBoxLayout of(const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary);
+    // A text card's editor: the system font at 14 points, 10 all round, white on a coloured card
+    // (near black on paper), else the primary colour.
+    static TextBoxLayout card(
+        const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary);
     // Margin on each side, zoomed, and the unzoomed space on the left and right inside it.
     static double margin(double zoom) { return 6 * zoom; }
     static constexpr double sidePadding = 5;

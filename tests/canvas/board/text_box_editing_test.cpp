@@ -207,3 +207,24 @@ TEST_F(TextBoxEditing, TheEditorsTextSitsWhereTheIdleTextWas)
         EXPECT_EQ(editor()->font().pointSizeF() * editor()->logicalDpiY() / 72.0, 18 * zoom);
     }
 }
+
+TEST_F(TextBoxEditing, ATextCardEditsInItsOwnEditor)
+{
+    CanvasItem card = textBox(100, 100, QStringLiteral("card"), 260, 160);
+    card.fill.reset();
+    store.setItems({card});
+    settle();
+    store.setEditingID(card.id);
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("card"));
+    EXPECT_TRUE(editor()->placeholderText().isEmpty());
+    EXPECT_DOUBLE_EQ(editor()->font().pointSizeF() * editor()->logicalDpiY() / 72.0, 14);
+    QTest::keyClicks(editor(), QStringLiteral(" text"));
+    saveShot(QStringLiteral("text_card_editing.png"));
+    store.setEditingID(std::nullopt);
+    settle();
+    EXPECT_EQ(store.items()[0].text, QStringLiteral("card text"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Text"));
+    EXPECT_EQ(typings, 1);
+}
