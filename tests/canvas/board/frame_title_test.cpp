@@ -78,9 +78,19 @@ TEST_F(FrameTitle, TheBandAtZoomHalfAndTheFills)
     EXPECT_NEAR(FrameContent::fill(frame, Qt::black).alphaF(), 0.14, 0.005);
     EXPECT_EQ(FrameContent::fill(frame, Qt::black).rgb(), fillColor(frame.color)->rgb());
 
-    store.setItems({frame, CanvasTest::frame(700, 100, 200, 150)});
+    CanvasItem link;
+    link.id = QUuid::createUuid();
+    link.kind = QStringLiteral("link");
+    link.url = QStringLiteral("https://www.example.com/a/page");
+    link.linkTitle
+        = QStringLiteral("A page with a title long enough to need a second line and then some more");
+    link.x = 1400;
+    link.y = 100;
+    link.width = 280;
+    link.height = 300;
+    store.setItems({frame, CanvasTest::frame(700, 100, 200, 150), link});
     settle();
     const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
     QDir().mkpath(folder);
-    EXPECT_TRUE(board()->grab().save(folder + QStringLiteral("/frames_zoom_half.png")));
+    EXPECT_TRUE(board()->grab().save(folder + QStringLiteral("/frames_and_link_zoom_half.png")));
 }
