@@ -12,22 +12,26 @@ EditController::EditController(CanvasStore *store, QObject *parent)
 
 void EditController::setEditText(const QUuid &id, const QString &text)
 {
-    if (!m_store || m_editingID != id || m_store->editingID() != id || text == m_editText)
-        return;
-    if (!typed(id) && m_store->onTyping)
-        m_store->onTyping();
-    m_editText = text;
-    m_store->draftText.insert(id, text);
+    if (m_store)
+        record(id, text, m_editText, m_store->draftText);
 }
 
 void EditController::setEditTitle(const QUuid &id, const QString &title)
 {
-    if (!m_store || m_editingID != id || m_store->editingID() != id || title == m_editTitle)
+    if (m_store)
+        record(id, title, m_editTitle, m_store->draftTitle);
+}
+
+void EditController::record(
+    const QUuid &id, const QString &value, QString &field, QHash<QUuid, QString> &drafts)
+{
+    if (m_editingID != id || m_store->editingID() != id || value == field)
         return;
+    // Only the first change of an edit marks the document.
     if (!typed(id) && m_store->onTyping)
         m_store->onTyping();
-    m_editTitle = title;
-    m_store->draftTitle.insert(id, title);
+    field = value;
+    drafts.insert(id, value);
 }
 
 bool EditController::typed(const QUuid &id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,7 @@ Q_SIGNALS:
 private:
     void storeChanged();
     void commitOnEditEnd(const QUuid &id, const QString &text, const QString &title);
+    void record(const QUuid &id, const QString &value, QString &field, QHash<QUuid, QString> &drafts);
     bool typed(const QUuid &id) const;
 
     QPointer<CanvasStore> m_store;
