@@ -228,3 +228,21 @@ TEST_F(TextBoxEditing, ATextCardEditsInItsOwnEditor)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Edit Text"));
     EXPECT_EQ(typings, 1);
 }
+
+TEST_F(TextBoxEditing, TheEditorFollowsZoomAndPan)
+{
+    const CanvasItem box = textBox(100, 100, QStringLiteral("follow"));
+    store.setItems({box});
+    store.setEditingID(box.id);
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("!"));
+    viewport.setZoom(2);
+    viewport.setPan(QSizeF(-50, 30));
+    settle();
+    ASSERT_NE(editor(), nullptr) << "the editor stays while the view moves";
+    EXPECT_EQ(editor()->geometry(), viewport.view().toView(box.rect()).toAlignedRect());
+    EXPECT_DOUBLE_EQ(editor()->font().pointSizeF() * editor()->logicalDpiY() / 72.0, 36);
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("follow!"));
+    EXPECT_EQ(store.draftText.value(box.id), QStringLiteral("follow!"));
+}
