@@ -59,6 +59,8 @@ const QHash<QString, QString> &table()
         {QStringLiteral("textformat"), QStringLiteral("text_fields")},
         {QStringLiteral("xmark"), QStringLiteral("close")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("cancel")},
+        {QStringLiteral("rectangle.topthird.inset.filled"), QStringLiteral("toolbar")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("grid_view")},
     };
     return ligatures;
 }

@@ -1,0 +1,138 @@
+#include "canvas/board/overlay_hosts.h"
+
+#include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_view.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/board/empty_state.h"
+#include "canvas/board/overlay_capsule.h"
+#include "canvas/board/zoom_pill.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/model/canvas_store.h"
+#include "ui/bar_button.h"
+#include "ui/busy_spinner.h"
+#include "ui/hover_name.h"
+#include "ui/key_sequence_text.h"
+#include "ui/text_styles.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+QLabel *pillText(const QString &text, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(systemFont(12, QFont::Medium));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A row 32 pt tall with 14 pt either side, as the notice and export pills are.
+QWidget *pillRow(const QList<QWidget *> &parts)
+{
+    auto *row = new QWidget;
+    row->setFixedHeight(32);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(14, 0, 14, 0);
+    layout->setSpacing(8);
+    for (QWidget *part : parts)
+        layout->addWidget(part, 0, Qt::AlignVCenter);
+    return row;
+}
+
+// Takes every click on the board while presenting: each one shows the next slide.
+class PresentingCatcher : public QWidget
+{
+public:
+    PresentingCatcher(CanvasViewport *viewport, QWidget *parent)
+        : QWidget(parent)
+        , m_viewport(viewport)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_viewport)
+            m_viewport->stepPresentation(1);
+        event->accept();
+    }
+
+private:
+    QPointer<CanvasViewport> m_viewport;
+};
+
+QWidget *zoomPill(CanvasView &view)
+{
+    return new OverlayCapsule(new ZoomPill(view.viewport(), view.store()));
+}
+
+QWidget *noticePill(CanvasView &view)
+{
+    auto *text = pillText(view.viewport()->notice().value_or(QString()));
+    // The notice may change while shown.
+    QObject::connect(view.viewport(), &CanvasViewport::changed, text, [text, viewport = view.viewport()] {
+        if (viewport->notice())
+            text->setText(*viewport->notice());
+    });
+    return new OverlayCapsule(pillRow({text}));
+}
+
+QWidget *exportingPill(CanvasView &)
+{
+    return new OverlayCapsule(pillRow({new BusySpinner(16), pillText(QStringLiteral("Exporting…"))}));
+}
+
+QWidget *focusHint(CanvasView &)
+{
+    QLabel *text = pillText(focusHintText());
+    text->setContentsMargins(14, 8, 14, 8);
+    auto *hint = new OverlayCapsule(text);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return hint;
+}
+
+QWidget *showControlsButton(CanvasView &view)
+{
+    QAbstractButton *button = symbolButtonLabel(QStringLiteral("rectangle.topthird.inset.filled"),
+        withKeys(QStringLiteral("Show Controls"), Qt::CTRL | Qt::Key_Backslash), QFont::Medium, 32, 13);
+    HoverName::attach(button, button->accessibleName());
+    button->setCursor(Qt::ArrowCursor);
+    QObject::connect(button, &QAbstractButton::clicked, button, [viewport = QPointer(view.viewport())] {
+        if (!viewport)
+            return;
+        if (viewport->presenting())
+            viewport->stopPresenting();
+        else
+            viewport->setFocus(false, false);
+    });
+    auto *capsule = new OverlayCapsule(button, SurfaceShape::circle());
+    capsule->setProperty(HoverName::edgeProperty, int(Qt::AlignRight));
+    return capsule;
+}
+
+} // namespace
+
+QString focusHintText()
+{
+    return QStringLiteral("Point to the top-right corner or press ")
+        + keySequenceText(Qt::CTRL | Qt::Key_Backslash) + QStringLiteral(" to show controls");
+}
+
+void installOverlayHosts(CanvasView &view)
+{
+    auto *empty = new EmptyState(view.store(), view.viewport(), view.board());
+    QObject::connect(view.board(), &BoardWidget::updated, empty, &EmptyState::refresh);
+
+    using Slot = OverlaySlot;
+    const auto capsule = OverlayCapsule::insetsFor;
+    view.setOverlay(Slot::ZoomPill, {zoomPill, capsule(OverlayInsets::zoomPill)});
+    view.setOverlay(Slot::PresentingCatcher,
+        {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
+    view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});
+    view.setOverlay(Slot::Exporting, {exportingPill, capsule(OverlayInsets::topPill)});
+    view.setOverlay(Slot::FocusHint, {focusHint, capsule(OverlayInsets::focusHint)});
+    view.setOverlay(Slot::ShowControls, {showControlsButton, capsule(OverlayInsets::showControls)});
+}

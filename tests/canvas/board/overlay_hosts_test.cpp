@@ -1,0 +1,180 @@
+#include "board_test_support.h"
+
+#include "canvas/board/empty_state.h"
+#include "canvas/board/overlay_capsule.h"
+#include "canvas/board/overlay_hosts.h"
+#include "canvas/board/zoom_pill.h"
+#include "history/shortcut.h"
+#include "platform/key_positions.h"
+#include "ui/busy_spinner.h"
+#include "ui/glass_surface.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+using namespace BoardTest;
+
+namespace {
+
+class OverlayHosts : public BoardFixture
+{
+protected:
+    OverlayHosts() { viewport.setSize(QSizeF(view->size())); }
+
+    EmptyState *emptyState() const { return board()->findChild<EmptyState *>(); }
+    QRect surfaceIn(OverlaySlot slot) const
+    {
+        QWidget *overlay = view->overlay(slot);
+        if (!overlay)
+            return {};
+        auto *surface = overlay->findChild<GlassSurface *>();
+        return QRect(surface->mapTo(view, QPoint(0, 0)), surface->size());
+    }
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void saveShot(const QString &name)
+    {
+        settle();
+        const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(view->grab().toImage().save(folder + QLatin1Char('/') + name));
+    }
+};
+
+} // namespace
+
+TEST(OverlayRules, ZoomPercentRoundsHalvesUp)
+{
+    const QList<std::pair<double, QString>> cases {{0.333, QStringLiteral("33%")}, {0.995, QStringLiteral("100%")},
+        {1.25, QStringLiteral("125%")}, {0.2, QStringLiteral("20%")}, {0.125, QStringLiteral("13%")}};
+    for (const auto &[zoom, text] : cases)
+        EXPECT_EQ(zoomPercentText(zoom), text) << zoom;
+}
+
+TEST(OverlayRules, HintsNameTheKeysPressedOnLinux)
+{
+    EXPECT_EQ(focusHintText(), QStringLiteral("Point to the top-right corner or press Ctrl+\\ to show controls"));
+    EXPECT_EQ(emptyStateMessage(QStringLiteral("Alt+Shift+V")),
+        QStringLiteral("Take a screenshot and press Alt+Shift+V, or press Ctrl+V here."));
+}
+
+TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
+{
+    const QRect board = view->rect();
+    const QRect zoom = surfaceIn(OverlaySlot::ZoomPill);
+    EXPECT_EQ(board.right() - zoom.right(), 14);
+    EXPECT_EQ(board.bottom() - zoom.bottom(), 14);
+    EXPECT_EQ(zoom.height(), 30);
+
+    viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
+    settle();
+    const QRect notice = surfaceIn(OverlaySlot::Notice);
+    EXPECT_EQ(notice.top(), 60);
+    EXPECT_EQ(notice.height(), 32);
+    EXPECT_NEAR(notice.center().x(), board.center().x(), 1);
+
+    viewport.setExporting(true);
+    settle();
+    EXPECT_EQ(surfaceIn(OverlaySlot::Exporting).top(), 60);
+    auto *spinner = view->overlay(OverlaySlot::Exporting)->findChild<BusySpinner *>();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->turning());
+    viewport.setExporting(false);
+    settle();
+    EXPECT_FALSE(view->overlay(OverlaySlot::Exporting));
+}
+
+TEST_F(OverlayHosts, ZoomPillStepsClampsAndSaves)
+{
+    auto *pill = view->overlay(OverlaySlot::ZoomPill)->findChild<ZoomPill *>();
+    ASSERT_TRUE(pill);
+    click(pill->zoomInButton());
+    EXPECT_DOUBLE_EQ(viewport.zoom(), 1.25);
+    EXPECT_EQ(pill->percentButton()->text(), QStringLiteral("125%"));
+    EXPECT_TRUE(boardJson().contains(QStringLiteral("1.25")));
+
+    viewport.setZoom(0.2);
+    QFile::remove(dir.path() + QStringLiteral("/board.json"));
+    click(pill->zoomOutButton());
+    EXPECT_DOUBLE_EQ(viewport.zoom(), 0.2);
+    EXPECT_TRUE(boardJson().contains(QStringLiteral("0.2"))) << "written again when clamped";
+
+    viewport.setZoom(2.5);
+    viewport.setPan(QSizeF(40, -30));
+    click(pill->percentButton());
+    EXPECT_DOUBLE_EQ(viewport.zoom(), 1);
+    EXPECT_EQ(viewport.pan(), QSizeF(0, 0));
+    EXPECT_EQ(store.meta.zoom, 1.0);
+    EXPECT_EQ(store.meta.panX, 0.0);
+}
+
+TEST_F(OverlayHosts, EmptyStateFollowsTheItemsAndTheShortcut)
+{
+    ASSERT_TRUE(emptyState());
+    EXPECT_TRUE(emptyState()->isVisible());
+    EXPECT_TRUE(emptyState()->message().contains(QStringLiteral("Alt+Shift+V")));
+
+    const CanvasItem first = CanvasTest::note(0, 0);
+    store.setItems({first});
+    settle();
+    EXPECT_FALSE(emptyState()->isVisible());
+
+    ASSERT_TRUE(Shortcut::save(Shortcut {40, CarbonModifier::controlKey | CarbonModifier::optionKey, QStringLiteral("⌃⌥K")}, Shortcut::Slot::Canvas));
+    store.setItems({});
+    settle();
+    EXPECT_TRUE(emptyState()->isVisible());
+    EXPECT_EQ(emptyState()->message(), emptyStateMessage(QStringLiteral("Ctrl+Alt+K")));
+
+    click(emptyState()->exploreButton());
+    EXPECT_TRUE(viewport.showingTemplates());
+    EXPECT_EQ(viewport.templateFocus(), 0);
+    EXPECT_FALSE(viewport.templateInspecting());
+}
+
+TEST_F(OverlayHosts, PresentingClicksAdvanceAndShowControlsEnds)
+{
+    store.setItems({CanvasTest::frame(0, 0, 400, 300), CanvasTest::frame(600, 0, 400, 300),
+        CanvasTest::frame(1200, 0, 400, 300)});
+    settle();
+    viewport.startPresenting();
+    settle();
+    QWidget *catcher = view->overlay(OverlaySlot::PresentingCatcher);
+    ASSERT_TRUE(catcher);
+    const int start = viewport.presentIndex();
+    click(catcher);
+    EXPECT_EQ(viewport.presentIndex(), start + 1);
+
+    viewport.peek(2, false, 2);
+    fake.fakeMainQueue.advance(1);
+    settle();
+    ASSERT_TRUE(viewport.peeking());
+    auto *button = view->overlay(OverlaySlot::ShowControls)->findChild<QAbstractButton *>();
+    ASSERT_TRUE(button);
+    click(button);
+    EXPECT_FALSE(viewport.presenting());
+}
+
+TEST_F(OverlayHosts, Screenshots)
+{
+    saveShot(QStringLiteral("overlay-empty-dark.png"));
+    store.setLight(true);
+    saveShot(QStringLiteral("overlay-empty-light.png"));
+    store.setLight(false);
+    store.setItems({CanvasTest::note(120, 160, 220, 160)});
+    viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
+    viewport.setZoom(1.25);
+    saveShot(QStringLiteral("overlay-notice-zoom.png"));
+    viewport.setExporting(true);
+    saveShot(QStringLiteral("overlay-exporting.png"));
+    viewport.setExporting(false);
+    viewport.setFocus(true, false);
+    fake.fakeMainQueue.advance(1);
+    settle();
+    ASSERT_TRUE(view->overlay(OverlaySlot::FocusHint));
+    // The pills leave with a real fade.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->findChild<ZoomPill *>(); }, 2000));
+    viewport.peek(2, false, 2);
+    fake.fakeMainQueue.advance(1);
+    saveShot(QStringLiteral("overlay-focus-hint.png"));
+}
