@@ -61,6 +61,8 @@ const QHash<QString, QString> &table()
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("cancel")},
         {QStringLiteral("rectangle.topthird.inset.filled"), QStringLiteral("toolbar")},
         {QStringLiteral("square.grid.2x2"), QStringLiteral("grid_view")},
+        {QStringLiteral("note.text"), QStringLiteral("sticky_note_2")},
+        {QStringLiteral("rectangle.dashed"), QStringLiteral("crop_free")},
     };
     return ligatures;
 }

@@ -1,6 +1,7 @@
 #include "canvas/board/overlay_hosts.h"
 
 #include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/empty_state.h"
@@ -129,6 +130,9 @@ void installOverlayHosts(CanvasView &view)
     using Slot = OverlaySlot;
     const auto capsule = OverlayCapsule::insetsFor;
     view.setOverlay(Slot::ZoomPill, {zoomPill, capsule(OverlayInsets::zoomPill)});
+    view.setOverlay(Slot::ToolsPill,
+        {[](CanvasView &v) { return new OverlayCapsule(new CanvasToolsPill(v.store(), v.viewport())); },
+            capsule(OverlayInsets::toolsPill)});
     view.setOverlay(Slot::PresentingCatcher,
         {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
     view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});

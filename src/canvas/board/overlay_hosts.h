@@ -14,6 +14,7 @@ void installOverlayHosts(CanvasView &view);
 // Surface insets from the board's edges (left, top, right, bottom), by slot.
 namespace OverlayInsets {
 inline const QMargins zoomPill {14, 14, 14, 14};
+inline const QMargins toolsPill {14, 14, 14, 14};
 inline const QMargins topPill {0, 60, 0, 0};
 inline const QMargins focusHint {0, 0, 0, 18};
 inline const QMargins showControls {10, 10, 10, 10};

@@ -1,11 +1,13 @@
 #include "board_test_support.h"
 
+#include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/empty_state.h"
 #include "canvas/board/overlay_capsule.h"
 #include "canvas/board/overlay_hosts.h"
 #include "canvas/board/zoom_pill.h"
 #include "history/shortcut.h"
 #include "platform/key_positions.h"
+#include "platform/undo_manager.h"
 #include "ui/busy_spinner.h"
 #include "ui/glass_surface.h"
 
@@ -21,7 +23,11 @@ namespace {
 class OverlayHosts : public BoardFixture
 {
 protected:
-    OverlayHosts() { viewport.setSize(QSizeF(view->size())); }
+    OverlayHosts()
+    {
+        viewport.setSize(QSizeF(view->size()));
+        store.setUndoManager(&undo);
+    }
 
     EmptyState *emptyState() const { return board()->findChild<EmptyState *>(); }
     QRect surfaceIn(OverlaySlot slot) const
@@ -32,6 +38,7 @@ protected:
         auto *surface = overlay->findChild<GlassSurface *>();
         return QRect(surface->mapTo(view, QPoint(0, 0)), surface->size());
     }
+    UndoManager undo;
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
     void saveShot(const QString &name)
     {
@@ -177,4 +184,53 @@ TEST_F(OverlayHosts, Screenshots)
     viewport.peek(2, false, 2);
     fake.fakeMainQueue.advance(1);
     saveShot(QStringLiteral("overlay-focus-hint.png"));
+}
+
+TEST_F(OverlayHosts, ToolsPillAddsAfterEndingModes)
+{
+    auto *pill = view->findChild<CanvasToolsPill *>();
+    ASSERT_TRUE(pill);
+    const QList<QAbstractButton *> buttons = pill->buttons();
+    ASSERT_EQ(buttons.size(), 6);
+    EXPECT_EQ(buttons[0]->accessibleName(), QStringLiteral("Sticky note (Ctrl+Alt+N)"));
+    EXPECT_EQ(buttons[4]->accessibleName(), QStringLiteral("Undo (Ctrl+Z)"));
+    EXPECT_EQ(buttons[5]->accessibleName(), QStringLiteral("Redo (Ctrl+Shift+Z)"));
+
+    // Undo and redo with nothing to step through change nothing.
+    click(buttons[4]);
+    click(buttons[5]);
+    EXPECT_TRUE(store.items().isEmpty());
+
+    viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
+    click(buttons[0]);
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {store.items().first().id});
+    EXPECT_FALSE(viewport.drawTool());
+    click(buttons[4]);
+    EXPECT_TRUE(store.items().isEmpty()) << "undo right after a note removes it";
+    click(buttons[5]);
+    EXPECT_EQ(store.items().size(), 1);
+
+    // The dorel is always a new empty frame: the selection is ended first.
+    const QUuid note = store.items().first().id;
+    store.setSelectedIDs({note});
+    click(buttons[1]);
+    ASSERT_EQ(store.items().size(), 2);
+    const CanvasItem frame = store.items().first().id == note ? store.items().last() : store.items().first();
+    EXPECT_EQ(frame.kind, QStringLiteral("frame"));
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {frame.id});
+
+    viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
+    click(buttons[2]);
+    EXPECT_TRUE(viewport.placingText());
+    EXPECT_FALSE(viewport.drawTool());
+    EXPECT_TRUE(buttons[2]->isChecked());
+    click(buttons[2]);
+    EXPECT_FALSE(viewport.placingText());
+    EXPECT_FALSE(buttons[2]->isChecked());
+
+    click(buttons[2]);
+    click(buttons[3]);
+    EXPECT_FALSE(viewport.placingText());
+    EXPECT_TRUE(viewport.addingLink());
 }
