@@ -1,5 +1,6 @@
 #include "canvas/board/overlay_hosts.h"
 
+#include "canvas/board/add_link_card.h"
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/canvas_view.h"
@@ -133,6 +134,8 @@ void installOverlayHosts(CanvasView &view)
     view.setOverlay(Slot::ToolsPill,
         {[](CanvasView &v) { return new OverlayCapsule(new CanvasToolsPill(v.store(), v.viewport())); },
             capsule(OverlayInsets::toolsPill)});
+    view.setOverlay(Slot::LinkEntry,
+        {[](CanvasView &v) { return new LinkCardBackdrop(v.store(), v.viewport(), &v); }, {}});
     view.setOverlay(Slot::PresentingCatcher,
         {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
     view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});

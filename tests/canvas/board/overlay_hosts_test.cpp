@@ -1,5 +1,6 @@
 #include "board_test_support.h"
 
+#include "canvas/board/add_link_card.h"
 #include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/empty_state.h"
 #include "canvas/board/overlay_capsule.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace BoardTest;
@@ -233,4 +235,65 @@ TEST_F(OverlayHosts, ToolsPillAddsAfterEndingModes)
     click(buttons[3]);
     EXPECT_FALSE(viewport.placingText());
     EXPECT_TRUE(viewport.addingLink());
+}
+
+TEST(OverlayRules, LinkCardPrefillAndSubmit)
+{
+    const QList<std::pair<std::optional<QString>, QString>> prefills {
+        {QStringLiteral("  https://example.org/a \n"), QStringLiteral("https://example.org/a")},
+        {QStringLiteral("HTTP://EXAMPLE.ORG"), QString()},
+        {QStringLiteral("just words"), QString()},
+        {std::nullopt, QString()},
+    };
+    for (const auto &[pasteboard, expected] : prefills)
+        EXPECT_EQ(linkPrefill(pasteboard), expected) << pasteboard.value_or(QStringLiteral("(none)")).toStdString();
+
+    const QList<std::pair<QString, std::optional<QString>>> submits {
+        {QStringLiteral(" example.org\n"), QStringLiteral("https://example.org")},
+        {QStringLiteral("HTTP://EXAMPLE.ORG/x"), QStringLiteral("http://example.org/x")},
+        {QStringLiteral("ftp://example.org"), std::nullopt},
+        {QStringLiteral("https://"), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("   "), std::nullopt},
+    };
+    for (const auto &[text, expected] : submits) {
+        const std::optional<QUrl> url = linkToAdd(text);
+        EXPECT_EQ(url ? std::optional(url->toString()) : std::nullopt, expected) << text.toStdString();
+    }
+}
+
+TEST_F(OverlayHosts, LinkCardAddsCancelsAndClosesFromItsBackdrop)
+{
+    fake.fakePasteboard.setString(QStringLiteral(" https://example.org/page\n"));
+    viewport.setAddingLink(true);
+    settle();
+    auto *backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->geometry(), view->rect());
+    EXPECT_EQ(backdrop->card()->field()->text(), QStringLiteral("https://example.org/page"));
+    EXPECT_EQ(view->window()->focusWidget(), backdrop->card()->field());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !backdrop->graphicsEffect(); }, 2000));
+    saveShot(QStringLiteral("overlay-link-card.png"));
+
+    QTest::keyClick(backdrop->card()->field(), Qt::Key_Return);
+    EXPECT_FALSE(viewport.addingLink());
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().first().kind, QStringLiteral("link"));
+    settle();
+
+    viewport.setAddingLink(true);
+    settle();
+    backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+    ASSERT_TRUE(backdrop);
+    QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(viewport.addingLink());
+
+    viewport.setAddingLink(true);
+    settle();
+    backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+    for (QAbstractButton *button : backdrop->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("Cancel"))
+            click(button);
+    EXPECT_FALSE(viewport.addingLink());
+    EXPECT_EQ(store.items().size(), 1);
 }
