@@ -6,7 +6,9 @@
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/empty_state.h"
+#include "canvas/board/multi_select_bar.h"
 #include "canvas/board/overlay_capsule.h"
+#include "canvas/board/present_counter.h"
 #include "canvas/board/zoom_pill.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
@@ -19,6 +21,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 
 namespace {
@@ -65,6 +68,53 @@ protected:
 private:
     QPointer<CanvasViewport> m_viewport;
 };
+
+// Keeps a bottom-centred capsule 62 pt above the bottom edge on a narrow board, where the
+// corner pills would cover it, and 16 pt otherwise. The space below it takes no clicks.
+class NarrowLift : public QObject
+{
+public:
+    NarrowLift(OverlayCapsule *capsule, QWidget *board)
+        : QObject(capsule)
+        , m_capsule(capsule)
+    {
+        board->installEventFilter(this);
+        capsule->installEventFilter(this);
+        apply(board->width());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Resize)
+            return false;
+        if (watched == m_capsule)
+            m_capsule->setMask(QRect(0, 0, m_capsule->width(), m_capsule->height() - m_lift));
+        else
+            apply(static_cast<QWidget *>(watched)->width());
+        return false;
+    }
+
+private:
+    void apply(int boardWidth)
+    {
+        m_lift = bottomPillOffset(boardWidth) - OverlayInsets::bottomBar.bottom();
+        QMargins margins = m_capsule->layout()->contentsMargins();
+        margins.setBottom(OverlayCapsule::reach + m_lift);
+        m_capsule->layout()->setContentsMargins(margins);
+        m_capsule->adjustSize();
+    }
+
+    OverlayCapsule *m_capsule;
+    int m_lift = 0;
+};
+
+QWidget *liftedCapsule(QWidget *content, CanvasView &view)
+{
+    auto *capsule = new OverlayCapsule(content);
+    new NarrowLift(capsule, &view);
+    return capsule;
+}
 
 QWidget *zoomPill(CanvasView &view)
 {
@@ -117,6 +167,11 @@ QWidget *showControlsButton(CanvasView &view)
 
 } // namespace
 
+int bottomPillOffset(int boardWidth)
+{
+    return boardWidth < 640 ? 62 : 16;
+}
+
 QString focusHintText()
 {
     return QStringLiteral("Point to the top-right corner or press ")
@@ -134,12 +189,18 @@ void installOverlayHosts(CanvasView &view)
     view.setOverlay(Slot::ToolsPill,
         {[](CanvasView &v) { return new OverlayCapsule(new CanvasToolsPill(v.store(), v.viewport())); },
             capsule(OverlayInsets::toolsPill)});
+    view.setOverlay(Slot::MultiSelectBar,
+        {[](CanvasView &v) { return liftedCapsule(new MultiSelectBar(v.store(), v.viewport()), v); },
+            capsule(OverlayInsets::bottomBar)});
     view.setOverlay(Slot::LinkEntry,
         {[](CanvasView &v) { return new LinkCardBackdrop(v.store(), v.viewport(), &v); }, {}});
     view.setOverlay(Slot::PresentingCatcher,
         {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
     view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});
     view.setOverlay(Slot::Exporting, {exportingPill, capsule(OverlayInsets::topPill)});
+    view.setOverlay(Slot::PresentCounter,
+        {[](CanvasView &v) { return new OverlayCapsule(new PresentCounter(v.viewport())); },
+            capsule(OverlayInsets::bottomBar)});
     view.setOverlay(Slot::FocusHint, {focusHint, capsule(OverlayInsets::focusHint)});
     view.setOverlay(Slot::ShowControls, {showControlsButton, capsule(OverlayInsets::showControls)});
 }

@@ -3,6 +3,8 @@
 #include "canvas/board/add_link_card.h"
 #include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/empty_state.h"
+#include "canvas/board/multi_select_bar.h"
+#include "canvas/board/present_counter.h"
 #include "canvas/board/overlay_capsule.h"
 #include "canvas/board/overlay_hosts.h"
 #include "canvas/board/zoom_pill.h"
@@ -296,4 +298,80 @@ TEST_F(OverlayHosts, LinkCardAddsCancelsAndClosesFromItsBackdrop)
             click(button);
     EXPECT_FALSE(viewport.addingLink());
     EXPECT_EQ(store.items().size(), 1);
+}
+
+TEST(OverlayRules, MultiSelectChoicesAndCounterText)
+{
+    const CanvasItem a = CanvasTest::note(0, 0);
+    const CanvasItem b = CanvasTest::note(200, 0);
+    const CanvasItem c = CanvasTest::note(400, 0);
+    const CanvasItem arrow = CanvasTest::arrow(a, b);
+    struct Case
+    {
+        const char *name;
+        QList<CanvasItem> items;
+        QSet<QUuid> selected;
+        bool oneGroup;
+        MultiSelectChoices expected;
+    };
+    const QList<Case> cases {
+        {"two notes connect in drawing order", {b, a}, {a.id, b.id}, false, {std::pair(b.id, a.id), false}},
+        {"an arrow is not connectable", {a, b, arrow}, {a.id, b.id, arrow.id}, false, {std::pair(a.id, b.id), false}},
+        {"three notes do not connect", {a, b, c}, {a.id, b.id, c.id}, false, {std::nullopt, false}},
+        {"one group ungroups", {a, b, c}, {a.id, b.id, c.id}, true, {std::nullopt, true}},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(multiSelectChoices(k.items, k.selected, k.oneGroup), k.expected) << k.name;
+
+    EXPECT_EQ(presentCounterText(2, 4), QStringLiteral("3 of 4"));
+    EXPECT_EQ(presentCounterText(0, 5), QStringLiteral("1 of 5"));
+}
+
+TEST_F(OverlayHosts, MultiSelectBarSitsAboveTheCornerPillsWhenNarrow)
+{
+    const CanvasItem a = CanvasTest::note(300, 200);
+    const CanvasItem b = CanvasTest::note(100, 200);
+    store.setItems({b, a});
+    store.setSelectedIDs({a.id, b.id});
+    settle();
+    for (const auto &[width, offset] : QList<std::pair<int, int>> {{600, 62}, {700, 16}}) {
+        view->resize(width, 500);
+        settle();
+        const QRect bar = surfaceIn(OverlaySlot::MultiSelectBar);
+        EXPECT_EQ(view->height() - 1 - bar.bottom(), offset) << width;
+        EXPECT_EQ(bar.height(), 40);
+        EXPECT_NEAR(bar.center().x(), view->width() / 2, 1);
+    }
+    saveShot(QStringLiteral("overlay-multi-select.png"));
+
+    auto *bar = view->findChild<MultiSelectBar *>();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->buttons().first()->accessibleName(), QStringLiteral("Connect with an arrow"));
+    click(bar->buttons().first());
+    const auto arrow = std::find_if(store.items().begin(), store.items().end(),
+        [](const CanvasItem &item) { return item.kind == QStringLiteral("arrow"); });
+    ASSERT_NE(arrow, store.items().end());
+    EXPECT_EQ(arrow->from, b.id);
+    EXPECT_EQ(arrow->to, a.id);
+}
+
+TEST_F(OverlayHosts, CounterClicksDoNotAdvance)
+{
+    store.setItems({CanvasTest::frame(0, 0, 400, 300), CanvasTest::frame(600, 0, 400, 300),
+        CanvasTest::frame(1200, 0, 400, 300), CanvasTest::frame(1800, 0, 400, 300)});
+    viewport.startPresenting();
+    settle();
+    auto *counter = view->findChild<PresentCounter *>();
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->text(), QStringLiteral("1 of 4"));
+    click(counter->button(QStringLiteral("Next")));
+    click(counter->button(QStringLiteral("Next")));
+    EXPECT_EQ(counter->text(), QStringLiteral("3 of 4"));
+    click(counter);
+    EXPECT_EQ(viewport.presentIndex(), 2) << "a click on the counter itself does not advance";
+    click(counter->button(QStringLiteral("Previous")));
+    EXPECT_EQ(viewport.presentIndex(), 1);
+    saveShot(QStringLiteral("overlay-present-counter.png"));
+    click(counter->button(QStringLiteral("End (Esc)")));
+    EXPECT_FALSE(viewport.presenting());
 }
