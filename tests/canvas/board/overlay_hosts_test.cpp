@@ -47,6 +47,16 @@ protected:
     void saveShot(const QString &name)
     {
         settle();
+        board()->finishAnimation();
+        // Overlays come and go with real fades.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto children = view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+                return std::none_of(
+                    children.begin(), children.end(), [](QWidget *w) { return w->graphicsEffect(); });
+            },
+            3000));
+        settle();
         const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
         QDir().mkpath(folder);
         EXPECT_TRUE(view->grab().toImage().save(folder + QLatin1Char('/') + name));
