@@ -1,6 +1,7 @@
 #include "canvas/board/overlay_hosts.h"
 
 #include "canvas/board/add_link_card.h"
+#include "canvas/board/board_drop.h"
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/canvas_view.h"
@@ -182,6 +183,7 @@ void installOverlayHosts(CanvasView &view)
 {
     auto *empty = new EmptyState(view.store(), view.viewport(), view.board());
     QObject::connect(view.board(), &BoardWidget::updated, empty, &EmptyState::refresh);
+    new BoardDrop(view.store(), view.viewport(), view.board());
 
     using Slot = OverlaySlot;
     const auto capsule = OverlayCapsule::insetsFor;
