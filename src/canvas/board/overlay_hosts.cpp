@@ -7,12 +7,15 @@
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/empty_state.h"
+#include "canvas/board/image_zoom_pill.h"
 #include "canvas/board/multi_select_bar.h"
 #include "canvas/board/overlay_capsule.h"
 #include "canvas/board/present_counter.h"
+#include "canvas/board/viewport_animation.h"
 #include "canvas/board/zoom_pill.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
+#include "platform/reduce_motion.h"
 #include "ui/bar_button.h"
 #include "ui/busy_spinner.h"
 #include "ui/hover_name.h"
@@ -20,6 +23,8 @@
 #include "ui/text_styles.h"
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -117,6 +122,87 @@ QWidget *liftedCapsule(QWidget *content, CanvasView &view)
     return capsule;
 }
 
+// The picture pill along the bottom of the board over a 70 pt strip: pointing at the strip or
+// the pill brings a faded pill back. The pill stays present while faded out.
+class PicturePillHost : public QWidget
+{
+public:
+    static constexpr int stripHeight = 70;
+
+    PicturePillHost(CanvasViewport *viewport, QWidget *board)
+        : m_viewport(viewport)
+        , m_board(board)
+        , m_pill(new OverlayCapsule(new ImageZoomPill(viewport), SurfaceShape::capsule(), this))
+    {
+        m_shown = viewport->imagePillVisible();
+        m_opacity = new QGraphicsOpacityEffect(m_pill);
+        m_opacity->setOpacity(m_shown ? 1 : 0);
+        m_pill->setGraphicsEffect(m_opacity);
+        QObject::connect(viewport, &CanvasViewport::animating, this, [this](const ViewportAnimation &animation) {
+            if (animation.subject == ViewportAnimation::Subject::ImagePill)
+                m_fadeSeconds = animation.duration;
+        });
+        QObject::connect(viewport, &CanvasViewport::changed, this, &PicturePillHost::follow);
+        board->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int pillBottom = bottomPillOffset(m_board->width()) + m_pill->sizeHint().height()
+            - OverlayCapsule::reach;
+        return QSize(QWIDGETSIZE_MAX, std::max(stripHeight, pillBottom));
+    }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        QWidget::enterEvent(event);
+        if (m_viewport)
+            m_viewport->showImagePill();
+    }
+
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const QSize size = m_pill->sizeHint();
+        const int bottom = height() - bottomPillOffset(m_board->width()) + OverlayCapsule::reach;
+        m_pill->setGeometry(QRect(QPoint((width() - size.width()) / 2, bottom - size.height()), size));
+        // Only the strip and the pill take the pointer.
+        setMask(QRegion(0, height() - stripHeight, width(), stripHeight) + QRegion(m_pill->geometry()));
+    }
+
+    void follow()
+    {
+        if (!m_viewport || m_viewport->imagePillVisible() == m_shown)
+            return;
+        m_shown = m_viewport->imagePillVisible();
+        const double seconds = ReduceMotion::isOn() ? 0 : m_fadeSeconds;
+        auto *animation = new QVariantAnimation(this);
+        animation->setStartValue(m_opacity->opacity());
+        animation->setEndValue(m_shown ? 1.0 : 0.0);
+        animation->setDuration(int(seconds * 1000));
+        QObject::connect(animation, &QVariantAnimation::valueChanged, m_opacity,
+            [effect = m_opacity](const QVariant &value) { effect->setOpacity(value.toDouble()); });
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+    QPointer<CanvasViewport> m_viewport;
+    QWidget *m_board;
+    OverlayCapsule *m_pill;
+    QGraphicsOpacityEffect *m_opacity = nullptr;
+    bool m_shown = true;
+    double m_fadeSeconds = 0;
+};
+
 QWidget *zoomPill(CanvasView &view)
 {
     return new OverlayCapsule(new ZoomPill(view.viewport(), view.store()));
@@ -198,6 +284,7 @@ void installOverlayHosts(CanvasView &view)
         {[](CanvasView &v) { return new LinkCardBackdrop(v.store(), v.viewport(), &v); }, {}});
     view.setOverlay(Slot::PresentingCatcher,
         {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
+    view.setOverlay(Slot::ImageZoomPill, {[](CanvasView &v) { return new PicturePillHost(v.viewport(), &v); }, {}});
     view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});
     view.setOverlay(Slot::Exporting, {exportingPill, capsule(OverlayInsets::topPill)});
     view.setOverlay(Slot::PresentCounter,

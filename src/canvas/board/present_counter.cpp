@@ -4,57 +4,11 @@
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
 #include "ui/key_sequence_text.h"
-#include "ui/tabular_text.h"
+#include "ui/tabular_label.h"
 #include "ui/text_styles.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QPainter>
-
-namespace {
-
-// The counter's text in equal-width digits, at least 54 pt wide.
-class CounterText : public QWidget
-{
-public:
-    explicit CounterText(CanvasViewport *viewport)
-        : m_viewport(viewport)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(viewport, &CanvasViewport::changed, this, [this] {
-            if (m_text != text())
-                updateGeometry();
-            m_text = text();
-            update();
-        });
-        m_text = text();
-    }
-
-    QString text() const
-    {
-        return m_viewport ? presentCounterText(m_viewport->presentIndex(), m_viewport->presentCount()) : QString();
-    }
-
-    QSize sizeHint() const override
-    {
-        return QSize(std::max(54, int(std::ceil(tabularTextWidth(font(), m_text)))), 26);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setPen(palette().color(QPalette::WindowText));
-        drawTabularText(painter, QRectF(rect()), font(), m_text);
-    }
-
-private:
-    QPointer<CanvasViewport> m_viewport;
-    QString m_text;
-};
-
-} // namespace
 
 QString presentCounterText(int index, int count)
 {
@@ -82,9 +36,16 @@ PresentCounter::PresentCounter(CanvasViewport *viewport, QWidget *parent)
     };
     row->addWidget(button(QStringLiteral("chevron.left"), QStringLiteral("Previous"),
         [](CanvasViewport &v) { v.stepPresentation(-1); }));
-    auto *counter = new CounterText(viewport);
-    counter->setParent(this);
+    auto *counter = new TabularLabel(54, this);
     counter->setFont(systemFont(12, QFont::Medium));
+    const auto show = [this, counter] {
+        if (counter->text() != text()) {
+            counter->setText(text());
+            updateGeometry();
+        }
+    };
+    connect(viewport, &CanvasViewport::changed, counter, show);
+    show();
     row->addWidget(counter);
     row->addWidget(button(QStringLiteral("chevron.right"), QStringLiteral("Next"),
         [](CanvasViewport &v) { v.stepPresentation(1); }));

@@ -3,6 +3,7 @@
 #include "canvas/board/add_link_card.h"
 #include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/empty_state.h"
+#include "canvas/board/image_zoom_pill.h"
 #include "canvas/board/multi_select_bar.h"
 #include "canvas/board/present_counter.h"
 #include "canvas/board/overlay_capsule.h"
@@ -384,4 +385,26 @@ TEST_F(OverlayHosts, CounterClicksDoNotAdvance)
     saveShot(QStringLiteral("overlay-present-counter.png"));
     click(counter->button(QStringLiteral("End (Esc)")));
     EXPECT_FALSE(viewport.presenting());
+}
+
+TEST_F(OverlayHosts, PicturePillStaysWhileFadedAndClearsTheCornerPills)
+{
+    const CanvasItem picture = CanvasTest::picture(100, 100);
+    store.setItems({picture});
+    viewport.zoomToImage(picture.id);
+    settle();
+    for (const auto &[width, offset] : QList<std::pair<int, int>> {{600, 62}, {700, 16}}) {
+        view->resize(width, 500);
+        settle();
+        const QRect pill = surfaceIn(OverlaySlot::ImageZoomPill);
+        EXPECT_EQ(view->height() - 1 - pill.bottom(), offset) << width;
+        EXPECT_EQ(pill.height(), 32);
+        EXPECT_NEAR(pill.center().x(), view->width() / 2, 1);
+    }
+    viewport.setFocus(true, true);
+    viewport.showImagePill();
+    fake.fakeMainQueue.advance(3);
+    settle();
+    EXPECT_FALSE(viewport.imagePillVisible());
+    EXPECT_TRUE(view->findChild<ImageZoomPill *>()) << "still present while faded";
 }
