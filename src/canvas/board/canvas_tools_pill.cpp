@@ -117,22 +117,24 @@ CanvasToolsPill::CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, Q
             (s.*command)(v.visibleRect());
         };
     };
-    add(QStringLiteral("note.text"), withKeys(QStringLiteral("Sticky note"), Qt::CTRL | Qt::ALT | Qt::Key_N), {},
-        addIn(&CanvasStore::addNote));
+    add(QStringLiteral("note.text"), withKeys(QStringLiteral("Sticky note"), Qt::CTRL | Qt::ALT | Qt::Key_N),
+        {}, addIn(&CanvasStore::addNote));
     add(QStringLiteral("rectangle.dashed"), QStringLiteral("Dorel: what you put on it moves with it"), {},
         [](CanvasStore &s, CanvasViewport &v) {
             resetModes(s, v);
             s.addFrame(v.visibleRect());
         });
     const QPointer<CanvasViewport> view = viewport;
-    add(QStringLiteral("textformat"),
+    add(
+        QStringLiteral("textformat"),
         withKeys(QStringLiteral("Text: click anywhere to write"), Qt::CTRL | Qt::ALT | Qt::Key_T),
         [view] { return view && view->placingText(); }, toggleTextPlacing);
     add(QStringLiteral("link"), QStringLiteral("Link card"), {}, openLinkCard);
     row->addWidget(new BarDivider(this));
-    add(QStringLiteral("arrow.uturn.backward"), withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), {}, undo);
-    add(QStringLiteral("arrow.uturn.forward"), withKeys(QStringLiteral("Redo"), Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {},
-        redo);
+    add(QStringLiteral("arrow.uturn.backward"), withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), {},
+        undo);
+    add(QStringLiteral("arrow.uturn.forward"),
+        withKeys(QStringLiteral("Redo"), Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {}, redo);
     connect(viewport, &CanvasViewport::changed, this, [this] {
         for (QAbstractButton *button : m_buttons)
             static_cast<ToolButton *>(button)->refresh();

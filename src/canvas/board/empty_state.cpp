@@ -49,8 +49,8 @@ protected:
         SymbolImages::draw(painter, symbol, QStringLiteral("square.grid.2x2"), symbolSide * 1.25, colour);
         painter.setPen(colour);
         painter.setFont(m_button->font());
-        painter.drawText(
-            QRectF(symbol.right() + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_button->text());
+        painter.drawText(QRectF(symbol.right() + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+            m_button->text());
     }
 
 private:
@@ -81,7 +81,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override { m_surface->setGeometry(rect()); }
-    void paintEvent(QPaintEvent *) override {}
+    void paintEvent(QPaintEvent *) override { }
 
 private:
     ExploreLabel *m_label = nullptr;
@@ -141,7 +141,8 @@ void EmptyState::refresh()
         m_message->setText(emptyStateMessage(Shortcut::load(Shortcut::Slot::Canvas).text()));
         const QWidget *board = parentWidget();
         const QSize size = sizeHint().boundedTo(board->size());
-        setGeometry(QRect(QPoint((board->width() - size.width()) / 2, (board->height() - size.height()) / 2), size));
+        setGeometry(
+            QRect(QPoint((board->width() - size.width()) / 2, (board->height() - size.height()) / 2), size));
     }
     setVisible(empty);
 }

@@ -9,7 +9,8 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 
-MultiSelectChoices multiSelectChoices(const QList<CanvasItem> &items, const QSet<QUuid> &selected, bool oneGroup)
+MultiSelectChoices multiSelectChoices(
+    const QList<CanvasItem> &items, const QSet<QUuid> &selected, bool oneGroup)
 {
     QList<QUuid> connectable;
     for (const CanvasItem &item : items) {
@@ -55,10 +56,13 @@ void MultiSelectBar::rebuild()
     const QPointer<CanvasStore> store = m_store;
     const auto add = [this, store](const QString &symbol, const QString &help, std::optional<QColor> tint,
                          std::function<void(CanvasStore &)> action) {
-        layout()->addWidget(new BarButton(symbol, help, tint, [store, action = std::move(action)] {
-            if (store)
-                action(*store);
-        }, this));
+        layout()->addWidget(new BarButton(
+            symbol, help, tint,
+            [store, action = std::move(action)] {
+                if (store)
+                    action(*store);
+            },
+            this));
     };
     if (const auto pair = choices.connect) {
         add(QStringLiteral("arrow.right"), QStringLiteral("Connect with an arrow"), std::nullopt,
@@ -80,7 +84,8 @@ void MultiSelectBar::rebuild()
             if (viewport)
                 s.addFrame(viewport->visibleRect());
         });
-    add(QStringLiteral("trash"), QStringLiteral("Delete"), QColor(255, 69, 58), [](CanvasStore &s) { s.deleteSelection(); });
+    add(QStringLiteral("trash"), QStringLiteral("Delete"), QColor(255, 69, 58),
+        [](CanvasStore &s) { s.deleteSelection(); });
     adjustSize();
     updateGeometry();
 }

@@ -21,7 +21,8 @@ struct MultiSelectChoices
 
     bool operator==(const MultiSelectChoices &) const = default;
 };
-MultiSelectChoices multiSelectChoices(const QList<CanvasItem> &items, const QSet<QUuid> &selected, bool oneGroup);
+MultiSelectChoices multiSelectChoices(
+    const QList<CanvasItem> &items, const QSet<QUuid> &selected, bool oneGroup);
 
 // The bar over a selection of two or more items: connect, tidy up, group or ungroup, put on
 // a dorel and delete.

@@ -18,8 +18,8 @@ public:
     static constexpr CardShadow shadow {true, 0.15, 8, 2};
     static constexpr int reach = 14; // shadow.reach(), rounded up
 
-    OverlayCapsule(QWidget *content, const SurfaceShape &shape = SurfaceShape::capsule(),
-        QWidget *parent = nullptr);
+    OverlayCapsule(
+        QWidget *content, const SurfaceShape &shape = SurfaceShape::capsule(), QWidget *parent = nullptr);
 
     GlassSurface *surface() const { return m_surface; }
     // The insets of the visible surface from the board's edges as the widget's insets.

@@ -24,11 +24,11 @@
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
-#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -138,18 +138,19 @@ public:
         m_opacity = new QGraphicsOpacityEffect(m_pill);
         m_opacity->setOpacity(m_shown ? 1 : 0);
         m_pill->setGraphicsEffect(m_opacity);
-        QObject::connect(viewport, &CanvasViewport::animating, this, [this](const ViewportAnimation &animation) {
-            if (animation.subject == ViewportAnimation::Subject::ImagePill)
-                m_fadeSeconds = animation.duration;
-        });
+        QObject::connect(
+            viewport, &CanvasViewport::animating, this, [this](const ViewportAnimation &animation) {
+                if (animation.subject == ViewportAnimation::Subject::ImagePill)
+                    m_fadeSeconds = animation.duration;
+            });
         QObject::connect(viewport, &CanvasViewport::changed, this, &PicturePillHost::follow);
         board->installEventFilter(this);
     }
 
     QSize sizeHint() const override
     {
-        const int pillBottom = bottomPillOffset(m_board->width()) + m_pill->sizeHint().height()
-            - OverlayCapsule::reach;
+        const int pillBottom
+            = bottomPillOffset(m_board->width()) + m_pill->sizeHint().height() - OverlayCapsule::reach;
         return QSize(QWIDGETSIZE_MAX, std::max(stripHeight, pillBottom));
     }
 
@@ -282,9 +283,10 @@ void installOverlayHosts(CanvasView &view)
             capsule(OverlayInsets::bottomBar)});
     view.setOverlay(Slot::LinkEntry,
         {[](CanvasView &v) { return new LinkCardBackdrop(v.store(), v.viewport(), &v); }, {}});
-    view.setOverlay(Slot::PresentingCatcher,
-        {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
-    view.setOverlay(Slot::ImageZoomPill, {[](CanvasView &v) { return new PicturePillHost(v.viewport(), &v); }, {}});
+    view.setOverlay(
+        Slot::PresentingCatcher, {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
+    view.setOverlay(
+        Slot::ImageZoomPill, {[](CanvasView &v) { return new PicturePillHost(v.viewport(), &v); }, {}});
     view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});
     view.setOverlay(Slot::Exporting, {exportingPill, capsule(OverlayInsets::topPill)});
     view.setOverlay(Slot::PresentCounter,

@@ -24,16 +24,17 @@ PresentCounter::PresentCounter(CanvasViewport *viewport, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(4);
-    const auto button = [this](const QString &symbol, const QString &help, std::function<void(CanvasViewport &)> act) {
-        QAbstractButton *b = symbolButtonLabel(symbol, help, QFont::DemiBold, 26, 11, this);
-        b->setCursor(Qt::ArrowCursor);
-        HoverName::attach(b, help);
-        connect(b, &QAbstractButton::clicked, this, [this, act = std::move(act)] {
-            if (m_viewport)
-                act(*m_viewport);
-        });
-        return b;
-    };
+    const auto button
+        = [this](const QString &symbol, const QString &help, std::function<void(CanvasViewport &)> act) {
+              QAbstractButton *b = symbolButtonLabel(symbol, help, QFont::DemiBold, 26, 11, this);
+              b->setCursor(Qt::ArrowCursor);
+              HoverName::attach(b, help);
+              connect(b, &QAbstractButton::clicked, this, [this, act = std::move(act)] {
+                  if (m_viewport)
+                      act(*m_viewport);
+              });
+              return b;
+          };
     row->addWidget(button(QStringLiteral("chevron.left"), QStringLiteral("Previous"),
         [](CanvasViewport &v) { v.stepPresentation(-1); }));
     auto *counter = new TabularLabel(54, this);
@@ -52,13 +53,15 @@ PresentCounter::PresentCounter(CanvasViewport *viewport, QWidget *parent)
     auto *divider = new BarDivider(this);
     divider->setFixedHeight(16);
     row->addWidget(divider);
-    row->addWidget(button(QStringLiteral("xmark"), withKeys(QStringLiteral("End"), QKeyCombination(Qt::Key_Escape)),
-        [](CanvasViewport &v) { v.stopPresenting(); }));
+    row->addWidget(
+        button(QStringLiteral("xmark"), withKeys(QStringLiteral("End"), QKeyCombination(Qt::Key_Escape)),
+            [](CanvasViewport &v) { v.stopPresenting(); }));
 }
 
 QString PresentCounter::text() const
 {
-    return m_viewport ? presentCounterText(m_viewport->presentIndex(), m_viewport->presentCount()) : QString();
+    return m_viewport ? presentCounterText(m_viewport->presentIndex(), m_viewport->presentCount())
+                      : QString();
 }
 
 QAbstractButton *PresentCounter::button(const QString &help) const

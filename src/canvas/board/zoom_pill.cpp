@@ -106,12 +106,12 @@ ZoomPill::ZoomPill(CanvasViewport *viewport, CanvasStore *store, QWidget *parent
                 action(*m_viewport, model);
         };
     };
-    m_out = new ToolbarIcon(QStringLiteral("minus"), withKeys(QStringLiteral("Zoom out"), Qt::CTRL | Qt::Key_Minus),
-        std::nullopt, run(zoomPillOut), this);
+    m_out = new ToolbarIcon(QStringLiteral("minus"),
+        withKeys(QStringLiteral("Zoom out"), Qt::CTRL | Qt::Key_Minus), std::nullopt, run(zoomPillOut), this);
     m_percent = new PercentButton(viewport, this);
     connect(m_percent, &QAbstractButton::clicked, this, run(zoomPillActualSize));
-    m_in = new ToolbarIcon(QStringLiteral("plus"), withKeys(QStringLiteral("Zoom in"), Qt::CTRL | Qt::Key_Plus),
-        std::nullopt, run(zoomPillIn), this);
+    m_in = new ToolbarIcon(QStringLiteral("plus"),
+        withKeys(QStringLiteral("Zoom in"), Qt::CTRL | Qt::Key_Plus), std::nullopt, run(zoomPillIn), this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);

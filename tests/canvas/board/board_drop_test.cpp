@@ -102,7 +102,8 @@ TEST_F(BoardDropTest, PictureFilesAddAndOthersGiveTheNotice)
         if (!QImageWriter::supportedImageFormats().contains(format))
             continue;
         const qsizetype before = pictures();
-        EXPECT_TRUE(drop(uriList({write(QStringLiteral("shot.") + QLatin1String(format), pictureBytes(format))})));
+        EXPECT_TRUE(
+            drop(uriList({write(QStringLiteral("shot.") + QLatin1String(format), pictureBytes(format))})));
         settle();
         EXPECT_EQ(pictures(), before + 1) << format;
     }
@@ -197,6 +198,7 @@ TEST_F(BoardDropTest, PlacesInTheViewOfTheDropAndNotAfterTheStoreIsGone)
     fake.fakeMainQueue.runPending();
     fake.fakeDispatcher.runAll();
     fake.fakeMainQueue.runPending();
-    EXPECT_TRUE(QDir(scratch.path() + QStringLiteral("/gone")).entryList({QStringLiteral("*.png")}).isEmpty());
+    EXPECT_TRUE(
+        QDir(scratch.path() + QStringLiteral("/gone")).entryList({QStringLiteral("*.png")}).isEmpty());
     delete otherBoard;
 }

@@ -5,9 +5,9 @@
 #include "canvas/board/empty_state.h"
 #include "canvas/board/image_zoom_pill.h"
 #include "canvas/board/multi_select_bar.h"
-#include "canvas/board/present_counter.h"
 #include "canvas/board/overlay_capsule.h"
 #include "canvas/board/overlay_hosts.h"
+#include "canvas/board/present_counter.h"
 #include "canvas/board/zoom_pill.h"
 #include "history/shortcut.h"
 #include "platform/key_positions.h"
@@ -68,15 +68,17 @@ protected:
 
 TEST(OverlayRules, ZoomPercentRoundsHalvesUp)
 {
-    const QList<std::pair<double, QString>> cases {{0.333, QStringLiteral("33%")}, {0.995, QStringLiteral("100%")},
-        {1.25, QStringLiteral("125%")}, {0.2, QStringLiteral("20%")}, {0.125, QStringLiteral("13%")}};
+    const QList<std::pair<double, QString>> cases {{0.333, QStringLiteral("33%")},
+        {0.995, QStringLiteral("100%")}, {1.25, QStringLiteral("125%")}, {0.2, QStringLiteral("20%")},
+        {0.125, QStringLiteral("13%")}};
     for (const auto &[zoom, text] : cases)
         EXPECT_EQ(zoomPercentText(zoom), text) << zoom;
 }
 
 TEST(OverlayRules, HintsNameTheKeysPressedOnLinux)
 {
-    EXPECT_EQ(focusHintText(), QStringLiteral("Point to the top-right corner or press Ctrl+\\ to show controls"));
+    EXPECT_EQ(
+        focusHintText(), QStringLiteral("Point to the top-right corner or press Ctrl+\\ to show controls"));
     EXPECT_EQ(emptyStateMessage(QStringLiteral("Alt+Shift+V")),
         QStringLiteral("Take a screenshot and press Alt+Shift+V, or press Ctrl+V here."));
 }
@@ -142,7 +144,9 @@ TEST_F(OverlayHosts, EmptyStateFollowsTheItemsAndTheShortcut)
     settle();
     EXPECT_FALSE(emptyState()->isVisible());
 
-    ASSERT_TRUE(Shortcut::save(Shortcut {40, CarbonModifier::controlKey | CarbonModifier::optionKey, QStringLiteral("⌃⌥K")}, Shortcut::Slot::Canvas));
+    ASSERT_TRUE(Shortcut::save(
+        Shortcut {40, CarbonModifier::controlKey | CarbonModifier::optionKey, QStringLiteral("⌃⌥K")},
+        Shortcut::Slot::Canvas));
     store.setItems({});
     settle();
     EXPECT_TRUE(emptyState()->isVisible());
@@ -259,7 +263,8 @@ TEST(OverlayRules, LinkCardPrefillAndSubmit)
         {std::nullopt, QString()},
     };
     for (const auto &[pasteboard, expected] : prefills)
-        EXPECT_EQ(linkPrefill(pasteboard), expected) << pasteboard.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(linkPrefill(pasteboard), expected)
+            << pasteboard.value_or(QStringLiteral("(none)")).toStdString();
 
     const QList<std::pair<QString, std::optional<QString>>> submits {
         {QStringLiteral(" example.org\n"), QStringLiteral("https://example.org")},
@@ -327,7 +332,8 @@ TEST(OverlayRules, MultiSelectChoicesAndCounterText)
     };
     const QList<Case> cases {
         {"two notes connect in drawing order", {b, a}, {a.id, b.id}, false, {std::pair(b.id, a.id), false}},
-        {"an arrow is not connectable", {a, b, arrow}, {a.id, b.id, arrow.id}, false, {std::pair(a.id, b.id), false}},
+        {"an arrow is not connectable", {a, b, arrow}, {a.id, b.id, arrow.id}, false,
+            {std::pair(a.id, b.id), false}},
         {"three notes do not connect", {a, b, c}, {a.id, b.id, c.id}, false, {std::nullopt, false}},
         {"one group ungroups", {a, b, c}, {a.id, b.id, c.id}, true, {std::nullopt, true}},
     };
