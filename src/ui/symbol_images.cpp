@@ -52,7 +52,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("rectangle.connected.to.line.below"), QStringLiteral("account_tree")},
         {QStringLiteral("rectangle.dashed"), QStringLiteral("crop_free")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view_column")},
-        {QStringLiteral("rectangle.topthird.inset.filled"), QStringLiteral("toolbar")},
+        {QStringLiteral("rectangle.topthird.inset.filled"), QStringLiteral("web_asset")},
         {QStringLiteral("sailboat"), QStringLiteral("sailing")},
         {QStringLiteral("scribble.variable"), QStringLiteral("gesture")},
         {QStringLiteral("server.rack"), QStringLiteral("dns")},
