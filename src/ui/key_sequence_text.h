@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QKeyCombination>
+#include "history/key_chord_text.h"
+
 #include <QString>
 
-// The keys a Linux user presses for an in-window shortcut, as the desktop writes them:
-// "Ctrl+-", "Ctrl+Shift+Z", "Ctrl+\".
-QString keySequenceText(QKeyCombination keys);
-// "Zoom out (Ctrl+-)".
+// A control's name with the keys of its in-window shortcut: "Zoom out (Ctrl+-)".
 QString withKeys(const QString &name, QKeyCombination keys);

@@ -7,6 +7,7 @@
 #include "ui/bar_button.h"
 #include "ui/glass_surface.h"
 #include "ui/hover_name.h"
+#include "ui/key_sequence_text.h"
 #include "ui/symbol_images.h"
 
 #include <QAbstractButton>
@@ -191,10 +192,10 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
     }
     row->addWidget(new Divider(this));
     const QPointer<CanvasStore> model = store;
-    m_undo = symbolButtonLabel(
-        QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo (Ctrl+Z)"), QFont::Medium, 28, 13, this);
-    m_redo = symbolButtonLabel(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo (Ctrl+Shift+Z)"),
-        QFont::Medium, 28, 13, this);
+    m_undo = symbolButtonLabel(QStringLiteral("arrow.uturn.backward"),
+        withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), QFont::Medium, 28, 13, this);
+    m_redo = symbolButtonLabel(QStringLiteral("arrow.uturn.forward"),
+        withKeys(QStringLiteral("Redo"), Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QFont::Medium, 28, 13, this);
     HoverName::attach(m_undo, m_undo->accessibleName());
     HoverName::attach(m_redo, m_redo->accessibleName());
     connect(m_undo, &QAbstractButton::clicked, this, [model] {

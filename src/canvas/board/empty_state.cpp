@@ -102,7 +102,7 @@ QLabel *line(const QString &text, const QFont &font, QWidget *parent)
 QString emptyStateMessage(const QString &canvasShortcut)
 {
     return QStringLiteral("Take a screenshot and press ") + canvasShortcut + QStringLiteral(", or press ")
-        + keySequenceText(Qt::CTRL | Qt::Key_V) + QStringLiteral(" here.");
+        + keyChordText(Qt::CTRL | Qt::Key_V) + QStringLiteral(" here.");
 }
 
 EmptyState::EmptyState(CanvasStore *store, CanvasViewport *viewport, QWidget *board)

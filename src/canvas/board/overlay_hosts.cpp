@@ -263,7 +263,7 @@ int bottomPillOffset(int boardWidth)
 QString focusHintText()
 {
     return QStringLiteral("Point to the top-right corner or press ")
-        + keySequenceText(Qt::CTRL | Qt::Key_Backslash) + QStringLiteral(" to show controls");
+        + keyChordText(Qt::CTRL | Qt::Key_Backslash) + QStringLiteral(" to show controls");
 }
 
 void installOverlayHosts(CanvasView &view)
