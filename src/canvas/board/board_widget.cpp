@@ -126,6 +126,26 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return m_cropItem ? CropOverlay(m_state, m_state.view, m_state.cropUnit).hit(point)
                                   : std::nullopt;
             }});
+    // The floating bars are child widgets that take their own clicks; the board paints the
+    // action bar's shadow beneath it, and its hit slot names either bar (the crop bar as part 1).
+    setLayer(Layer::ActionBar,
+        {[this](QPainter &painter, const BoardState &, const ViewState &) {
+             if (!m_actionBar || !m_actionBar->isVisible())
+                 return;
+             const QRectF r = QRectF(m_actionBar->geometry());
+             QPainterPath capsule;
+             capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+             CardShadow {true, 0.22, 12, 4}.paint(painter, capsule, devicePixelRatioF());
+         },
+            [this](QPointF point) -> std::optional<HitTarget> {
+                for (QWidget *bar :
+                    {static_cast<QWidget *>(m_actionBar), static_cast<QWidget *>(m_cropBar)}) {
+                    if (bar && bar->isVisible() && bar->geometry().contains(point.toPoint()))
+                        return HitTarget {
+                            HitTarget::Layer::ActionBar, std::nullopt, bar == m_cropBar ? 1 : 0};
+                }
+                return std::nullopt;
+            }});
     scheduleUpdate();
 }
 

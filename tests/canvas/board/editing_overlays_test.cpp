@@ -271,6 +271,9 @@ TEST_F(EditingOverlaysTest, CropAtTwoZooms)
         ASSERT_EQ(store.croppingID(), pic.id);
         EXPECT_FALSE(board()->actionBar());
         ASSERT_TRUE(board()->cropBar());
+        const HitTarget onBar = board()->hitAt(QRectF(board()->cropBar()->geometry()).center());
+        EXPECT_EQ(onBar.layer, HitTarget::Layer::ActionBar);
+        EXPECT_EQ(onBar.part, 1);
 
         // The right handle dragged by a quarter of the picture's shown width.
         const QPointF right(300 * zoom, 150 * zoom);
@@ -394,7 +397,10 @@ TEST_F(EditingOverlaysTest, ButtonsPerKindAndScreenshots)
         if (!c.shot.isEmpty())
             shoot(c.shot);
     }
-    // A text box gets no item bar; nothing is shown during a drag.
+    store.meta.light = true;
+    store.select(pic.id);
+    shoot(QStringLiteral("action_bar_picture_light.png"));
+    // Nothing is shown during a drag.
     store.setDrafts({{pic.id, QRectF(0, 0, 10, 10)}});
     settle();
     EXPECT_FALSE(board()->actionBar());
