@@ -200,7 +200,9 @@ void BoardWidget::runUpdate()
     for (const CanvasItem &item : std::as_const(m_layered)) {
         Rendering rendering = m_cache.take(item.id);
         const ItemSlot slot = slotFor(m_state, item, m_crowded);
-        if (!(rendering.slot == slot)) {
+        if (m_state.drafts.contains(item.id) && shiftRendering(rendering, slot)) {
+            rendering.slot = slot;
+        } else if (!(rendering.slot == slot)) {
             rendering.slot = slot;
             rendering.dirty = true;
             ++m_rebuilds;
@@ -223,6 +225,28 @@ void BoardWidget::runUpdate()
     updateCursor();
     update();
     Q_EMIT updated();
+}
+
+bool BoardWidget::shiftRendering(Rendering &rendering, const ItemSlot &slot) const
+{
+    const ItemSlot &old = rendering.slot;
+    if (rendering.image.isNull() || rendering.dirty || rendering.direct || m_pixelRatio == 0
+        || rendering.zoom != slot.key.zoom || old.key.rect.size() != slot.key.rect.size())
+        return false;
+    // Only the place differs: the same look, moved.
+    ItemSlot same = slot;
+    same.key.rect = old.key.rect;
+    same.item.x = old.item.x;
+    same.item.y = old.item.y;
+    same.live = false;
+    ItemSlot before = old;
+    before.live = false;
+    if (!(same == before))
+        return false;
+    // Within half a device pixel while moving; the drag's end draws it again exactly.
+    const QPointF moved = (slot.key.rect.topLeft() - rendering.drawnAt) * slot.key.zoom * m_pixelRatio;
+    rendering.origin = rendering.drawnOrigin + moved.toPoint();
+    return true;
 }
 
 CanvasItemView *BoardWidget::itemView(const QUuid &id)
@@ -447,6 +471,8 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         rendering.image = renderItem(rendering, QRect(origin, size), pixelRatio);
         rendering.image.setDevicePixelRatio(pixelRatio);
         rendering.origin = origin;
+        rendering.drawnOrigin = origin;
+        rendering.drawnAt = rendering.slot.key.rect.topLeft();
         rendering.zoom = keyZoom;
         rendering.direct = false;
         rendering.dirty = false;

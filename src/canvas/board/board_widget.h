@@ -114,10 +114,14 @@ private:
         bool direct = false; // too large to keep: painted each frame
         QImage image;
         QPoint origin; // device pixels of the unpanned board at the rendering's zoom
+        QPoint drawnOrigin; // the origin and the item's place when the image was drawn
+        QPointF drawnAt;
         double zoom = 1;
     };
 
     void scheduleUpdate();
+    // Moves a rendering whose item only changed place during a drag; false when it must be drawn again.
+    bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
     void startAnimation(const ViewportAnimation &animation);
     void buildHitScene();
     void setHovered(const std::optional<QUuid> &id);

@@ -424,3 +424,29 @@ TEST_F(EditingOverlaysTest, BarIsKeptWhileTheSameItemStaysSelected)
     store.select(a.id);
     EXPECT_NE(bar(), first);
 }
+
+TEST_F(EditingOverlaysTest, MovedItemsKeepTheirRenderingsUntilTheDragEnds)
+{
+    const CanvasItem card = note(100, 100, 200, 150);
+    store.setItems({card});
+    store.select(card.id);
+    settle();
+    send(board(), QEvent::MouseButtonPress, QPointF(200, 170), Qt::LeftButton, Qt::LeftButton);
+    send(board(), QEvent::MouseMove, QPointF(210, 175), Qt::NoButton, Qt::LeftButton);
+    settle();
+    const QImage first = board()->grab().toImage();
+    board()->resetRebuildCount();
+    for (int step = 1; step <= 5; ++step) {
+        send(board(), QEvent::MouseMove, QPointF(210 + step * 7.3, 175 + step * 3), Qt::NoButton,
+            Qt::LeftButton);
+        settle();
+    }
+    EXPECT_EQ(board()->rebuildCount(), 0);
+    // Drawn at the new place: the card's left edge moved with the pointer.
+    const QImage moved = board()->grab().toImage();
+    EXPECT_NE(first.pixel(112, 200), moved.pixel(112, 200));
+    send(board(), QEvent::MouseButtonRelease, QPointF(246.5, 190), Qt::LeftButton, Qt::NoButton);
+    settle();
+    EXPECT_EQ(board()->rebuildCount(), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
+}
