@@ -11,23 +11,7 @@
 namespace {
 
 using Handle = CropOverlay::Handle;
-
-bool onLeft(Handle h)
-{
-    return h == Handle::TopLeft || h == Handle::Left || h == Handle::BottomLeft;
-}
-bool onRight(Handle h)
-{
-    return h == Handle::TopRight || h == Handle::Right || h == Handle::BottomRight;
-}
-bool onTop(Handle h)
-{
-    return h == Handle::TopLeft || h == Handle::Top || h == Handle::TopRight;
-}
-bool onBottom(Handle h)
-{
-    return h == Handle::BottomLeft || h == Handle::Bottom || h == Handle::BottomRight;
-}
+using namespace OverlayHandles;
 
 QSizeF handleSize(Handle h)
 {
@@ -39,13 +23,6 @@ QSizeF handleSize(Handle h)
 }
 
 } // namespace
-
-const QList<Handle> &CropOverlay::handles()
-{
-    static const QList<Handle> all {Handle::TopLeft, Handle::Top, Handle::TopRight, Handle::Right,
-        Handle::BottomRight, Handle::Bottom, Handle::BottomLeft, Handle::Left};
-    return all;
-}
 
 CropOverlay::CropOverlay(const BoardState &state, const ViewState &view, const QRectF &cropUnit)
     : m_picture(view.toView(state.cropFrame))

@@ -2,6 +2,7 @@
 
 #include "canvas/board/board_hit_test.h"
 #include "canvas/board/board_layers.h"
+#include "canvas/board/overlay_handle.h"
 
 #include <QList>
 #include <QPointF>
@@ -16,8 +17,8 @@ class QPainter;
 class CropOverlay
 {
 public:
-    enum class Handle { TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
-    static const QList<Handle> &handles();
+    using Handle = OverlayHandle;
+    static const QList<Handle> &handles() { return OverlayHandles::all(); }
     static constexpr double dragDistance = 10;
     // The least part of the picture's width or height kept between two edges.
     static constexpr double minimumUnit = 0.05;
