@@ -114,6 +114,7 @@ void CanvasActionBar::build()
         addButton(QStringLiteral("trash"), QStringLiteral("Delete"), true, &CanvasActionBar::remove);
         break;
     case Variant::Item:
+        // A note's colour picker comes first here once notes have one.
         if (m_item.imageName) {
             addButton(QStringLiteral("arrow.up.left.and.arrow.down.right"),
                 QStringLiteral("Zoom to fit (double-click)"), false, &CanvasActionBar::zoomToFit);
@@ -141,6 +142,7 @@ void CanvasActionBar::build()
             &CanvasActionBar::sendToBack);
         addDivider();
         addButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), false, &CanvasActionBar::copy);
+        // The share button goes here once items can be shared.
         addButton(QStringLiteral("trash"), QStringLiteral("Delete"), true, &CanvasActionBar::remove);
         break;
     }
