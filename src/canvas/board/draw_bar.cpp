@@ -1,11 +1,11 @@
 #include "canvas/board/draw_bar.h"
 
+#include "canvas/board/bar_capsule.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/undo_manager.h"
 #include "ui/bar_button.h"
-#include "ui/glass_surface.h"
 #include "ui/hover_name.h"
 #include "ui/key_sequence_text.h"
 #include "ui/symbol_images.h"
@@ -249,13 +249,5 @@ QSize DrawBar::sizeHint() const
 
 void DrawBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect());
-    QPainterPath capsule;
-    capsule.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, r.height() / 2);
-    const bool dark = palette().color(QPalette::WindowText).lightnessF() > 0.5;
-    const SurfaceColors colors = surfaceColors(dark, false);
-    painter.fillPath(capsule, colors.fill);
-    painter.strokePath(capsule, QPen(colors.hairline, 1));
+    paintBarCapsule(*this);
 }
