@@ -72,6 +72,8 @@ void OnboardingController::show(OnboardingStep step)
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
+    panel->setWindowTitle(view->windowTitle());
+    connect(view, &QWidget::windowTitleChanged, panel, &QWidget::setWindowTitle);
     panel->setFixedSize(OnboardingView::size);
     roundCorners(panel, OnboardingView::cornerRadius);
     centerOnMouseScreen(panel);

@@ -332,7 +332,10 @@ void OnboardingView::rebuild()
     stack->addSpacing(20);
     QFont titleFont = systemFont(28, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    QLabel *title = textLabel(OnboardingContent::title(m_state, shortcuts), titleFont, primary(colors));
+    const QString titleText = OnboardingContent::title(m_state, shortcuts);
+    // The window manager and scripted runs name the guide's window by its step.
+    setWindowTitle(titleText);
+    QLabel *title = textLabel(titleText, titleFont, primary(colors));
     title->setObjectName(QStringLiteral("title"));
     stack->addWidget(title);
     stack->addSpacing(10);
