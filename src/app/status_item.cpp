@@ -6,6 +6,7 @@
 #include "app/screenshot_watcher.h"
 #include "app/menu_content.h"
 #include "app/status_icon.h"
+#include "canvas/document/canvas_controller.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/overlays.h"
 #include "history-panel/paste_keystroke.h"
@@ -35,6 +36,7 @@ MenuContent::Services services()
         rememberPasteTarget();
         AppState::shared().panel().show();
     };
+    services.showCanvas = [] { AppState::shared().canvas().showCanvas(); };
     services.quit = [] { QCoreApplication::quit(); };
     return services;
 }

@@ -130,7 +130,7 @@ Document *DocumentController::openUntitledDocumentAndDisplay()
     return document;
 }
 
-Document *DocumentController::openDocument(const QUrl &url, DocumentError *error)
+Document *DocumentController::openDocument(const QUrl &url, DocumentError *error, bool reportFailure)
 {
     if (Document *open = documentForUrl(url)) {
         open->showWindows();
@@ -141,7 +141,8 @@ Document *DocumentController::openDocument(const QUrl &url, DocumentError *error
     if (error)
         *error = failure;
     if (!document) {
-        presentError(failure);
+        if (reportFailure)
+            presentError(failure);
         return nullptr;
     }
     document->setFileUrl(url);

@@ -44,8 +44,8 @@ public:
     Document *openUntitledDocumentAndDisplay();
     void newDocument() { openUntitledDocumentAndDisplay(); }
     // Opens a file, or shows it when it is open already. A failure is shown to the user
-    // and leaves no document behind.
-    Document *openDocument(const QUrl &url, DocumentError *error = nullptr);
+    // unless told not to, and leaves no document behind.
+    Document *openDocument(const QUrl &url, DocumentError *error = nullptr, bool reportFailure = true);
     // Asks for files to open.
     void openDocument();
     // A new untitled document holding a copy of the document's contents.

@@ -1,5 +1,6 @@
 #include "canvas/board/canvas_viewport.h"
 
+#include "canvas/board/gallery_listing.h"
 #include "canvas/board/reading_order.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_meta.h"
@@ -113,6 +114,17 @@ void CanvasViewport::setTemplateQuery(const QString &query)
     if (!query.isEmpty())
         setTemplateSection(std::nullopt);
     setTemplateFocus(0);
+}
+
+void CanvasViewport::setTemplateInspecting(const std::optional<CanvasTemplate> &inspecting)
+{
+    assign(m_templateInspecting, inspecting);
+}
+
+QList<CanvasTemplate> CanvasViewport::visibleTemplates() const
+{
+    return galleryListing(m_templateQuery, m_templateSection, CanvasTemplate::catalogue(),
+        [this](const QString &query) { return templateSearch ? templateSearch(query) : QList<CanvasTemplate>(); });
 }
 
 void CanvasViewport::setDrawTool(std::optional<DrawTool> tool)

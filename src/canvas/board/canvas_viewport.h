@@ -4,6 +4,7 @@
 #include "canvas/board/view_state.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/document/canvas_view_state.h"
+#include "canvas/templates/canvas_template.h"
 #include "platform/main_queue.h"
 #include "platform/timestamp.h"
 
@@ -64,6 +65,14 @@ public:
     QString templateQuery() const { return m_templateQuery; }
     // Any typed text drops the category filter; every assignment moves the highlight to the first card.
     void setTemplateQuery(const QString &query);
+    // The template whose detail page the gallery shows.
+    std::optional<CanvasTemplate> templateInspecting() const { return m_templateInspecting; }
+    void setTemplateInspecting(const std::optional<CanvasTemplate> &inspecting);
+    // The ranked results of a gallery search; set by the search, none until then.
+    std::function<QList<CanvasTemplate>(const QString &query)> templateSearch;
+    // What the gallery lists: search results while the query is not blank, else the catalogue
+    // (one section of it when one is chosen).
+    QList<CanvasTemplate> visibleTemplates() const;
 
     std::optional<DrawTool> drawTool() const { return m_drawTool; }
     // Picking up a tool when none was held ends selection, editing, cropping and link entry.
@@ -175,6 +184,7 @@ private:
     bool m_templateFocusFromKeys = false;
     Timestamp m_lastTemplateKeyMove {std::numeric_limits<double>::lowest()};
     QString m_templateQuery;
+    std::optional<CanvasTemplate> m_templateInspecting;
     std::optional<DrawTool> m_drawTool;
     QString m_penColor = QStringLiteral("red");
     QString m_highlighterColor = QStringLiteral("orange");

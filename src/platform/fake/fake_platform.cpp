@@ -22,6 +22,7 @@ FakePlatform::FakePlatform()
     screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
+    windowStates = &fakeWindowStates;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
     m_previous = Platform::install(this);

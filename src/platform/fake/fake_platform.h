@@ -19,6 +19,7 @@
 #include "platform/fake/fake_system_settings.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
+#include "platform/fake/fake_window_states.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/notification_center.h"
@@ -53,6 +54,7 @@ public:
     FakeScreens fakeScreens;
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
+    FakeWindowStates fakeWindowStates;
     FakeKeyTap fakeKeyTap;
     FakeProcessTable fakeProcesses;
 

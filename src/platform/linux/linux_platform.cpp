@@ -20,6 +20,7 @@
 #include "platform/linux/x11_key_tap.h"
 #include "platform/linux/x11_keyboard_layout.h"
 #include "platform/linux/x11_window_focus.h"
+#include "platform/linux/x11_window_states.h"
 #include "platform/linux/xdg_screenshot_settings.h"
 #include "platform/notification_center.h"
 
@@ -46,6 +47,7 @@ struct LinuxPlatform::Backends
     QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
+    X11WindowStates windowStates;
     // Declared after the poster it reports injections to, so it stops first.
     X11KeyTap keyTap {clock, keyPoster};
 };
@@ -73,6 +75,7 @@ LinuxPlatform::LinuxPlatform()
     screens = &m_backends->screens;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
+    windowStates = &m_backends->windowStates;
     processes = &m_backends->processes;
     keyTap = &m_backends->keyTap;
     m_previous = Platform::install(this);
