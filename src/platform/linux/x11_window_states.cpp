@@ -92,7 +92,13 @@ void X11WindowStates::setAbove(QWindow *window, bool on)
 
 void X11WindowStates::setOnAllDesktops(QWindow *window, bool on)
 {
+    // Window managers differ: some keep a window on every desktop by the sticky state, others
+    // (Openbox) only by the desktop number meaning all of them.
     setState(window, "_NET_WM_STATE_STICKY", on);
+    if (on)
+        setDesktop(window, allDesktops);
+    else
+        moveToCurrentDesktop(window);
 }
 
 void X11WindowStates::moveToCurrentDesktop(QWindow *window)
@@ -100,17 +106,23 @@ void X11WindowStates::moveToCurrentDesktop(QWindow *window)
     Display *display = x11Display();
     if (!display || !window)
         return;
-    X11ErrorTrap trap(display);
     const Window root = DefaultRootWindow(display);
-    const unsigned long current = cardinalProperty(display, root, atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
+    setDesktop(window, long(cardinalProperty(display, root, atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL)));
+}
+
+void X11WindowStates::setDesktop(QWindow *window, long desktop)
+{
+    Display *display = x11Display();
+    if (!display || !window)
+        return;
+    X11ErrorTrap trap(display);
     const Window id = window->winId();
-    const Atom desktop = atom(display, "_NET_WM_DESKTOP");
+    const Atom property = atom(display, "_NET_WM_DESKTOP");
     if (isShown(window)) {
-        sendToRoot(display, id, desktop, {long(current), sourceApplication});
+        sendToRoot(display, id, property, {desktop, sourceApplication});
     } else {
-        const long value = long(current);
-        XChangeProperty(display, id, desktop, XA_CARDINAL, 32, PropModeReplace,
-            reinterpret_cast<const unsigned char *>(&value), 1);
+        XChangeProperty(display, id, property, XA_CARDINAL, 32, PropModeReplace,
+            reinterpret_cast<const unsigned char *>(&desktop), 1);
     }
     trap.sync();
 }

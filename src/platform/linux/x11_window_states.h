@@ -12,5 +12,8 @@ public:
     void moveToCurrentDesktop(QWindow *window) override;
 
 private:
+    // The desktop number that stands for all of them.
+    static constexpr long allDesktops = 0xFFFFFFFF;
     static void setState(QWindow *window, const char *state, bool on);
+    static void setDesktop(QWindow *window, long desktop);
 };
