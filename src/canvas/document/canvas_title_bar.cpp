@@ -151,7 +151,7 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
         right->addWidget(button);
     };
     window(QStringLiteral("minus"), QStringLiteral("Minimize"), &CanvasTitleBar::minimizeRequested);
-    window(QStringLiteral("square.on.square"), QStringLiteral("Maximize"), &CanvasTitleBar::maximizeRequested);
+    window(QStringLiteral("rectangle"), QStringLiteral("Maximize"), &CanvasTitleBar::maximizeRequested);
     window(QStringLiteral("xmark"), QStringLiteral("Close"), &CanvasTitleBar::closeRequested);
     layout->addLayout(right);
 

@@ -5,11 +5,15 @@
 #include "canvas/document/canvas_settings.h"
 #include "canvas/document/canvas_window.h"
 #include "canvas/model/canvas_store.h"
+#include "history-panel/symbol_images.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/platform.h"
 
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QVariantAnimation>
 
 namespace {
@@ -19,6 +23,20 @@ const QString showControls = QStringLiteral("Show Controls");
 const QString keepOnTop = QStringLiteral("Keep on Top");
 const QString solidBackground = QStringLiteral("Solid Background");
 const QString focusShortcut = QStringLiteral(" (Ctrl+\\)");
+const QString templatesSymbol = QStringLiteral("square.grid.2x2");
+
+// A menu icon drawn from a symbol in the menu's text colour.
+QIcon symbolIcon(const QString &symbol, const QColor &color)
+{
+    constexpr int size = 16;
+    constexpr qreal scale = 2;
+    QPixmap pixmap(QSize(size, size) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    SymbolImages::draw(painter, QRectF(0, 0, size, size), symbol, size, color);
+    return QIcon(pixmap);
+}
 
 void withController(const std::function<void(DocumentController &)> &action)
 {
@@ -206,7 +224,7 @@ QMenu *CanvasToolbar::makeMoreMenu(QWidget *parent)
     add(QStringLiteral("Open…"), &CanvasToolbar::openCanvas);
     add(QStringLiteral("Duplicate"), &CanvasToolbar::duplicate);
     menu->addSeparator();
-    add(QStringLiteral("Templates…"), &CanvasToolbar::showTemplates)->setData(QStringLiteral("square.grid.2x2"));
+    add(QStringLiteral("Templates…"), &CanvasToolbar::showTemplates)->setData(templatesSymbol);
     add(QStringLiteral("Present"), &CanvasToolbar::present);
     menu->addSeparator();
     add(hideDistractions, &CanvasToolbar::toggleFocus)->setData(focusItemTag);
@@ -235,6 +253,10 @@ void CanvasToolbar::menuNeedsUpdate(QMenu *menu)
     }
     if (m_window)
         menu->setPalette(m_window->palette());
+    for (QAction *item : menu->actions()) {
+        if (item->data() == templatesSymbol)
+            item->setIcon(symbolIcon(templatesSymbol, menu->palette().color(QPalette::Text)));
+    }
 }
 
 void CanvasToolbar::showTemplates()
