@@ -62,8 +62,7 @@ AppState::~AppState() = default;
 
 HistoryPanelController &AppState::panel()
 {
-    if (!m_panel)
-    {
+    if (!m_panel) {
         const QPointer<AppState> self(this);
         m_panel = new HistoryPanelController(
             *m_store,

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QUuid>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class CanvasController;
 class ClipboardMonitor;

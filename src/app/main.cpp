@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     // A copy relaunched by a running one starts only once that one has let go of its hot keys.
     InstanceLock::waitForPreviousCopy(QCoreApplication::arguments(), 5000);
     // Canvas files named to a second start open in the running copy.
-    const QStringList files = FileHandOff::filesIn(QCoreApplication::arguments().mid(1), DorelFormat::fileExtension);
+    const QStringList files
+        = FileHandOff::filesIn(QCoreApplication::arguments().mid(1), DorelFormat::fileExtension);
     if (!files.isEmpty() && FileHandOff::handOff(files))
         return 0;
     LinuxPlatform linuxPlatform;

@@ -3,8 +3,8 @@
 #include "app/app_state.h"
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
-#include "app/screenshot_watcher.h"
 #include "app/menu_content.h"
+#include "app/screenshot_watcher.h"
 #include "app/status_icon.h"
 #include "canvas/document/canvas_controller.h"
 #include "history-panel/history_panel_controller.h"
@@ -30,7 +30,8 @@ MenuContent::Services services()
     services.screenshotFolder = []() -> std::optional<QString> {
         return platform().defaults->stringValue(ScreenshotKeys::screenshotFolderPath);
     };
-    services.showHUD = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
+    services.showHUD
+        = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
     services.showHistory = [] {
         // The paste goes back to the window the user worked in, as from the shortcut.
         rememberPasteTarget();

@@ -27,7 +27,8 @@ bool Defaults::boolReading(const QString &key) const
         return false;
     const QString text = value.toString();
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || text[i] == QLatin1Char('\n')))
+    while (i < text.size()
+        && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || text[i] == QLatin1Char('\n')))
         ++i;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
         ++i;
@@ -95,7 +96,7 @@ std::optional<Timestamp> Defaults::dateValue(const QString &key) const
     const auto value = tagged(key, dateTag);
     if (!value || !value->isDouble())
         return std::nullopt;
-    return Timestamp{value->toDouble()};
+    return Timestamp {value->toDouble()};
 }
 
 void Defaults::setBool(const QString &key, bool value)
@@ -125,12 +126,12 @@ void Defaults::setStringList(const QString &key, const QStringList &value)
 
 void Defaults::setData(const QString &key, const QByteArray &value)
 {
-    set(key, QJsonObject{{dataTag, QString::fromLatin1(value.toBase64())}});
+    set(key, QJsonObject {{dataTag, QString::fromLatin1(value.toBase64())}});
 }
 
 void Defaults::setDate(const QString &key, Timestamp value)
 {
-    set(key, QJsonObject{{dateTag, value.seconds}});
+    set(key, QJsonObject {{dateTag, value.seconds}});
 }
 
 void Defaults::set(const QString &key, const QJsonValue &value)

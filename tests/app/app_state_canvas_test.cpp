@@ -44,8 +44,8 @@ protected:
     }
     void addScreenshot(double age)
     {
-        state().store().addPNG(PictureFixtures::png(8, 8), CanvasShortcut::screenshotSource,
-            fake.clock->now().adding(-age));
+        state().store().addPNG(
+            PictureFixtures::png(8, 8), CanvasShortcut::screenshotSource, fake.clock->now().adding(-age));
     }
 
     ScratchHistoryHome home;

@@ -60,7 +60,8 @@ void CanvasView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const bool light = m_store && m_store->meta.light.value_or(false);
-    const bool translucent = !m_settings.solidBackground() && platform().screens && platform().screens->isCompositing();
+    const bool translucent
+        = !m_settings.solidBackground() && platform().screens && platform().screens->isCompositing();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), boardColor(light, translucent));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

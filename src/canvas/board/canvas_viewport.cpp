@@ -123,8 +123,10 @@ void CanvasViewport::setTemplateInspecting(const std::optional<CanvasTemplate> &
 
 QList<CanvasTemplate> CanvasViewport::visibleTemplates() const
 {
-    return galleryListing(m_templateQuery, m_templateSection, CanvasTemplate::catalogue(),
-        [this](const QString &query) { return templateSearch ? templateSearch(query) : QList<CanvasTemplate>(); });
+    return galleryListing(
+        m_templateQuery, m_templateSection, CanvasTemplate::catalogue(), [this](const QString &query) {
+            return templateSearch ? templateSearch(query) : QList<CanvasTemplate>();
+        });
 }
 
 void CanvasViewport::setDrawTool(std::optional<DrawTool> tool)

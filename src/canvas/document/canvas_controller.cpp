@@ -190,7 +190,8 @@ void CanvasController::showCanvas(DocumentCompletion completion)
     if (!recent.isEmpty()) {
         // A recent file that is gone or unreadable is passed over without a word.
         DocumentError error;
-        auto *opened = qobject_cast<CanvasDocument *>(controller->openDocument(recent.first(), &error, false));
+        auto *opened
+            = qobject_cast<CanvasDocument *>(controller->openDocument(recent.first(), &error, false));
         if (opened) {
             if (completion)
                 completion(*opened);
@@ -203,7 +204,8 @@ void CanvasController::showCanvas(DocumentCompletion completion)
 void CanvasController::openUntitledCanvas(const DocumentCompletion &completion)
 {
     DocumentController *controller = DocumentController::shared();
-    auto *document = qobject_cast<CanvasDocument *>(controller ? controller->openUntitledDocumentAndDisplay() : nullptr);
+    auto *document
+        = qobject_cast<CanvasDocument *>(controller ? controller->openUntitledDocumentAndDisplay() : nullptr);
     if (document && completion)
         completion(*document);
 }
@@ -279,7 +281,8 @@ bool CanvasController::perform(CanvasWindow &window, const CanvasKeyDecision &de
     CanvasViewport &viewport = *document.viewport();
     const auto zoomBy = [&](double factor) {
         viewport.dropImageZoom();
-        viewport.zoom(viewport.zoom() * factor, QPointF(viewport.size().width() * 0.5, viewport.size().height() * 0.5));
+        viewport.zoom(
+            viewport.zoom() * factor, QPointF(viewport.size().width() * 0.5, viewport.size().height() * 0.5));
         document.commitViewport();
     };
     const auto stopDrawing = [&] {
@@ -296,8 +299,7 @@ bool CanvasController::perform(CanvasWindow &window, const CanvasKeyDecision &de
         viewport.setLastTemplateKeyMove(platform().clock->now());
         viewport.setTemplateFocus(decision.argument);
         break;
-    case Action::InspectTemplate:
-    {
+    case Action::InspectTemplate: {
         const QList<CanvasTemplate> listed = viewport.visibleTemplates();
         if (decision.argument >= 0 && decision.argument < listed.size())
             viewport.setTemplateInspecting(listed.at(decision.argument));

@@ -48,7 +48,8 @@ bool CanvasEventFilter::eventFilter(QObject *watched, QEvent *event)
         // Only the first widget a wheel reaches sees it spontaneous; its parents get copies.
         if (!m_controller || !watched->isWidgetType() || !event->spontaneous())
             return false;
-        return m_controller->handleScroll(static_cast<QWidget *>(watched), *static_cast<QWheelEvent *>(event));
+        return m_controller->handleScroll(
+            static_cast<QWidget *>(watched), *static_cast<QWheelEvent *>(event));
     case QEvent::InputMethod:
         if (watched->isWidgetType())
             m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();

@@ -15,7 +15,8 @@ Decision act(Action action, int argument = 0)
 
 bool isArrow(CanvasKey key)
 {
-    return key == CanvasKey::Left || key == CanvasKey::Right || key == CanvasKey::Down || key == CanvasKey::Up;
+    return key == CanvasKey::Left || key == CanvasKey::Right || key == CanvasKey::Down
+        || key == CanvasKey::Up;
 }
 
 bool isReturn(CanvasKey key)
@@ -46,7 +47,8 @@ Decision galleryKey(const CanvasKeyFacts &f)
         return !inspecting ? act(Action::MoveTemplateFocus, std::min(f.templateFocus + 2, std::max(last, 0)))
                            : act(Action::Pass);
     case CanvasKey::Up:
-        return !inspecting ? act(Action::MoveTemplateFocus, std::max(f.templateFocus - 2, 0)) : act(Action::Pass);
+        return !inspecting ? act(Action::MoveTemplateFocus, std::max(f.templateFocus - 2, 0))
+                           : act(Action::Pass);
     case CanvasKey::Return:
     case CanvasKey::Enter:
         if (inspecting)

@@ -1,9 +1,9 @@
 #include "canvas/document/canvas_title_bar.h"
 
 #include "canvas/document/canvas_toolbar.h"
-#include "platform/window_move.h"
 #include "history-panel/symbol_images.h"
 #include "platform/undo_manager.h"
+#include "platform/window_move.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -107,10 +107,11 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
         if (m_undoManager)
             m_undoManager->undo();
     });
-    m_redo = edit->addAction(QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, [this] {
-        if (m_undoManager)
-            m_undoManager->redo();
-    });
+    m_redo = edit->addAction(
+        QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, [this] {
+            if (m_undoManager)
+                m_undoManager->redo();
+        });
     connect(edit, &QMenu::aboutToShow, this, &CanvasTitleBar::updateUndoTitles);
     // Closed, the menu leaves the shortcuts to the undo manager, which ignores what it cannot do.
     connect(edit, &QMenu::aboutToHide, this, [this] {
@@ -135,7 +136,8 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
     control(QStringLiteral("theme"), &CanvasToolbar::toggleTheme);
     control(QStringLiteral("focus"), &CanvasToolbar::toggleFocus);
     control(QStringLiteral("pin"), &CanvasToolbar::togglePin);
-    StripButton *more = stripButton(this, QStringLiteral("ellipsis.circle"), QStringLiteral("Canvas options"));
+    StripButton *more
+        = stripButton(this, QStringLiteral("ellipsis.circle"), QStringLiteral("Canvas options"));
     m_moreMenu = toolbar.makeMoreMenu(this);
     connect(more, &QAbstractButton::pressed, this, [this, more] {
         m_moreMenu->popup(more->mapToGlobal(QPoint(0, more->height() + 4)));
@@ -145,11 +147,12 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
     m_buttons.insert(QStringLiteral("more"), more);
     right->addWidget(more);
     right->addSpacing(10);
-    const auto window = [this, right](const QString &symbol, const QString &tooltip, void (CanvasTitleBar::*signal)()) {
-        StripButton *button = stripButton(this, symbol, tooltip);
-        connect(button, &QAbstractButton::clicked, this, signal);
-        right->addWidget(button);
-    };
+    const auto window
+        = [this, right](const QString &symbol, const QString &tooltip, void (CanvasTitleBar::*signal)()) {
+              StripButton *button = stripButton(this, symbol, tooltip);
+              connect(button, &QAbstractButton::clicked, this, signal);
+              right->addWidget(button);
+          };
     window(QStringLiteral("minus"), QStringLiteral("Minimize"), &CanvasTitleBar::minimizeRequested);
     window(QStringLiteral("rectangle"), QStringLiteral("Maximize"), &CanvasTitleBar::maximizeRequested);
     window(QStringLiteral("xmark"), QStringLiteral("Close"), &CanvasTitleBar::closeRequested);

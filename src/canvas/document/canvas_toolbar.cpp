@@ -51,7 +51,8 @@ CanvasToolbar::CanvasToolbar(CanvasDocument *document)
     , m_document(document)
 {
     CanvasSettings &settings = CanvasSettings::shared();
-    connect(&settings, &CanvasSettings::changed, this, [this] { updatePinItem(CanvasSettings::shared().keepOnTop()); });
+    connect(&settings, &CanvasSettings::changed, this,
+        [this] { updatePinItem(CanvasSettings::shared().keepOnTop()); });
     updatePinItem(settings.keepOnTop());
     updateThemeItem();
     if (CanvasViewport *viewport = document->viewport()) {
@@ -85,15 +86,18 @@ void CanvasToolbar::setWindow(CanvasWindow *window)
 ToolbarItem CanvasToolbar::themeItemFor(bool light)
 {
     if (light)
-        return {QStringLiteral("moon"), QStringLiteral("Dark Canvas"), QStringLiteral("Switch this canvas to dark")};
-    return {QStringLiteral("sun.max"), QStringLiteral("Light Canvas"), QStringLiteral("Switch this canvas to light")};
+        return {QStringLiteral("moon"), QStringLiteral("Dark Canvas"),
+            QStringLiteral("Switch this canvas to dark")};
+    return {QStringLiteral("sun.max"), QStringLiteral("Light Canvas"),
+        QStringLiteral("Switch this canvas to light")};
 }
 
 ToolbarItem CanvasToolbar::focusItemFor(bool focus)
 {
     if (focus)
         return {QStringLiteral("rectangle"), showControls, showControls + focusShortcut};
-    return {QStringLiteral("rectangle.topthird.inset.filled"), hideDistractions, hideDistractions + focusShortcut};
+    return {QStringLiteral("rectangle.topthird.inset.filled"), hideDistractions,
+        hideDistractions + focusShortcut};
 }
 
 ToolbarItem CanvasToolbar::pinItemFor(bool on)

@@ -105,11 +105,13 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
     setMouseTracking(true);
 
     CanvasViewport &viewport = *document->viewport();
-    m_view = new CanvasView(document->store(), CanvasSettings::shared(), viewport, [] {}, [](const CanvasTemplate &) {}, this);
+    m_view = new CanvasView(
+        document->store(), CanvasSettings::shared(), viewport, [] {}, [](const CanvasTemplate &) {}, this);
     m_view->setMouseTracking(true);
     m_view->installEventFilter(this);
 
-    m_titleBar = new CanvasTitleBar(toolbar, document->undoManager(), sharedFileActions(), sharedHelpActions(), this);
+    m_titleBar = new CanvasTitleBar(
+        toolbar, document->undoManager(), sharedFileActions(), sharedHelpActions(), this);
     m_titleBar->setMouseTracking(true);
     m_titleBar->installEventFilter(this);
     m_stripOpacity = new QGraphicsOpacityEffect(m_titleBar);
@@ -300,8 +302,10 @@ bool CanvasWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseMove) {
         if (mouse->buttons() != Qt::NoButton)
             return false;
-        const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
-        const bool mainDiagonal = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        const bool diagonal
+            = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+        const bool mainDiagonal
+            = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
         if (!edges)
             widget->unsetCursor();
         else if (diagonal)

@@ -10,7 +10,8 @@ namespace CanvasWindowPlacement {
 QRectF place(const CanvasPlacement &placement)
 {
     if (placement.savedFrame) {
-        const QRectF inner = placement.savedFrame->adjusted(onScreenMargin, onScreenMargin, -onScreenMargin, -onScreenMargin);
+        const QRectF inner = placement.savedFrame->adjusted(
+            onScreenMargin, onScreenMargin, -onScreenMargin, -onScreenMargin);
         for (const ScreenInfo &screen : placement.screens) {
             if (screen.visibleFrame.intersects(inner))
                 return *placement.savedFrame;

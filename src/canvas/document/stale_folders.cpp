@@ -31,8 +31,8 @@ namespace StaleFolders {
 
 bool isStaleTemporaryName(const QString &name)
 {
-    static const QRegularExpression workingCopy(QStringLiteral(
-        "^canvas-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    static const QRegularExpression workingCopy(
+        QStringLiteral("^canvas-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     return workingCopy.match(name).hasMatch() || name == QLatin1String("TavelkoShare")
         || name == QLatin1String("TavelkoShareItem") || name.startsWith(QLatin1String("tavelko-template-"));
 }
@@ -65,7 +65,8 @@ bool isStaleWorkingFolder(const QString &name, qint64 ownProcess, const ProcessT
     return !processes.isRunning(*pid);
 }
 
-void remove(const QString &temporary, const QString &workingRoot, qint64 ownProcess, const ProcessTable &processes)
+void remove(
+    const QString &temporary, const QString &workingRoot, qint64 ownProcess, const ProcessTable &processes)
 {
     for (const QString &name : entries(temporary)) {
         if (isStaleTemporaryName(name))

@@ -21,6 +21,7 @@ std::optional<qint32> processPart(const QString &name);
 bool isStaleWorkingFolder(const QString &name, qint64 ownProcess, const ProcessTable &processes);
 
 // Removes both kinds; a symbolic link is unlinked, never followed. Errors are skipped.
-void remove(const QString &temporary, const QString &workingRoot, qint64 ownProcess, const ProcessTable &processes);
+void remove(
+    const QString &temporary, const QString &workingRoot, qint64 ownProcess, const ProcessTable &processes);
 
 } // namespace StaleFolders

@@ -4,11 +4,11 @@
 #include "platform/fake/fake_alerts.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
+#include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_hot_key_center.h"
 #include "platform/fake/fake_key_poster.h"
 #include "platform/fake/fake_key_tap.h"
 #include "platform/fake/fake_keyboard_layout.h"
-#include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_pointer.h"
@@ -50,7 +50,7 @@ public:
     FakePointer fakePointer;
     FakeHotKeyCenter fakeHotKeys;
     FakeKeyboardLayout fakeKeyboardLayout;
-    FakeKeyPoster fakeKeyPoster{fakeClock};
+    FakeKeyPoster fakeKeyPoster {fakeClock};
     FakeScreens fakeScreens;
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;

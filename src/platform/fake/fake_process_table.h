@@ -18,7 +18,9 @@ public:
 
     bool isRunning(qint32 pid) const override
     {
-        return pid > 0 && std::any_of(processes.begin(), processes.end(), [pid](const ProcessEntry &e) { return e.pid == pid; });
+        return pid > 0 && std::any_of(processes.begin(), processes.end(), [pid](const ProcessEntry &e) {
+            return e.pid == pid;
+        });
     }
     std::optional<QList<ProcessEntry>> snapshot() const override
     {

@@ -99,7 +99,8 @@ QStringList FileHandOff::filesIn(const QStringList &arguments, const QString &ex
 
 bool FileHandOff::handOff(const QStringList &paths, int timeoutMs)
 {
-    const QByteArray request = QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact);
+    const QByteArray request
+        = QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact);
     if (paths.isEmpty() || request.size() > maximumRequestBytes)
         return false;
     QLocalSocket socket;

@@ -17,7 +17,8 @@ public:
 
     // Serves the socket; each accepted path is an absolute path of an existing regular file
     // whose name ends in ".<extension>" (any case).
-    FileHandOff(QString extension, std::function<void(const QStringList &paths)> open, QObject *parent = nullptr);
+    FileHandOff(
+        QString extension, std::function<void(const QStringList &paths)> open, QObject *parent = nullptr);
     ~FileHandOff() override;
     bool isListening() const;
 

@@ -28,8 +28,8 @@ void sendToRoot(Display *display, Window window, Atom type, const QList<long> &d
     event.xclient.format = 32;
     for (int i = 0; i < data.size() && i < 5; ++i)
         event.xclient.data.l[i] = data[i];
-    XSendEvent(display, DefaultRootWindow(display), False,
-        SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+        &event);
     XFlush(display);
 }
 
@@ -72,7 +72,8 @@ void X11WindowStates::setState(QWindow *window, const char *state, bool on)
     const Atom wanted = atom(display, state);
     X11ErrorTrap trap(display);
     if (isShown(window)) {
-        sendToRoot(display, id, netWmState, {on ? stateAdd : stateRemove, long(wanted), 0, sourceApplication});
+        sendToRoot(
+            display, id, netWmState, {on ? stateAdd : stateRemove, long(wanted), 0, sourceApplication});
     } else {
         // Qt adds its own states to what the property holds when it maps the window.
         QList<Atom> atoms = atomList(display, id, netWmState);
@@ -107,7 +108,8 @@ void X11WindowStates::moveToCurrentDesktop(QWindow *window)
     if (!display || !window)
         return;
     const Window root = DefaultRootWindow(display);
-    setDesktop(window, long(cardinalProperty(display, root, atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL)));
+    setDesktop(
+        window, long(cardinalProperty(display, root, atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL)));
 }
 
 void X11WindowStates::setDesktop(QWindow *window, long desktop)

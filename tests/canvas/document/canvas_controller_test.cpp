@@ -37,11 +37,9 @@ TEST(StaleFolders, TellsLeftoversByName)
         {"canvas-777-" + uuid, false}, // this run
         {"canvas-4242-" + uuid, false}, // a running process
         {"canvas-5151-" + uuid, true}, // gone
-        {"canvas-x-y", true},
-        {"canvas-", true},
+        {"canvas-x-y", true}, {"canvas-", true},
         {"canvas-0-" + uuid, true}, // names a process group, not a process
-        {"canvas-+4242-" + uuid, false},
-        {"canvas-99999999999-" + uuid, true}, // beyond 32 bits
+        {"canvas-+4242-" + uuid, false}, {"canvas-99999999999-" + uuid, true}, // beyond 32 bits
     };
     for (const auto &[name, stale] : working)
         EXPECT_EQ(StaleFolders::isStaleWorkingFolder(name, own, processes), stale) << qPrintable(name);
@@ -85,9 +83,16 @@ TEST(StaleFolders, RemovesLeftoversAndUnlinksLinksWithoutFollowing)
 TEST(CanvasSettingsTest, ReadsStoredValuesLikeThePlatform)
 {
     const QList<std::pair<QJsonValue, bool>> solid {
-        {QJsonValue(true), true}, {QJsonValue(0), false}, {QJsonValue(2.5), true}, {QJsonValue("YES"), true},
-        {QJsonValue("  +007"), true}, {QJsonValue("-0t"), true}, {QJsonValue("00"), false},
-        {QJsonValue("no"), false}, {QJsonValue(""), false}, {QJsonValue("x1"), false},
+        {QJsonValue(true), true},
+        {QJsonValue(0), false},
+        {QJsonValue(2.5), true},
+        {QJsonValue("YES"), true},
+        {QJsonValue("  +007"), true},
+        {QJsonValue("-0t"), true},
+        {QJsonValue("00"), false},
+        {QJsonValue("no"), false},
+        {QJsonValue(""), false},
+        {QJsonValue("x1"), false},
     };
     for (const auto &[stored, expected] : solid) {
         FakePlatform fake;
@@ -96,7 +101,8 @@ TEST(CanvasSettingsTest, ReadsStoredValuesLikeThePlatform)
         values.insert(CanvasSettings::keepOnTopKey, QJsonValue("YES"));
         fake.memoryDefaults.loadValues(values);
         CanvasSettings::resetShared();
-        EXPECT_EQ(CanvasSettings::shared().solidBackground(), expected) << qPrintable(stored.toVariant().toString());
+        EXPECT_EQ(CanvasSettings::shared().solidBackground(), expected)
+            << qPrintable(stored.toVariant().toString());
         // Only a stored flag turns keeping on top on.
         EXPECT_FALSE(CanvasSettings::shared().keepOnTop());
         CanvasSettings::resetShared();

@@ -27,7 +27,8 @@ QJsonObject boardJson(CanvasDocument *document)
 }
 
 // A wheel event as the windowing system delivers it: to the widget under the pointer first.
-void wheel(QWidget *target, QPoint at, QPoint pixelDelta, QPoint angleDelta, Qt::KeyboardModifiers modifiers = {})
+void wheel(
+    QWidget *target, QPoint at, QPoint pixelDelta, QPoint angleDelta, Qt::KeyboardModifiers modifiers = {})
 {
     QWheelEvent event(QPointF(at), QPointF(target->mapToGlobal(at)), pixelDelta, angleDelta, Qt::NoButton,
         modifiers, Qt::NoScrollPhase, false);
@@ -321,17 +322,20 @@ TEST_F(CanvasWindowTest, MoreMenuEnablesWhatTheCanvasAllows)
             if (action->isSeparator())
                 shown << "---";
             else
-                shown << action->text() + (action->isEnabled() ? "" : " (off)") + (action->isChecked() ? " ✓" : "");
+                shown << action->text() + (action->isEnabled() ? "" : " (off)")
+                        + (action->isChecked() ? " ✓" : "");
         }
         return shown;
     };
-    EXPECT_EQ(items(), QStringList({"New Canvas", "Open…", "Duplicate", "---", "Templates…", "Present (off)", "---",
-                           "Hide Distractions", "Keep on Top", "Solid Background", "Clear Canvas (off)"}));
+    EXPECT_EQ(items(),
+        QStringList({"New Canvas", "Open…", "Duplicate", "---", "Templates…", "Present (off)", "---",
+            "Hide Distractions", "Keep on Top", "Solid Background", "Clear Canvas (off)"}));
     document->store().setItems({note()});
     document->viewport()->setFocus(true, false);
     CanvasSettings::shared().setSolidBackground(true);
-    EXPECT_EQ(items(), QStringList({"New Canvas", "Open…", "Duplicate", "---", "Templates…", "Present", "---",
-                           "Show Controls", "Keep on Top", "Solid Background ✓", "Clear Canvas"}));
+    EXPECT_EQ(items(),
+        QStringList({"New Canvas", "Open…", "Duplicate", "---", "Templates…", "Present", "---",
+            "Show Controls", "Keep on Top", "Solid Background ✓", "Clear Canvas"}));
     EXPECT_EQ(document->toolbar()->focusItem().tooltip, QStringLiteral("Show Controls (Ctrl+\\)"));
     document->viewport()->setFocus(false, false);
     Q_EMIT menu->aboutToShow();
@@ -348,13 +352,15 @@ TEST_F(CanvasWindowTest, ThemeItemSwitchesTheCanvasAndUndoSwitchesBack)
     document->window()->titleBar()->button("theme")->click();
     EXPECT_EQ(document->store().meta.light, true);
     EXPECT_EQ(toolbar.themeItem().label, QStringLiteral("Dark Canvas"));
-    EXPECT_EQ(document->window()->palette().color(QPalette::Window), CanvasWindow::canvasPalette(true).color(QPalette::Window));
+    EXPECT_EQ(document->window()->palette().color(QPalette::Window),
+        CanvasWindow::canvasPalette(true).color(QPalette::Window));
     saveScreenshot(document->window(), "canvas_window_light.png");
     document->undoManager()->endUndoGrouping();
     document->undoManager()->undo();
     EXPECT_FALSE(document->store().meta.light.has_value());
     EXPECT_EQ(toolbar.themeItem().label, QStringLiteral("Light Canvas"));
-    EXPECT_EQ(document->window()->palette().color(QPalette::Window), CanvasWindow::canvasPalette(false).color(QPalette::Window));
+    EXPECT_EQ(document->window()->palette().color(QPalette::Window),
+        CanvasWindow::canvasPalette(false).color(QPalette::Window));
 }
 
 TEST_F(CanvasWindowTest, ClearAsksOnTheWindowAndUndoBringsEverythingBack)
