@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/hot_key_registry.h"
+
 #include <QObject>
 #include <QUuid>
 #include <functional>
@@ -14,10 +16,11 @@ class HistoryStore;
 class HotKey;
 class OnboardingController;
 class ScreenshotCatch;
+class ScreenshotSetupCard;
 class ScreenshotWatcher;
 
 // The one app-wide owner of the clipboard side's services.
-class AppState : public QObject
+class AppState : public QObject, public HotKeyRegistry
 {
     Q_OBJECT
 public:
@@ -48,9 +51,9 @@ public:
     static constexpr double bumpDelay = 0.8;
 
     // Global hot keys: replaced as a pair from the stored shortcuts.
-    void registerHotKeys();
-    HotKey *hotKey() const { return m_hotKey.get(); }
-    HotKey *canvasHotKey() const { return m_canvasHotKey.get(); }
+    void registerHotKeys() override;
+    HotKey *hotKey() const override { return m_hotKey.get(); }
+    HotKey *canvasHotKey() const override { return m_canvasHotKey.get(); }
     // What the history and the canvas shortcut do.
     void setHotKeyActions(std::function<void()> history, std::function<void()> canvas);
 
@@ -82,4 +85,5 @@ private:
     std::function<void()> m_canvasHotKeyAction;
     ClipboardMonitor *m_monitor = nullptr;
     ScreenshotWatcher *m_screenshots = nullptr;
+    std::unique_ptr<ScreenshotSetupCard> m_setupCard;
 };

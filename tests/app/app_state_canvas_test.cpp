@@ -1,14 +1,14 @@
 #include "app/app_state.h"
-#include "app/canvas_shortcut.h"
-#include "app/history_store.h"
 #include "canvas/document/canvas_controller.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/document/canvas_window.h"
 #include "canvas/model/canvas_store.h"
-#include "history_fixtures.h"
-#include "picture_fixtures.h"
+#include "history/history_fixtures.h"
+#include "history/history_store.h"
+#include "history/picture_fixtures.h"
+#include "history/screenshot_watcher.h"
 #include "platform/fake/fake_platform.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ protected:
     void addScreenshot(double age)
     {
         state().store().addPNG(
-            PictureFixtures::png(8, 8), CanvasShortcut::screenshotSource, fake.clock->now().adding(-age));
+            PictureFixtures::png(8, 8), ScreenshotWatcher::sourceName, fake.clock->now().adding(-age));
     }
 
     ScratchHistoryHome home;

@@ -1,5 +1,5 @@
-#include "history-panel/paste_key_code.h"
 #include "history-panel/terminal_paste.h"
+#include "history/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/key_positions.h"
 

@@ -6,7 +6,6 @@
 #include "canvas/document/canvas_key_rules.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/document/canvas_window.h"
-#include "canvas/document/command_key_character.h"
 #include "canvas/document/stale_folders.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
@@ -17,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
+#include "ui/command_key_character.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,5 @@
 #include "canvas/document/canvas_document.h"
 
-#include "app/history_store.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/document/canvas_toolbar.h"
@@ -12,7 +11,7 @@
 #include "canvas/document/dorel_writer.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
-#include "history-panel/window_utils.h"
+#include "history/history_store.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/document_controller.h"
@@ -21,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/screens.h"
 #include "platform/undo_manager.h"
+#include "ui/window_utils.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "canvas/document/canvas_title_bar.h"
 
 #include "canvas/document/canvas_toolbar.h"
-#include "history-panel/symbol_images.h"
 #include "platform/undo_manager.h"
 #include "platform/window_move.h"
+#include "ui/symbol_images.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,10 +5,11 @@
 #include "canvas/document/canvas_settings.h"
 #include "canvas/document/canvas_window.h"
 #include "canvas/model/canvas_store.h"
-#include "history-panel/symbol_images.h"
+#include "history/key_chord_text.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/platform.h"
+#include "ui/symbol_images.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -22,7 +23,7 @@ const QString hideDistractions = QStringLiteral("Hide Distractions");
 const QString showControls = QStringLiteral("Show Controls");
 const QString keepOnTop = QStringLiteral("Keep on Top");
 const QString solidBackground = QStringLiteral("Solid Background");
-const QString focusShortcut = QStringLiteral(" (Ctrl+\\)");
+const QString focusShortcut = QStringLiteral(" (") + keyChordText(Qt::ControlModifier, QStringLiteral("\\")) + QLatin1Char(')');
 const QString templatesSymbol = QStringLiteral("square.grid.2x2");
 
 // A menu icon drawn from a symbol in the menu's text colour.
@@ -332,7 +333,8 @@ void CanvasToolbar::clear()
         return;
     AlertRequest alert;
     alert.messageText = QStringLiteral("Clear this canvas?");
-    alert.informativeText = QStringLiteral("Everything on it is removed. You can undo this with Ctrl+Z.");
+    alert.informativeText = QStringLiteral("Everything on it is removed. You can undo this with ")
+        + keyChordText(Qt::ControlModifier, QStringLiteral("Z")) + QLatin1Char('.');
     alert.buttons = {QStringLiteral("Clear"), QStringLiteral("Cancel")};
     alert.firstButtonDestructive = true;
     // The document stays until the sheet ends.

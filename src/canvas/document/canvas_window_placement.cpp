@@ -1,6 +1,6 @@
 #include "canvas/document/canvas_window_placement.h"
 
-#include "history-panel/window_utils.h"
+#include "ui/window_utils.h"
 
 #include <QStringList>
 #include <cmath>
