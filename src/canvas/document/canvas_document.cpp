@@ -313,7 +313,8 @@ void CanvasDocument::willClose()
         m_toolbar->updatePeekTimer(false);
     if (m_window) {
         m_window->saveFrame();
-        m_window->hide();
+        // Closed like any window, so the window manager sees it go.
+        m_window->close();
         m_window->deleteLater();
     }
     m_store->saveItems();

@@ -119,7 +119,7 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
     m_titleBar->setGraphicsEffect(m_stripOpacity);
     connect(m_titleBar, &CanvasTitleBar::minimizeRequested, this, &QWidget::showMinimized);
     connect(m_titleBar, &CanvasTitleBar::maximizeRequested, this, &CanvasWindow::toggleMaximized);
-    connect(m_titleBar, &CanvasTitleBar::closeRequested, this, &QWidget::close);
+    connect(m_titleBar, &CanvasTitleBar::closeRequested, this, &CanvasWindow::requestClose);
 
     // The menus' shortcuts work while focus mode hides the strip.
     addActions(m_titleBar->menuActions());
@@ -251,13 +251,21 @@ void CanvasWindow::resizeEvent(QResizeEvent *event)
 
 void CanvasWindow::closeEvent(QCloseEvent *event)
 {
-    // Every close goes through the document, which may ask to save first.
-    if (!m_document || m_document->isClosed()) {
+    // The window manager's close goes through the document, which may ask to save first.
+    // Others come from quitting (which must not be refused: the documents are autosaved
+    // and closed right after) or from the document itself.
+    if (!event->spontaneous() || !m_document || m_document->isClosed()) {
         event->accept();
         return;
     }
     event->ignore();
     m_document->performClose();
+}
+
+void CanvasWindow::requestClose()
+{
+    if (m_document && !m_document->isClosed())
+        m_document->performClose();
 }
 
 void CanvasWindow::toggleMaximized()

@@ -43,6 +43,8 @@ public:
     void applyAppearance(bool light);
     void setKeepOnTop(bool on);
     void updateTitle();
+    // Closes the document, asking to save first where changes would be lost.
+    void requestClose();
     // Shown, raised, active and focused, past focus-stealing prevention.
     void bringForward();
     // Shown and not minimised.

@@ -181,8 +181,7 @@ TEST_F(CanvasControllerTest, GoesBackToAnAccessoryWhenTheLastCanvasWindowCloses)
     first->close();
     m_fake.advance(0);
     EXPECT_EQ(m_fake.fakeWorkspace.policy, ActivationPolicy::Regular);
-    second->window()->close();
-    second->close();
+    second->window()->requestClose();
     m_fake.advance(0);
     EXPECT_EQ(m_fake.fakeWorkspace.policy, ActivationPolicy::Accessory);
 
