@@ -15,6 +15,22 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// The shared document controller, with the panels answered by the test.
+class PanelAnsweringController : public CanvasDocumentController
+{
+public:
+    QList<QUrl> saveAnswers;
+    std::optional<QString> renameAnswer;
+    std::optional<QString> moveAnswer;
+
+    QUrl runSavePanel(Document *) override
+    {
+        return saveAnswers.isEmpty() ? QUrl() : saveAnswers.takeFirst();
+    }
+    std::optional<QString> runRenamePanel(Document *) override { return renameAnswer; }
+    std::optional<QString> runMovePanel(Document *) override { return moveAnswer; }
+};
+
 // Canvas documents with real windows offscreen, on the fake platform, with the window manager
 // watching them.
 class CanvasWindowFixture : public ::testing::Test
@@ -64,6 +80,6 @@ protected:
     TestSupport::ScratchDataHome m_home;
     FakePlatform m_fake;
     QTemporaryDir m_dir;
-    CanvasDocumentController m_documents;
+    PanelAnsweringController m_documents;
     std::unique_ptr<CanvasController> m_canvas;
 };

@@ -2,12 +2,14 @@
 #include "canvas/document/canvas_title_bar.h"
 #include "canvas/document/canvas_toolbar.h"
 #include "canvas/document/canvas_window_placement.h"
+#include "canvas/document/dorel_writer.h"
 #include "canvas_window_fixture.h"
 #include "platform/defaults.h"
 #include "platform/undo_manager.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -257,8 +259,88 @@ TEST_F(CanvasWindowTest, TheFrameFollowsTheFileAndComesBack)
     EXPECT_EQ(reopened->window()->screenFrame(), frame);
 }
 
+TEST_F(CanvasWindowTest, RenameAndMoveCarryTheFileItsFrameAndItsPlaceInTheRecentList)
+{
+    CanvasDocument *document = newCanvas();
+    // Untitled: renaming saves instead.
+    m_documents.saveAnswers = {QUrl::fromLocalFile(path("First.dorel"))};
+    document->renameDocument();
+    m_fake.settle();
+    ASSERT_EQ(document->fileUrl().toLocalFile(), path("First.dorel"));
+    EXPECT_EQ(document->window()->frameName(), "Canvas " + path("First.dorel"));
+    m_documents.noteRecentDocumentURL(QUrl::fromLocalFile(path("Other.dorel")));
+    m_documents.noteRecentDocumentURL(document->fileUrl());
+
+    m_documents.renameAnswer = QStringLiteral("Plans");
+    document->renameDocument();
+    const QString renamed = path("Plans.dorel");
+    EXPECT_EQ(document->fileUrl().toLocalFile(), renamed);
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_FALSE(QFileInfo::exists(path("First.dorel")));
+    EXPECT_EQ(document->window()->frameName(), "Canvas " + renamed);
+    EXPECT_EQ(m_documents.recentDocumentURLs(),
+        QList<QUrl>({QUrl::fromLocalFile(renamed), QUrl::fromLocalFile(path("Other.dorel"))}));
+
+    const QString folder = path("moved");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_documents.moveAnswer = folder;
+    document->moveDocument();
+    EXPECT_EQ(document->fileUrl().toLocalFile(), folder + "/Plans.dorel");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Plans.dorel"));
+    EXPECT_EQ(document->window()->frameName(), "Canvas " + folder + "/Plans.dorel");
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+}
+
+TEST(DocumentRename, RefusesBlankSlashedAndTakenNames)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Board.dorel");
+    ASSERT_TRUE(TestSupport::writeFile(file, "x"));
+    ASSERT_TRUE(TestSupport::writeFile(dir.filePath("Taken.dorel"), "x"));
+    const QList<std::pair<QString, QString>> cases {
+        {"Ideas", dir.filePath("Ideas.dorel")},
+        {"  Ideas.DOREL ", dir.filePath("Ideas.DOREL")},
+        {"Board", file},
+        {"", {}},
+        {"   ", {}},
+        {"a/b", {}},
+        {"..", {}},
+        {"Taken", {}},
+    };
+    for (const auto &[name, expected] : cases) {
+        const auto result = Document::renamedPath(file, name, "dorel");
+        if (expected.isEmpty())
+            EXPECT_TRUE(std::holds_alternative<DocumentError>(result)) << qPrintable(name);
+        else
+            EXPECT_EQ(std::get<QString>(result), expected) << qPrintable(name);
+    }
+    EXPECT_EQ(std::get<DocumentError>(Document::renamedPath(file, "Taken", "dorel")).messageText(),
+        QStringLiteral("The name “Taken” is already taken."));
+}
+
 TEST_F(CanvasWindowTest, TellsHowManyItemsCouldNotBeRead)
 {
+    // One item that does not decode and one member the reader leaves out: two lost.
+    const QString file = path("Broken.dorel");
+    const QByteArray canvasJson = "[{\"x\":1},{\"id\":\""
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+        + "\",\"text\":\"kept\",\"x\":0,\"y\":0,\"width\":50,\"height\":50}]";
+    ASSERT_FALSE(DorelWriter::write(file, {{"canvas.json", canvasJson, {}}, {"preview.png", "p", {}}}));
+    QByteArray bytes = readFile(file);
+    bytes.replace("preview.png", "preview.pnx");
+    ASSERT_TRUE(TestSupport::writeFile(file, bytes));
+    auto *document = static_cast<CanvasDocument *>(m_documents.openDocument(QUrl::fromLocalFile(file)));
+    ASSERT_TRUE(document);
+    m_fake.advance(0.39);
+    EXPECT_FALSE(document->viewport()->notice().has_value());
+    m_fake.advance(0.01);
+    EXPECT_EQ(document->viewport()->notice(),
+        QStringLiteral("2 items couldn't be read. Use File › Duplicate to keep your changes."));
+    // A complete canvas shows nothing.
+    auto *complete = newCanvas();
+    m_fake.advance(1);
+    EXPECT_FALSE(complete->viewport()->notice().has_value());
+
     EXPECT_EQ(CanvasDocument::unreadableItemsNotice(1),
         QStringLiteral("1 item couldn't be read. Use File \u203A Duplicate to keep your changes."));
     EXPECT_EQ(CanvasDocument::unreadableItemsNotice(3),
