@@ -32,16 +32,6 @@ QString legacyFolder()
     return Paths::applicationSupport() + QStringLiteral("/Clipboard");
 }
 
-// Removes a file or a folder with everything in it; failures are left alone.
-void removeEntry(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
-
 bool entryExists(const QString &path)
 {
     const QFileInfo info(path);
@@ -298,7 +288,7 @@ void HistoryStore::clearHistory()
 {
     ++m_generation;
     dropItems([](const ClipItem &item) { return !item.pinned; });
-    removeEntry(backupFile());
+    FileUtils::removeEntry(backupFile());
     save();
 }
 
@@ -395,7 +385,7 @@ QString HistoryStore::dataFolder()
     if (QFileInfo::exists(earlier + QStringLiteral("/items.json"))
         && !QFileInfo::exists(current + QStringLiteral("/items.json"))) {
         if (entryExists(current))
-            removeEntry(current);
+            FileUtils::removeEntry(current);
         if (!QDir().rename(earlier, current))
             folder = earlier;
     }
@@ -449,7 +439,7 @@ void HistoryStore::load()
 
 void HistoryStore::setAsideItemsFile()
 {
-    removeEntry(backupFile());
+    FileUtils::removeEntry(backupFile());
     QFile::rename(itemsFile(), backupFile());
 }
 
@@ -483,7 +473,7 @@ void HistoryStore::removeOrphanedImages()
                 return;
             dispatcher->globalAsync([images, orphans] {
                 for (const QString &name : orphans)
-                    removeEntry(images + QLatin1Char('/') + name);
+                    FileUtils::removeEntry(images + QLatin1Char('/') + name);
             });
         });
     });
@@ -534,8 +524,8 @@ void HistoryStore::eraseAll()
     m_thumbnails.clear();
     // No write queued before this may recreate the file afterwards.
     saveQueue().drain();
-    removeEntry(itemsFile());
-    removeEntry(backupFile());
-    removeEntry(m_imagesFolder);
+    FileUtils::removeEntry(itemsFile());
+    FileUtils::removeEntry(backupFile());
+    FileUtils::removeEntry(m_imagesFolder);
     QDir().mkpath(m_imagesFolder);
 }

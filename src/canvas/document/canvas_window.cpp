@@ -146,7 +146,7 @@ QWidget *CanvasWindow::titleStrip() const
 
 double CanvasWindow::stripOpacity() const
 {
-    return m_titleBar->isVisible() || !m_titleBar->isHidden() ? m_stripOpacity->opacity() : 0;
+    return m_titleBar->isHidden() ? 0 : m_stripOpacity->opacity();
 }
 
 void CanvasWindow::setStripOpacity(double opacity)

@@ -1,24 +1,14 @@
 #include "canvas/document/stale_folders.h"
 
+#include "platform/file_utils.h"
 #include "platform/process_table.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
 
 const QString workingPrefix = QStringLiteral("canvas-");
-
-void removeEntry(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
 
 QStringList entries(const QString &folder)
 {
@@ -70,11 +60,11 @@ void remove(
 {
     for (const QString &name : entries(temporary)) {
         if (isStaleTemporaryName(name))
-            removeEntry(temporary + QLatin1Char('/') + name);
+            FileUtils::removeEntry(temporary + QLatin1Char('/') + name);
     }
     for (const QString &name : entries(workingRoot)) {
         if (name.startsWith(workingPrefix) && isStaleWorkingFolder(name, ownProcess, processes))
-            removeEntry(workingRoot + QLatin1Char('/') + name);
+            FileUtils::removeEntry(workingRoot + QLatin1Char('/') + name);
     }
 }
 
