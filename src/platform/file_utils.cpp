@@ -20,6 +20,16 @@ bool writeAtomically(const QString &path, const QByteArray &data)
     return file.commit();
 }
 
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    // removeRecursively deletes links inside the tree as files; only the top needs this check.
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
 QString sha256Hex(const QByteArray &data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
@@ -34,15 +44,6 @@ QString sha256HexOfFile(const QString &path)
     if (!hash.addData(&file))
         return {};
     return QString::fromLatin1(hash.result().toHex());
-}
-
-void removeEntry(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
 }
 
 } // namespace FileUtils

@@ -9,8 +9,8 @@ namespace FileUtils {
 // in which case the old file is untouched.
 bool writeAtomically(const QString &path, const QByteArray &data);
 
-// Removes a file, or a folder with everything in it; a symbolic link is removed itself,
-// never followed. Failures are left alone.
+// Removes a file, a symbolic link or a folder with everything in it, never following a link out
+// of the tree; failures are left alone.
 void removeEntry(const QString &path);
 
 // Lowercase hexadecimal SHA-256.

@@ -103,6 +103,11 @@ void CanvasViewport::setTemplateFocus(int index)
     assign(m_templateFocus, index);
 }
 
+void CanvasViewport::setTemplateInspecting(const std::optional<CanvasTemplate> &tpl)
+{
+    assign(m_templateInspecting, tpl);
+}
+
 void CanvasViewport::setTemplateSection(const std::optional<QString> &section)
 {
     assign(m_templateSection, section);
@@ -116,17 +121,10 @@ void CanvasViewport::setTemplateQuery(const QString &query)
     setTemplateFocus(0);
 }
 
-void CanvasViewport::setTemplateInspecting(const std::optional<CanvasTemplate> &inspecting)
-{
-    assign(m_templateInspecting, inspecting);
-}
-
 QList<CanvasTemplate> CanvasViewport::visibleTemplates() const
 {
-    return galleryListing(
-        m_templateQuery, m_templateSection, CanvasTemplate::catalogue(), [this](const QString &query) {
-            return templateSearch ? templateSearch(query) : QList<CanvasTemplate>();
-        });
+    return galleryListing(m_templateQuery, m_templateSection, CanvasTemplate::catalogue(),
+        [](const QString &query) { return CanvasTemplate::searchResults(query); });
 }
 
 void CanvasViewport::setDrawTool(std::optional<DrawTool> tool)

@@ -32,6 +32,7 @@ class QPainter;
 class Pasteboard;
 class SerialQueue;
 class UndoManager;
+class CanvasTemplate;
 struct ClipItem;
 
 // The model of one open canvas: its items and board settings in a working folder, the
@@ -202,6 +203,15 @@ public:
     static bool withinPixelLimit(QImageReader &reader);
     // Largest backing scale of the screens; replaceable for tests.
     std::function<double()> backingScale;
+
+    // Templates, put on the canvas as one undo step: frames below everything, arrows just
+    // above the frames, the rest on top; nothing selected after. Safe on a worker thread for
+    // a scratch store no other thread touches.
+    void applyTemplate(CanvasTemplate tpl, const QRectF &visibleRect);
+    // The same for built items whose pictures name bundle pictures, read through `bundlePicture`
+    // (none when there is no such picture).
+    void applyTemplateItems(QList<CanvasItem> items,
+        const std::function<std::optional<QByteArray>(const QString &)> &bundlePicture);
 
     // Frames, ink, arrows and Tidy Up.
     void addFrame(const QRectF &visibleRect);

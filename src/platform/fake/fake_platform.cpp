@@ -25,6 +25,7 @@ FakePlatform::FakePlatform()
     windowStates = &fakeWindowStates;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
+    wordEmbedding = &fakeWordEmbedding;
     m_previous = Platform::install(this);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
 #include "platform/fake/fake_window_states.h"
+#include "platform/fake/fake_word_embedding.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/notification_center.h"
@@ -57,6 +58,7 @@ public:
     FakeWindowStates fakeWindowStates;
     FakeKeyTap fakeKeyTap;
     FakeProcessTable fakeProcesses;
+    FakeWordEmbedding fakeWordEmbedding;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }
