@@ -23,7 +23,8 @@ const QString hideDistractions = QStringLiteral("Hide Distractions");
 const QString showControls = QStringLiteral("Show Controls");
 const QString keepOnTop = QStringLiteral("Keep on Top");
 const QString solidBackground = QStringLiteral("Solid Background");
-const QString focusShortcut = QStringLiteral(" (") + keyChordText(Qt::ControlModifier, QStringLiteral("\\")) + QLatin1Char(')');
+const QString focusShortcut
+    = QStringLiteral(" (") + keyChordText(Qt::ControlModifier, QStringLiteral("\\")) + QLatin1Char(')');
 const QString templatesSymbol = QStringLiteral("square.grid.2x2");
 
 // A menu icon drawn from a symbol in the menu's text colour.

@@ -371,6 +371,15 @@ TEST_F(CanvasWindowTest, FocusModeFadesTheStripAndALateFadeDoesNotHideIt)
     // The menus' shortcuts stay on the window while the strip is hidden.
     for (QAction *action : window->titleBar()->menuActions())
         EXPECT_TRUE(window->actions().contains(action));
+
+    // A canvas saved in focus mode opens with the strip hidden at once.
+    const QString file = path("Focused.dorel");
+    ASSERT_FALSE(DorelWriter::write(
+        file, {{"canvas.json", "[]", {}}, {"board.json", "{\"format\":1,\"focus\":true}", {}}}));
+    auto *focused = static_cast<CanvasDocument *>(m_documents.openDocument(QUrl::fromLocalFile(file)));
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(focused->viewport()->focus());
+    EXPECT_TRUE(focused->window()->titleStrip()->isHidden());
 }
 
 TEST_F(CanvasWindowTest, PeeksEveryTickWhileInFocusMode)
