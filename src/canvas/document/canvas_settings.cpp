@@ -26,8 +26,9 @@ void CanvasSettings::resetShared()
     instance().reset();
 }
 
-CanvasSettings::CanvasSettings()
-    : m_solidBackground(platform().defaults->boolReading(solidBackgroundKey))
+CanvasSettings::CanvasSettings(QObject *parent)
+    : QObject(parent)
+    , m_solidBackground(platform().defaults->boolReading(solidBackgroundKey))
     // Only a stored flag counts: a string or number here is someone else's doing.
     , m_keepOnTop(platform().defaults->boolValue(keepOnTopKey).value_or(false))
 {

@@ -12,7 +12,9 @@ public:
     static inline const QString solidBackgroundKey = QStringLiteral("canvasSolidBackground");
     static inline const QString keepOnTopKey = QStringLiteral("canvasKeepOnTop");
 
-    // Created on first use.
+    // Loads the stored values from the user defaults.
+    explicit CanvasSettings(QObject *parent = nullptr);
+    // The one instance of the application, created on first use.
     static CanvasSettings &shared();
     // Drops the shared instance, for tests that install another platform.
     static void resetShared();
@@ -30,8 +32,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    CanvasSettings();
-
     bool m_solidBackground = false;
     bool m_keepOnTop = false;
 };

@@ -7,6 +7,7 @@
 #include "canvas/document/canvas_title_bar.h"
 #include "canvas/document/canvas_toolbar.h"
 #include "canvas/document/canvas_window_placement.h"
+#include "canvas/model/canvas_store.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/screens.h"
@@ -105,8 +106,7 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
     setMouseTracking(true);
 
     CanvasViewport &viewport = *document->viewport();
-    m_view = new CanvasView(
-        document->store(), CanvasSettings::shared(), viewport, [] {}, [](const CanvasTemplate &) {}, this);
+    m_view = new CanvasView(&document->store(), &CanvasSettings::shared(), &viewport, {}, {}, this);
     m_view->setMouseTracking(true);
     m_view->installEventFilter(this);
 

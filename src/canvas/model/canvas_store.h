@@ -198,6 +198,9 @@ public:
     std::optional<QImage> fullImage(const CanvasItem &item) const;
     std::optional<QImage> croppedImage(const CanvasItem &item) const;
     std::optional<QImage> thumbnail(const CanvasItem &item, int pixels) const;
+    // The picture of an item in `folder` decoded afresh, cropped unless `whole`; reads no store,
+    // so a worker may call it while the store goes away.
+    static std::optional<QImage> decodePicture(const QString &folder, const CanvasItem &item, bool whole);
     static bool needsNormalizing(const QByteArray &data);
     static QByteArray normalizedPNG(const QByteArray &data);
     static bool withinPixelLimit(QImageReader &reader);
@@ -266,7 +269,7 @@ private:
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
     static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
         const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
-    std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture) const;
+    static std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture);
     // For content changes that record no undo step: the document must still count them.
     void changedWithoutUndo();
     // Removes the items and every arrow touching one of them.
@@ -318,6 +321,9 @@ private:
 std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items);
 // The union of all items but arrows, grown by 6 % of its longer side; none when empty.
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items);
+
+// The picture filling the item: turned by its quarter turns, then mirrored in the canvas's axes.
+void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &picture);
 
 // Quarter turns as stored may be any number; every use takes them modulo 4.
 int normalizedQuarterTurns(const std::optional<qint64> &turns);

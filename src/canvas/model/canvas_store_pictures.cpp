@@ -459,7 +459,7 @@ std::optional<QImage> CanvasStore::fullImage(const CanvasItem &item) const
     return decodedPicture(m_fullImages, *item.imageName, *path, PictureSource::maxDecodedSide);
 }
 
-std::optional<QImage> CanvasStore::cutOut(const CanvasItem &item, const QImage &picture) const
+std::optional<QImage> CanvasStore::cutOut(const CanvasItem &item, const QImage &picture)
 {
     const QRectF crop = item.crop->normalized();
     const QRect pixels = QRectF(crop.x() * picture.width(), crop.y() * picture.height(),
@@ -484,6 +484,19 @@ std::optional<QImage> CanvasStore::croppedImage(const CanvasItem &item) const
         return picture;
     m_fullImages.insert(key, *cut);
     return cut;
+}
+
+std::optional<QImage> CanvasStore::decodePicture(const QString &folder, const CanvasItem &item, bool whole)
+{
+    if (!item.imageName || !isValidPictureName(*item.imageName))
+        return std::nullopt;
+    const QImage picture
+        = PictureSource::fromFile(QDir(folder).filePath(*item.imageName))->decode(PictureSource::maxDecodedSide);
+    if (picture.isNull())
+        return std::nullopt;
+    if (whole || !item.crop)
+        return picture;
+    return cutOut(item, picture).value_or(picture);
 }
 
 std::optional<QImage> CanvasStore::thumbnail(const CanvasItem &item, int pixels) const

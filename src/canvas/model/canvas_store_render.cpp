@@ -145,20 +145,21 @@ void drawTextBox(QPainter &painter, const CanvasItem &item, const Theme &theme)
         hexColor(item).value_or(theme.base), alignment);
 }
 
-// Turned first, then mirrored in the canvas's axes.
+} // namespace
+
 void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &picture)
 {
     const int q = normalizedQuarterTurns(item.quarterTurns);
     const QSizeF drawn = q % 2 == 1 ? QSizeF(item.height, item.width) : QSizeF(item.width, item.height);
+    painter.save();
     painter.translate(item.rect().center());
     painter.scale(item.flipH.value_or(false) ? -1 : 1, item.flipV.value_or(false) ? -1 : 1);
     painter.rotate(q * 90.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(
         QRectF(-drawn.width() / 2, -drawn.height() / 2, drawn.width(), drawn.height()), picture);
+    painter.restore();
 }
-
-} // namespace
 
 std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items)
 {
