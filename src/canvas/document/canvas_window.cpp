@@ -107,13 +107,16 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
 
     CanvasViewport &viewport = *document->viewport();
     m_view = new CanvasView(&document->store(), &CanvasSettings::shared(), &viewport, {}, {}, this);
-    m_view->setMouseTracking(true);
-    m_view->installEventFilter(this);
+    // Thin bands along the edges, above everything the board shows, resize the window.
+    for (int i = 0; i < 4; ++i) {
+        auto *band = new QWidget(this);
+        band->setMouseTracking(true);
+        band->installEventFilter(this);
+        m_edgeBands.append(band);
+    }
 
     m_titleBar = new CanvasTitleBar(
         toolbar, document->undoManager(), sharedFileActions(), sharedHelpActions(), this);
-    m_titleBar->setMouseTracking(true);
-    m_titleBar->installEventFilter(this);
     m_stripOpacity = new QGraphicsOpacityEffect(m_titleBar);
     m_stripOpacity->setOpacity(1);
     m_titleBar->setGraphicsEffect(m_stripOpacity);
@@ -246,7 +249,29 @@ void CanvasWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
     m_titleBar->setGeometry(0, 0, width(), CanvasTitleBar::stripHeight);
+    layoutEdgeBands();
     scheduleFrameSave();
+}
+
+void CanvasWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        layoutEdgeBands();
+}
+
+void CanvasWindow::layoutEdgeBands()
+{
+    const QList<QRect> edges {QRect(0, 0, width(), edgeWidth),
+        QRect(0, height() - edgeWidth, width(), edgeWidth), QRect(0, 0, edgeWidth, height()),
+        QRect(width() - edgeWidth, 0, edgeWidth, height())};
+    // A maximised or full-screen window has no edges to drag.
+    const bool resizable = !isMaximized() && !isFullScreen();
+    for (int i = 0; i < m_edgeBands.size(); ++i) {
+        m_edgeBands[i]->setGeometry(edges[i]);
+        m_edgeBands[i]->setVisible(resizable);
+        m_edgeBands[i]->raise();
+    }
 }
 
 void CanvasWindow::closeEvent(QCloseEvent *event)

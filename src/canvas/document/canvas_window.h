@@ -65,10 +65,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void scheduleFrameSave();
+    void layoutEdgeBands();
     void toggleMaximized();
     void toggleFullScreen();
 
@@ -76,6 +78,7 @@ private:
     CanvasView *m_view = nullptr;
     CanvasTitleBar *m_titleBar = nullptr;
     QGraphicsOpacityEffect *m_stripOpacity = nullptr;
+    QList<QWidget *> m_edgeBands;
     QString m_frameName;
     WorkItemPtr m_frameSave;
 };
