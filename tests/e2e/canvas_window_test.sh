@@ -26,7 +26,8 @@ eventually test "$(xdotool getactivewindow)" = "$canvas" || fail "the canvas is 
 
 xdotool key ctrl+equal
 board() { find "$XDG_DATA_HOME/Tavelko Working" -name board.json -exec cat {} + 2>/dev/null; }
-eventually grep -q '"zoom":1.25' <(board) || fail "board.json: $(board)"
+zoomed() { board | grep -q '"zoom":1.25'; }
+eventually zoomed || fail "board.json: $(board)"
 
 xdotool key alt+shift+v
 eventually bash -c "! xdotool search --onlyvisible --name '^Untitled' >/dev/null" || fail "the canvas did not hide"
@@ -38,12 +39,13 @@ eval "$(geometry)"
 # The pin sits left of the More control, right of the window buttons.
 xdotool mousemove --sync --window "$canvas" $((WIDTH - 150)) 22 click 1
 states() { xprop -id "$canvas" _NET_WM_STATE; }
-eventually grep -q "_NET_WM_STATE_ABOVE" <(states) || fail "not above: $(states)"
+above() { states | grep -q "_NET_WM_STATE_ABOVE"; }
+eventually above || fail "not above: $(states)"
 # On every desktop: by the sticky state where the window manager knows it, else (Openbox) by
 # the desktop number of all desktops.
 desktops() { xprop -id "$canvas" _NET_WM_STATE _NET_WM_DESKTOP; }
-eventually grep -q "_NET_WM_STATE_STICKY\|_NET_WM_DESKTOP(CARDINAL) = 4294967295" <(desktops) \
-    || fail "not on every desktop: $(desktops)"
+everywhere() { desktops | grep -q "_NET_WM_STATE_STICKY\|_NET_WM_DESKTOP(CARDINAL) = 4294967295"; }
+eventually everywhere || fail "not on every desktop: $(desktops)"
 
 # Dragging the strip moves the window.
 startX=$X; startY=$Y
