@@ -7,7 +7,7 @@ set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
 pid=; wm=
-trap 'kill $pid $wm 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill $pid $wm 2>/dev/null || true; wait $pid $wm 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 fail() { echo "$1"; exit 1; }
 # Waits up to five seconds for a command to succeed.

@@ -4,7 +4,7 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-trap 'kill $pid $other 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill $pid $other 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 xmessage -geometry +40+40 "other window" & other=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --classname xmessage | head -n 1)

@@ -4,7 +4,7 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-trap 'kill $pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
 pictures="$HOME/Pictures"
 mkdir -p "$pictures"
 printf '{"onboardingDone":true,"screenshotFolderPath":"%s"}' "$pictures" \

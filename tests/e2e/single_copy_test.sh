@@ -4,7 +4,7 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-trap 'kill $first 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill $first 2>/dev/null || true; wait $first 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 "$app" & first=$!
 wait_for_instance_lock
