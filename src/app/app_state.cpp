@@ -4,6 +4,8 @@
 #include "canvas/document/canvas_controller.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/model/canvas_store.h"
+#include "app/app_config.h"
+#include "app/menu_content.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/paste_keystroke.h"
 #include "history/clipboard_monitor.h"
@@ -18,7 +20,12 @@
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
+#include "settings/erase_all.h"
 #include "settings/onboarding_controller.h"
+#include "settings/relaunch_into_onboarding.h"
+#include "settings/settings_raiser.h"
+#include "settings/settings_window.h"
+#include "ui/overlays.h"
 #include "ui/screenshot_setup_card.h"
 
 #include <QPointer>
@@ -51,13 +58,53 @@ void AppState::resetShared()
 
 AppState::AppState()
     : m_store(new HistoryStore(this))
-    , m_onboarding(std::make_unique<OnboardingController>())
-    , m_canvas(std::make_unique<CanvasController>())
     , m_screenshotCatch(std::make_unique<ScreenshotCatch>())
 {
+    m_onboarding = std::make_unique<OnboardingController>(OnboardingServices {
+        [this] { return screenshots().turnOn(); }, &requestAccessibilityTrust, &relaunchIntoOnboarding});
+    // After the history and the onboarding: its start sweeps what earlier runs left.
+    m_canvas = std::make_unique<CanvasController>();
     m_historyHotKeyAction = [this] { panel().toggle(); };
     m_canvasHotKeyAction = [this] { canvasShortcutAction(); };
     HotKeyRegistry::setCurrent(this);
+    EraseAll::setServices({
+        [this] {
+            monitor().stop();
+            screenshots().stop();
+        },
+        [this] {
+            m_store->eraseAll();
+            HistoryStore::removeLegacyFolder();
+        },
+        [this] {
+            // As a first start: settings are read afresh and the guide opens.
+            start();
+            m_onboarding->show(OnboardingStep::Welcome);
+        },
+    });
+}
+
+SettingsWindow &AppState::settingsWindow()
+{
+    if (!m_settingsWindow) {
+        SettingsServices services;
+        services.screenshots = [this]() -> ScreenshotWatcher & { return screenshots(); };
+        services.requestAccessibilityTrust = &requestAccessibilityTrust;
+        services.confirmClearHistory = [this] { confirmClearHistory([this] { m_store->clearHistory(); }); };
+        services.showPausedHUD = [](bool paused) {
+            const HUDMessage message = pausedHUD(paused);
+            showHUD(message.symbol, message.title, message.detail);
+        };
+        services.turnOffScreenshots = [this] { turnOffScreenshotCopying([this] { screenshots().stop(); }); };
+        services.makerSite = AppConfig::makerSite;
+        m_settingsWindow = std::make_unique<SettingsWindow>(services);
+    }
+    return *m_settingsWindow;
+}
+
+void AppState::openSettingsInFront()
+{
+    SettingsRaiser::openSettingsInFront([this] { settingsWindow().show(); });
 }
 
 AppState::~AppState()

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/menu_content.h"
+#include "history/screenshot_watcher.h"
 #include "app/status_icon.h"
 #include "canvas/document/canvas_controller.h"
 #include "history-panel/history_panel_controller.h"
@@ -38,6 +39,8 @@ MenuContent::Services services()
         AppState::shared().panel().show();
     };
     services.showCanvas = [] { AppState::shared().canvas().showCanvas(); };
+    services.openSettings = [] { AppState::shared().openSettingsInFront(); };
+    services.openSettingsInFront = [] { AppState::shared().openSettingsInFront(); };
     services.quit = [] { QCoreApplication::quit(); };
     return services;
 }

@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 
 #include "history/clipboard_monitor.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "history/screen_scale.h"
 #include "platform/clock.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPointer>
 
 namespace {
@@ -316,14 +316,8 @@ QImage HistoryStore::thumbnail(const ClipItem &item)
         return *cached;
 
     // The decoder reads the size from the header and decodes straight to the reduced size.
-    QImageReader reader(m_imagesFolder + QLatin1Char('/') + *item.imageName);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return {};
-    if (std::max(size.width(), size.height()) > thumbnailMaxPixelSize)
-        reader.setScaledSize(size.scaled(thumbnailMaxPixelSize, thumbnailMaxPixelSize, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = PictureSource::fromFile(m_imagesFolder + QLatin1Char('/') + *item.imageName)
+                       ->decodeAtMost(thumbnailMaxPixelSize);
     if (image.isNull())
         return {};
     image.setDevicePixelRatio(screensBackingScale());

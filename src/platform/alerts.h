@@ -8,11 +8,14 @@ class QWidget;
 
 struct AlertRequest
 {
+    enum class Style { Informational, Warning };
+
     QString messageText;
     QString informativeText;
     QStringList buttons;
     // The first button does something that cannot be undone.
     bool firstButtonDestructive = false;
+    Style style = Style::Informational;
     bool operator==(const AlertRequest &) const = default;
 };
 

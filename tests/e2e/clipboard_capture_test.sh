@@ -8,7 +8,8 @@ offer="$(dirname "$app")/tests/clipboard_offer"
 source "$(dirname "$0")/scratch_home.sh"
 pid=""
 offered=""
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; [ -n "$offered" ] && kill $offered 2>/dev/null; [ -n "$pid" ] && wait $pid 2>/dev/null; rm -rf "$scratch"' EXIT
+# The application writes its settings as it quits: its folder goes only once it has ended.
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null && wait $pid 2>/dev/null; [ -n "$offered" ] && kill $offered 2>/dev/null; rm -rf "$scratch"' EXIT
 history="$XDG_DATA_HOME/Tavelko/items.json"
 
 # Something already on the clipboard at launch is not a new copy.

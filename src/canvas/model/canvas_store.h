@@ -161,6 +161,7 @@ public:
     QUuid startText(const QPointF &point);
     void commitNewText(const QUuid &id, const QString &text);
     void commitDrafts(const QUuid &id, const QString &text, const std::optional<QString> &title);
+    // Fits a clear text box to its text as an edit of its own.
     void fitTextHeight(const QUuid &id);
     static QFont textFont(const CanvasItem &item);
     // Height of `text` wrapped at `width` in `font`, leading included; replaceable for tests.
@@ -272,6 +273,8 @@ private:
     static std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture);
     // For content changes that record no undo step: the document must still count them.
     void changedWithoutUndo();
+    // The new height without a notice, for edits that send their own; whether it changed.
+    bool fitTextHeightInPlace(const QUuid &id);
     // Removes the items and every arrow touching one of them.
     void removeWithArrows(const QSet<QUuid> &ids);
     // Where a frame goes: after the last frame, or first.

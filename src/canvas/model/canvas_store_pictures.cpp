@@ -1,9 +1,10 @@
 #include "canvas/model/canvas_store.h"
 
-#include "canvas/model/picture_source.h"
 #include "history/clip_item.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "history/screen_scale.h"
+#include "platform/clock.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -228,8 +229,13 @@ void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, con
         QByteArray png;
         for (const QUrl &url : urls) {
             QFile file(url.toLocalFile());
-            if (file.open(QIODevice::ReadOnly))
-                png = normalizedPNGData(file.readAll());
+            // A drawing is drawn only when its name says it is one.
+            const bool drawing = url.path().endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                png = drawing ? drawnPNGData(bytes, [] { return platform().clock->monotonic(); })
+                              : normalizedPNGData(bytes);
+            }
             if (!png.isEmpty())
                 break;
         }

@@ -1,8 +1,8 @@
 #include "canvas/model/canvas_store.h"
 
+#include "history/picture_source.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/font_substitutes.h"
-#include "canvas/model/picture_source.h"
 #include "canvas/model/stroke_geometry.h"
 #include "platform/file_utils.h"
 #include "platform/main_queue.h"
@@ -17,7 +17,6 @@
 #include <QPdfWriter>
 #include <QUrl>
 #include <cmath>
-#include <ranges>
 
 namespace {
 
@@ -163,8 +162,14 @@ void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &pictur
 
 std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items)
 {
-    return unionOf(items | std::views::filter([](const CanvasItem &item) { return !item.isArrow(); })
-        | std::views::transform(&CanvasItem::rect));
+    // A plain list rather than a view pipeline: clang's sanitizer build cannot read
+    // libstdc++ 12's range adaptors over a QList.
+    QList<QRectF> rects;
+    for (const CanvasItem &item : items) {
+        if (!item.isArrow())
+            rects.append(item.rect());
+    }
+    return unionOf(rects);
 }
 
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items)

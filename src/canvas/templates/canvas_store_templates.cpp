@@ -1,8 +1,8 @@
 #include "canvas/model/canvas_store.h"
-#include "canvas/model/picture_source.h"
 #include "canvas/templates/canvas_template.h"
 #include "canvas/templates/template_pictures.h"
 #include "history/clip_item.h"
+#include "history/picture_source.h"
 
 #include <QFile>
 #include <algorithm>

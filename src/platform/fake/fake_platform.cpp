@@ -25,6 +25,8 @@ FakePlatform::FakePlatform()
     windowStates = &fakeWindowStates;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
+    loginItem = &fakeLoginItem;
+    idleTime = &fakeIdleTime;
     wordEmbedding = &fakeWordEmbedding;
     m_previous = Platform::install(this);
 }

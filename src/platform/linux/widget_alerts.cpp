@@ -11,6 +11,7 @@ QList<QAbstractButton *> fill(QMessageBox &box, const AlertRequest &alert)
     box.setWindowTitle(QStringLiteral("Tavelko"));
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
+    box.setIcon(alert.style == AlertRequest::Style::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
     QList<QAbstractButton *> buttons;
     const QMessageBox::ButtonRole firstRole
         = alert.firstButtonDestructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole;
