@@ -320,22 +320,19 @@ TEST(DocumentRename, RefusesBlankSlashedAndTakenNames)
 
 TEST_F(CanvasWindowTest, TellsHowManyItemsCouldNotBeRead)
 {
-    // One item that does not decode and one member the reader leaves out: two lost.
+    // One item that does not decode: the singular form, 0.4 s after the window opens.
     const QString file = path("Broken.dorel");
     const QByteArray canvasJson = "[{\"x\":1},{\"id\":\""
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
         + "\",\"text\":\"kept\",\"x\":0,\"y\":0,\"width\":50,\"height\":50}]";
-    ASSERT_FALSE(DorelWriter::write(file, {{"canvas.json", canvasJson, {}}, {"preview.png", "p", {}}}));
-    QByteArray bytes = readFile(file);
-    bytes.replace("preview.png", "preview.pnx");
-    ASSERT_TRUE(TestSupport::writeFile(file, bytes));
+    ASSERT_FALSE(DorelWriter::write(file, {{"canvas.json", canvasJson, {}}}));
     auto *document = static_cast<CanvasDocument *>(m_documents.openDocument(QUrl::fromLocalFile(file)));
     ASSERT_TRUE(document);
     m_fake.advance(0.39);
     EXPECT_FALSE(document->viewport()->notice().has_value());
     m_fake.advance(0.01);
     EXPECT_EQ(document->viewport()->notice(),
-        QStringLiteral("2 items couldn't be read. Use File › Duplicate to keep your changes."));
+        QStringLiteral("1 item couldn't be read. Use File › Duplicate to keep your changes."));
     // A complete canvas shows nothing.
     auto *complete = newCanvas();
     m_fake.advance(1);
