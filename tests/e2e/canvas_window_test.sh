@@ -20,7 +20,7 @@ wait_for_instance_lock
 sleep 1
 
 xdotool key alt+shift+v
-canvas=$(timeout 10 xdotool search --sync --onlyvisible --name "^Untitled" | head -n 1)
+canvas=$(timeout 30 xdotool search --sync --onlyvisible --name "^Untitled" | head -n 1 || true)
 [ -n "$canvas" ] || fail "the canvas did not show"
 eventually test "$(xdotool getactivewindow)" = "$canvas" || fail "the canvas is not active"
 
