@@ -7,6 +7,7 @@
 #include "history/history_store.h"
 #include "history/paste_key_code.h"
 #include "platform/defaults.h"
+#include "platform/linux/file_hand_off.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 #include "settings/onboarding_controller.h"
@@ -103,10 +104,9 @@ void AppDelegate::didFinishLaunching(const QStringList &arguments)
     // the command line (the file manager's Open) open.
     if (m_documentController) {
         m_documentController->reopenAutosavedDocuments();
-        for (const QString &argument : arguments.mid(1)) {
-            const QFileInfo file(argument);
-            if (file.suffix() == DorelFormat::fileExtension && file.isFile())
-                m_documentController->openDocument(QUrl::fromLocalFile(file.absoluteFilePath()));
+        for (const QString &path : FileHandOff::filesIn(arguments.mid(1), DorelFormat::fileExtension)) {
+            if (QFileInfo(path).isFile())
+                m_documentController->openDocument(QUrl::fromLocalFile(path));
         }
     }
 }

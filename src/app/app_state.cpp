@@ -1,5 +1,9 @@
 #include "app/app_state.h"
 
+#include "app/canvas_shortcut.h"
+#include "canvas/document/canvas_controller.h"
+#include "canvas/document/canvas_document.h"
+#include "canvas/model/canvas_store.h"
 #include "app/app_config.h"
 #include "app/menu_content.h"
 #include "history-panel/history_panel_controller.h"
@@ -7,11 +11,15 @@
 #include "history/clipboard_monitor.h"
 #include "history/history_store.h"
 #include "history/hot_key.h"
+#include "history/screenshot_catch.h"
 #include "history/screenshot_watcher.h"
 #include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
+#include "platform/clock.h"
+#include "platform/document_controller.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
+#include "platform/workspace.h"
 #include "settings/erase_all.h"
 #include "settings/onboarding_controller.h"
 #include "settings/relaunch_into_onboarding.h"
@@ -50,10 +58,14 @@ void AppState::resetShared()
 
 AppState::AppState()
     : m_store(new HistoryStore(this))
+    , m_screenshotCatch(std::make_unique<ScreenshotCatch>())
 {
     m_onboarding = std::make_unique<OnboardingController>(OnboardingServices {
         [this] { return screenshots().turnOn(); }, &requestAccessibilityTrust, &relaunchIntoOnboarding});
+    // After the history and the onboarding: its start sweeps what earlier runs left.
+    m_canvas = std::make_unique<CanvasController>();
     m_historyHotKeyAction = [this] { panel().toggle(); };
+    m_canvasHotKeyAction = [this] { canvasShortcutAction(); };
     HotKeyRegistry::setCurrent(this);
     EraseAll::setServices({
         [this] {
@@ -112,10 +124,16 @@ HistoryPanelController &AppState::panel()
                     self->pick(item);
             },
             this);
-        m_panel->setServices({[self] {
+        HistoryPanelController::Services services;
+        services.pasteboardWritten = [self] {
             if (self)
                 self->monitor().markOwnWrite();
-        }});
+        };
+        services.addToCanvas = [self](const ClipItem &item) {
+            if (self)
+                self->addToCanvas(item);
+        };
+        m_panel->setServices(std::move(services));
     }
     return *m_panel;
 }
@@ -189,4 +207,64 @@ void AppState::pick(const ClipItem &item)
         return;
     const bool image = item.kind == ClipKind::Image;
     platform().mainQueue->asyncAfter(pasteDelay, [image] { postPasteKeystroke(image); });
+}
+
+void AppState::showCanvasAdding(const ClipItem &item)
+{
+    const QPointer<AppState> self(this);
+    m_canvas->showCanvas([self, item](CanvasDocument &document) {
+        if (self)
+            document.addClip(item, *self->m_store);
+    });
+}
+
+std::optional<bool> AppState::canvasHolds(const QUuid &clipID) const
+{
+    const CanvasDocument *target = m_canvas->targetDocument();
+    return target ? std::optional(target->store().hasClip(clipID)) : std::nullopt;
+}
+
+void AppState::canvasShortcutAction()
+{
+    panel().close();
+    const auto targetHolds = [this](const QUuid &clipID) { return canvasHolds(clipID); };
+    DocumentController *documents = DocumentController::shared();
+    const bool canvasInFront = m_canvas->hasVisibleCanvasWindow() && platform().workspace->isActive()
+        && documents && qobject_cast<CanvasDocument *>(documents->currentDocument());
+    const QList<ClipItem> items = m_store->items();
+    switch (CanvasShortcut::step(items, platform().clock->now(), targetHolds, canvasInFront)) {
+    case CanvasShortcut::Step::AddNewest:
+        showCanvasAdding(items.first());
+        break;
+    case CanvasShortcut::Step::HideCanvases:
+        m_canvas->hideCanvasWindows();
+        break;
+    case CanvasShortcut::Step::ShowAndCatch:
+        m_canvas->showCanvas();
+        catchNextScreenshot();
+        break;
+    }
+}
+
+void AppState::catchNextScreenshot()
+{
+    const QPointer<AppState> self(this);
+    m_screenshotCatch->catchNext([self] {
+        if (!self)
+            return;
+        const auto targetHolds = [&](const QUuid &clipID) { return self->canvasHolds(clipID); };
+        if (const auto picture = CanvasShortcut::caughtPicture(self->m_store->items(), targetHolds))
+            self->showCanvasAdding(*picture);
+    });
+}
+
+bool AppState::isCatchingScreenshot() const
+{
+    return m_screenshotCatch->isWaiting();
+}
+
+void AppState::addToCanvas(const ClipItem &item)
+{
+    panel().close();
+    showCanvasAdding(item);
 }

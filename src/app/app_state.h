@@ -3,15 +3,19 @@
 #include "history/hot_key_registry.h"
 
 #include <QObject>
+#include <QUuid>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class CanvasController;
 class ClipboardMonitor;
 struct ClipItem;
 class HistoryPanelController;
 class HistoryStore;
 class HotKey;
 class OnboardingController;
+class ScreenshotCatch;
 class ScreenshotSetupCard;
 class ScreenshotWatcher;
 class SettingsWindow;
@@ -31,6 +35,7 @@ public:
 
     HistoryStore &store() const { return *m_store; }
     OnboardingController &onboarding() const { return *m_onboarding; }
+    CanvasController &canvas() const { return *m_canvas; }
     // The history panel's controller, created on first use.
     HistoryPanelController &panel();
     // Created on first use, not started.
@@ -58,12 +63,27 @@ public:
     // What the history and the canvas shortcut do.
     void setHotKeyActions(std::function<void()> history, std::function<void()> canvas);
 
+    // The canvas shortcut: a fresh screenshot goes onto the canvas, a canvas in front goes
+    // away, otherwise the canvas comes forward and waits briefly for a screenshot.
+    void canvasShortcutAction();
+    // A history row's "Add to Canvas".
+    void addToCanvas(const ClipItem &item);
+    bool isCatchingScreenshot() const;
+
 private:
     AppState();
+    void catchNextScreenshot();
+    // Whether the canvas the shortcut would show holds an item made from the entry; none
+    // without a canvas.
+    std::optional<bool> canvasHolds(const QUuid &clipID) const;
+    // Shows the canvas and puts the history entry on the canvas shown.
+    void showCanvasAdding(const ClipItem &item);
 
     HistoryStore *m_store = nullptr;
     HistoryPanelController *m_panel = nullptr;
     std::unique_ptr<OnboardingController> m_onboarding;
+    std::unique_ptr<CanvasController> m_canvas;
+    std::unique_ptr<ScreenshotCatch> m_screenshotCatch;
 
     std::unique_ptr<HotKey> m_hotKey;
     std::unique_ptr<HotKey> m_canvasHotKey;

@@ -2,7 +2,11 @@
 #include "app/app_delegate.h"
 #include "app/app_state.h"
 #include "app/status_item.h"
+#include "canvas/document/canvas_controller.h"
+#include "canvas/document/canvas_window.h"
+#include "canvas/document/dorel_format.h"
 #include "history-panel/terminal_paste.h"
+#include "platform/linux/file_hand_off.h"
 #include "platform/linux/instance_lock.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/main_queue.h"
@@ -21,6 +25,11 @@ int main(int argc, char *argv[])
 
     // A copy relaunched by a running one starts only once that one has let go of its hot keys.
     InstanceLock::waitForPreviousCopy(QCoreApplication::arguments(), 5000);
+    // Canvas files named to a second start open in the running copy.
+    const QStringList files
+        = FileHandOff::filesIn(QCoreApplication::arguments().mid(1), DorelFormat::fileExtension);
+    if (!files.isEmpty() && FileHandOff::handOff(files))
+        return 0;
     LinuxPlatform linuxPlatform;
     AppDelegate delegate;
     if (!delegate.willFinishLaunching())
@@ -28,7 +37,12 @@ int main(int argc, char *argv[])
 
     TerminationSignals terminationSignals;
     AppCommands commands;
+    CanvasWindow::setSharedMenus(commands.fileActions(), {commands.helpAction()});
     StatusItem statusItem;
+    FileHandOff fileHandOff(DorelFormat::fileExtension, [](const QStringList &paths) {
+        if (AppState::exists())
+            AppState::shared().canvas().openFiles(paths);
+    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&delegate] { delegate.willTerminate(); });
     const QStringList arguments = QCoreApplication::arguments();
     linuxPlatform.mainQueue->async([&delegate, arguments] { delegate.didFinishLaunching(arguments); });

@@ -4,6 +4,7 @@
 #include "app/menu_content.h"
 #include "history/screenshot_watcher.h"
 #include "app/status_icon.h"
+#include "canvas/document/canvas_controller.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/paste_keystroke.h"
 #include "history/clipboard_monitor.h"
@@ -37,6 +38,7 @@ MenuContent::Services services()
         rememberPasteTarget();
         AppState::shared().panel().show();
     };
+    services.showCanvas = [] { AppState::shared().canvas().showCanvas(); };
     services.openSettings = [] { AppState::shared().openSettingsInFront(); };
     services.openSettingsInFront = [] { AppState::shared().openSettingsInFront(); };
     services.quit = [] { QCoreApplication::quit(); };

@@ -90,6 +90,10 @@ HistoryPanelController::HistoryPanelController(HistoryStore &store, ItemAction o
             weak->copy(item);
     };
     services.togglePin = [&store](const ClipItem &item) { store.togglePin(item.id); };
+    services.addToCanvas = [weak](const ClipItem &item) {
+        if (weak && weak->m_services.addToCanvas)
+            weak->m_services.addToCanvas(item);
+    };
     view->setServices(std::move(services));
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -28,6 +28,8 @@ public:
         // After the panel wrote to the pasteboard: the monitor takes the change as seen, so
         // the copy is not recorded as a new item.
         std::function<void()> pasteboardWritten;
+        // A row's "Add to Canvas".
+        std::function<void(const ClipItem &)> addToCanvas;
     };
 
     HistoryPanelController(HistoryStore &store, ItemAction onPick, QObject *parent = nullptr);

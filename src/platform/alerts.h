@@ -27,7 +27,8 @@ public:
     virtual int runModal(const AlertRequest &alert) = 0;
     // Attached to one window, which it blocks until answered; the answer comes later, with
     // the index of the button chosen.
-    virtual void beginSheet(QWidget *window, const AlertRequest &alert, std::function<void(int)> completion) = 0;
+    virtual void beginSheet(QWidget *window, const AlertRequest &alert, std::function<void(int)> completion)
+        = 0;
     // The system alert sound, for a refused command.
     virtual void beep() = 0;
 };

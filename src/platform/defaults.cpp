@@ -16,6 +16,31 @@ std::optional<bool> Defaults::boolValue(const QString &key) const
     return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
 }
 
+bool Defaults::boolReading(const QString &key) const
+{
+    const QJsonValue value = m_values.value(key);
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    qsizetype i = 0;
+    while (i < text.size()
+        && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || text[i] == QLatin1Char('\n')))
+        ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    while (i < text.size() && text[i] == QLatin1Char('0'))
+        ++i;
+    if (i == text.size())
+        return false;
+    const QChar c = text[i];
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t')
+        || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
 std::optional<qint64> Defaults::intValue(const QString &key) const
 {
     return JsonFormat::integerMember(m_values, key);
@@ -71,7 +96,7 @@ std::optional<Timestamp> Defaults::dateValue(const QString &key) const
     const auto value = tagged(key, dateTag);
     if (!value || !value->isDouble())
         return std::nullopt;
-    return Timestamp{value->toDouble()};
+    return Timestamp {value->toDouble()};
 }
 
 void Defaults::setBool(const QString &key, bool value)
@@ -101,12 +126,12 @@ void Defaults::setStringList(const QString &key, const QStringList &value)
 
 void Defaults::setData(const QString &key, const QByteArray &value)
 {
-    set(key, QJsonObject{{dataTag, QString::fromLatin1(value.toBase64())}});
+    set(key, QJsonObject {{dataTag, QString::fromLatin1(value.toBase64())}});
 }
 
 void Defaults::setDate(const QString &key, Timestamp value)
 {
-    set(key, QJsonObject{{dateTag, value.seconds}});
+    set(key, QJsonObject {{dateTag, value.seconds}});
 }
 
 void Defaults::set(const QString &key, const QJsonValue &value)

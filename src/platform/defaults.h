@@ -18,6 +18,10 @@ public:
     QStringList keys() const { return m_values.keys(); }
 
     std::optional<bool> boolValue(const QString &key) const;
+    // The lenient reading of a stored flag: a number is true when not zero; a string when,
+    // after blanks, a sign and zeros, it starts with Y, y, T, t or 1 to 9. Anything else,
+    // or nothing, is false.
+    bool boolReading(const QString &key) const;
     std::optional<qint64> intValue(const QString &key) const;
     std::optional<double> doubleValue(const QString &key) const;
     std::optional<QString> stringValue(const QString &key) const;

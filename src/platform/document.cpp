@@ -461,3 +461,79 @@ void Document::duplicateDocument()
     if (DocumentController *controller = DocumentController::shared())
         controller->duplicateDocument(this);
 }
+
+std::variant<QString, DocumentError> Document::renamedPath(
+    const QString &path, const QString &name, const QString &extension)
+{
+    const QString trimmed = name.trimmed();
+    const QString again = QStringLiteral("Please choose a different name.");
+    if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('/')) || trimmed == QLatin1String(".")
+        || trimmed == QLatin1String("..")) {
+        return DocumentError {DocumentErrorKind::NoPermission,
+            QStringLiteral("The name “%1” can't be used.").arg(trimmed), again};
+    }
+    const QString suffix = QLatin1Char('.') + extension;
+    const QString fileName = trimmed.endsWith(suffix, Qt::CaseInsensitive) ? trimmed : trimmed + suffix;
+    const QString target = QFileInfo(path).absoluteDir().filePath(fileName);
+    if (target != path && QFileInfo::exists(target)) {
+        return DocumentError {DocumentErrorKind::NoPermission,
+            QStringLiteral("The name “%1” is already taken.").arg(trimmed), again};
+    }
+    return target;
+}
+
+void Document::renameDocument()
+{
+    if (m_fileUrl.isEmpty()) {
+        saveDocumentAs();
+        return;
+    }
+    DocumentController *controller = DocumentController::shared();
+    const std::optional<QString> name = controller ? controller->runRenamePanel(this) : std::nullopt;
+    if (!name)
+        return;
+    const auto target = renamedPath(m_fileUrl.toLocalFile(), *name, fileExtension());
+    if (const auto *refusal = std::get_if<DocumentError>(&target)) {
+        DocumentController::presentError(*refusal);
+        return;
+    }
+    moveFileTo(std::get<QString>(target));
+}
+
+void Document::moveDocument()
+{
+    if (m_fileUrl.isEmpty()) {
+        saveDocumentAs();
+        return;
+    }
+    DocumentController *controller = DocumentController::shared();
+    const std::optional<QString> folder = controller ? controller->runMovePanel(this) : std::nullopt;
+    if (!folder)
+        return;
+    const QString target = QDir(*folder).filePath(QFileInfo(m_fileUrl.toLocalFile()).fileName());
+    if (target != m_fileUrl.toLocalFile() && QFileInfo::exists(target)) {
+        DocumentController::presentError({DocumentErrorKind::NoPermission,
+            QStringLiteral("“%1” already exists there.").arg(QFileInfo(target).fileName()),
+            QStringLiteral("Please choose a different folder.")});
+        return;
+    }
+    moveFileTo(target);
+}
+
+void Document::moveFileTo(const QString &target)
+{
+    const QString source = m_fileUrl.toLocalFile();
+    if (target == source)
+        return;
+    // A write in progress goes to the old place first.
+    waitForWrites();
+    // Across file systems Qt copies and removes the original; an existing file stops it.
+    if (!QFile::rename(source, target)) {
+        DocumentController::presentError(DocumentError::of(DocumentErrorKind::WriteFailed));
+        return;
+    }
+    const QUrl from = m_fileUrl;
+    setFileUrl(QUrl::fromLocalFile(target));
+    if (DocumentController *controller = DocumentController::shared())
+        controller->replaceRecentDocumentURL(from, m_fileUrl);
+}

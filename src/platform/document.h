@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QUrl>
 #include <functional>
+#include <variant>
 
 class UndoManager;
 
@@ -107,8 +108,14 @@ public:
     // Whether the application's active window is one of this document's.
     virtual bool ownsActiveWindow() const { return false; }
     virtual void duplicateDocument();
-    virtual void renameDocument() { }
-    virtual void moveDocument() { }
+    // Renames or moves the file; an untitled document is saved instead.
+    void renameDocument();
+    void moveDocument();
+    // Where a rename to the name puts the file: beside it, with the document's extension.
+    // Refused (a DocumentError with its texts) for a blank name, one holding "/", or one
+    // another file has.
+    static std::variant<QString, DocumentError> renamedPath(
+        const QString &path, const QString &name, const QString &extension);
 
 Q_SIGNALS:
     // The edited state, the file or the name changed.
@@ -131,6 +138,8 @@ private:
     void removeAutosavedContents();
     QUrl nextAutosaveUrl() const;
     void saveWithPanel(SaveOperation operation, const Completion &completion);
+    // Moves the file and follows it; an existing file there is never replaced.
+    void moveFileTo(const QString &target);
     // Shows a failure of a menu command before handing it on.
     static Completion reportingFailures(const Completion &completion);
 

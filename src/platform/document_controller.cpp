@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QUuid>
 
 namespace {
@@ -80,6 +82,19 @@ void DocumentController::noteRecentDocumentURL(const QUrl &url)
     platform().defaults->setStringList(recentKey, paths.mid(0, maximumRecentDocumentCount));
 }
 
+void DocumentController::replaceRecentDocumentURL(const QUrl &from, const QUrl &to)
+{
+    QStringList paths = platform().defaults->stringListValue(recentKey).value_or(QStringList());
+    const qsizetype index = paths.indexOf(from.toLocalFile());
+    if (index < 0) {
+        noteRecentDocumentURL(to);
+        return;
+    }
+    paths.removeAll(to.toLocalFile());
+    paths[paths.indexOf(from.toLocalFile())] = to.toLocalFile();
+    platform().defaults->setStringList(recentKey, paths);
+}
+
 void DocumentController::clearRecentDocuments()
 {
     platform().defaults->remove(recentKey);
@@ -130,7 +145,7 @@ Document *DocumentController::openUntitledDocumentAndDisplay()
     return document;
 }
 
-Document *DocumentController::openDocument(const QUrl &url, DocumentError *error)
+Document *DocumentController::openDocument(const QUrl &url, DocumentError *error, bool reportFailure)
 {
     if (Document *open = documentForUrl(url)) {
         open->showWindows();
@@ -141,7 +156,8 @@ Document *DocumentController::openDocument(const QUrl &url, DocumentError *error
     if (error)
         *error = failure;
     if (!document) {
-        presentError(failure);
+        if (reportFailure)
+            presentError(failure);
         return nullptr;
     }
     document->setFileUrl(url);
@@ -299,6 +315,21 @@ QList<QUrl> DocumentController::runOpenPanel()
         return {};
     return QFileDialog::getOpenFileUrls(
         nullptr, QString(), QUrl(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
+}
+
+std::optional<QString> DocumentController::runRenamePanel(Document *document)
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(nullptr, QStringLiteral("Rename"), QStringLiteral("Name:"),
+        QLineEdit::Normal, document->displayName(), &ok);
+    return ok ? std::optional(name) : std::nullopt;
+}
+
+std::optional<QString> DocumentController::runMovePanel(Document *document)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("Move To"), QFileInfo(document->fileUrl().toLocalFile()).absolutePath());
+    return folder.isEmpty() ? std::nullopt : std::optional(folder);
 }
 
 void DocumentController::presentError(const DocumentError &error)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class Document;
 
@@ -34,6 +35,8 @@ public:
     // Most recent first; kept in the user defaults.
     QList<QUrl> recentDocumentURLs() const;
     void noteRecentDocumentURL(const QUrl &url);
+    // A file of the list moved: it keeps its place under the new address.
+    void replaceRecentDocumentURL(const QUrl &from, const QUrl &to);
     void clearRecentDocuments();
 
     // Takes ownership and gives an untitled document its name.
@@ -44,8 +47,8 @@ public:
     Document *openUntitledDocumentAndDisplay();
     void newDocument() { openUntitledDocumentAndDisplay(); }
     // Opens a file, or shows it when it is open already. A failure is shown to the user
-    // and leaves no document behind.
-    Document *openDocument(const QUrl &url, DocumentError *error = nullptr);
+    // unless told not to, and leaves no document behind.
+    Document *openDocument(const QUrl &url, DocumentError *error = nullptr, bool reportFailure = true);
     // Asks for files to open.
     void openDocument();
     // A new untitled document holding a copy of the document's contents.
@@ -67,6 +70,10 @@ public:
     virtual QUrl runSavePanel(Document *document);
     // The open panel; empty when the user cancelled.
     virtual QList<QUrl> runOpenPanel();
+    // A new name for the document's file; none when the user cancelled.
+    virtual std::optional<QString> runRenamePanel(Document *document);
+    // A folder to move the document's file to; none when the user cancelled.
+    virtual std::optional<QString> runMovePanel(Document *document);
     // The alert of a failure; cancelling is no failure to show.
     static void presentError(const DocumentError &error);
 

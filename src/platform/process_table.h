@@ -27,4 +27,7 @@ public:
     virtual std::optional<QString> executablePath(qint32 pid) const = 0;
     // The raw argument bytes (zero-separated), at most limit bytes of them; none when unreadable.
     virtual std::optional<QByteArray> arguments(qint32 pid, qint64 limit) const = 0;
+    // Whether a process of this id that we may signal exists now (another user's does not
+    // count: it cannot be an earlier run of ours). Only positive ids name a process.
+    virtual bool isRunning(qint32 pid) const = 0;
 };

@@ -23,7 +23,7 @@ class PanelControllerTest : public ::testing::Test
 protected:
     PanelControllerTest()
     {
-        controller.setServices({[this] { ++pasteboardWrites; }});
+        controller.setServices({[this] { ++pasteboardWrites; }, {}});
         // The user was typing in another application's window.
         fake.fakeWindowFocus.windows = {editor};
         fake.fakeWindowFocus.focused = editor;

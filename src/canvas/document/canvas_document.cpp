@@ -1,6 +1,11 @@
 #include "canvas/document/canvas_document.h"
 
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/document/canvas_toolbar.h"
 #include "canvas/document/canvas_view_state.h"
+#include "canvas/document/canvas_window.h"
+#include "canvas/document/canvas_window_placement.h"
 #include "canvas/document/dorel_format.h"
 #include "canvas/document/dorel_reader.h"
 #include "canvas/document/dorel_writer.h"
@@ -8,10 +13,14 @@
 #include "canvas/model/canvas_store.h"
 #include "history/history_store.h"
 #include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/document_controller.h"
 #include "platform/main_queue.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/screens.h"
 #include "platform/undo_manager.h"
+#include "ui/window_utils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,12 +119,19 @@ CanvasDocument::CanvasDocument(std::unique_ptr<CanvasViewState> viewState, QObje
     m_store->setUndoManager(undoManager());
     undoManager()->setLevelsOfUndo(levelsOfUndo);
     installStoreCallbacks();
+    connect(this, &Document::changed, this, &CanvasDocument::updateFrameAutosaveName);
 }
 
 CanvasDocument::~CanvasDocument()
 {
     // An export reads the store and its working folder from the write queue.
     waitForWrites();
+    delete m_window;
+}
+
+CanvasViewport *CanvasDocument::viewport() const
+{
+    return dynamic_cast<CanvasViewport *>(m_viewState.get());
 }
 
 QString CanvasDocument::workingRoot()
@@ -167,7 +183,9 @@ void CanvasDocument::saveToUrl(const QUrl &url, SaveOperation operation, Complet
 Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
 {
     Q_UNUSED(operation)
-    // The preview member is whatever "preview.png" the folder holds; the renderer keeps it.
+    // The preview member is whatever "preview.png" the folder holds; the renderer keeps it,
+    // and writes it now when it has not yet.
+    m_store->writePreviewIfMissing();
     QByteArray canvasJson;
     const bool saved = m_store->saveItems(&canvasJson);
     const QString folder = m_store->folder();
@@ -260,7 +278,8 @@ DocumentError CanvasDocument::readPackage(const QString &path)
     m_store->load();
     // Items that did not decode and members left out would both be lost by saving over
     // the original; members of a later version are carried over and lose nothing.
-    if (m_store->droppedCount() > 0 || !skipped.isEmpty())
+    m_unreadableCount = m_store->droppedCount() + int(skipped.size());
+    if (m_unreadableCount > 0)
         m_incomplete = true;
     restoreViewState();
     return {};
@@ -301,6 +320,14 @@ void CanvasDocument::restoreViewState()
 
 void CanvasDocument::willClose()
 {
+    if (m_toolbar)
+        m_toolbar->updatePeekTimer(false);
+    if (m_window) {
+        m_window->saveFrame();
+        // Closed like any window, so the window manager sees it go.
+        m_window->close();
+        m_window->deleteLater();
+    }
     m_store->saveItems();
     QDir(m_store->folder()).removeRecursively();
 }
@@ -308,4 +335,115 @@ void CanvasDocument::willClose()
 void CanvasDocument::addClip(const ClipItem &clip, const HistoryStore &history)
 {
     m_store->addClip(clip, history.imagesFolder(), visibleRect());
+}
+
+void CanvasDocument::commitViewport()
+{
+    CanvasViewport *view = viewport();
+    if (!view)
+        return;
+    view->snapZoom();
+    m_store->meta.zoom = view->zoom();
+    m_store->meta.panX = view->pan().width();
+    m_store->meta.panY = view->pan().height();
+    m_store->saveMeta();
+}
+
+QString CanvasDocument::unreadableItemsNotice(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"))
+        + QStringLiteral(" couldn't be read. Use File \u203A Duplicate to keep your changes.");
+}
+
+CanvasWindow *CanvasDocument::window() const
+{
+    return m_window;
+}
+
+CanvasToolbar *CanvasDocument::toolbar()
+{
+    if (!m_toolbar)
+        m_toolbar = new CanvasToolbar(this);
+    return m_toolbar;
+}
+
+void CanvasDocument::showWindows()
+{
+    if (!m_window && !showWindow())
+        return;
+    m_window->bringForward();
+}
+
+bool CanvasDocument::hasVisibleWindow() const
+{
+    return m_window && m_window->isShownNotMinimized();
+}
+
+void CanvasDocument::hideWindows()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+bool CanvasDocument::ownsActiveWindow() const
+{
+    return m_window && m_window->isActiveWindow();
+}
+
+bool CanvasDocument::showWindow()
+{
+    if (!viewport() || isClosed())
+        return false;
+    m_window = makeWindow();
+    if (m_incomplete) {
+        const QPointer<CanvasDocument> self(this);
+        platform().mainQueue->asyncAfter(noticeDelay, [self] {
+            if (self && self->viewport())
+                self->viewport()->showNotice(unreadableItemsNotice(self->m_unreadableCount));
+        });
+    }
+    return true;
+}
+
+CanvasWindow *CanvasDocument::makeWindow()
+{
+    CanvasToolbar &bar = *toolbar();
+    auto *window = new CanvasWindow(this, bar);
+    CanvasPlacement placement;
+    placement.screens = platform().screens->screens();
+    placement.mainScreenIndex = platform().screens->mainScreenIndex();
+    placement.mouse = mouseLocation();
+    placement.size = window->size();
+    if (!fileUrl().isEmpty()) {
+        const QString name = CanvasWindowPlacement::frameName(fileUrl().toLocalFile());
+        if (const auto saved = platform().defaults->stringValue(name))
+            placement.savedFrame = CanvasWindowPlacement::frameFromString(*saved);
+        window->setFrameName(name);
+        m_frameUrl = fileUrl();
+    }
+    if (DocumentController *controller = DocumentController::shared()) {
+        for (Document *document : controller->documents()) {
+            auto *other = qobject_cast<CanvasDocument *>(document);
+            if (other && other != this && other->hasVisibleWindow()) {
+                placement.cascadeFrom = other->window()->screenFrame();
+                break;
+            }
+        }
+    }
+    window->setScreenFrame(CanvasWindowPlacement::place(placement));
+    bar.setWindow(window);
+    bar.setChromeHidden(bar.chromeHidden(), 0);
+    bar.applyAppearance();
+    connect(this, &CanvasDocument::themeChanged, &bar, &CanvasToolbar::applyAppearance);
+    window->setKeepOnTop(CanvasSettings::shared().keepOnTop());
+    return window;
+}
+
+void CanvasDocument::updateFrameAutosaveName()
+{
+    if (fileUrl().isEmpty() || fileUrl() == m_frameUrl)
+        return;
+    m_frameUrl = fileUrl();
+    if (m_window)
+        m_window->setFrameName(CanvasWindowPlacement::frameName(fileUrl().toLocalFile()));
 }

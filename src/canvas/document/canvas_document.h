@@ -6,12 +6,16 @@
 #include "platform/document.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <atomic>
 #include <limits>
 #include <memory>
 
 class CanvasStore;
 class CanvasTemplate;
+class CanvasToolbar;
+class CanvasViewport;
+class CanvasWindow;
 class HistoryStore;
 class Pasteboard;
 struct ClipItem;
@@ -34,7 +38,14 @@ public:
 
     CanvasStore &store() const { return *m_store; }
     CanvasViewState *viewState() const { return m_viewState.get(); }
+    // The board's view state, when the document has one it can show in a window.
+    CanvasViewport *viewport() const;
     bool isIncomplete() const { return m_incomplete; }
+    // Items that did not decode plus members of the file that were left out.
+    int unreadableCount() const { return m_unreadableCount; }
+    // "1 item couldn't be read. …" and the plural form.
+    static QString unreadableItemsNotice(int count);
+    static constexpr double noticeDelay = 0.4;
     qint64 lastSaveBytes() const { return m_lastSaveBytes->load(); }
     bool isRetryQueued() const { return m_retryQueued; }
 
@@ -52,6 +63,17 @@ public:
 
     // Puts a clipboard-history entry on this canvas, in the part the window shows.
     void addClip(const ClipItem &clip, const HistoryStore &history);
+    // Snaps the zoom and saves zoom and pan into the board settings.
+    void commitViewport();
+
+    // The document's one window, built on first show.
+    CanvasWindow *window() const;
+    // The window's toolbar, made on first use.
+    CanvasToolbar *toolbar();
+    void showWindows() override;
+    bool hasVisibleWindow() const override;
+    void hideWindows() override;
+    bool ownsActiveWindow() const override;
 
     // The Edit commands on canvas items. Each does nothing while commandsBlocked(): slides
     // shown, a picture cropped, the template gallery open or a note drawn on.
@@ -82,6 +104,11 @@ protected:
 
 private:
     void installStoreCallbacks();
+    // Builds, places and shows the window; false when there is no board to show.
+    bool showWindow();
+    CanvasWindow *makeWindow();
+    // The window's frame follows the file to its new name.
+    void updateFrameAutosaveName();
     DocumentError replaceWorkingFolder(const QString &staging);
     QRectF visibleRect() const;
     void showNotice(const QString &text);
@@ -100,4 +127,8 @@ private:
     // Set by write jobs, which may run off the main thread.
     std::shared_ptr<std::atomic<qint64>> m_lastSaveBytes = std::make_shared<std::atomic<qint64>>(0);
     bool m_retryQueued = false;
+    int m_unreadableCount = 0;
+    QPointer<CanvasWindow> m_window;
+    CanvasToolbar *m_toolbar = nullptr;
+    QUrl m_frameUrl;
 };

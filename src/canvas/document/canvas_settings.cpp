@@ -3,23 +3,49 @@
 #include "platform/defaults.h"
 #include "platform/platform.h"
 
-CanvasSettings::CanvasSettings(QObject *parent)
-    : QObject(parent)
-    , m_solidBackground(platform().defaults->boolValue(solidBackgroundKey).value_or(false))
+#include <memory>
+
+namespace {
+std::unique_ptr<CanvasSettings> &instance()
 {
+    static std::unique_ptr<CanvasSettings> shared;
+    return shared;
 }
+} // namespace
 
 CanvasSettings &CanvasSettings::shared()
 {
-    static CanvasSettings *settings = new CanvasSettings;
-    return *settings;
+    auto &shared = instance();
+    if (!shared)
+        shared.reset(new CanvasSettings());
+    return *shared;
 }
 
-void CanvasSettings::setSolidBackground(bool solid)
+void CanvasSettings::resetShared()
 {
-    platform().defaults->setBool(solidBackgroundKey, solid);
-    if (m_solidBackground == solid)
-        return;
-    m_solidBackground = solid;
+    instance().reset();
+}
+
+CanvasSettings::CanvasSettings(QObject *parent)
+    : QObject(parent)
+    , m_solidBackground(platform().defaults->boolReading(solidBackgroundKey))
+    // Only a stored flag counts: a string or number here is someone else's doing.
+    , m_keepOnTop(platform().defaults->boolValue(keepOnTopKey).value_or(false))
+{
+}
+
+void CanvasSettings::setSolidBackground(bool on)
+{
+    m_solidBackground = on;
     Q_EMIT changed();
+    platform().defaults->setBool(solidBackgroundKey, on);
+}
+
+void CanvasSettings::setKeepOnTop(bool on)
+{
+    m_keepOnTop = on;
+    Q_EMIT changed();
+    platform().defaults->setBool(keepOnTopKey, on);
+    if (onChange)
+        onChange();
 }

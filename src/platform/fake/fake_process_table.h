@@ -3,6 +3,7 @@
 #include "platform/process_table.h"
 
 #include <QHash>
+#include <algorithm>
 
 class FakeProcessTable : public ProcessTable
 {
@@ -15,6 +16,12 @@ public:
 
     void add(qint32 pid, qint32 parent, const QString &name) { processes.append({pid, parent, name}); }
 
+    bool isRunning(qint32 pid) const override
+    {
+        return pid > 0 && std::any_of(processes.begin(), processes.end(), [pid](const ProcessEntry &e) {
+            return e.pid == pid;
+        });
+    }
     std::optional<QList<ProcessEntry>> snapshot() const override
     {
         return readable ? std::optional(processes) : std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/linux/proc_process_table.h"
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,4 +65,12 @@ std::optional<QByteArray> ProcProcessTable::arguments(qint32 pid, qint64 limit) 
         return std::nullopt;
     // /proc files report no size: read up to the limit.
     return file.read(limit);
+}
+
+bool ProcProcessTable::isRunning(qint32 pid) const
+{
+    // kill() with 0 or a negative id signals a whole group and would succeed.
+    if (pid <= 0)
+        return false;
+    return ::kill(pid, 0) == 0;
 }

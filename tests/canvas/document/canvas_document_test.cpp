@@ -419,7 +419,8 @@ TEST_F(CanvasDocumentTest, PackageDataIsTheFileASaveWouldWrite)
     EXPECT_FALSE(error);
     ASSERT_TRUE(writeFile(path("Copy.dorel"), data));
     EXPECT_EQ(document->lastSaveBytes(), data.size());
-    EXPECT_EQ(membersOf("Copy.dorel"), QStringList({"canvas.json", "pic.png"}));
+    // A save writes the missing preview first.
+    EXPECT_EQ(membersOf("Copy.dorel"), QStringList({"canvas.json", "pic.png", "preview.png"}));
 }
 
 TEST_F(CanvasDocumentTest, QuittingKeepsTheChangesOfAnIncompleteCanvasAside)

@@ -1,0 +1,246 @@
+#include "canvas/document/canvas_title_bar.h"
+
+#include "canvas/document/canvas_toolbar.h"
+#include "platform/undo_manager.h"
+#include "platform/window_move.h"
+#include "ui/symbol_images.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int buttonSize = 28;
+constexpr double glyphSize = 18;
+
+// A round control of the strip drawn from a symbol; "outlined" draws the glyph as its outline
+// (the plain pin, which the icon font has only filled).
+class StripButton : public QAbstractButton
+{
+public:
+    explicit StripButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(buttonSize, buttonSize);
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    void setSymbol(const QString &symbol, bool outlined)
+    {
+        m_symbol = symbol;
+        m_outlined = outlined;
+        update();
+    }
+    QString symbol() const { return m_symbol; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = palette().color(QPalette::WindowText);
+        if (underMouse() || isDown()) {
+            QColor fill = ink;
+            fill.setAlphaF(isDown() ? 0.16f : 0.09f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+        }
+        QColor glyph = ink;
+        glyph.setAlphaF(isEnabled() ? 0.82f : 0.3f);
+        if (!m_outlined) {
+            SymbolImages::draw(painter, QRectF(rect()), m_symbol, glyphSize, glyph);
+            return;
+        }
+        QPainterPath outline;
+        const QFont font = SymbolImages::font(glyphSize);
+        outline.addText(0, 0, font, SymbolImages::ligature(m_symbol));
+        const QRectF box = outline.boundingRect();
+        painter.translate(QRectF(rect()).center() - box.center());
+        painter.setPen(QPen(glyph, 1.3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(outline);
+    }
+
+private:
+    QString m_symbol;
+    bool m_outlined = false;
+};
+
+StripButton *stripButton(QWidget *parent, const QString &symbol, const QString &tooltip)
+{
+    auto *button = new StripButton(parent);
+    button->setSymbol(symbol, false);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    return button;
+}
+
+} // namespace
+
+CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
+    const QList<QAction *> &fileActions, const QList<QAction *> &helpActions, QWidget *parent)
+    : QWidget(parent)
+    , m_toolbar(&toolbar)
+    , m_undoManager(undoManager)
+{
+    setFixedHeight(stripHeight);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(2);
+
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);
+    QMenu *file = m_menuBar->addMenu(QStringLiteral("File"));
+    file->addActions(fileActions);
+    QMenu *edit = m_menuBar->addMenu(QStringLiteral("Edit"));
+    m_undo = edit->addAction(QStringLiteral("Undo"), QKeySequence::Undo, this, [this] {
+        if (m_undoManager)
+            m_undoManager->undo();
+    });
+    m_redo = edit->addAction(
+        QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, [this] {
+            if (m_undoManager)
+                m_undoManager->redo();
+        });
+    connect(edit, &QMenu::aboutToShow, this, &CanvasTitleBar::updateUndoTitles);
+    // Closed, the menu leaves the shortcuts to the undo manager, which ignores what it cannot do.
+    connect(edit, &QMenu::aboutToHide, this, [this] {
+        m_undo->setEnabled(true);
+        m_redo->setEnabled(true);
+    });
+    QMenu *help = m_menuBar->addMenu(QStringLiteral("Help"));
+    help->addActions(helpActions);
+    m_menuActions = fileActions + QList<QAction *> {m_undo, m_redo} + helpActions;
+    layout->addWidget(m_menuBar, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+
+    auto *right = new QHBoxLayout;
+    right->setSpacing(2);
+    const auto control = [this, right](const QString &name, void (CanvasToolbar::*action)()) {
+        StripButton *button = stripButton(this, QString(), QString());
+        connect(button, &QAbstractButton::clicked, m_toolbar, action);
+        m_buttons.insert(name, button);
+        right->addWidget(button);
+        return button;
+    };
+    control(QStringLiteral("theme"), &CanvasToolbar::toggleTheme);
+    control(QStringLiteral("focus"), &CanvasToolbar::toggleFocus);
+    control(QStringLiteral("pin"), &CanvasToolbar::togglePin);
+    StripButton *more
+        = stripButton(this, QStringLiteral("ellipsis.circle"), QStringLiteral("Canvas options"));
+    m_moreMenu = toolbar.makeMoreMenu(this);
+    connect(more, &QAbstractButton::pressed, this, [this, more] {
+        m_moreMenu->popup(more->mapToGlobal(QPoint(0, more->height() + 4)));
+        more->setDown(false);
+    });
+    more->setAccessibleName(QStringLiteral("More"));
+    m_buttons.insert(QStringLiteral("more"), more);
+    right->addWidget(more);
+    right->addSpacing(10);
+    const auto window
+        = [this, right](const QString &symbol, const QString &tooltip, void (CanvasTitleBar::*signal)()) {
+              StripButton *button = stripButton(this, symbol, tooltip);
+              connect(button, &QAbstractButton::clicked, this, signal);
+              right->addWidget(button);
+          };
+    window(QStringLiteral("minus"), QStringLiteral("Minimize"), &CanvasTitleBar::minimizeRequested);
+    window(QStringLiteral("rectangle"), QStringLiteral("Maximize"), &CanvasTitleBar::maximizeRequested);
+    window(QStringLiteral("xmark"), QStringLiteral("Close"), &CanvasTitleBar::closeRequested);
+    layout->addLayout(right);
+
+    // The title is centred on the strip, whatever the widths on either side.
+    m_title = new QLabel(this);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = m_title->font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    m_title->setFont(font);
+
+    connect(&toolbar, &CanvasToolbar::itemsChanged, this, &CanvasTitleBar::updateItems);
+    updateItems();
+}
+
+CanvasTitleBar::~CanvasTitleBar() = default;
+
+void CanvasTitleBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void CanvasTitleBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Centred on the strip; narrow windows leave room for the menus and the controls.
+    const int width = std::max(80, this->width() - 2 * 260);
+    m_title->setGeometry((this->width() - width) / 2, 0, width, stripHeight);
+}
+
+QString CanvasTitleBar::title() const
+{
+    return m_title->text();
+}
+
+QAbstractButton *CanvasTitleBar::button(const QString &name) const
+{
+    return m_buttons.value(name);
+}
+
+QList<QAction *> CanvasTitleBar::menuActions() const
+{
+    return m_menuActions;
+}
+
+void CanvasTitleBar::updateItems()
+{
+    if (!m_toolbar)
+        return;
+    const auto apply = [this](const QString &name, const ToolbarItem &item, bool outlined) {
+        auto *button = static_cast<StripButton *>(m_buttons.value(name));
+        button->setSymbol(item.symbol, outlined);
+        button->setToolTip(item.tooltip);
+        button->setAccessibleName(item.label);
+    };
+    apply(QStringLiteral("theme"), m_toolbar->themeItem(), false);
+    apply(QStringLiteral("focus"), m_toolbar->focusItem(), false);
+    apply(QStringLiteral("pin"), m_toolbar->pinItem(), !m_toolbar->pinOn());
+}
+
+void CanvasTitleBar::updateUndoTitles()
+{
+    const bool canUndo = m_undoManager && m_undoManager->canUndo();
+    const bool canRedo = m_undoManager && m_undoManager->canRedo();
+    m_undo->setText(m_undoManager ? m_undoManager->undoMenuItemTitle() : QStringLiteral("Undo"));
+    m_redo->setText(m_undoManager ? m_undoManager->redoMenuItemTitle() : QStringLiteral("Redo"));
+    m_undo->setEnabled(canUndo);
+    m_redo->setEnabled(canRedo);
+}
+
+void CanvasTitleBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        WindowMove::start(window(), event->globalPosition());
+}
+
+void CanvasTitleBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT maximizeRequested();
+}
+
+void CanvasTitleBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateItems();
+}

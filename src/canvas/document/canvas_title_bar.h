@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class CanvasToolbar;
+class QAbstractButton;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class UndoManager;
+
+// The title strip of a canvas window, laid over the board's top edge: the menus, the title,
+// the toolbar controls and the window buttons. Dragging it moves the window; a double click
+// maximises it.
+class CanvasTitleBar : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int stripHeight = 44;
+
+    CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager, const QList<QAction *> &fileActions,
+        const QList<QAction *> &helpActions, QWidget *parent);
+    ~CanvasTitleBar() override;
+
+    void setTitle(const QString &title);
+    QString title() const;
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QMenu *moreMenu() const { return m_moreMenu; }
+    // The toolbar controls by name ("theme", "focus", "pin", "more"), for tests.
+    QAbstractButton *button(const QString &name) const;
+    // Every action of the menus, so the window can keep their shortcuts while the strip is hidden.
+    QList<QAction *> menuActions() const;
+
+Q_SIGNALS:
+    void minimizeRequested();
+    void maximizeRequested();
+    void closeRequested();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateItems();
+    void updateUndoTitles();
+
+    QPointer<CanvasToolbar> m_toolbar;
+    QPointer<UndoManager> m_undoManager;
+    QMenuBar *m_menuBar = nullptr;
+    QLabel *m_title = nullptr;
+    QMenu *m_moreMenu = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QList<QAction *> m_menuActions;
+    QHash<QString, QAbstractButton *> m_buttons;
+};

@@ -1,0 +1,216 @@
+#include "canvas/document/stale_folders.h"
+#include "canvas_window_fixture.h"
+#include "platform/defaults.h"
+#include "platform/fake/fake_process_table.h"
+#include "platform/linux/proc_process_table.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using TestSupport::writeFile;
+
+namespace {
+const QString uuid = QStringLiteral("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9");
+} // namespace
+
+TEST(StaleFolders, TellsLeftoversByName)
+{
+    const QList<std::pair<QString, bool>> temporary {
+        {"canvas-" + uuid, true},
+        {"canvas-" + uuid.toLower(), false},
+        {"TavelkoShare", true},
+        {"TavelkoShareItem", true},
+        {"TavelkoShareCopy", false},
+        {"tavelko-template-anything", true},
+        {"tavelko-templates", false},
+        {"notes.txt", false},
+    };
+    for (const auto &[name, stale] : temporary)
+        EXPECT_EQ(StaleFolders::isStaleTemporaryName(name), stale) << qPrintable(name);
+
+    FakeProcessTable processes;
+    processes.add(4242, 1, "other");
+    const qint64 own = 777;
+    const QList<std::pair<QString, bool>> working {
+        {"canvas-777-" + uuid, false}, // this run
+        {"canvas-4242-" + uuid, false}, // a running process
+        {"canvas-5151-" + uuid, true}, // gone
+        {"canvas-x-y", true}, {"canvas-", true},
+        {"canvas-0-" + uuid, true}, // names a process group, not a process
+        {"canvas-+4242-" + uuid, false}, {"canvas-99999999999-" + uuid, true}, // beyond 32 bits
+    };
+    for (const auto &[name, stale] : working)
+        EXPECT_EQ(StaleFolders::isStaleWorkingFolder(name, own, processes), stale) << qPrintable(name);
+    // Ids of zero and below name process groups: signalling them succeeds, yet no process
+    // of that id exists.
+    const ProcProcessTable real;
+    for (const qint32 pid : {0, -1})
+        EXPECT_FALSE(real.isRunning(pid)) << pid;
+    EXPECT_TRUE(real.isRunning(qint32(QCoreApplication::applicationPid())));
+    EXPECT_EQ(StaleFolders::processPart("canvas--12-x"), 12);
+    EXPECT_EQ(StaleFolders::processPart("canvas-1x-y"), std::nullopt);
+}
+
+TEST(StaleFolders, RemovesLeftoversAndUnlinksLinksWithoutFollowing)
+{
+    QTemporaryDir root;
+    const QString temporary = root.filePath("tmp");
+    const QString working = root.filePath("working");
+    const QString outside = root.filePath("outside");
+    for (const QString &folder : QStringList {temporary + "/TavelkoShare/inner", temporary + "/keep",
+             working + "/canvas-5151-x", working + "/canvas-777-x", working + "/other", outside})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeFile(outside + "/precious.txt", "data"));
+    // Links with stale names that point at a folder that must survive.
+    ASSERT_TRUE(QFile::link(outside, temporary + "/tavelko-template-link"));
+    ASSERT_TRUE(QFile::link(outside, working + "/canvas-5152-link"));
+
+    FakeProcessTable processes;
+    StaleFolders::remove(temporary, working, 777, processes);
+
+    EXPECT_FALSE(QFileInfo::exists(temporary + "/TavelkoShare"));
+    EXPECT_TRUE(QFileInfo::exists(temporary + "/keep"));
+    EXPECT_FALSE(QFileInfo(temporary + "/tavelko-template-link").isSymLink());
+    EXPECT_FALSE(QFileInfo(working + "/canvas-5152-link").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(working + "/canvas-5151-x"));
+    EXPECT_TRUE(QFileInfo::exists(working + "/canvas-777-x"));
+    EXPECT_TRUE(QFileInfo::exists(working + "/other"));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/precious.txt"));
+}
+
+TEST(CanvasSettingsTest, ReadsStoredValuesLikeThePlatform)
+{
+    const QList<std::pair<QJsonValue, bool>> solid {
+        {QJsonValue(true), true},
+        {QJsonValue(0), false},
+        {QJsonValue(2.5), true},
+        {QJsonValue("YES"), true},
+        {QJsonValue("  +007"), true},
+        {QJsonValue("-0t"), true},
+        {QJsonValue("00"), false},
+        {QJsonValue("no"), false},
+        {QJsonValue(""), false},
+        {QJsonValue("x1"), false},
+    };
+    for (const auto &[stored, expected] : solid) {
+        FakePlatform fake;
+        QJsonObject values;
+        values.insert(CanvasSettings::solidBackgroundKey, stored);
+        values.insert(CanvasSettings::keepOnTopKey, QJsonValue("YES"));
+        fake.memoryDefaults.loadValues(values);
+        CanvasSettings::resetShared();
+        EXPECT_EQ(CanvasSettings::shared().solidBackground(), expected)
+            << qPrintable(stored.toVariant().toString());
+        // Only a stored flag turns keeping on top on.
+        EXPECT_FALSE(CanvasSettings::shared().keepOnTop());
+        CanvasSettings::resetShared();
+    }
+}
+
+class CanvasControllerTest : public CanvasWindowFixture
+{
+};
+
+TEST_F(CanvasControllerTest, SweepsStaleFoldersAtStart)
+{
+    const QString stale = CanvasDocument::workingRoot() + "/canvas-0-" + uuid;
+    const QString share = Paths::userTemporary() + "/TavelkoShare";
+    ASSERT_TRUE(QDir().mkpath(stale));
+    ASSERT_TRUE(QDir().mkpath(share));
+    EXPECT_EQ(QFileInfo(Paths::userTemporary()).permissions() & 0x0077, 0);
+    canvas();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(share));
+}
+
+TEST_F(CanvasControllerTest, TargetsTheCurrentThenTheLastActiveThenTheFirstCanvas)
+{
+    EXPECT_EQ(canvas().targetDocument(), nullptr);
+    CanvasDocument *first = newCanvas();
+    CanvasDocument *second = newCanvas();
+    activate(second);
+    EXPECT_EQ(canvas().targetDocument(), second);
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(canvas().targetDocument(), second);
+    second->close();
+    EXPECT_EQ(canvas().targetDocument(), first);
+}
+
+TEST_F(CanvasControllerTest, ShowCanvasMakesOrReopensACanvas)
+{
+    QList<CanvasDocument *> shown;
+    const auto completion = [&](CanvasDocument &document) { shown.append(&document); };
+    // A recent file that is gone: a new canvas, without a word about the file.
+    m_documents.noteRecentDocumentURL(QUrl::fromLocalFile(path("Gone.dorel")));
+    canvas().showCanvas(completion);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first()->fileUrl().isEmpty());
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+    EXPECT_EQ(m_fake.fakeWorkspace.policy, ActivationPolicy::Regular);
+    EXPECT_TRUE(shown.first()->hasVisibleWindow());
+    // The canvas that is open comes forward again.
+    canvas().showCanvas(completion);
+    EXPECT_EQ(shown.value(1), shown.first());
+    EXPECT_EQ(m_documents.documents().size(), 1);
+
+    // With none open, the most recent file opens.
+    shown.first()->close();
+    ASSERT_TRUE(m_documents.documents().isEmpty());
+    const QString file = path("Recent.dorel");
+    {
+        CanvasDocument *saved = newCanvas();
+        ASSERT_FALSE(saved->writeSynchronously(QUrl::fromLocalFile(file), SaveOperation::SaveTo));
+        saved->close();
+    }
+    m_documents.noteRecentDocumentURL(QUrl::fromLocalFile(file));
+    canvas().showCanvas(completion);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.last()->fileUrl().toLocalFile(), file);
+}
+
+TEST_F(CanvasControllerTest, GoesBackToAnAccessoryWhenTheLastCanvasWindowCloses)
+{
+    canvas();
+    CanvasDocument *first = newCanvas();
+    CanvasDocument *second = newCanvas();
+    activate(first);
+    EXPECT_EQ(m_fake.fakeWorkspace.policy, ActivationPolicy::Regular);
+    EXPECT_EQ(canvas().canvasWindows().size(), 2);
+    first->close();
+    m_fake.advance(0);
+    EXPECT_EQ(m_fake.fakeWorkspace.policy, ActivationPolicy::Regular);
+    second->window()->requestClose();
+    m_fake.advance(0);
+    EXPECT_EQ(m_fake.fakeWorkspace.policy, ActivationPolicy::Accessory);
+
+    CanvasDocument *third = newCanvas();
+    m_fake.fakeWorkspace.policy = ActivationPolicy::Regular;
+    EXPECT_TRUE(canvas().hasVisibleCanvasWindow());
+    canvas().hideCanvasWindows();
+    EXPECT_FALSE(third->hasVisibleWindow());
+    EXPECT_EQ(m_fake.fakeWorkspace.policy, ActivationPolicy::Accessory);
+}
+
+TEST_F(CanvasControllerTest, KeepOnTopReachesEveryCanvasWindow)
+{
+    canvas();
+    const QList<CanvasDocument *> documents {newCanvas(), newCanvas(), newCanvas()};
+    const auto states = [&](CanvasDocument *document) {
+        return m_fake.fakeWindowStates.state(document->window()->windowHandle());
+    };
+    for (CanvasDocument *document : documents)
+        EXPECT_FALSE(states(document).above);
+    CanvasSettings::shared().setKeepOnTop(true);
+    for (CanvasDocument *document : documents) {
+        EXPECT_TRUE(states(document).above);
+        EXPECT_TRUE(states(document).onAllDesktops);
+    }
+    EXPECT_EQ(m_fake.memoryDefaults.boolValue(CanvasSettings::keepOnTopKey), true);
+    // A window made while it is on starts above the others.
+    CanvasDocument *later = newCanvas();
+    EXPECT_TRUE(states(later).above);
+    CanvasSettings::shared().setKeepOnTop(false);
+    EXPECT_FALSE(states(later).above);
+}

@@ -1,0 +1,481 @@
+#include "canvas/board/canvas_view.h"
+#include "canvas/document/canvas_title_bar.h"
+#include "canvas/document/canvas_toolbar.h"
+#include "canvas/document/canvas_window_placement.h"
+#include "canvas/document/dorel_writer.h"
+#include "canvas_window_fixture.h"
+#include "platform/defaults.h"
+#include "platform/undo_manager.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+using TestSupport::readFile;
+
+namespace {
+
+QJsonObject boardJson(CanvasDocument *document)
+{
+    return QJsonDocument::fromJson(readFile(document->store().folder() + "/board.json")).object();
+}
+
+// A wheel event as the windowing system delivers it: to the widget under the pointer first.
+void wheel(
+    QWidget *target, QPoint at, QPoint pixelDelta, QPoint angleDelta, Qt::KeyboardModifiers modifiers = {})
+{
+    QWheelEvent event(QPointF(at), QPointF(target->mapToGlobal(at)), pixelDelta, angleDelta, Qt::NoButton,
+        modifiers, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // Sending would make it a program's own event again.
+    qApp->notify(target, &event);
+}
+
+// A few items to show on the board in screenshots.
+QList<CanvasItem> sampleBoard()
+{
+    QList<CanvasItem> items;
+    const QList<std::tuple<double, double, QString, QString>> notes {
+        {60, 90, "Ideas for the launch", "yellow"}, {300, 120, "Ask the team about dates", "blue"},
+        {520, 260, "Pictures from the trip", "green"}};
+    for (const auto &[x, y, text, color] : notes) {
+        CanvasItem item;
+        item.id = QUuid::createUuid();
+        item.text = text;
+        item.color = color;
+        item.x = x;
+        item.y = y;
+        item.width = 180;
+        item.height = 140;
+        items.append(item);
+    }
+    return items;
+}
+
+void saveScreenshot(QWidget *window, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots"));
+    window->grab().save(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots/") + name);
+}
+
+} // namespace
+
+class CanvasWindowTest : public CanvasWindowFixture
+{
+protected:
+    // A shown, active canvas with the keyboard in it.
+    CanvasDocument *activeCanvas()
+    {
+        canvas();
+        CanvasDocument *document = newCanvas();
+        activate(document);
+        return document;
+    }
+    static void press(CanvasDocument *document, int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : document->window();
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+};
+
+TEST_F(CanvasWindowTest, CtrlEqualsZoomsAndSavesTheBoard)
+{
+    CanvasDocument *document = activeCanvas();
+    press(document, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(document->viewport()->zoom(), 1.25);
+    EXPECT_EQ(boardJson(document).value("zoom").toDouble(), 1.25);
+    press(document, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(document->viewport()->zoom(), 1);
+    EXPECT_EQ(boardJson(document).value("zoom").toDouble(), 1);
+}
+
+TEST_F(CanvasWindowTest, EscapeLeavesSelectionThenFocusThenFullScreen)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasStore &store = document->store();
+    store.setItems({note(), note(200)});
+    // Focus mode clears the selection as it begins.
+    document->viewport()->setFocus(true, false);
+    store.selectAll();
+    document->window()->showFullScreen();
+    activate(document);
+
+    press(document, Qt::Key_Escape);
+    EXPECT_TRUE(store.selectedIDs().isEmpty());
+    EXPECT_TRUE(document->viewport()->focus());
+    press(document, Qt::Key_Escape);
+    EXPECT_FALSE(document->viewport()->focus());
+    EXPECT_TRUE(document->window()->isFullScreen());
+    press(document, Qt::Key_Escape);
+    EXPECT_FALSE(document->window()->isFullScreen());
+    // Nothing left to leave: the key goes on.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(canvas().handleKey(escape, false));
+}
+
+TEST_F(CanvasWindowTest, TabCyclesThroughItemsAndArrowsNudge)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasStore &store = document->store();
+    const CanvasItem first = note();
+    const CanvasItem second = note(200);
+    store.setItems({first, second});
+    press(document, Qt::Key_Tab);
+    ASSERT_EQ(store.selectedIDs().size(), 1);
+    const QUuid selected = *store.selectedIDs().begin();
+    press(document, Qt::Key_Tab);
+    EXPECT_NE(*store.selectedIDs().begin(), selected);
+    press(document, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(*store.selectedIDs().begin(), selected);
+    const double x = store.items().at(store.indexOf(selected)).x;
+    press(document, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(store.items().at(store.indexOf(selected)).x, x + 10);
+}
+
+TEST_F(CanvasWindowTest, CtrlZUndoesThroughTheEditMenu)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasStore &store = document->store();
+    store.setItems({note()});
+    store.selectAll();
+    press(document, Qt::Key_Backspace);
+    EXPECT_TRUE(store.items().isEmpty());
+    document->undoManager()->endUndoGrouping();
+    press(document, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(store.items().size(), 1);
+}
+
+TEST_F(CanvasWindowTest, KeysPassWhileComposingAndInOtherWindows)
+{
+    CanvasDocument *document = activeCanvas();
+    auto *field = new QLineEdit(document->window());
+    field->setGeometry(100, 100, 200, 30);
+    field->show();
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QInputMethodEvent composing(QStringLiteral("か"), {});
+    QApplication::sendEvent(field, &composing);
+    press(document, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(document->viewport()->zoom(), 1);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("か"));
+    QApplication::sendEvent(field, &committed);
+    press(document, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(document->viewport()->zoom(), 1.25);
+
+    // Another window of the application: its keys and wheels are its own.
+    QLineEdit other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(&other, Qt::Key_Equal, Qt::ControlModifier);
+    QTest::keyClicks(&other, QStringLiteral("ab"));
+    wheel(&other, QPoint(5, 5), QPoint(), QPoint(0, 120));
+    EXPECT_EQ(other.text(), QStringLiteral("ab"));
+    EXPECT_DOUBLE_EQ(document->viewport()->zoom(), 1.25);
+}
+
+TEST_F(CanvasWindowTest, WheelZoomsAtThePointerAndPreciseScrollingCommitsLater)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasViewport &viewport = *document->viewport();
+    CanvasView *view = document->window()->view();
+    // A wheel notch away from the user: one line, 10 % about the pointer, saved at once.
+    const QPoint pointer(100, 200);
+    const QPointF under = viewport.view().toCanvas(pointer);
+    wheel(view, pointer, QPoint(), QPoint(0, 120));
+    EXPECT_NEAR(viewport.zoom(), 1.1, 1e-9);
+    EXPECT_NEAR(QLineF(viewport.view().toView(under), pointer).length(), 0, 1e-9);
+    EXPECT_EQ(boardJson(document).value("zoom").toDouble(), 1.1);
+
+    // Precise scrolling with Ctrl pans; without phases it commits 0.3 s after its last event.
+    const double savedPanY = boardJson(document).value("panY").toDouble();
+    const QSizeF start = viewport.pan();
+    wheel(view, pointer, QPoint(0, 30), QPoint(0, 30), Qt::ControlModifier);
+    m_fake.advance(0.2);
+    wheel(view, pointer, QPoint(-5, 10), QPoint(-5, 10), Qt::ControlModifier);
+    EXPECT_EQ(viewport.pan(), start + QSizeF(-5, 40));
+    m_fake.advance(0.2);
+    EXPECT_EQ(boardJson(document).value("panY").toDouble(), savedPanY);
+    m_fake.advance(0.1);
+    EXPECT_EQ(boardJson(document).value("panY").toDouble(), start.height() + 40);
+    EXPECT_NEAR(viewport.zoom(), 1.1, 1e-9);
+}
+
+TEST_F(CanvasWindowTest, PlacesNewWindowsCentredCascadedOrWhereTheyWere)
+{
+    const QList<ScreenInfo> screens {{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
+    CanvasPlacement centred {screens, 0, QPointF(700, 400), QSizeF(760, 520), {}, {}};
+    EXPECT_EQ(CanvasWindowPlacement::place(centred), QRectF(340, 177.5 + 0.06 * 875, 760, 520));
+
+    CanvasPlacement cascaded = centred;
+    cascaded.cascadeFrom = QRectF(100, 200, 760, 520);
+    EXPECT_EQ(CanvasWindowPlacement::place(cascaded), QRectF(128, 720 - 28 - 520, 760, 520));
+
+    // A saved frame overlapping the screen by 50 points is dropped; by 70 it is kept.
+    CanvasPlacement saved = cascaded;
+    saved.savedFrame = QRectF(1440 - 50, 100, 400, 300);
+    EXPECT_EQ(CanvasWindowPlacement::place(saved), CanvasWindowPlacement::place(cascaded));
+    saved.savedFrame = QRectF(1440 - 70, 100, 400, 300);
+    EXPECT_EQ(CanvasWindowPlacement::place(saved), *saved.savedFrame);
+
+    // Real windows: the first centred under the pointer, the second 28 right and down.
+    CanvasDocument *first = newCanvas();
+    CanvasDocument *second = newCanvas();
+    const QRectF a = first->window()->screenFrame();
+    const QRectF b = second->window()->screenFrame();
+    EXPECT_EQ(a.topLeft(), QPointF(340, 177.5 + 0.06 * 875));
+    EXPECT_EQ(b.left(), a.left() + 28);
+    EXPECT_EQ(b.bottom(), a.bottom() - 28);
+    EXPECT_EQ(first->window()->minimumSize(), QSize(360, 260));
+}
+
+TEST_F(CanvasWindowTest, TheFrameFollowsTheFileAndComesBack)
+{
+    CanvasDocument *document = newCanvas();
+    const QString file = path("Moved.dorel");
+    document->setFileUrl(QUrl::fromLocalFile(file));
+    EXPECT_EQ(document->window()->frameName(), "Canvas " + file);
+    const QRectF frame(200, 150, 600, 400);
+    document->window()->setScreenFrame(frame);
+    m_fake.advance(CanvasWindow::frameSaveDelay);
+    EXPECT_EQ(m_fake.memoryDefaults.stringValue("Canvas " + file), CanvasWindowPlacement::frameString(frame));
+    ASSERT_FALSE(document->writeSynchronously(QUrl::fromLocalFile(file), SaveOperation::SaveTo));
+    document->close();
+    QApplication::processEvents();
+
+    auto *reopened = static_cast<CanvasDocument *>(m_documents.openDocument(QUrl::fromLocalFile(file)));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->window()->screenFrame(), frame);
+}
+
+TEST_F(CanvasWindowTest, RenameAndMoveCarryTheFileItsFrameAndItsPlaceInTheRecentList)
+{
+    CanvasDocument *document = newCanvas();
+    // Untitled: renaming saves instead.
+    m_documents.saveAnswers = {QUrl::fromLocalFile(path("First.dorel"))};
+    document->renameDocument();
+    m_fake.settle();
+    ASSERT_EQ(document->fileUrl().toLocalFile(), path("First.dorel"));
+    EXPECT_EQ(document->window()->frameName(), "Canvas " + path("First.dorel"));
+    m_documents.noteRecentDocumentURL(QUrl::fromLocalFile(path("Other.dorel")));
+    m_documents.noteRecentDocumentURL(document->fileUrl());
+
+    m_documents.renameAnswer = QStringLiteral("Plans");
+    document->renameDocument();
+    const QString renamed = path("Plans.dorel");
+    EXPECT_EQ(document->fileUrl().toLocalFile(), renamed);
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_FALSE(QFileInfo::exists(path("First.dorel")));
+    EXPECT_EQ(document->window()->frameName(), "Canvas " + renamed);
+    EXPECT_EQ(m_documents.recentDocumentURLs(),
+        QList<QUrl>({QUrl::fromLocalFile(renamed), QUrl::fromLocalFile(path("Other.dorel"))}));
+
+    const QString folder = path("moved");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_documents.moveAnswer = folder;
+    document->moveDocument();
+    EXPECT_EQ(document->fileUrl().toLocalFile(), folder + "/Plans.dorel");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Plans.dorel"));
+    EXPECT_EQ(document->window()->frameName(), "Canvas " + folder + "/Plans.dorel");
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+}
+
+TEST(DocumentRename, RefusesBlankSlashedAndTakenNames)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Board.dorel");
+    ASSERT_TRUE(TestSupport::writeFile(file, "x"));
+    ASSERT_TRUE(TestSupport::writeFile(dir.filePath("Taken.dorel"), "x"));
+    const QList<std::pair<QString, QString>> cases {
+        {"Ideas", dir.filePath("Ideas.dorel")},
+        {"  Ideas.DOREL ", dir.filePath("Ideas.DOREL")},
+        {"Board", file},
+        {"", {}},
+        {"   ", {}},
+        {"a/b", {}},
+        {"..", {}},
+        {"Taken", {}},
+    };
+    for (const auto &[name, expected] : cases) {
+        const auto result = Document::renamedPath(file, name, "dorel");
+        if (expected.isEmpty())
+            EXPECT_TRUE(std::holds_alternative<DocumentError>(result)) << qPrintable(name);
+        else
+            EXPECT_EQ(std::get<QString>(result), expected) << qPrintable(name);
+    }
+    EXPECT_EQ(std::get<DocumentError>(Document::renamedPath(file, "Taken", "dorel")).messageText(),
+        QStringLiteral("The name “Taken” is already taken."));
+}
+
+TEST_F(CanvasWindowTest, TellsHowManyItemsCouldNotBeRead)
+{
+    // One item that does not decode: the singular form, 0.4 s after the window opens.
+    const QString file = path("Broken.dorel");
+    const QByteArray canvasJson = "[{\"x\":1},{\"id\":\""
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+        + "\",\"text\":\"kept\",\"x\":0,\"y\":0,\"width\":50,\"height\":50}]";
+    ASSERT_FALSE(DorelWriter::write(file, {{"canvas.json", canvasJson, {}}}));
+    auto *document = static_cast<CanvasDocument *>(m_documents.openDocument(QUrl::fromLocalFile(file)));
+    ASSERT_TRUE(document);
+    m_fake.advance(0.39);
+    EXPECT_FALSE(document->viewport()->notice().has_value());
+    m_fake.advance(0.01);
+    EXPECT_EQ(document->viewport()->notice(),
+        QStringLiteral("1 item couldn't be read. Use File › Duplicate to keep your changes."));
+    // A complete canvas shows nothing.
+    auto *complete = newCanvas();
+    m_fake.advance(1);
+    EXPECT_FALSE(complete->viewport()->notice().has_value());
+
+    EXPECT_EQ(CanvasDocument::unreadableItemsNotice(1),
+        QStringLiteral("1 item couldn't be read. Use File \u203A Duplicate to keep your changes."));
+    EXPECT_EQ(CanvasDocument::unreadableItemsNotice(3),
+        QStringLiteral("3 items couldn't be read. Use File \u203A Duplicate to keep your changes."));
+}
+
+TEST_F(CanvasWindowTest, FocusModeFadesTheStripAndALateFadeDoesNotHideIt)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasWindow *window = document->window();
+    CanvasViewport &viewport = *document->viewport();
+    document->store().setItems(sampleBoard());
+    viewport.setFocus(true, false);
+    EXPECT_TRUE(document->toolbar()->chromeHidden());
+    EXPECT_FALSE(window->titleStrip()->isHidden());
+    m_fake.advance(CanvasToolbar::hideDuration);
+    EXPECT_TRUE(window->titleStrip()->isHidden());
+    saveScreenshot(window, "canvas_window_focus.png");
+
+    // Shown again before the hide came due: the late hide leaves it.
+    viewport.setFocus(false, false);
+    viewport.setFocus(true, false);
+    m_fake.advance(0.1);
+    viewport.setFocus(false, false);
+    m_fake.advance(1);
+    EXPECT_FALSE(window->titleStrip()->isHidden());
+
+    // The menus' shortcuts stay on the window while the strip is hidden.
+    for (QAction *action : window->titleBar()->menuActions())
+        EXPECT_TRUE(window->actions().contains(action));
+
+    // A canvas saved in focus mode opens with the strip hidden at once.
+    const QString file = path("Focused.dorel");
+    ASSERT_FALSE(DorelWriter::write(
+        file, {{"canvas.json", "[]", {}}, {"board.json", "{\"format\":1,\"focus\":true}", {}}}));
+    auto *focused = static_cast<CanvasDocument *>(m_documents.openDocument(QUrl::fromLocalFile(file)));
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(focused->viewport()->focus());
+    EXPECT_TRUE(focused->window()->titleStrip()->isHidden());
+}
+
+TEST_F(CanvasWindowTest, PeeksEveryTickWhileInFocusMode)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasWindow *window = document->window();
+    CanvasViewport &viewport = *document->viewport();
+    viewport.setFocus(true, false);
+    EXPECT_TRUE(document->toolbar()->isPeekTimerRunning());
+    // The pointer rests in the top-right corner: the controls peek in after 0.15 s.
+    const QRect frame = window->frameGeometry();
+    m_fake.fakePointer.at = QPointF(frame.right() - 20, frame.top() + 10);
+    m_fake.advance(0.05);
+    m_fake.advance(0.2);
+    EXPECT_TRUE(viewport.peeking());
+    m_fake.fakePointer.at = QPointF(frame.left() - 100, frame.top() + 10);
+    m_fake.advance(0.5);
+    EXPECT_FALSE(viewport.peeking());
+    viewport.setFocus(false, false);
+    EXPECT_FALSE(document->toolbar()->isPeekTimerRunning());
+}
+
+TEST_F(CanvasWindowTest, MoreMenuEnablesWhatTheCanvasAllows)
+{
+    CanvasDocument *document = activeCanvas();
+    QMenu *menu = document->window()->titleBar()->moreMenu();
+    const auto items = [menu] {
+        Q_EMIT menu->aboutToShow();
+        QStringList shown;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                shown << "---";
+            else
+                shown << action->text() + (action->isEnabled() ? "" : " (off)")
+                        + (action->isChecked() ? " ✓" : "");
+        }
+        return shown;
+    };
+    EXPECT_EQ(items(),
+        QStringList({"New Canvas", "Open…", "Duplicate", "---", "Templates…", "Present (off)", "---",
+            "Hide Distractions", "Keep on Top", "Solid Background", "Clear Canvas (off)"}));
+    document->store().setItems({note()});
+    document->viewport()->setFocus(true, false);
+    CanvasSettings::shared().setSolidBackground(true);
+    EXPECT_EQ(items(),
+        QStringList({"New Canvas", "Open…", "Duplicate", "---", "Templates…", "Present", "---",
+            "Show Controls", "Keep on Top", "Solid Background ✓", "Clear Canvas"}));
+    EXPECT_EQ(document->toolbar()->focusItem().tooltip, QStringLiteral("Show Controls (Ctrl+\\)"));
+    document->viewport()->setFocus(false, false);
+    Q_EMIT menu->aboutToShow();
+    saveScreenshot(menu, "canvas_more_menu.png");
+}
+
+TEST_F(CanvasWindowTest, ThemeItemSwitchesTheCanvasAndUndoSwitchesBack)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasToolbar &toolbar = *document->toolbar();
+    document->store().setItems(sampleBoard());
+    EXPECT_EQ(toolbar.themeItem(), (ToolbarItem {"sun.max", "Light Canvas", "Switch this canvas to light"}));
+    saveScreenshot(document->window(), "canvas_window_dark.png");
+    document->window()->titleBar()->button("theme")->click();
+    EXPECT_EQ(document->store().meta.light, true);
+    EXPECT_EQ(toolbar.themeItem().label, QStringLiteral("Dark Canvas"));
+    EXPECT_EQ(document->window()->palette().color(QPalette::Window),
+        CanvasWindow::canvasPalette(true).color(QPalette::Window));
+    saveScreenshot(document->window(), "canvas_window_light.png");
+    document->undoManager()->endUndoGrouping();
+    document->undoManager()->undo();
+    EXPECT_FALSE(document->store().meta.light.has_value());
+    EXPECT_EQ(toolbar.themeItem().label, QStringLiteral("Light Canvas"));
+    EXPECT_EQ(document->window()->palette().color(QPalette::Window),
+        CanvasWindow::canvasPalette(false).color(QPalette::Window));
+}
+
+TEST_F(CanvasWindowTest, ClearAsksOnTheWindowAndUndoBringsEverythingBack)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasStore &store = document->store();
+    store.setItems({note(), note(200)});
+    document->toolbar()->clear();
+    ASSERT_EQ(m_fake.fakeAlerts.sheets.size(), 1);
+    EXPECT_EQ(m_fake.fakeAlerts.sheets.first().window, document->window());
+    EXPECT_EQ(m_fake.fakeAlerts.sheets.first().alert.informativeText,
+        QStringLiteral("Everything on it is removed. You can undo this with Ctrl+Z."));
+    m_fake.fakeAlerts.answerSheet(1);
+    EXPECT_EQ(store.items().size(), 2);
+    document->toolbar()->clear();
+    m_fake.fakeAlerts.answerSheet(0);
+    EXPECT_TRUE(store.items().isEmpty());
+    document->undoManager()->endUndoGrouping();
+    document->undoManager()->undo();
+    EXPECT_EQ(store.items().size(), 2);
+}
+
+TEST_F(CanvasWindowTest, TitleShowsTheNameAndTheEditedState)
+{
+    CanvasDocument *document = activeCanvas();
+    EXPECT_EQ(document->window()->windowTitle(), QStringLiteral("Untitled"));
+    document->updateChangeCount(ChangeKind::Done);
+    EXPECT_EQ(document->window()->windowTitle(), QStringLiteral("Untitled — Edited"));
+    EXPECT_EQ(document->window()->titleBar()->title(), QStringLiteral("Untitled — Edited"));
+}
