@@ -304,7 +304,11 @@ void HistoryStore::clearHistory()
 
 void HistoryStore::removePicture(const QString &imageName)
 {
-    m_thumbnails.remove(imageName);
+    const QString prefix = imageName + QLatin1Char('@');
+    for (const QString &key : m_thumbnails.keys()) {
+        if (key.startsWith(prefix))
+            m_thumbnails.remove(key);
+    }
     QFile::remove(m_imagesFolder + QLatin1Char('/') + imageName);
 }
 
@@ -318,27 +322,63 @@ QSet<QString> HistoryStore::imageNames() const
     return names;
 }
 
-QImage HistoryStore::thumbnail(const ClipItem &item)
+namespace {
+QString thumbnailKey(const QString &imageName, const QSize &box)
 {
-    if (!item.imageName)
-        return {};
-    if (const QImage *cached = m_thumbnails.object(*item.imageName))
-        return *cached;
+    return imageName + QStringLiteral("@%1x%2").arg(box.width()).arg(box.height());
+}
+} // namespace
 
-    // The decoder reads the size from the header and decodes straight to the reduced size.
-    QImageReader reader(m_imagesFolder + QLatin1Char('/') + *item.imageName);
+QImage HistoryStore::thumbnail(const ClipItem &item, const QSize &box)
+{
+    if (!item.imageName || box.isEmpty())
+        return {};
+    const QString key = thumbnailKey(*item.imageName, box);
+    if (const QImage *cached = m_thumbnails.object(key))
+        return *cached;
+    if (m_thumbnailsDecoding.contains(key))
+        return {};
+    m_thumbnailsDecoding.insert(key);
+
+    QPointer<HistoryStore> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    const QString path = m_imagesFolder + QLatin1Char('/') + *item.imageName;
+    const QString imageName = *item.imageName;
+    thumbnailQueue().async([self, mainQueue, path, imageName, key, box, scale = screensBackingScale()] {
+        const QImage image = decodeThumbnail(path, box, scale);
+        mainQueue->async([self, imageName, key, image] {
+            if (!self)
+                return;
+            self->m_thumbnailsDecoding.remove(key);
+            // A picture deleted meanwhile is not cached again.
+            const bool stillShown = QFile::exists(self->m_imagesFolder + QLatin1Char('/') + imageName);
+            if (!image.isNull() && stillShown)
+                self->m_thumbnails.insert(key, new QImage(image), image.sizeInBytes());
+            Q_EMIT self->thumbnailFinished(imageName, !image.isNull() && stillShown);
+        });
+    });
+    return {};
+}
+
+QImage HistoryStore::decodeThumbnail(const QString &path, const QSize &box, double scale)
+{
+    QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
+    QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return {};
-    if (std::max(size.width(), size.height()) > thumbnailMaxPixelSize)
-        reader.setScaledSize(size.scaled(thumbnailMaxPixelSize, thumbnailMaxPixelSize, Qt::KeepAspectRatio));
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    const QSize target = (QSizeF(box) * scale).toSize();
+    const QSize filled = size.scaled(target, Qt::KeepAspectRatioByExpanding);
+    // The decoder reduces while it reads; a picture already smaller stays as it is.
+    if (filled.width() < size.width())
+        reader.setScaledSize(
+            reader.transformation() & QImageIOHandler::TransformationRotate90 ? filled.transposed() : filled);
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    image.setDevicePixelRatio(screensBackingScale());
-    const qsizetype cost = image.bytesPerLine() * image.height();
-    m_thumbnails.insert(*item.imageName, new QImage(image), cost);
+    image.setDevicePixelRatio(scale);
     return image;
 }
 
@@ -380,6 +420,11 @@ SerialQueue &HistoryStore::saveQueue()
 SerialQueue &HistoryStore::convertQueue()
 {
     return platform().dispatcher->serialQueue(QStringLiteral("com.quorint.tavelko.convert"));
+}
+
+SerialQueue &HistoryStore::thumbnailQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("com.quorint.tavelko.thumbnails"));
 }
 
 // MARK: upkeep

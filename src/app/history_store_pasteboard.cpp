@@ -3,7 +3,9 @@
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 void HistoryStore::writeToPasteboard(const ClipItem &item) const
 {
@@ -19,8 +21,7 @@ void HistoryStore::writeToPasteboard(const ClipItem &item) const
         QFile file(imagesFolder() + QLatin1Char('/') + *item.imageName);
         if (!file.open(QIODevice::ReadOnly))
             break;
-        const QByteArray png = file.readAll();
-        writePicture(png, tiffData(png));
+        writePicture(file.readAll());
         break;
     }
     case ClipKind::File:
@@ -29,10 +30,13 @@ void HistoryStore::writeToPasteboard(const ClipItem &item) const
     }
 }
 
-void HistoryStore::writePicture(const QByteArray &png, const QByteArray &tiff)
+void HistoryStore::writePicture(const QByteArray &png)
 {
     Pasteboard &pasteboard = *platform().pasteboard;
     pasteboard.setData(png, PasteboardType::png);
-    if (!tiff.isEmpty())
-        pasteboard.setData(tiff, PasteboardType::tiff);
+    // Bytes that are no picture have no TIFF form to offer; the header tells.
+    QBuffer buffer;
+    buffer.setData(png);
+    if (QImageReader(&buffer).canRead())
+        pasteboard.setDataProvider(PasteboardType::tiff, [png] { return tiffData(png); });
 }
