@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +48,22 @@ private:
     NotificationCenter m_notifications;
     Platform *m_previous = nullptr;
 };
+
+// A 2560 x 1600 picture that compresses about as well as a screenshot of a busy desktop:
+// smooth areas with a band of fine detail.
+inline QImage screenshotImage()
+{
+    QImage shot(2560, 1600, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < shot.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(shot.scanLine(y));
+        for (int x = 0; x < shot.width(); ++x) {
+            const int noise = (y > 400 && y < 800) ? int(random.bounded(64)) : 0;
+            line[x] = qRgb((x / 10 + noise) & 0xff, (y / 7 + noise) & 0xff, ((x ^ y) / 16) & 0xff);
+        }
+    }
+    return shot;
+}
 
 // Median milliseconds of `runs` runs.
 inline double medianMs(int runs, const std::function<void()> &body)

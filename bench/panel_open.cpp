@@ -2,6 +2,7 @@
 // with Alt+V, Escape and the search field, and prints what each costs beside the same figures
 // for an empty history. Pictures are decoded on the real worker threads.
 #include "app/history_store.h"
+#include "bench_support.h"
 #include "history-panel/floating_panel.h"
 #include "history-panel/history_list.h"
 #include "history-panel/history_panel_controller.h"
@@ -66,15 +67,9 @@ QList<ClipItem> makeHistory(const QString &imagesFolder, int texts, int pictures
     QRandomGenerator random(7);
     QString picturePath;
     if (pictures > 0) {
-        QImage shot(2560, 1600, QImage::Format_RGB32);
-        for (int y = 0; y < shot.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(shot.scanLine(y));
-            for (int x = 0; x < shot.width(); ++x)
-                line[x] = qRgb((x * 7 + y) & 0xff, (y * 3) & 0xff, (x ^ y) & 0xff);
-        }
         QDir().mkpath(imagesFolder);
         picturePath = imagesFolder + QStringLiteral("/shot.png");
-        shot.save(picturePath);
+        Bench::screenshotImage().save(picturePath);
     }
     QList<ClipItem> items;
     const int total = texts + pictures;
