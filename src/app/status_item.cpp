@@ -3,8 +3,8 @@
 #include "app/app_state.h"
 #include "app/clipboard_monitor.h"
 #include "app/history_store.h"
-#include "app/screenshot_watcher.h"
 #include "app/menu_content.h"
+#include "app/screenshot_watcher.h"
 #include "app/status_icon.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/overlays.h"
@@ -26,10 +26,11 @@ MenuContent::Services services()
     services.clearHistory = [] { AppState::shared().store().clearHistory(); };
     services.offerScreenshotSetup = [] { AppState::shared().screenshots().offerSetup(); };
     services.stopScreenshots = [] { AppState::shared().screenshots().stop(); };
-    services.screenshotFolder = []() -> std::optional<QString> {
-        return platform().defaults->stringValue(ScreenshotKeys::screenshotFolderPath);
-    };
-    services.showHUD = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
+    // What the watcher watches, not what is stored: a folder deleted or renamed ends the watch
+    // while its path stays stored for the next start.
+    services.screenshotFolder = [] { return AppState::shared().screenshots().folder(); };
+    services.showHUD
+        = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
     services.showHistory = [] {
         // The paste goes back to the window the user worked in, as from the shortcut.
         rememberPasteTarget();

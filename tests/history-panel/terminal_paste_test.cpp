@@ -1,3 +1,4 @@
+#include "app/clipboard_monitor.h"
 #include "history-panel/paste_key_code.h"
 #include "history-panel/terminal_paste.h"
 #include "platform/fake/fake_platform.h"
@@ -341,4 +342,25 @@ TEST_F(TerminalPasteTest, AfterQuitBeganNothingIsHeldOrChanged)
     paste.stopTap();
     fake.advance(3);
     EXPECT_FALSE(fake.fakeKeyTap.running);
+}
+
+TEST_F(TerminalPasteTest, APasteJustAfterSwitchingIsJudgedAgainstTheNewWindowAndPause)
+{
+    runAssistant();
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::png, "p"}});
+    fake.advance(0.5);
+    // The user switches to the terminal and pastes at once, long before the next check.
+    fake.fakeWindowFocus.focused = FocusWindow {2, terminalPid, {QStringLiteral("xterm")}};
+    RunningApplication terminal;
+    terminal.processIdentifier = terminalPid;
+    terminal.bundleIdentifier = QStringLiteral("xterm");
+    fake.fakeWorkspace.activateApplication(terminal);
+    EXPECT_EQ(press(ctrl | shift), std::pair(asCtrlV, asCtrlV));
+
+    // Pausing is seen at once too: a paste after a screenshot chord is no longer held.
+    ClipboardMonitor::setPaused(true);
+    screenshotChord();
+    EXPECT_EQ(press(ctrl | shift).first, asCtrlV);
+    EXPECT_FALSE(paste.screenshotPending());
+    ClipboardMonitor::setPaused(false);
 }
