@@ -1,9 +1,9 @@
 // Packs and unpacks a canvas holding 300 MB of pictures and compares it with copying the
 // same bytes with cp; then times the thumbnailer on large documents.
-#include "app/png_normalizer.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/dorel_writer.h"
 #include "canvas/model/canvas_store.h"
+#include "history/png_normalizer.h"
 #include "platform/fake/fake_platform.h"
 #include "thumbnail_provider.h"
 

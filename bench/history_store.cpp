@@ -1,5 +1,5 @@
 // Loading, capturing, pinning, trimming and saving the history at realistic sizes.
-#include "app/history_store.h"
+#include "history/history_store.h"
 #include "bench_support.h"
 #include "platform/file_utils.h"
 #include "platform/serial_queue.h"

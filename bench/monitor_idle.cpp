@@ -1,7 +1,7 @@
 // What the running monitor costs while nobody copies: the poll must stay a counter check.
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
 #include "bench_support.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_store.h"
 #include "platform/fake/fake_power_events.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/linux/qt_pasteboard.h"

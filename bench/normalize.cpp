@@ -1,6 +1,6 @@
 // The picture normaliser against the bare path: decode the whole picture, encode it as PNG.
-#include "app/png_normalizer.h"
 #include "bench_support.h"
+#include "history/png_normalizer.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Opens, closes, searches and scrolls the real history panel offscreen, the way a user does
 // with Alt+V, Escape and the search field, and prints what each costs beside the same figures
 // for an empty history. Pictures are decoded on the real worker threads.
-#include "app/history_store.h"
+#include "history/history_store.h"
 #include "bench_support.h"
-#include "history-panel/floating_panel.h"
+#include "ui/floating_panel.h"
 #include "history-panel/history_list.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/history_view.h"

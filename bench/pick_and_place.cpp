@@ -1,8 +1,8 @@
 // The main thread's share of picking a screenshot from the history (writing it to the
 // clipboard) and of placing one on a canvas, beside what the same steps cost when every
 // encoding and decoding runs at once on the main thread. Goal: under 16 ms each.
-#include "app/history_store.h"
-#include "app/png_normalizer.h"
+#include "history/history_store.h"
+#include "history/png_normalizer.h"
 #include "bench_support.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/picture_source.h"

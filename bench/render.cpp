@@ -1,9 +1,9 @@
 // Renders the preview picture and a 6000-pixel export of a canvas with 2,000 mixed items and
 // 50 pictures, on one worker thread as the preview queue does. Goal: the preview under 100 ms.
 
-#include "app/png_normalizer.h"
 #include "bench_support.h"
 #include "canvas/model/canvas_store.h"
+#include "history/png_normalizer.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Filters a large history the way the panel does while the user types a query, one
 // character at a time, and prints the time each keystroke takes.
 #include "history-panel/visible_list.h"
-#include "app/history_store.h"
+#include "history/history_store.h"
 #include "platform/fake/fake_platform.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "app/app_delegate.h"
 
 #include "app/app_state.h"
-#include "app/history_store.h"
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/dorel_format.h"
-#include "history-panel/paste_key_code.h"
 #include "history-panel/terminal_paste.h"
+#include "history/history_store.h"
+#include "history/paste_key_code.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -41,7 +41,7 @@ std::optional<AlertRequest> AppDelegate::singleInstanceAlert(
         alert.messageText = QStringLiteral("Tavelko is already running");
         alert.buttons = {QStringLiteral("OK")};
         if (!app.bundlePath.isEmpty() && app.bundlePath == ownPath) {
-            alert.informativeText = QStringLiteral("It's in your menu bar. This copy will close.");
+            alert.informativeText = QStringLiteral("It's in your tray. This copy will close.");
         } else {
             const QString name
                 = app.bundlePath.isEmpty() ? QStringLiteral("Tavelko") : QFileInfo(app.bundlePath).fileName();

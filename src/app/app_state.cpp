@@ -1,12 +1,14 @@
 #include "app/app_state.h"
 
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
-#include "app/hot_key.h"
-#include "app/screenshot_watcher.h"
-#include "app/shortcut.h"
+#include "ui/screenshot_setup_card.h"
+
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/paste_keystroke.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_store.h"
+#include "history/hot_key.h"
+#include "history/screenshot_watcher.h"
+#include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -45,14 +47,18 @@ AppState::AppState()
     , m_onboarding(std::make_unique<OnboardingController>())
 {
     m_historyHotKeyAction = [this] { panel().toggle(); };
+    HotKeyRegistry::setCurrent(this);
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    if (HotKeyRegistry::current() == this)
+        HotKeyRegistry::setCurrent(nullptr);
+}
 
 HistoryPanelController &AppState::panel()
 {
-    if (!m_panel)
-    {
+    if (!m_panel) {
         const QPointer<AppState> self(this);
         m_panel = new HistoryPanelController(
             *m_store,
@@ -97,15 +103,23 @@ void AppState::setHotKeyActions(std::function<void()> history, std::function<voi
 
 ClipboardMonitor &AppState::monitor()
 {
-    if (!m_monitor)
+    if (!m_monitor) {
         m_monitor = new ClipboardMonitor(*m_store, this);
+        ClipboardMonitor::setRunning(m_monitor);
+    }
     return *m_monitor;
 }
 
 ScreenshotWatcher &AppState::screenshots()
 {
-    if (!m_screenshots)
+    if (!m_screenshots) {
         m_screenshots = new ScreenshotWatcher(*m_store, monitor(), this);
+        m_screenshots->setSetupPrompt([this](const QString &folderName, std::function<void()> onTurnOn) {
+            if (!m_setupCard)
+                m_setupCard = std::make_unique<ScreenshotSetupCard>();
+            m_setupCard->show(folderName, std::move(onTurnOn));
+        });
+    }
     return *m_screenshots;
 }
 

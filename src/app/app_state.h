@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/hot_key_registry.h"
+
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -10,10 +12,11 @@ class HistoryPanelController;
 class HistoryStore;
 class HotKey;
 class OnboardingController;
+class ScreenshotSetupCard;
 class ScreenshotWatcher;
 
 // The one app-wide owner of the clipboard side's services.
-class AppState : public QObject
+class AppState : public QObject, public HotKeyRegistry
 {
     Q_OBJECT
 public:
@@ -43,9 +46,9 @@ public:
     static constexpr double bumpDelay = 0.8;
 
     // Global hot keys: replaced as a pair from the stored shortcuts.
-    void registerHotKeys();
-    HotKey *hotKey() const { return m_hotKey.get(); }
-    HotKey *canvasHotKey() const { return m_canvasHotKey.get(); }
+    void registerHotKeys() override;
+    HotKey *hotKey() const override { return m_hotKey.get(); }
+    HotKey *canvasHotKey() const override { return m_canvasHotKey.get(); }
     // What the history and the canvas shortcut do.
     void setHotKeyActions(std::function<void()> history, std::function<void()> canvas);
 
@@ -62,4 +65,5 @@ private:
     std::function<void()> m_canvasHotKeyAction;
     ClipboardMonitor *m_monitor = nullptr;
     ScreenshotWatcher *m_screenshots = nullptr;
+    std::unique_ptr<ScreenshotSetupCard> m_setupCard;
 };

@@ -1,5 +1,7 @@
 #include "app/canvas_shortcut.h"
 
+#include "history/screenshot_watcher.h"
+
 namespace CanvasShortcut {
 
 namespace {
@@ -14,8 +16,8 @@ Step step(const QList<ClipItem> &items, Timestamp now, const TargetHolds &target
     if (!items.isEmpty()) {
         const ClipItem &newest = items.first();
         // An entry dated in the future counts as recent too.
-        const bool recentScreenshot = newest.kind == ClipKind::Image && newest.sourceApp == screenshotSource
-            && now.since(newest.date) < screenshotAge;
+        const bool recentScreenshot = newest.kind == ClipKind::Image
+            && newest.sourceApp == ScreenshotWatcher::sourceName && now.since(newest.date) < screenshotAge;
         if (recentScreenshot && targetLacks(newest, targetHolds))
             return Step::AddNewest;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clip_item.h"
+#include "history/clip_item.h"
 
 #include <functional>
 
@@ -10,7 +10,6 @@ namespace CanvasShortcut {
 
 // A screenshot this recent is brought onto the canvas by the shortcut.
 constexpr double screenshotAge = 120;
-inline const QString screenshotSource = QStringLiteral("Screenshot");
 
 enum class Step {
     AddNewest, // show the canvas and add the newest history entry to it

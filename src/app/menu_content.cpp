@@ -1,10 +1,10 @@
 #include "app/menu_content.h"
 
 #include "app/app_state.h"
-#include "app/clipboard_monitor.h"
-#include "app/hot_key.h"
-#include "app/screenshot_watcher.h"
-#include "app/shortcut.h"
+#include "history/clipboard_monitor.h"
+#include "history/hot_key.h"
+#include "history/screenshot_watcher.h"
+#include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
 #include "platform/defaults.h"
 #include "platform/notification_center.h"
@@ -101,16 +101,6 @@ QList<MenuEntry> menuEntries(const MenuState &state)
     return entries;
 }
 
-HUDMessage pausedHUD(bool paused)
-{
-    if (paused) {
-        return {QStringLiteral("pause.circle.fill"), QStringLiteral("Copies Paused"),
-            QStringLiteral("New copies won't be saved until you resume.")};
-    }
-    return {QStringLiteral("play.circle.fill"), QStringLiteral("Saving Copies"),
-        QStringLiteral("New copies are saved again.")};
-}
-
 AlertRequest clearHistoryAlert()
 {
     AlertRequest alert;
@@ -142,8 +132,8 @@ MenuState MenuContent::state() const
     state.updateAvailable = Updates::shared().available();
     state.canCheckForUpdates = Updates::shared().canCheck();
     state.hotKeysRegistered = hotKeysRegistered();
-    state.historyShortcut = Shortcut::load(Shortcut::Slot::History).display;
-    state.canvasShortcut = Shortcut::load(Shortcut::Slot::Canvas).display;
+    state.historyShortcut = Shortcut::load(Shortcut::Slot::History).text();
+    state.canvasShortcut = Shortcut::load(Shortcut::Slot::Canvas).text();
     if (m_services.screenshotFolder)
         state.screenshotFolder = m_services.screenshotFolder();
     state.accessibilityTrusted = platform().accessibility && platform().accessibility->isTrusted();

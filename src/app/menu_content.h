@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/hud_message.h"
 #include "platform/alerts.h"
 
 #include <QKeySequence>
@@ -64,17 +65,6 @@ struct MenuEntry
 
 // The menu's entries, top to bottom, for the state.
 QList<MenuEntry> menuEntries(const MenuState &state);
-
-// The heads-up message after pausing or resuming: symbol, title, detail.
-struct HUDMessage
-{
-    QString symbol;
-    QString title;
-    QString detail;
-
-    bool operator==(const HUDMessage &) const = default;
-};
-HUDMessage pausedHUD(bool paused);
 
 AlertRequest clearHistoryAlert();
 

@@ -1,16 +1,16 @@
 #include "app/status_item.h"
 
 #include "app/app_state.h"
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
 #include "app/menu_content.h"
-#include "app/screenshot_watcher.h"
 #include "app/status_icon.h"
 #include "history-panel/history_panel_controller.h"
-#include "history-panel/overlays.h"
 #include "history-panel/paste_keystroke.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_store.h"
+#include "history/screenshot_watcher.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
+#include "ui/overlays.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,13 +1,13 @@
 #include "history-panel/clip_row.h"
 
-#include "history-panel/action_tile.h"
 #include "history-panel/history_view_rules.h"
 #include "history-panel/pin_badge.h"
-#include "history-panel/surface_shape.h"
-#include "history-panel/symbol_images.h"
-#include "history-panel/text_styles.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "ui/action_tile.h"
+#include "ui/surface_shape.h"
+#include "ui/symbol_images.h"
+#include "ui/text_styles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

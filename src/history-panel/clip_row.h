@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/clip_item.h"
 #include "history-panel/clip_row_rules.h"
+#include "history/clip_item.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clip_item.h"
+#include "history/clip_item.h"
 
 #include <QList>
 #include <QString>

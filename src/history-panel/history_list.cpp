@@ -1,6 +1,6 @@
 #include "history-panel/history_list.h"
 
-#include "app/history_store.h"
+#include "history/history_store.h"
 #include "history-panel/clip_row.h"
 #include "history-panel/section_header.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/clip_item.h"
+#include "history/clip_item.h"
 #include "history-panel/clip_row_rules.h"
 #include "history-panel/row_stack.h"
 

@@ -1,19 +1,19 @@
 #include "history-panel/history_panel_controller.h"
 
-#include "app/history_store.h"
-#include "canvas/document/command_key_character.h"
-#include "history-panel/floating_panel.h"
 #include "history-panel/history_view.h"
 #include "history-panel/panel_model.h"
 #include "history-panel/paste_keystroke.h"
 #include "history-panel/visible_list.h"
-#include "history-panel/window_utils.h"
+#include "history/history_store.h"
 #include "platform/accessibility_trust.h"
 #include "platform/alerts.h"
 #include "platform/defaults.h"
 #include "platform/key_event.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
+#include "ui/command_key_character.h"
+#include "ui/floating_panel.h"
+#include "ui/window_utils.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

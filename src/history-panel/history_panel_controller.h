@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/clip_item.h"
-#include "history-panel/floating_panel.h"
+#include "history/clip_item.h"
 #include "platform/window_focus.h"
+#include "ui/floating_panel.h"
 
 #include <QObject>
 #include <QPointF>

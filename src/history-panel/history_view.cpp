@@ -1,22 +1,24 @@
 #include "history-panel/history_view.h"
 
-#include "app/history_store.h"
-#include "app/shortcut.h"
 #include "history-panel/clip_row.h"
-#include "history-panel/glass_surface.h"
 #include "history-panel/history_list.h"
 #include "history-panel/history_view_rules.h"
-#include "history-panel/key_hint.h"
 #include "history-panel/panel_model.h"
 #include "history-panel/pin_editor.h"
-#include "history-panel/shape_background.h"
-#include "history-panel/surface_shape.h"
-#include "history-panel/symbol_images.h"
-#include "history-panel/text_styles.h"
 #include "history-panel/visible_list.h"
-#include "history-panel/window_utils.h"
+#include "history/history_store.h"
+#include "history/key_chord_text.h"
+#include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
+#include "platform/key_positions.h"
 #include "platform/platform.h"
+#include "ui/glass_surface.h"
+#include "ui/key_hint.h"
+#include "ui/shape_background.h"
+#include "ui/surface_shape.h"
+#include "ui/symbol_images.h"
+#include "ui/text_styles.h"
+#include "ui/window_utils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -237,8 +239,8 @@ void HistoryView::rebuildBottomBar()
     auto *bar = new QHBoxLayout(m_bottomBar);
     bar->setContentsMargins(16, 11, 16, 11);
     bar->setSpacing(10);
-    bar->addWidget(
-        new KeyHint(QStringLiteral("↩"), m_canAutoPaste ? QStringLiteral("paste") : QStringLiteral("copy")));
+    bar->addWidget(new KeyHint(keyChordText({}, MacKeyCode::Return),
+        m_canAutoPaste ? QStringLiteral("paste") : QStringLiteral("copy")));
     if (ClipboardMonitor::isPaused()) {
         auto *paused = new QWidget();
         paused->setObjectName(QStringLiteral("paused"));
@@ -254,8 +256,8 @@ void HistoryView::rebuildBottomBar()
         bar->addWidget(paused);
     }
     bar->addStretch(1);
-    bar->addWidget(new KeyHint(QStringLiteral("⌘P"), QStringLiteral("pin")));
-    bar->addWidget(new KeyHint(Shortcut::load(Shortcut::Slot::History).display, QStringLiteral("close")));
+    bar->addWidget(new KeyHint(keyChordText(Qt::ControlModifier, MacKeyCode::P), QStringLiteral("pin")));
+    bar->addWidget(new KeyHint(Shortcut::load(Shortcut::Slot::History).text(), QStringLiteral("close")));
 }
 
 void HistoryView::storeChanged()

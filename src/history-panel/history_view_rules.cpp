@@ -59,10 +59,9 @@ std::optional<QString> readAccessBannerText(ClipboardMonitor::ReadAccess access)
 {
     switch (access) {
     case ClipboardMonitor::ReadAccess::Denied:
-        return QStringLiteral("macOS is blocking new copies. Allow Tavelko in Paste from Other Apps.");
+        return QStringLiteral("Your desktop is blocking new copies. Allow Tavelko to read the clipboard.");
     case ClipboardMonitor::ReadAccess::Asks:
-        return QStringLiteral(
-            "macOS asks before each copy. Choose Allow for Tavelko in Paste from Other Apps.");
+        return QStringLiteral("Your desktop asks before each copy. Choose Allow for Tavelko when it asks.");
     case ClipboardMonitor::ReadAccess::Allowed:
         break;
     }

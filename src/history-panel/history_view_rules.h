@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/clip_item.h"
-#include "app/clipboard_monitor.h"
 #include "history-panel/clip_row_rules.h"
+#include "history/clip_item.h"
+#include "history/clipboard_monitor.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "history-panel/panel_model.h"
 
-#include "history-panel/window_utils.h"
+#include "ui/window_utils.h"
 
 PanelModel::PanelModel(QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #include "history-panel/paste_keystroke.h"
 
-#include "history-panel/paste_key_code.h"
 #include "history-panel/terminal_applications.h"
+#include "history/paste_key_code.h"
 #include "platform/accessibility_trust.h"
 #include "platform/clock.h"
 #include "platform/key_positions.h"

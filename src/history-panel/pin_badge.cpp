@@ -1,7 +1,7 @@
 #include "history-panel/pin_badge.h"
 
-#include "history-panel/pin_palette.h"
-#include "history-panel/text_styles.h"
+#include "history/pin_palette.h"
+#include "ui/text_styles.h"
 
 #include <QPainter>
 

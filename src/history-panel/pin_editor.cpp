@@ -1,11 +1,11 @@
 #include "history-panel/pin_editor.h"
 
 #include "history-panel/pin_badge.h"
-#include "history-panel/pin_palette.h"
-#include "history-panel/shape_background.h"
-#include "history-panel/surface_shape.h"
-#include "history-panel/symbol_images.h"
-#include "history-panel/text_styles.h"
+#include "history/pin_palette.h"
+#include "ui/shape_background.h"
+#include "ui/surface_shape.h"
+#include "ui/symbol_images.h"
+#include "ui/text_styles.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

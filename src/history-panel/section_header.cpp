@@ -1,6 +1,6 @@
 #include "history-panel/section_header.h"
 
-#include "history-panel/text_styles.h"
+#include "ui/text_styles.h"
 
 namespace {
 constexpr int fontSize = 10;

@@ -1,13 +1,13 @@
 #include "history-panel/terminal_paste.h"
 
-#include "app/clipboard_monitor.h"
-#include "app/screenshot_watcher.h"
-#include "history-panel/overlays.h"
+#include "history/clipboard_monitor.h"
+#include "history/screenshot_watcher.h"
+#include "ui/overlays.h"
 
 #include "history-panel/agent_detection.h"
-#include "history-panel/paste_key_code.h"
 #include "history-panel/paste_keystroke.h"
 #include "history-panel/terminal_applications.h"
+#include "history/paste_key_code.h"
 #include "platform/accessibility_trust.h"
 #include "platform/clock.h"
 #include "platform/key_positions.h"

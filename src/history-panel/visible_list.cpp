@@ -1,6 +1,6 @@
 #include "history-panel/visible_list.h"
 
-#include "app/history_store.h"
+#include "history/history_store.h"
 #include "platform/text_utils.h"
 
 #include <QHash>

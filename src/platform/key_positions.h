@@ -25,6 +25,7 @@ int x11KeyCode(int macKeyCode);
 
 namespace MacKeyCode {
 constexpr int V = 9;
+constexpr int P = 35;
 constexpr int Return = 36;
 constexpr int Tab = 48;
 constexpr int Space = 49;

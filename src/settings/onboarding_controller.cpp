@@ -1,9 +1,9 @@
 #include "settings/onboarding_controller.h"
 
-#include "history-panel/window_utils.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
+#include "ui/window_utils.h"
 
 #include <QLabel>
 #include <QPushButton>

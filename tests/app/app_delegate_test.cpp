@@ -1,10 +1,10 @@
 #include "app/app_delegate.h"
 #include "app/app_state.h"
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
-#include "history-panel/paste_key_code.h"
 #include "history-panel/terminal_paste.h"
-#include "history_fixtures.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_fixtures.h"
+#include "history/history_store.h"
+#include "history/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
@@ -50,8 +50,7 @@ TEST(SingleInstance, AlertTexts)
     const Case cases[] = {
         {{app(1, OwnBundle::identifier, own)}, std::nullopt},
         {{app(2, QStringLiteral("org.other"), own)}, std::nullopt},
-        {{app(2, OwnBundle::identifier, own)},
-            QStringLiteral("It's in your menu bar. This copy will close.")},
+        {{app(2, OwnBundle::identifier, own)}, QStringLiteral("It's in your tray. This copy will close.")},
         {{app(2, OwnBundle::otherEditionIdentifier, QStringLiteral("/usr/bin/Tavelko"))},
             QStringLiteral("Another copy of Tavelko is open (Tavelko). Quit it first to use this one. This "
                            "copy will close.")},

@@ -1,8 +1,8 @@
 #include "app/app_state.h"
-#include "app/clipboard_monitor.h"
-#include "app/history_store.h"
-#include "history_fixtures.h"
-#include "picture_fixtures.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_fixtures.h"
+#include "history/history_store.h"
+#include "history/picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "app/canvas_shortcut.h"
-#include "app/screenshot_catch.h"
+#include "history/screenshot_catch.h"
+#include "history/screenshot_watcher.h"
 #include "platform/fake/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ CanvasShortcut::TargetHolds holds(std::optional<bool> answer)
 TEST(CanvasShortcut, DecisionTree)
 {
     using CanvasShortcut::Step;
-    const QString screenshot = CanvasShortcut::screenshotSource;
+    const QString screenshot = ScreenshotWatcher::sourceName;
     struct Case
     {
         const char *name;

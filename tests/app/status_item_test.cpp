@@ -2,8 +2,8 @@
 
 #include "app/app_state.h"
 #include "app/menu_content.h"
-#include "app/screenshot_watcher.h"
-#include "history_fixtures.h"
+#include "history/screenshot_watcher.h"
+#include "history/history_fixtures.h"
 #include "platform/fake/fake_platform.h"
 
 #include <QDir>

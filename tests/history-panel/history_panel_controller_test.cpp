@@ -1,11 +1,11 @@
 #include "history-panel/history_panel_controller.h"
 
-#include "history-panel/floating_panel.h"
 #include "history-panel/history_view.h"
 #include "history-panel/panel_model.h"
-#include "history-panel/window_utils.h"
-#include "panel_test_support.h"
+#include "history-panel/panel_test_support.h"
 #include "platform/fake/fake_platform.h"
+#include "ui/floating_panel.h"
+#include "ui/window_utils.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "history-panel/clip_row_rules.h"
 #include "history-panel/history_view_rules.h"
-#include "history-panel/pin_palette.h"
+#include "history-panel/panel_test_support.h"
 #include "history-panel/relative_date.h"
-#include "panel_test_support.h"
+#include "history/pin_palette.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,9 +291,9 @@ TEST(HistoryViewRules, textsAndHover)
         (EmptyStateTexts {QStringLiteral("No matches"), std::nullopt}));
     EXPECT_EQ(readAccessBannerText(ClipboardMonitor::ReadAccess::Allowed), std::nullopt);
     EXPECT_EQ(readAccessBannerText(ClipboardMonitor::ReadAccess::Denied),
-        QStringLiteral("macOS is blocking new copies. Allow Tavelko in Paste from Other Apps."));
+        QStringLiteral("Your desktop is blocking new copies. Allow Tavelko to read the clipboard."));
     EXPECT_EQ(readAccessBannerText(ClipboardMonitor::ReadAccess::Asks),
-        QStringLiteral("macOS asks before each copy. Choose Allow for Tavelko in Paste from Other Apps."));
+        QStringLiteral("Your desktop asks before each copy. Choose Allow for Tavelko when it asks."));
 
     EXPECT_EQ(ignoredAppsAdding({"B", "A"}, "A").size(), 2);
     EXPECT_EQ(ignoredAppsAdding({}, "A"), QStringList {"A"});

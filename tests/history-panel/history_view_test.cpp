@@ -1,18 +1,19 @@
 #include "history-panel/history_view.h"
+#include "ui/key_hint.h"
 
-#include "app/clipboard_monitor.h"
-#include "app/picture_fixtures.h"
-#include "history-panel/action_tile.h"
 #include "history-panel/clip_row.h"
-#include "history-panel/floating_panel.h"
 #include "history-panel/history_list.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/panel_model.h"
+#include "history-panel/panel_test_support.h"
 #include "history-panel/pin_badge.h"
 #include "history-panel/pin_editor.h"
-#include "panel_test_support.h"
+#include "history/clipboard_monitor.h"
+#include "history/picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "test_support.h"
+#include "ui/action_tile.h"
+#include "ui/floating_panel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -309,7 +310,7 @@ TEST_F(HistoryViewTest, ReadAccessBannerShowsItsText)
     open();
     ASSERT_TRUE(view().readAccessBanner()->isVisible());
     EXPECT_TRUE(visibleTexts(view().readAccessBanner())
-                    .contains("macOS is blocking new copies. Allow Tavelko in Paste from Other Apps."));
+                    .contains("Your desktop is blocking new copies. Allow Tavelko to read the clipboard."));
     services.readAccess = &ClipboardMonitor::readAccess;
     view().setServices(services);
     controller.close();
@@ -351,6 +352,11 @@ TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
     QApplication::processEvents();
     const QImage shot = controller.panel().grab().toImage();
     EXPECT_EQ(shot.size(), QSize(480, 520) * shot.devicePixelRatio());
+    // The bottom bar names the keys a Linux user presses.
+    QStringList hints;
+    for (const KeyHint *hint : controller.panel().findChildren<KeyHint *>())
+        hints << hint->key() + u' ' + hint->label();
+    EXPECT_EQ(hints, (QStringList {"Return copy", "Ctrl+P pin", "Alt+V close"}));
     const QString path = QStringLiteral(TAVELKO_BUILD_DIR "/history_panel.png");
     ASSERT_TRUE(shot.save(path));
     EXPECT_EQ(view().sectionHeaders(), (QStringList {"RECENT", "PINNED"}));

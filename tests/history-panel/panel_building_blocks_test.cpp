@@ -1,8 +1,8 @@
-#include "history-panel/action_tile.h"
-#include "history-panel/appearance.h"
-#include "history-panel/key_hint.h"
 #include "history-panel/section_header.h"
-#include "history-panel/symbol_images.h"
+#include "ui/action_tile.h"
+#include "ui/appearance.h"
+#include "ui/key_hint.h"
+#include "ui/symbol_images.h"
 
 #include <QFontMetricsF>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/history_store.h"
 #include "history-panel/visible_list.h"
+#include "history/history_store.h"
 #include "platform/fake/fake_platform.h"
 
 #include <QUuid>

@@ -1,8 +1,8 @@
-#include "app/hot_key_fixture.h"
 #include "history-panel/paste_keystroke.h"
-#include "history-panel/relaunch_into_onboarding.h"
 #include "history-panel/terminal_applications.h"
+#include "history/hot_key_fixture.h"
 #include "platform/key_positions.h"
+#include "settings/relaunch_into_onboarding.h"
 
 #include <QCoreApplication>
 

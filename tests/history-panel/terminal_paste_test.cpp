@@ -1,6 +1,6 @@
-#include "app/clipboard_monitor.h"
-#include "history-panel/paste_key_code.h"
 #include "history-panel/terminal_paste.h"
+#include "history/clipboard_monitor.h"
+#include "history/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/key_positions.h"
 

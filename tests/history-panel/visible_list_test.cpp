@@ -1,5 +1,5 @@
+#include "history-panel/panel_test_support.h"
 #include "history-panel/visible_list.h"
-#include "panel_test_support.h"
 #include "platform/fake/fake_platform.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/picture_fixtures.h"
 #include "canvas/document/dorel_writer.h"
+#include "history/picture_fixtures.h"
 #include "test_support.h"
 #include "thumbnail_provider.h"
 

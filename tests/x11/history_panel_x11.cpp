@@ -1,12 +1,12 @@
-#include "app/history_store.h"
-#include "history-panel/floating_panel.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/panel_model.h"
+#include "history/history_store.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_window_focus.h"
+#include "ui/floating_panel.h"
 
 #include <QProcess>
 #include <QTest>
@@ -144,8 +144,8 @@ TEST_F(HistoryPanelWindowManagerTest, HandsTheKeyboardBackThroughTheManager)
     controller.show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000));
     // The manager reparents the panel; its position arrives with a later configure event.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return controller.panel().geometry().topLeft() == QPoint(400, 96); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return controller.panel().geometry().topLeft() == QPoint(400, 96); }, 5000));
 
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));

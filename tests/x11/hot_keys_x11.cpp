@@ -1,5 +1,5 @@
-#include "app/hot_key.h"
-#include "app/shortcut.h"
+#include "history/hot_key.h"
+#include "history/shortcut.h"
 #include "platform/key_positions.h"
 #include "x11/x11_fixture.h"
 

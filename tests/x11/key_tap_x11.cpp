@@ -1,5 +1,5 @@
-#include "app/picture_fixtures.h"
 #include "history-panel/terminal_paste.h"
+#include "history/picture_fixtures.h"
 #include "platform/linux/proc_process_table.h"
 #include "platform/linux/x11_key_tap.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "app/clip_item.h"
+#include "history/clip_item.h"
 #include "x11/x11_fixture.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "app/history_store.h"
-#include "history-panel/paste_key_code.h"
 #include "history-panel/paste_keystroke.h"
+#include "history/history_store.h"
+#include "history/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"

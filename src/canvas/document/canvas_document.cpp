@@ -1,12 +1,12 @@
 #include "canvas/document/canvas_document.h"
 
-#include "app/history_store.h"
 #include "canvas/document/canvas_view_state.h"
 #include "canvas/document/dorel_format.h"
 #include "canvas/document/dorel_reader.h"
 #include "canvas/document/dorel_writer.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
+#include "history/history_store.h"
 #include "platform/clock.h"
 #include "platform/main_queue.h"
 #include "platform/paths.h"

@@ -1,7 +1,7 @@
 #include "canvas/model/canvas_colors.h"
 
 #include "canvas/model/canvas_item.h"
-#include "history-panel/pin_palette.h"
+#include "history/pin_palette.h"
 
 #include <array>
 

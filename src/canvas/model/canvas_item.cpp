@@ -1,5 +1,5 @@
 #include "canvas/model/canvas_item.h"
-#include "app/clip_item.h"
+#include "history/clip_item.h"
 
 #include "platform/json_format.h"
 

@@ -1,10 +1,9 @@
 #include "canvas/model/canvas_store.h"
 
-#include "app/app_state.h"
-#include "app/clipboard_monitor.h"
 #include "canvas/model/canvas_clipping.h"
 #include "canvas/model/picture_source.h"
 #include "canvas/model/stroke_geometry.h"
+#include "history/clipboard_monitor.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
@@ -19,7 +18,7 @@ constexpr double pasteStep = 24;
 // Our own writes are not new clips for the history.
 void tellClipboardMonitor()
 {
-    AppState::shared().monitor().markOwnWrite();
+    ClipboardMonitor::markOwnWriteOfRunning();
 }
 
 QByteArray readPicture(const QString &path)

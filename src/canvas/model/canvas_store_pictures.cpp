@@ -1,9 +1,9 @@
 #include "canvas/model/canvas_store.h"
 
-#include "app/clip_item.h"
-#include "app/png_normalizer.h"
-#include "app/screen_scale.h"
 #include "canvas/model/picture_source.h"
+#include "history/clip_item.h"
+#include "history/png_normalizer.h"
+#include "history/screen_scale.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/png_normalizer.h"
+#include "history/png_normalizer.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "canvas_store_support.h"
 
 #include "app/app_state.h"
-#include "app/clipboard_monitor.h"
-#include "app/picture_fixtures.h"
 #include "canvas/model/canvas_clipping.h"
+#include "history/clipboard_monitor.h"
+#include "history/picture_fixtures.h"
 #include "platform/pasteboard.h"
 
 #include <QImage>

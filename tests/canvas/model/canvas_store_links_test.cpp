@@ -1,6 +1,6 @@
 #include "canvas_store_support.h"
 
-#include "app/picture_fixtures.h"
+#include "history/picture_fixtures.h"
 #include "test_http_server.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "canvas_store_support.h"
 
-#include "app/history_fixtures.h"
-#include "app/picture_fixtures.h"
-#include "app/screen_scale.h"
+#include "history/history_fixtures.h"
+#include "history/picture_fixtures.h"
+#include "history/screen_scale.h"
 
 #include <QBuffer>
 #include <QDir>

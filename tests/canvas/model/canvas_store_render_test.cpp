@@ -1,5 +1,5 @@
-#include "app/picture_fixtures.h"
 #include "canvas_store_support.h"
+#include "history/picture_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>

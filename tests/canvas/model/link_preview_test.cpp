@@ -1,6 +1,6 @@
-#include "app/picture_fixtures.h"
 #include "canvas/model/forward_guard.h"
 #include "canvas/model/link_preview.h"
+#include "history/picture_fixtures.h"
 #include "test_http_server.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/timestamp.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class HistoryStore;
+class Pasteboard;
+class RepeatingTimer;
+struct RunningApplication;
+
+// Polls the pasteboard's change count and hands every new copy of another application to the
+// history, unless a skip rule drops it. Every writer of the pasteboard calls markOwnWrite()
+// right after writing, so our own writes are never recorded.
+class ClipboardMonitor : public QObject
+{
+    Q_OBJECT
+public:
+    enum class ReadAccess { Allowed, Asks, Denied };
+
+    static constexpr double pollInterval = 0.4;
+    static constexpr double lowPowerPollInterval = 0.8;
+    // A copy polled this soon after leaving an excluded application counts as made there.
+    static constexpr double excludedAppGrace = 1.5;
+
+    explicit ClipboardMonitor(HistoryStore &store, QObject *parent = nullptr);
+    ~ClipboardMonitor() override;
+
+    // Observes application switches and starts polling. Called once.
+    void start();
+    void poll();
+
+    qint64 lastChange = 0;
+    // Takes the pasteboard's present contents as our own write, not a new copy.
+    void markOwnWrite();
+    // The application sets its monitor here, so that pasteboard writers outside the history
+    // core can mark their writes without knowing the application.
+    static void setRunning(ClipboardMonitor *monitor);
+    // Marks the write on the running monitor; nothing without one.
+    static void markOwnWriteOfRunning();
+
+    const std::optional<QString> &previousApp() const { return m_previousApp; }
+    const std::optional<QString> &currentApp() const { return m_currentApp; }
+    bool isPolling() const { return m_timer != nullptr; }
+
+    static bool isPaused();
+    static void setPaused(bool paused);
+    static QStringList ignoredApps();
+    static void setIgnoredApps(QStringList names);
+    // Reading is never refused on Linux.
+    static ReadAccess readAccess() { return ReadAccess::Allowed; }
+
+    // True for no text, blank text, or one web address without white space.
+    static bool isBlankOrBareLink(const std::optional<QString> &text);
+    // The marker types, in order; a copy carrying any of them is never recorded.
+    static const QStringList &skippedTypes();
+    // Picture types, in order of preference.
+    static const QStringList &pictureTypes();
+
+private:
+    void applicationActivated(const std::optional<RunningApplication> &app);
+    std::optional<QByteArray> pictureData() const;
+
+    HistoryStore &m_store;
+    Pasteboard &m_pasteboard;
+    std::unique_ptr<RepeatingTimer> m_timer;
+    std::optional<QString> m_previousApp;
+    std::optional<QString> m_currentApp;
+    Timestamp m_switchedAt {-1e300};
+};
+
+namespace MonitorKeys {
+inline const QString recordingPaused = QStringLiteral("recordingPaused");
+inline const QString ignoredApps = QStringLiteral("ignoredApps");
+} // namespace MonitorKeys

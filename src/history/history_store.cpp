@@ -1,0 +1,586 @@
+#include "history/history_store.h"
+
+#include "history/clipboard_monitor.h"
+#include "history/png_normalizer.h"
+#include "history/screen_scale.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/file_utils.h"
+#include "platform/main_queue.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/power_events.h"
+#include "platform/serial_queue.h"
+#include "platform/text_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+
+namespace {
+
+std::optional<QString> &resolvedDataFolder()
+{
+    static std::optional<QString> folder;
+    return folder;
+}
+
+QString legacyFolder()
+{
+    return Paths::applicationSupport() + QStringLiteral("/Clipboard");
+}
+
+// Removes a file or a folder with everything in it; failures are left alone.
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+Timestamp now()
+{
+    return platform().clock->now();
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(QObject *parent)
+    : QObject(parent)
+    , m_thumbnails(thumbnailCostLimit)
+{
+    m_folder = dataFolder();
+    m_imagesFolder = m_folder + QStringLiteral("/images");
+    prepareFolder();
+}
+
+QString HistoryStore::itemsFile() const
+{
+    return m_folder + QStringLiteral("/items.json");
+}
+
+QString HistoryStore::backupFile() const
+{
+    return m_folder + QStringLiteral("/items.json.bak");
+}
+
+qsizetype HistoryStore::indexOf(const QUuid &id) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+void HistoryStore::setItems(QList<ClipItem> items)
+{
+    m_items = std::move(items);
+    ++m_revision;
+    Q_EMIT changed();
+}
+
+ClipItem HistoryStore::newItem(ClipKind kind) const
+{
+    ClipItem item;
+    item.id = QUuid::createUuid();
+    item.kind = kind;
+    item.date = now();
+    return item;
+}
+
+// MARK: captures
+
+void HistoryStore::addText(const QString &text, const std::optional<QString> &sourceApp)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > maxTextBytes)
+        return;
+    ClipItem item = newItem(ClipKind::Text);
+    item.text = text;
+    item.fingerprint = FileUtils::sha256Hex(utf8);
+    item.sourceApp = sourceApp;
+    insert(std::move(item));
+}
+
+void HistoryStore::addFiles(const QList<QUrl> &urls, const std::optional<QString> &sourceApp)
+{
+    QStringList paths;
+    for (const QUrl &url : urls)
+        paths.append(url.path());
+    ClipItem item = newItem(ClipKind::File);
+    item.text = paths.join(QLatin1Char('\n'));
+    item.fingerprint = FileUtils::sha256Hex(item.text->toUtf8());
+    item.sourceApp = sourceApp;
+    insert(std::move(item));
+}
+
+void HistoryStore::addImage(const QByteArray &data, const std::optional<QString> &sourceApp)
+{
+    const Timestamp captured = now();
+    const quint64 generation = m_generation;
+    QPointer<HistoryStore> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    convertQueue().async([data, sourceApp, captured, generation, self, mainQueue] {
+        const QByteArray png = normalizedPNGData(data);
+        if (png.isEmpty())
+            return;
+        mainQueue->async([png, sourceApp, captured, generation, self] {
+            // A pause, clear or erase since the copy means the user no longer wants it.
+            if (self && self->m_generation == generation && !ClipboardMonitor::isPaused())
+                self->addPNG(png, sourceApp, captured);
+        });
+    });
+}
+
+void HistoryStore::addPNG(
+    const QByteArray &png, const std::optional<QString> &sourceApp, std::optional<Timestamp> date)
+{
+    const QString fingerprint = FileUtils::sha256Hex(png);
+    // Checked before writing, so a copy already recorded leaves no file behind.
+    if (bumpDuplicate(ClipKind::Image, fingerprint))
+        return;
+    const QString name
+        = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+    QFile file(m_imagesFolder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
+        file.close();
+        file.remove();
+        return;
+    }
+    file.close();
+
+    ClipItem item = newItem(ClipKind::Image);
+    item.imageName = name;
+    item.fingerprint = fingerprint;
+    item.sourceApp = sourceApp;
+    if (date)
+        item.date = *date;
+    insert(std::move(item));
+}
+
+void HistoryStore::insert(ClipItem item)
+{
+    if (bumpDuplicate(item.kind, item.fingerprint))
+        return;
+    qsizetype position = 0;
+    while (position < m_items.size() && m_items.at(position).date > item.date)
+        ++position;
+    // Published once, by the limit, together with what it drops.
+    m_items.insert(position, std::move(item));
+    enforceLimit();
+    save();
+}
+
+bool HistoryStore::bumpDuplicate(ClipKind kind, const QString &fingerprint)
+{
+    // The same content of another kind is another entry: picking it must paste that kind.
+    for (const ClipItem &existing : std::as_const(m_items)) {
+        if (existing.kind == kind && existing.fingerprint == fingerprint) {
+            bump(existing.id);
+            return true;
+        }
+    }
+    return false;
+}
+
+void HistoryStore::bump(const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    QList<ClipItem> items = std::move(m_items);
+    if (items.at(index).pinned) {
+        items[index].date = now();
+    } else {
+        ClipItem item = items.takeAt(index);
+        item.date = now();
+        items.prepend(std::move(item));
+    }
+    setItems(std::move(items));
+    save();
+}
+
+int HistoryStore::historyLimit()
+{
+    const qint64 limit = platform().defaults->intValue(HistoryKeys::historyLimit).value_or(0);
+    return limit < 1 ? defaultHistoryLimit : static_cast<int>(std::min<qint64>(limit, INT_MAX));
+}
+
+void HistoryStore::enforceLimit()
+{
+    const int limit = historyLimit();
+    int unpinned = 0;
+    dropItems([limit, &unpinned](const ClipItem &item) { return !item.pinned && ++unpinned > limit; });
+}
+
+void HistoryStore::dropItems(const std::function<bool(const ClipItem &)> &drop)
+{
+    QList<ClipItem> kept;
+    kept.reserve(m_items.size());
+    // In list order, so that a counting rule sees the newest first.
+    for (const ClipItem &item : std::as_const(m_items)) {
+        if (!drop(item))
+            kept.append(item);
+        else if (item.imageName)
+            removePicture(*item.imageName);
+    }
+    setItems(std::move(kept));
+}
+
+// MARK: editing
+
+void HistoryStore::togglePin(const QUuid &id)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    QList<ClipItem> items = std::move(m_items);
+    ClipItem &item = items[index];
+    item.pinned = !item.pinned;
+    if (item.pinned) {
+        if (!m_justUnpinned.remove(id)) {
+            m_justPinned.insert(id);
+            item.pinnedAt = now();
+        }
+    } else if (!m_justPinned.remove(id)) {
+        m_justUnpinned.insert(id);
+    }
+    setItems(std::move(items));
+    save();
+}
+
+void HistoryStore::updatePin(
+    const QUuid &id, const QString &text, const QString &label, const std::optional<QString> &color)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0 || text.isEmpty())
+        return;
+    const QString trimmed = TextUtils::trimmedWhitespaceAndNewlines(label);
+    QList<ClipItem> items = std::move(m_items);
+    ClipItem &item = items[index];
+    item.text = text;
+    item.fingerprint = FileUtils::sha256Hex(text.toUtf8());
+    item.label = trimmed.isEmpty() ? std::nullopt
+                                   : std::optional(TextUtils::characterPrefix(trimmed, maxLabelLength));
+    item.labelColor = color;
+    setItems(std::move(items));
+    save();
+}
+
+void HistoryStore::deleteItem(const ClipItem &item)
+{
+    QList<ClipItem> items = std::move(m_items);
+    items.removeIf([&item](const ClipItem &existing) { return existing.id == item.id; });
+    setItems(std::move(items));
+    if (item.imageName)
+        removePicture(*item.imageName);
+    save();
+}
+
+void HistoryStore::deleteUnpinned(const QString &fromApp)
+{
+    dropItems([&fromApp](const ClipItem &item) { return !item.pinned && item.sourceApp == fromApp; });
+    save();
+}
+
+void HistoryStore::clearHistory()
+{
+    ++m_generation;
+    dropItems([](const ClipItem &item) { return !item.pinned; });
+    removeEntry(backupFile());
+    save();
+}
+
+void HistoryStore::removePicture(const QString &imageName)
+{
+    const QString prefix = imageName + QLatin1Char('@');
+    for (const QString &key : m_thumbnails.keys()) {
+        if (key.startsWith(prefix))
+            m_thumbnails.remove(key);
+    }
+    QFile::remove(m_imagesFolder + QLatin1Char('/') + imageName);
+}
+
+QSet<QString> HistoryStore::imageNames() const
+{
+    QSet<QString> names;
+    for (const ClipItem &item : m_items) {
+        if (item.imageName)
+            names.insert(*item.imageName);
+    }
+    return names;
+}
+
+namespace {
+QString thumbnailKey(const QString &imageName, const QSize &box)
+{
+    return imageName + QStringLiteral("@%1x%2").arg(box.width()).arg(box.height());
+}
+} // namespace
+
+QImage HistoryStore::thumbnail(const ClipItem &item, const QSize &box)
+{
+    if (!item.imageName || box.isEmpty())
+        return {};
+    const QString key = thumbnailKey(*item.imageName, box);
+    if (const QImage *cached = m_thumbnails.object(key))
+        return *cached;
+    if (m_thumbnailsDecoding.contains(key))
+        return {};
+    m_thumbnailsDecoding.insert(key);
+
+    QPointer<HistoryStore> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    const QString path = m_imagesFolder + QLatin1Char('/') + *item.imageName;
+    const QString imageName = *item.imageName;
+    thumbnailQueue().async([self, mainQueue, path, imageName, key, box, scale = screensBackingScale()] {
+        const QImage image = decodeThumbnail(path, box, scale);
+        mainQueue->async([self, imageName, key, image] {
+            if (!self)
+                return;
+            self->m_thumbnailsDecoding.remove(key);
+            // A picture deleted meanwhile is not cached again.
+            const bool stillShown = QFile::exists(self->m_imagesFolder + QLatin1Char('/') + imageName);
+            if (!image.isNull() && stillShown)
+                self->m_thumbnails.insert(key, new QImage(image), image.sizeInBytes());
+            Q_EMIT self->thumbnailFinished(imageName, !image.isNull() && stillShown);
+        });
+    });
+    return {};
+}
+
+QImage HistoryStore::decodeThumbnail(const QString &path, const QSize &box, double scale)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    const QSize target = (QSizeF(box) * scale).toSize();
+    const QSize filled = size.scaled(target, Qt::KeepAspectRatioByExpanding);
+    // The decoder reduces while it reads; a picture already smaller stays as it is.
+    if (filled.width() < size.width())
+        reader.setScaledSize(
+            reader.transformation() & QImageIOHandler::TransformationRotate90 ? filled.transposed() : filled);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+void HistoryStore::save()
+{
+    // Saves that come faster than the disk takes them share one write of the latest list.
+    bool scheduled = false;
+    {
+        const std::lock_guard lock(m_pendingSave->mutex);
+        scheduled = m_pendingSave->items.has_value();
+        m_pendingSave->items = m_items;
+    }
+    if (scheduled)
+        return;
+    saveQueue().async([pending = m_pendingSave, path = itemsFile()] {
+        std::optional<QList<ClipItem>> items;
+        {
+            const std::lock_guard lock(pending->mutex);
+            items.swap(pending->items);
+        }
+        if (items)
+            FileUtils::writeAtomically(path, encodeHistory(*items));
+    });
+}
+
+bool HistoryStore::pinnedAtAscending(const ClipItem &a, const ClipItem &b)
+{
+    // An absent pin time counts as the distant past.
+    if (!b.pinnedAt)
+        return false;
+    return !a.pinnedAt || *a.pinnedAt < *b.pinnedAt;
+}
+
+SerialQueue &HistoryStore::saveQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("tavelko.history.save"));
+}
+
+SerialQueue &HistoryStore::convertQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("com.quorint.tavelko.convert"));
+}
+
+SerialQueue &HistoryStore::thumbnailQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("com.quorint.tavelko.thumbnails"));
+}
+
+// MARK: upkeep
+
+QString HistoryStore::dataFolder()
+{
+    auto &folder = resolvedDataFolder();
+    if (folder)
+        return *folder;
+    const QString current = Paths::applicationSupport() + QStringLiteral("/Tavelko");
+    const QString earlier = legacyFolder();
+    folder = current;
+    if (QFileInfo::exists(earlier + QStringLiteral("/items.json"))
+        && !QFileInfo::exists(current + QStringLiteral("/items.json"))) {
+        if (entryExists(current))
+            removeEntry(current);
+        if (!QDir().rename(earlier, current))
+            folder = earlier;
+    }
+    return *folder;
+}
+
+void HistoryStore::resetDataFolderForTesting()
+{
+    resolvedDataFolder().reset();
+}
+
+void HistoryStore::removeLegacyFolder()
+{
+    const QString earlier = legacyFolder();
+    if (earlier == dataFolder())
+        return;
+    if (QFileInfo::exists(earlier + QStringLiteral("/items.json")))
+        QDir(earlier).removeRecursively();
+}
+
+void HistoryStore::prepareFolder()
+{
+    // Linux has no flag that keeps a folder out of backups.
+    QDir().mkpath(m_imagesFolder);
+    load();
+}
+
+void HistoryStore::load()
+{
+    QFile file(itemsFile());
+    if (!entryExists(file.fileName())) {
+        removeOrphanedImages();
+        return;
+    }
+    // A file that is there but cannot be read may still hold the history: it is kept aside
+    // like an undecodable one, and its pictures are left alone.
+    std::optional<QList<ClipItem>> decoded;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            decoded = decodeHistory(bytes);
+        file.close();
+    }
+    if (!decoded) {
+        setAsideItemsFile();
+        return;
+    }
+    setItems(std::move(*decoded));
+    removeOrphanedImages();
+}
+
+void HistoryStore::setAsideItemsFile()
+{
+    removeEntry(backupFile());
+    QFile::rename(itemsFile(), backupFile());
+}
+
+void HistoryStore::removeOrphanedImages()
+{
+    const QString images = m_imagesFolder;
+    const QString backup = backupFile();
+    QPointer<HistoryStore> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    Dispatcher *dispatcher = platform().dispatcher;
+    dispatcher->globalAsync([images, backup, self, mainQueue, dispatcher] {
+        // The set-aside history may still refer to pictures.
+        if (entryExists(backup))
+            return;
+        const QStringList listed
+            = QDir(images).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (listed.isEmpty())
+            return;
+        // Compared on the main thread with the items of that moment, so pictures recorded
+        // after the store loaded are kept.
+        mainQueue->async([images, listed, self, dispatcher] {
+            if (!self)
+                return;
+            const QSet<QString> inUse = self->imageNames();
+            QStringList orphans;
+            for (const QString &name : listed) {
+                if (!inUse.contains(name))
+                    orphans.append(name);
+            }
+            if (orphans.isEmpty())
+                return;
+            dispatcher->globalAsync([images, orphans] {
+                for (const QString &name : orphans)
+                    removeEntry(images + QLatin1Char('/') + name);
+            });
+        });
+    });
+}
+
+void HistoryStore::observeSleep()
+{
+    if (PowerEvents *power = platform().power) {
+        connect(power, &PowerEvents::willSleep, this, [] { recordSleepTime(); });
+        connect(power, &PowerEvents::didWake, this, &HistoryStore::applyWakeRule);
+    }
+    applyWakeRule();
+}
+
+void HistoryStore::recordSleepTime()
+{
+    Defaults &defaults = *platform().defaults;
+    if (defaults.contains(HistoryKeys::sleptAt))
+        return;
+    defaults.setDate(HistoryKeys::sleptAt, now());
+}
+
+bool HistoryStore::clearAfterSleepSetting()
+{
+    return platform().defaults->boolValue(HistoryKeys::clearAfterSleep).value_or(true);
+}
+
+void HistoryStore::applyWakeRule()
+{
+    Defaults &defaults = *platform().defaults;
+    const auto sleptAt = defaults.dateValue(HistoryKeys::sleptAt);
+    if (!sleptAt)
+        return;
+    defaults.remove(HistoryKeys::sleptAt);
+    if (!clearAfterSleepSetting())
+        return;
+    if (now().since(*sleptAt) < overnightSeconds)
+        return;
+    if (std::any_of(m_items.cbegin(), m_items.cend(), [](const ClipItem &item) { return !item.pinned; }))
+        m_clearedWhileAway = true;
+    clearHistory();
+}
+
+void HistoryStore::eraseAll()
+{
+    ++m_generation;
+    setItems({});
+    m_thumbnails.clear();
+    // No write queued before this may recreate the file afterwards.
+    saveQueue().drain();
+    removeEntry(itemsFile());
+    removeEntry(backupFile());
+    removeEntry(m_imagesFolder);
+    QDir().mkpath(m_imagesFolder);
+}

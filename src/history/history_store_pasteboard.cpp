@@ -1,0 +1,42 @@
+#include "history/history_store.h"
+#include "history/png_normalizer.h"
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+void HistoryStore::writeToPasteboard(const ClipItem &item) const
+{
+    Pasteboard &pasteboard = *platform().pasteboard;
+    pasteboard.clearContents();
+    switch (item.kind) {
+    case ClipKind::Text:
+        pasteboard.setString(item.text.value_or(QString()));
+        break;
+    case ClipKind::Image: {
+        if (!item.imageName)
+            break;
+        QFile file(imagesFolder() + QLatin1Char('/') + *item.imageName);
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        writePicture(file.readAll());
+        break;
+    }
+    case ClipKind::File:
+        pasteboard.writeFileURLs(item.fileURLs());
+        break;
+    }
+}
+
+void HistoryStore::writePicture(const QByteArray &png)
+{
+    Pasteboard &pasteboard = *platform().pasteboard;
+    pasteboard.setData(png, PasteboardType::png);
+    // Bytes that are no picture have no TIFF form to offer; the header tells.
+    QBuffer buffer;
+    buffer.setData(png);
+    if (QImageReader(&buffer).canRead())
+        pasteboard.setDataProvider(PasteboardType::tiff, [png] { return tiffData(png); });
+}

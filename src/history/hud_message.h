@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// A heads-up message: symbol, title, detail. The texts live here because the tray menu and
+// the overlays both show them.
+struct HUDMessage
+{
+    QString symbol;
+    QString title;
+    QString detail;
+
+    bool operator==(const HUDMessage &) const = default;
+};
+
+// The message after pausing or resuming recording.
+HUDMessage pausedHUD(bool paused);

@@ -1,0 +1,14 @@
+#include "ui/appearance.h"
+
+#include <QPalette>
+
+bool isDarkAppearance(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+const AdaptiveColor &adaptiveSurfaceColor()
+{
+    static const AdaptiveColor color {Qt::white, QColor::fromRgbF(0.1f, 0.1f, 0.11f, 1.0f)};
+    return color;
+}

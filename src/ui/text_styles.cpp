@@ -1,0 +1,42 @@
+#include "ui/text_styles.h"
+
+#include "ui/symbol_images.h"
+
+#include <QLabel>
+
+namespace {
+constexpr double secondaryOpacity = 0.55;
+}
+
+QFont systemFont(double pixelSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(weight);
+    return font;
+}
+
+QColor secondaryColor(const QPalette &palette, QPalette::ColorRole role)
+{
+    QColor color = palette.color(role);
+    color.setAlphaF(secondaryOpacity);
+    return color;
+}
+
+void setSecondaryStyle(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, secondaryColor(palette, role));
+    widget->setPalette(palette);
+}
+
+QLabel *symbolLabel(const QString &symbolName, double pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(SymbolImages::ligature(symbolName), parent);
+    label->setObjectName(symbolName);
+    label->setFont(SymbolImages::font(pixelSize));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}

@@ -1,0 +1,244 @@
+#include "history/clipboard_monitor.h"
+#include "history/history_fixtures.h"
+#include "history/history_store.h"
+#include "history/picture_fixtures.h"
+#include "platform/fake/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Contents = QMap<QString, QByteArray>;
+
+RunningApplication application(const QString &name)
+{
+    RunningApplication app;
+    app.processIdentifier = 42;
+    app.bundleIdentifier = QStringLiteral("org.example.") + name.toLower();
+    app.localizedName = name;
+    return app;
+}
+
+class ClipboardMonitorTest : public ::testing::Test
+{
+public:
+    ClipboardMonitorTest()
+    {
+        fake.fakeWorkspace.frontmost = application(QStringLiteral("Editor"));
+        store = std::make_unique<HistoryStore>();
+        fake.settle();
+    }
+    ~ClipboardMonitorTest() override { monitor.reset(); }
+
+    void startMonitor()
+    {
+        monitor = std::make_unique<ClipboardMonitor>(*store);
+        monitor->start();
+    }
+    // Another application copies; the next poll tick sees it.
+    void copy(const Contents &contents)
+    {
+        fake.fakePasteboard.copyFromOtherApplication(contents);
+        fake.advance(ClipboardMonitor::pollInterval);
+        fake.settle();
+    }
+    QString recorded() const
+    {
+        if (store->items().isEmpty())
+            return QStringLiteral("nothing");
+        const ClipItem &item = store->items().first();
+        return rawValue(item.kind) + QLatin1Char(':') + item.text.value_or(QString());
+    }
+
+    ScratchHistoryHome home;
+    FakePlatform fake;
+    std::unique_ptr<HistoryStore> store;
+    std::unique_ptr<ClipboardMonitor> monitor;
+};
+
+const QByteArray png = PictureFixtures::png(4, 3);
+
+} // namespace
+
+TEST_F(ClipboardMonitorTest, OrderOfPreference)
+{
+    startMonitor();
+    const QByteArray files = "file:///tmp/a.txt\r\nfile:///tmp/b%20c.png\r\n";
+    struct Case
+    {
+        const char *name;
+        Contents contents;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"files win over their icon and name",
+            {{PasteboardType::fileURL, files}, {PasteboardType::tiff, png},
+                {PasteboardType::string, "a.txt"}},
+            QStringLiteral("file:/tmp/a.txt\n/tmp/b c.png")},
+        {"picture with its bare link",
+            {{PasteboardType::png, png}, {PasteboardType::string, "https://x.org/p.png"}},
+            QStringLiteral("image:")},
+        {"picture with blank text", {{PasteboardType::png, png}, {PasteboardType::string, "   "}}, "image:"},
+        {"picture with a link holding a space",
+            {{PasteboardType::png, png}, {PasteboardType::string, "https://x.org/a b"}},
+            QStringLiteral("text:https://x.org/a b")},
+        {"picture with prose", {{PasteboardType::jpeg, png}, {PasteboardType::string, "see https://x.org"}},
+            QStringLiteral("text:see https://x.org")},
+        {"picture with a capitalised scheme",
+            {{PasteboardType::png, png}, {PasteboardType::string, "HTTPS://X.ORG"}},
+            QStringLiteral("text:HTTPS://X.ORG")},
+        {"text kept untrimmed", {{PasteboardType::string, "  word  "}}, QStringLiteral("text:  word  ")},
+        {"only a picture", {{PasteboardType::tiff, png}}, QStringLiteral("image:")},
+        {"remote addresses are no files",
+            {{PasteboardType::fileURL, "https://x.org/f"}, {PasteboardType::string, "t"}},
+            QStringLiteral("text:t")},
+    };
+    for (const Case &c : cases) {
+        store->eraseAll();
+        copy(c.contents);
+        EXPECT_EQ(recorded(), c.expected) << c.name;
+        EXPECT_EQ(store->items().size(), 1) << c.name;
+        if (!store->items().isEmpty()) {
+            EXPECT_EQ(store->items().first().sourceApp, QStringLiteral("Editor")) << c.name;
+        }
+    }
+    // Blank text without a picture, or a picture nobody can decode, records nothing.
+    store->eraseAll();
+    copy({{PasteboardType::string, " \n "}});
+    copy({{PasteboardType::pdf, "%PDF-1.4"}});
+    EXPECT_EQ(recorded(), QStringLiteral("nothing"));
+}
+
+TEST_F(ClipboardMonitorTest, SkipRules)
+{
+    struct Case
+    {
+        const char *name;
+        Contents contents;
+        std::function<void(ClipboardMonitorTest &)> before;
+        bool recorded;
+    };
+    const auto text = [](const char *value) { return Contents {{PasteboardType::string, value}}; };
+    const auto ignore = [](QStringList names) {
+        return [names](ClipboardMonitorTest &) { ClipboardMonitor::setIgnoredApps(names); };
+    };
+    const auto switchAway = [](double secondsBeforePoll) {
+        return [secondsBeforePoll](ClipboardMonitorTest &t) {
+            ClipboardMonitor::setIgnoredApps({QStringLiteral("Vault")});
+            t.fake.fakeWorkspace.activateApplication(application(QStringLiteral("Vault")));
+            t.fake.advance(5);
+            t.fake.fakeWorkspace.activateApplication(application(QStringLiteral("Editor")));
+            t.fake.advance(secondsBeforePoll);
+        };
+    };
+    const Case cases[] = {
+        {"plain copy", text("a"), {}, true},
+        {"paused", text("b"), [](ClipboardMonitorTest &) { ClipboardMonitor::setPaused(true); }, false},
+        {"concealed", {{PasteboardType::string, "c"}, {PasteboardType::concealed, ""}}, {}, false},
+        {"transient", {{PasteboardType::string, "d"}, {PasteboardType::transient, ""}}, {}, false},
+        {"auto-generated", {{PasteboardType::string, "e"}, {PasteboardType::autoGenerated, ""}}, {}, false},
+        {"password manager", {{PasteboardType::string, "f"}, {PasteboardType::passwordManager, ""}}, {},
+            false},
+        {"desktop password hint",
+            {{PasteboardType::string, "g"}, {PasteboardType::kdePasswordManagerHint, "secret"}}, {}, false},
+        {"excluded frontmost", text("h"), ignore({QStringLiteral("Editor")}), false},
+        {"exclusion is case-sensitive", text("i"), ignore({QStringLiteral("editor")}), true},
+        // Exactly 1.5 s first, while the virtual clock still sums exactly.
+        {"excluded application left 1.5 s ago", text("k"), switchAway(1.5), true},
+        {"excluded application left 1.4 s ago", text("j"), switchAway(1.4), false},
+        {"no frontmost application", text("l"),
+            [](ClipboardMonitorTest &t) { t.fake.fakeWorkspace.frontmost.reset(); }, true},
+    };
+    for (const Case &c : cases) {
+        store->eraseAll();
+        fake.fakeWorkspace.frontmost = application(QStringLiteral("Editor"));
+        startMonitor();
+        if (c.before)
+            c.before(*this);
+        fake.fakePasteboard.copyFromOtherApplication(c.contents);
+        monitor->poll();
+        fake.settle();
+        EXPECT_EQ(store->items().size(), c.recorded ? 1 : 0) << c.name;
+        // A skipped copy is never looked at again, even once the rule no longer holds.
+        ClipboardMonitor::setPaused(false);
+        ClipboardMonitor::setIgnoredApps({});
+        fake.advance(3);
+        fake.settle();
+        EXPECT_EQ(store->items().size(), c.recorded ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(ClipboardMonitorTest, OnlyNewChangesAreRead)
+{
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "there at launch"}});
+    startMonitor();
+    fake.advance(1);
+    EXPECT_EQ(recorded(), QStringLiteral("nothing"));
+
+    // An unchanged pasteboard costs a counter check and no read of its contents.
+    const int reads = fake.fakePasteboard.contentReads;
+    fake.advance(10);
+    EXPECT_EQ(fake.fakePasteboard.contentReads, reads);
+
+    // Two copies within one tick: only the later one is seen.
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "first"}});
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "second"}});
+    fake.advance(ClipboardMonitor::pollInterval);
+    EXPECT_EQ(recorded(), QStringLiteral("text:second"));
+    EXPECT_EQ(store->items().size(), 1);
+
+    // Our own write, noted in lastChange, is not a copy.
+    fake.fakePasteboard.clearContents();
+    fake.fakePasteboard.setString(QStringLiteral("ours"));
+    monitor->lastChange = fake.fakePasteboard.changeCount();
+    fake.advance(1);
+    EXPECT_EQ(store->items().size(), 1);
+}
+
+TEST_F(ClipboardMonitorTest, PollIntervalFollowsPowerSavingAtStart)
+{
+    startMonitor();
+    EXPECT_EQ(fake.fakeMainQueue.repeatingIntervals(), std::vector<double> {0.4});
+    monitor.reset();
+    fake.fakePower.lowPower = true;
+    startMonitor();
+    EXPECT_EQ(fake.fakeMainQueue.repeatingIntervals(), std::vector<double> {0.8});
+    // A later change keeps the interval.
+    fake.fakePower.lowPower = false;
+    fake.advance(2);
+    EXPECT_EQ(fake.fakeMainQueue.repeatingIntervals(), std::vector<double> {0.8});
+}
+
+TEST_F(ClipboardMonitorTest, PictureStillConvertingWhenRecordingPausesIsDropped)
+{
+    startMonitor();
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::png, png}});
+    fake.advance(ClipboardMonitor::pollInterval);
+    ClipboardMonitor::setPaused(true);
+    fake.settle();
+    EXPECT_EQ(recorded(), QStringLiteral("nothing"));
+}
+
+TEST_F(ClipboardMonitorTest, SettingsAreStoredAndAnnounced)
+{
+    int announced = 0;
+    fake.notificationCenter.addObserver(Notifications::monitorSettingsChanged, [&announced] { ++announced; });
+    ClipboardMonitor::setIgnoredApps(
+        {QStringLiteral("Zed"), QStringLiteral("alpha"), QStringLiteral("Beta")});
+    EXPECT_EQ(fake.memoryDefaults.stringListValue(MonitorKeys::ignoredApps),
+        QStringList({QStringLiteral("Beta"), QStringLiteral("Zed"), QStringLiteral("alpha")}));
+    ClipboardMonitor::setPaused(true);
+    EXPECT_TRUE(ClipboardMonitor::isPaused());
+    EXPECT_EQ(announced, 2);
+}
+
+TEST_F(ClipboardMonitorTest, ActivationsTrackThePreviousApplication)
+{
+    startMonitor();
+    EXPECT_EQ(monitor->currentApp(), QStringLiteral("Editor"));
+    fake.fakeWorkspace.activateApplication(application(QStringLiteral("Browser")));
+    RunningApplication unnamed = application(QString());
+    fake.fakeWorkspace.activateApplication(unnamed);
+    EXPECT_EQ(monitor->previousApp(), QStringLiteral("Browser"));
+    EXPECT_EQ(monitor->currentApp(), std::nullopt);
+}

@@ -1,0 +1,65 @@
+#include "history/key_chord_text.h"
+#include "history/shortcut.h"
+#include "platform/key_positions.h"
+
+#include <gtest/gtest.h>
+
+using namespace CarbonModifier;
+
+namespace {
+
+struct PositionCase
+{
+    const char *name;
+    Qt::KeyboardModifiers modifiers;
+    int macKeyCode;
+    QString text;
+};
+
+struct ShortcutCase
+{
+    const char *name;
+    Shortcut shortcut;
+    QString text;
+};
+
+} // namespace
+
+TEST(KeyChordTextTest, NamesKeyPositionsAsLinuxKeyboardsDo)
+{
+    const PositionCase cases[] = {
+        {"pin in the panel", Qt::ControlModifier, MacKeyCode::P, QStringLiteral("Ctrl+P")},
+        {"a lone key", {}, MacKeyCode::Return, QStringLiteral("Return")},
+        {"save a pin", Qt::ControlModifier, MacKeyCode::Return, QStringLiteral("Ctrl+Return")},
+        {"modifier order", Qt::ShiftModifier | Qt::MetaModifier, 1, QStringLiteral("Super+Shift+S")},
+        {"every modifier", Qt::ShiftModifier | Qt::MetaModifier | Qt::AltModifier | Qt::ControlModifier, 9,
+            QStringLiteral("Ctrl+Alt+Super+Shift+V")},
+        {"escape", {}, MacKeyCode::Escape, QStringLiteral("Esc")},
+        {"arrow", Qt::AltModifier, MacKeyCode::UpArrow, QStringLiteral("Alt+Up")},
+        {"backspace", Qt::ControlModifier, MacKeyCode::Delete, QStringLiteral("Ctrl+Backspace")},
+        {"punctuation", Qt::ControlModifier, 24, QStringLiteral("Ctrl+=")},
+    };
+    for (const PositionCase &c : cases)
+        EXPECT_EQ(keyChordText(c.modifiers, c.macKeyCode), c.text) << c.name;
+    EXPECT_EQ(keyPositionName(-1), QString());
+}
+
+TEST(KeyChordTextTest, StoredShortcutsReadByThePhysicalKeys)
+{
+    const ShortcutCase cases[] = {
+        {"history default", Shortcut {9, optionKey, QStringLiteral("⌥V")}, QStringLiteral("Alt+V")},
+        {"canvas default", Shortcut {9, optionKey | shiftKey, QStringLiteral("⌥⇧V")},
+            QStringLiteral("Alt+Shift+V")},
+        // The display names what the key typed when recorded, on whatever layout.
+        {"key from the display", Shortcut {47, optionKey, QStringLiteral("⌥V")}, QStringLiteral("Alt+V")},
+        {"command is super", Shortcut {1, cmdKey | shiftKey, QStringLiteral("⌘⇧S")},
+            QStringLiteral("Super+Shift+S")},
+        {"control and option", Shortcut {40, controlKey | optionKey, QStringLiteral("⌃⌥K")},
+            QStringLiteral("Ctrl+Alt+K")},
+        {"glyph key", Shortcut {36, optionKey, QStringLiteral("⌥↩")}, QStringLiteral("Alt+Return")},
+        {"named key", Shortcut {49, optionKey, QStringLiteral("⌥Space")}, QStringLiteral("Alt+Space")},
+        {"no key in the display", Shortcut {35, controlKey, QString()}, QStringLiteral("Ctrl+P")},
+    };
+    for (const ShortcutCase &c : cases)
+        EXPECT_EQ(c.shortcut.text(), c.text) << c.name;
+}
