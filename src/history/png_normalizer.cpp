@@ -7,7 +7,9 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -45,23 +47,29 @@ bool isVectorFormat(const QByteArray &format)
     return format == "svg" || format == "svgz";
 }
 
-// Vector pictures have no pixel size: they are drawn at twice their size in points,
-// the longer side capped.
-QByteArray drawnPNGData(const QByteArray &data)
+// Vector pictures have no pixel size: they are drawn at twice their size in points, the
+// longer side capped. The scale is 0 for a size that cannot be drawn.
+double drawingScale(const QSizeF &points)
+{
+    const double w = points.width();
+    const double h = points.height();
+    if (!(w > 0) || !(h > 0))
+        return 0;
+    const double scale = std::min(2.0, PngNormalizer::maxSide / std::max(w, h));
+    return int(w * scale) > 0 && int(h * scale) > 0 ? scale : 0;
+}
+
+QByteArray drawnSVGData(const QByteArray &data)
 {
     QSvgRenderer renderer(data);
     if (!renderer.isValid())
         return {};
     const QSizeF points = renderer.defaultSize();
-    const double w = points.width();
-    const double h = points.height();
-    if (!(w > 0) || !(h > 0))
+    const double scale = drawingScale(points);
+    if (scale == 0)
         return {};
-    const double scale = std::min(2.0, PngNormalizer::maxSide / std::max(w, h));
-    const int pixelWidth = static_cast<int>(w * scale);
-    const int pixelHeight = static_cast<int>(h * scale);
-    if (pixelWidth <= 0 || pixelHeight <= 0)
-        return {};
+    const int pixelWidth = static_cast<int>(points.width() * scale);
+    const int pixelHeight = static_cast<int>(points.height() * scale);
     QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
@@ -72,6 +80,32 @@ QByteArray drawnPNGData(const QByteArray &data)
     renderer.render(&painter, QRectF(0, 0, pixelWidth, pixelHeight));
     painter.end();
     return encodePNG(image);
+}
+
+// A PDF on the clipboard is its first page, drawn like any vector picture.
+QByteArray drawnPDFData(const QByteArray &data)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return {};
+    const double scale = drawingScale(page->pageSizeF());
+    if (scale == 0)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    QImage image = page->renderToImage(72 * scale, 72 * scale);
+    if (image.isNull())
+        return {};
+    setResolution(image, 72 * scale);
+    return encodePNG(image);
+}
+
+QByteArray drawnPNGData(const QByteArray &data)
+{
+    return data.startsWith("%PDF-") ? drawnPDFData(data) : drawnSVGData(data);
 }
 
 QByteArray encoded(const QImage &image, const char *format)

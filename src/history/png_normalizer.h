@@ -7,8 +7,9 @@
 class QImage;
 
 // Picture bytes of any readable format to fresh PNG bytes: upright, at most 8192 pixels on the
-// longer side. Pictures above 400,000,000 stored pixels are refused before any decoding.
-// Empty on refusal or any failure. Safe on any thread; meant for background queues.
+// longer side. SVG drawings and the first page of a PDF are drawn at twice their size in points. Pictures
+// above 400,000,000 stored pixels are refused before any decoding. Empty on refusal or any failure. Safe on
+// any thread; meant for background queues.
 QByteArray normalizedPNGData(const QByteArray &data);
 
 // PNG bytes of the image; empty for a null image or a failed encoding.

@@ -4,7 +4,8 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-trap 'kill $pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
+pid=""
+trap 'end_and_clean "$pid"' EXIT
 pictures="$HOME/Pictures"
 mkdir -p "$pictures"
 printf '{"onboardingDone":true,"screenshotFolderPath":"%s"}' "$pictures" \

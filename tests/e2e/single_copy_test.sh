@@ -4,7 +4,8 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-trap 'kill $first 2>/dev/null || true; rm -rf "$scratch"' EXIT
+first=""
+trap 'end_and_clean "$first"' EXIT
 
 "$app" & first=$!
 wait_for_instance_lock

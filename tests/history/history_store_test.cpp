@@ -263,9 +263,14 @@ TEST_F(HistoryStoreTest, ConversionFinishingAfterClearOrEraseRecordsNothing)
 
 TEST_F(HistoryStoreTest, ConversionReturningAfterTheStoreIsGoneDoesNothing)
 {
+    const QString images = store->imagesFolder();
     store->addImage(PictureFixtures::png(7, 7), safari);
     store.reset();
     fake.settle();
+    HistoryStore::saveQueue().drain();
+    // Neither a picture file nor an entry was written for the conversion that came back late.
+    EXPECT_TRUE(QDir(images).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(HistoryStore().items().isEmpty());
 }
 
 TEST_F(HistoryStoreTest, BumpOfAPickedItem)
