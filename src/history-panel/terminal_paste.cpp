@@ -105,19 +105,16 @@ void TerminalPaste::start()
     m_started = true;
     refreshFrontApp();
     // A paste right after switching windows must be judged against the new one, and one
-    // right after pausing against the pause: both are read as soon as they change. The timer
-    // below still catches a switch between two windows of one application.
+    // right after pausing against the pause: both are read as soon as they change, which also
+    // spares the idle application a look at the X server every half second.
     m_activationContext = std::make_unique<QObject>();
     platform().workspace->observeActivation(
         m_activationContext.get(), [this](const std::optional<RunningApplication> &) { refreshFrontApp(); });
     m_settingsObserver = platform().notifications->addObserver(
         Notifications::monitorSettingsChanged, [this] { refreshPaused(); });
     // The key handler only reads what these checks cached.
-    m_pasteboardTimer
-        = platform().mainQueue->scheduleRepeating(pasteboardCheckInterval, pasteboardCheckTolerance, [this] {
-              refreshFrontApp();
-              refreshPasteboardKind();
-          });
+    m_pasteboardTimer = platform().mainQueue->scheduleRepeating(
+        pasteboardCheckInterval, pasteboardCheckTolerance, [this] { refreshPasteboardKind(); });
     refreshPasteboardKind();
     m_trustTimer = platform().mainQueue->scheduleRepeating(
         trustCheckInterval, trustCheckTolerance, [this] { checkTrust(); });

@@ -364,3 +364,13 @@ TEST_F(TerminalPasteTest, APasteJustAfterSwitchingIsJudgedAgainstTheNewWindowAnd
     EXPECT_FALSE(paste.screenshotPending());
     ClipboardMonitor::setPaused(false);
 }
+
+TEST_F(TerminalPasteTest, AnIdleTapDoesNotAskForTheFocusedWindow)
+{
+    const int before = fake.fakeWindowFocus.focusQueries;
+    fake.advance(60);
+    EXPECT_EQ(fake.fakeWindowFocus.focusQueries, before);
+    // A switch of application is what makes it look.
+    fake.fakeWorkspace.activateApplication(std::nullopt);
+    EXPECT_EQ(fake.fakeWindowFocus.focusQueries, before + 1);
+}
