@@ -18,6 +18,13 @@
 
 namespace Bench {
 
+// Every standard folder in the scratch folder, so a run leaves nothing behind.
+inline void useScratchFolders(const QString &scratch)
+{
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, (scratch + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+}
+
 // Real clock, threads and main queue; defaults in memory and every standard folder in a
 // scratch folder, so a run leaves nothing behind.
 class BenchPlatform : public Platform
@@ -25,8 +32,7 @@ class BenchPlatform : public Platform
 public:
     BenchPlatform()
     {
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            qputenv(name, (m_scratch.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+        useScratchFolders(m_scratch.path());
         clock = &m_clock;
         mainQueue = &m_mainQueue;
         dispatcher = &m_dispatcher;

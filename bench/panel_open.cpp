@@ -1,17 +1,17 @@
 // Opens, closes, searches and scrolls the real history panel offscreen, the way a user does
 // with Alt+V, Escape and the search field, and prints what each costs beside the same figures
 // for an empty history. Pictures are decoded on the real worker threads.
-#include "history/history_store.h"
 #include "bench_support.h"
-#include "ui/floating_panel.h"
 #include "history-panel/history_list.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/history_view.h"
 #include "history-panel/visible_list.h"
+#include "history/history_store.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/thread_dispatcher.h"
+#include "ui/floating_panel.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -217,8 +217,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
     QTemporaryDir scratch;
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, (scratch.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+    Bench::useScratchFolders(scratch.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FakePlatform fake;

@@ -1,11 +1,11 @@
 // The main thread's share of picking a screenshot from the history (writing it to the
 // clipboard) and of placing one on a canvas, beside what the same steps cost when every
 // encoding and decoding runs at once on the main thread. Goal: under 16 ms each.
-#include "history/history_store.h"
-#include "history/png_normalizer.h"
 #include "bench_support.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/picture_source.h"
+#include "history/history_store.h"
+#include "history/png_normalizer.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
@@ -53,8 +53,7 @@ void report(const char *what, double ms, double baselineMs)
 int main(int argc, char **argv)
 {
     QTemporaryDir scratch;
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, (scratch.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+    Bench::useScratchFolders(scratch.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,8 +1,8 @@
 #include "history-panel/history_list.h"
 
-#include "history/history_store.h"
 #include "history-panel/clip_row.h"
 #include "history-panel/section_header.h"
+#include "history/history_store.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -73,6 +73,11 @@ void HistoryList::relayout()
     for (int i = 0; i < m_items.size(); ++i)
         entries.append({rowHeight(m_items[i]), m_titles.value(i) ? headerHeight : 0});
     m_stack.setEntries(entries);
+    fitToViewport();
+}
+
+void HistoryList::fitToViewport()
+{
     QScrollBar *bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, m_stack.totalHeight() - viewport()->height()));
@@ -192,7 +197,10 @@ void HistoryList::refreshForOpen()
 {
     for (ClipRow *row : std::as_const(m_live))
         row->refreshSubtitle();
-    m_noPicture.clear();
+    if (!m_noPicture.isEmpty()) {
+        m_noPicture.clear();
+        relayout();
+    }
 }
 
 void HistoryList::pictureFinished(const QString &imageName, bool made)
@@ -254,13 +262,13 @@ void HistoryList::scrollToRow(int index, bool centre)
 void HistoryList::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    relayout();
+    fitToViewport();
 }
 
 void HistoryList::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
-    relayout();
+    fitToViewport();
 }
 
 void HistoryList::scrollContentsBy(int, int)

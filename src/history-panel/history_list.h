@@ -1,8 +1,8 @@
 #pragma once
 
-#include "history/clip_item.h"
 #include "history-panel/clip_row_rules.h"
 #include "history-panel/row_stack.h"
+#include "history/clip_item.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -60,7 +60,10 @@ protected:
 private:
     bool showsPictureBox(const ClipItem &item) const;
     int rowHeight(const ClipItem &item) const;
+    // Heights of every row, then fitToViewport.
     void relayout();
+    // The scroll range for the viewport's height, then the rows on screen.
+    void fitToViewport();
     void placeRows();
     ClipRow *makeRow(const ClipItem &item);
     void dropRow(ClipRow *row);

@@ -311,7 +311,6 @@ void HistoryView::modelChanged()
         if (m_search->text() != m_model.query())
             m_search->setText(m_model.query());
         refreshForOpen();
-        m_shownItems.clear();
         showStore();
         scrollForOpen();
         return;
