@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test clean install
+.PHONY: deps configure build run test clean install fuzz
 
 deps:
 	@scripts/setup-deps
@@ -21,5 +21,11 @@ test: build
 install: build
 	cmake --install $(BUILD)
 
+# The libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer, in their own
+# build folder; never part of `test`. See tests/fuzz/CMakeLists.txt.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DTAVELKO_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-fuzz

@@ -56,6 +56,6 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     std::printf("normaliser (median of 3); baseline = QImage load + PNG save of the same bytes\n");
     compare("4000 x 3000 JPEG", encoded(busyPicture(4000, 3000), "JPEG"));
-    compare("10000 x 5000 PNG (capped at 8192)", encoded(busyPicture(10000, 5000), "PNG"));
+    compare("9000 x 3000 PNG (capped at 8192)", encoded(busyPicture(9000, 3000), "PNG"));
     return 0;
 }

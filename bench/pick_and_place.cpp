@@ -3,8 +3,8 @@
 // encoding and decoding runs at once on the main thread. Goal: under 16 ms each.
 #include "bench_support.h"
 #include "canvas/model/canvas_store.h"
-#include "canvas/model/picture_source.h"
 #include "history/history_store.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/qt_main_queue.h"

@@ -97,7 +97,8 @@ bool ClipItem::operator==(const ClipItem &other) const
 
 bool isValidImageName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}\\.png$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,64}\\.png")));
     return pattern.match(name).hasMatch();
 }
 

@@ -1,6 +1,7 @@
 #include "history/clipboard_monitor.h"
 
 #include "history/history_store.h"
+#include "history/png_normalizer.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/main_queue.h"
@@ -121,6 +122,11 @@ void ClipboardMonitor::poll()
         m_store.addFiles(files, source);
         return;
     }
+    // A text above the history's limit is refused from its offered bytes, before it is ever
+    // converted, so a huge offer never exists in several forms at once.
+    if (const auto offered = m_pasteboard.data(PasteboardType::string);
+        offered && offered->size() > HistoryStore::maxTextBytes)
+        return;
     const std::optional<QByteArray> picture = pictureData();
     const std::optional<QString> text = m_pasteboard.string();
     if (picture && isBlankOrBareLink(text)) {
@@ -137,8 +143,9 @@ void ClipboardMonitor::poll()
 
 std::optional<QByteArray> ClipboardMonitor::pictureData() const
 {
+    // Any program can offer any bytes under a picture type: only that type's bytes are read.
     for (const QString &type : pictureTypes()) {
-        if (auto data = m_pasteboard.data(type))
+        if (auto data = m_pasteboard.data(type); data && carriesSignature(*data, type))
             return data;
     }
     return std::nullopt;

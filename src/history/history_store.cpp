@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 
 #include "history/clipboard_monitor.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "history/screen_scale.h"
 #include "platform/clock.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPointer>
 
 namespace {
@@ -30,16 +30,6 @@ std::optional<QString> &resolvedDataFolder()
 QString legacyFolder()
 {
     return Paths::applicationSupport() + QStringLiteral("/Clipboard");
-}
-
-// Removes a file or a folder with everything in it; failures are left alone.
-void removeEntry(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
 }
 
 bool entryExists(const QString &path)
@@ -298,7 +288,7 @@ void HistoryStore::clearHistory()
 {
     ++m_generation;
     dropItems([](const ClipItem &item) { return !item.pinned; });
-    removeEntry(backupFile());
+    FileUtils::removeEntry(backupFile());
     save();
 }
 
@@ -362,20 +352,15 @@ QImage HistoryStore::thumbnail(const ClipItem &item, const QSize &box)
 
 QImage HistoryStore::decodeThumbnail(const QString &path, const QSize &box, double scale)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    const std::unique_ptr<PictureSource> source = PictureSource::fromFile(path);
+    std::optional<QSize> size = source->pixelSize();
+    if (!size || size->isEmpty())
         return {};
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    const QSize target = (QSizeF(box) * scale).toSize();
-    const QSize filled = size.scaled(target, Qt::KeepAspectRatioByExpanding);
-    // The decoder reduces while it reads; a picture already smaller stays as it is.
-    if (filled.width() < size.width())
-        reader.setScaledSize(
-            reader.transformation() & QImageIOHandler::TransformationRotate90 ? filled.transposed() : filled);
-    QImage image = reader.read();
+    if (source->reader().transformation() & QImageIOHandler::TransformationRotate90)
+        size->transpose();
+    // Straight to the size that fills the box: the longer side of that, never enlarged.
+    const QSize filled = size->scaled((QSizeF(box) * scale).toSize(), Qt::KeepAspectRatioByExpanding);
+    QImage image = source->decodeAtMost(std::max(filled.width(), filled.height()));
     if (image.isNull())
         return {};
     image.setDevicePixelRatio(scale);
@@ -440,7 +425,7 @@ QString HistoryStore::dataFolder()
     if (QFileInfo::exists(earlier + QStringLiteral("/items.json"))
         && !QFileInfo::exists(current + QStringLiteral("/items.json"))) {
         if (entryExists(current))
-            removeEntry(current);
+            FileUtils::removeEntry(current);
         if (!QDir().rename(earlier, current))
             folder = earlier;
     }
@@ -494,7 +479,7 @@ void HistoryStore::load()
 
 void HistoryStore::setAsideItemsFile()
 {
-    removeEntry(backupFile());
+    FileUtils::removeEntry(backupFile());
     QFile::rename(itemsFile(), backupFile());
 }
 
@@ -528,7 +513,7 @@ void HistoryStore::removeOrphanedImages()
                 return;
             dispatcher->globalAsync([images, orphans] {
                 for (const QString &name : orphans)
-                    removeEntry(images + QLatin1Char('/') + name);
+                    FileUtils::removeEntry(images + QLatin1Char('/') + name);
             });
         });
     });
@@ -579,8 +564,8 @@ void HistoryStore::eraseAll()
     m_thumbnails.clear();
     // No write queued before this may recreate the file afterwards.
     saveQueue().drain();
-    removeEntry(itemsFile());
-    removeEntry(backupFile());
-    removeEntry(m_imagesFolder);
+    FileUtils::removeEntry(itemsFile());
+    FileUtils::removeEntry(backupFile());
+    FileUtils::removeEntry(m_imagesFolder);
     QDir().mkpath(m_imagesFolder);
 }

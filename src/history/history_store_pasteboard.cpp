@@ -1,11 +1,10 @@
 #include "history/history_store.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 void HistoryStore::writeToPasteboard(const ClipItem &item) const
 {
@@ -35,8 +34,6 @@ void HistoryStore::writePicture(const QByteArray &png)
     Pasteboard &pasteboard = *platform().pasteboard;
     pasteboard.setData(png, PasteboardType::png);
     // Bytes that are no picture have no TIFF form to offer; the header tells.
-    QBuffer buffer;
-    buffer.setData(png);
-    if (QImageReader(&buffer).canRead())
+    if (PictureSource::fromData(png)->pixelSize())
         pasteboard.setDataProvider(PasteboardType::tiff, [png] { return tiffData(png); });
 }

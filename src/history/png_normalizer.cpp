@@ -1,30 +1,19 @@
 #include "history/png_normalizer.h"
 
+#include "history/picture_source.h"
+
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <poppler-qt6.h>
 
 namespace {
-
-// Every picture the normaliser accepts must be decodable: the largest accepted picture at
-// four bytes per pixel, in megabytes as the reader counts them.
-void allowLargestAcceptedPicture()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        constexpr qint64 bytes = PngNormalizer::maxPixels * 4;
-        const auto megabytes = static_cast<int>((bytes + (1 << 20) - 1) >> 20);
-        if (QImageReader::allocationLimit() < megabytes)
-            QImageReader::setAllocationLimit(megabytes);
-    });
-}
 
 constexpr double inchesPerMetre = 1 / 0.0254;
 
@@ -42,71 +31,146 @@ bool hasDefaultResolution(const QImage &image)
     return image.dotsPerMeterX() == fresh.dotsPerMeterX() && image.dotsPerMeterY() == fresh.dotsPerMeterY();
 }
 
-bool isVectorFormat(const QByteArray &format)
+// Draws into an image while time remains: each drawing call past the deadline is dropped
+// and the drawing counts as abandoned. A drawing call of its own is never interrupted, so a
+// render runs over its bound by at most one call.
+class DeadlineEngine : public QPaintEngine
 {
-    return format == "svg" || format == "svgz";
-}
+public:
+    DeadlineEngine(QImage &image, const std::function<double()> &now, double deadline)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_image(image)
+        , m_now(now)
+        , m_deadline(deadline)
+    {
+    }
 
-// Vector pictures have no pixel size: they are drawn at twice their size in points, the
-// longer side capped. The scale is 0 for a size that cannot be drawn.
-double drawingScale(const QSizeF &points)
+    bool abandoned() const { return m_abandoned; }
+
+    bool begin(QPaintDevice *) override { return m_painter.begin(&m_image); }
+    bool end() override { return m_painter.end(); }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &state) override
+    {
+        const DirtyFlags dirty = state.state();
+        if (dirty & DirtyTransform)
+            m_painter.setTransform(state.transform());
+        if (dirty & DirtyPen)
+            m_painter.setPen(state.pen());
+        if (dirty & DirtyBrush)
+            m_painter.setBrush(state.brush());
+        if (dirty & DirtyBrushOrigin)
+            m_painter.setBrushOrigin(state.brushOrigin());
+        if (dirty & DirtyFont)
+            m_painter.setFont(state.font());
+        if (dirty & DirtyBackground)
+            m_painter.setBackground(state.backgroundBrush());
+        if (dirty & DirtyBackgroundMode)
+            m_painter.setBackgroundMode(state.backgroundMode());
+        if (dirty & DirtyHints)
+            m_painter.setRenderHints(state.renderHints());
+        if (dirty & DirtyCompositionMode)
+            m_painter.setCompositionMode(state.compositionMode());
+        if (dirty & DirtyOpacity)
+            m_painter.setOpacity(state.opacity());
+        if (dirty & DirtyClipPath)
+            m_painter.setClipPath(state.clipPath(), state.clipOperation());
+        if (dirty & DirtyClipRegion)
+            m_painter.setClipRegion(state.clipRegion(), state.clipOperation());
+        if (dirty & DirtyClipEnabled)
+            m_painter.setClipping(state.isClipEnabled());
+    }
+
+    void drawPath(const QPainterPath &path) override
+    {
+        if (inTime())
+            m_painter.drawPath(path);
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        if (!inTime())
+            return;
+        if (mode == PolylineMode)
+            m_painter.drawPolyline(points, count);
+        else
+            m_painter.drawPolygon(points, count, mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+    }
+    void drawPixmap(const QRectF &target, const QPixmap &pixmap, const QRectF &source) override
+    {
+        if (inTime())
+            m_painter.drawPixmap(target, pixmap, source);
+    }
+    void drawImage(const QRectF &target, const QImage &image, const QRectF &source,
+        Qt::ImageConversionFlags flags) override
+    {
+        if (inTime())
+            m_painter.drawImage(target, image, source, flags);
+    }
+
+private:
+    bool inTime()
+    {
+        m_abandoned = m_abandoned || m_now() > m_deadline;
+        return !m_abandoned;
+    }
+
+    QImage &m_image;
+    QPainter m_painter;
+    const std::function<double()> m_now;
+    const double m_deadline;
+    bool m_abandoned = false;
+};
+
+// The image as a paint device whose drawing calls go through a DeadlineEngine.
+class DeadlineDevice : public QPaintDevice
 {
-    const double w = points.width();
-    const double h = points.height();
-    if (!(w > 0) || !(h > 0))
+public:
+    DeadlineDevice(QImage &image, const std::function<double()> &now, double deadline)
+        : m_image(image)
+        , m_engine(image, now, deadline)
+    {
+    }
+
+    bool abandoned() const { return m_engine.abandoned(); }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_image.width();
+        case PdmHeight:
+            return m_image.height();
+        case PdmWidthMM:
+            return m_image.widthMM();
+        case PdmHeightMM:
+            return m_image.heightMM();
+        case PdmNumColors:
+            return m_image.colorCount();
+        case PdmDepth:
+            return m_image.depth();
+        case PdmDpiX:
+            return m_image.logicalDpiX();
+        case PdmDpiY:
+            return m_image.logicalDpiY();
+        case PdmPhysicalDpiX:
+            return m_image.physicalDpiX();
+        case PdmPhysicalDpiY:
+            return m_image.physicalDpiY();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
         return 0;
-    const double scale = std::min(2.0, PngNormalizer::maxSide / std::max(w, h));
-    return int(w * scale) > 0 && int(h * scale) > 0 ? scale : 0;
-}
+    }
 
-QByteArray drawnSVGData(const QByteArray &data)
-{
-    QSvgRenderer renderer(data);
-    if (!renderer.isValid())
-        return {};
-    const QSizeF points = renderer.defaultSize();
-    const double scale = drawingScale(points);
-    if (scale == 0)
-        return {};
-    const int pixelWidth = static_cast<int>(points.width() * scale);
-    const int pixelHeight = static_cast<int>(points.height() * scale);
-    QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    // Recorded so that the drawing keeps its own size in points.
-    setResolution(image, 72 * scale);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(0, 0, pixelWidth, pixelHeight));
-    painter.end();
-    return encodePNG(image);
-}
-
-// A PDF on the clipboard is its first page, drawn like any vector picture.
-QByteArray drawnPDFData(const QByteArray &data)
-{
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
-    if (!document || document->isLocked() || document->numPages() < 1)
-        return {};
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return {};
-    const double scale = drawingScale(page->pageSizeF());
-    if (scale == 0)
-        return {};
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    QImage image = page->renderToImage(72 * scale, 72 * scale);
-    if (image.isNull())
-        return {};
-    setResolution(image, 72 * scale);
-    return encodePNG(image);
-}
-
-QByteArray drawnPNGData(const QByteArray &data)
-{
-    return data.startsWith("%PDF-") ? drawnPDFData(data) : drawnSVGData(data);
-}
+private:
+    QImage &m_image;
+    mutable DeadlineEngine m_engine;
+};
 
 QByteArray encoded(const QImage &image, const char *format)
 {
@@ -118,6 +182,34 @@ QByteArray encoded(const QImage &image, const char *format)
     return image.save(&buffer, format) ? bytes : QByteArray();
 }
 
+// A PDF on the clipboard is its first page, drawn at twice its size in points like a vector
+// picture, the longer side capped and the whole within the decode budget.
+QByteArray drawnPDFData(const QByteArray &data)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return {};
+    const QSizeF points = page->pageSizeF();
+    const double w = points.width();
+    const double h = points.height();
+    if (!(w > 0) || !(h > 0))
+        return {};
+    const double budget = std::sqrt(double(PictureSource::decodeBudgetPixels) / (w * h));
+    const double scale = std::min({2.0, PngNormalizer::maxSide / std::max(w, h), budget});
+    if (int(w * scale) <= 0 || int(h * scale) <= 0)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    QImage image = page->renderToImage(72 * scale, 72 * scale);
+    if (image.isNull())
+        return {};
+    setResolution(image, 72 * scale);
+    return encodePNG(image);
+}
+
 } // namespace
 
 QByteArray encodePNG(const QImage &image)
@@ -127,7 +219,7 @@ QByteArray encodePNG(const QImage &image)
 
 QByteArray tiffData(const QByteArray &png)
 {
-    return encoded(QImage::fromData(png), "TIFF");
+    return encoded(PictureSource::fromData(png)->decodeAtMost(PngNormalizer::maxSide), "TIFF");
 }
 
 // Dots per inch recorded in a PNG (pHYs in metres) or JPEG (JFIF density) header.
@@ -159,31 +251,66 @@ std::optional<QPointF> recordedResolution(const QByteArray &data)
     return std::nullopt;
 }
 
+bool carriesSignature(const QByteArray &data, const QString &type)
+{
+    if (type == QLatin1String("image/png"))
+        return data.startsWith("\x89PNG\r\n\x1a\n");
+    if (type == QLatin1String("image/jpeg"))
+        return data.startsWith("\xff\xd8\xff");
+    if (type == QLatin1String("image/tiff"))
+        return data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4));
+    if (type == QLatin1String("image/heic"))
+        return data.size() >= 12 && data.mid(4, 4) == "ftyp";
+    if (type == QLatin1String("application/pdf"))
+        return data.startsWith("%PDF-");
+    return false;
+}
+
 QByteArray normalizedPNGData(const QByteArray &data)
 {
-    allowLargestAcceptedPicture();
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.canRead() && !isVectorFormat(reader.format()) ? reader.size() : QSize();
-    if (!size.isValid() || size.isEmpty())
-        return drawnPNGData(data);
-
-    if (qint64(size.width()) * size.height() > PngNormalizer::maxPixels)
-        return {};
-    // The decoder produces the reduced picture in one pass; orientation is applied afterwards,
-    // and capping the longer side is the same in either orientation.
-    if (std::max(size.width(), size.height()) > PngNormalizer::maxSide)
-        reader.setScaledSize(
-            size.scaled(PngNormalizer::maxSide, PngNormalizer::maxSide, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    if (data.startsWith("%PDF-"))
+        return drawnPDFData(data);
+    QImage image = PictureSource::fromData(data)->decodeAtMost(PngNormalizer::maxSide);
     if (image.isNull())
-        return drawnPNGData(data);
+        return {};
     // Qt records 96 dpi for pictures that record none, which would shrink them to three
     // quarters of their size in points; a picture without a resolution has a point per pixel.
     if (!recordedResolution(data) && hasDefaultResolution(image))
         setResolution(image, 72);
+    return encodePNG(image);
+}
+
+QByteArray drawnPNGData(const QByteArray &svg, const std::function<double()> &now)
+{
+    if (svg.size() > PngNormalizer::maxDrawingBytes)
+        return {};
+    const double deadline = now() + PngNormalizer::maxDrawingSeconds;
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return {};
+    // Vector pictures have no pixel size: they are drawn at twice their size in points,
+    // the longer side capped.
+    const QSizeF points = renderer.defaultSize();
+    const double w = points.width();
+    const double h = points.height();
+    if (!(w > 0) || !(h > 0))
+        return {};
+    const double scale = std::min(2.0, PngNormalizer::maxSide / std::max(w, h));
+    const int pixelWidth = static_cast<int>(w * scale);
+    const int pixelHeight = static_cast<int>(h * scale);
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return {};
+    QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    // Recorded so that the drawing keeps its own size in points.
+    setResolution(image, 72 * scale);
+    image.fill(Qt::transparent);
+    DeadlineDevice device(image, now, deadline);
+    QPainter painter(&device);
+    renderer.render(&painter, QRectF(0, 0, pixelWidth, pixelHeight));
+    painter.end();
+    if (device.abandoned() || now() > deadline)
+        return {};
     return encodePNG(image);
 }

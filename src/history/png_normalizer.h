@@ -2,15 +2,28 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QString>
+#include <functional>
 #include <optional>
 
 class QImage;
 
-// Picture bytes of any readable format to fresh PNG bytes: upright, at most 8192 pixels on the
-// longer side. SVG drawings and the first page of a PDF are drawn at twice their size in points. Pictures
-// above 400,000,000 stored pixels are refused before any decoding. Empty on refusal or any failure. Safe on
-// any thread; meant for background queues.
+// Raster picture bytes of any readable format to fresh PNG bytes: upright, at most 8192 pixels
+// on the longer side (less where the decode would not fit PictureSource's budget). A PDF gives
+// its first page, drawn at twice its size in points within the same limits. Pictures
+// above 400,000,000 stored pixels are refused before any decoding; vector drawings are not read
+// here (drawnPNGData). Empty on refusal or any failure. Safe on any thread; meant for
+// background queues.
 QByteArray normalizedPNGData(const QByteArray &data);
+
+// An SVG drawing, offered as one, to PNG bytes: drawn at twice its size in points, the longer
+// side capped at maxSide. Empty when larger than maxDrawingBytes, or when drawing ran past
+// maxDrawingSeconds on `now` (seconds), where the drawing was abandoned.
+QByteArray drawnPNGData(const QByteArray &svg, const std::function<double()> &now);
+
+// Whether the bytes begin as pictures of the pasteboard type must: data offered under a raster
+// type is read only when it is that type.
+bool carriesSignature(const QByteArray &data, const QString &type);
 
 // PNG bytes of the image; empty for a null image or a failed encoding.
 QByteArray encodePNG(const QImage &image);
@@ -25,4 +38,7 @@ std::optional<QPointF> recordedResolution(const QByteArray &data);
 namespace PngNormalizer {
 constexpr int maxSide = 8192;
 constexpr qint64 maxPixels = 400'000'000;
+// Drawings: their bytes and their time.
+constexpr qsizetype maxDrawingBytes = 2 * 1024 * 1024;
+constexpr double maxDrawingSeconds = 2;
 } // namespace PngNormalizer

@@ -38,11 +38,11 @@ std::optional<QStringList> Defaults::stringListValue(const QString &key) const
     const QJsonValue value = m_values.value(key);
     if (!value.isArray())
         return std::nullopt;
+    // Lenient per element: one odd entry must not cost the others (the excluded applications).
     QStringList list;
     for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
-            return std::nullopt;
-        list.append(element.toString());
+        if (element.isString())
+            list.append(element.toString());
     }
     return list;
 }

@@ -4,13 +4,16 @@
 #include "platform/document_controller.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/process_table.h"
 #include "platform/serial_queue.h"
 #include "platform/undo_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +27,39 @@ SerialQueue &writeQueue()
     return platform().dispatcher->serialQueue(QStringLiteral("tavelko.document.write"));
 }
 
+// Partial files are named ".<document file name>.tavelko-partial-<pid>-<random>...", so that a
+// write killed midway leaves a file that can be told apart from every other program's.
+const QString partialMarker = QStringLiteral(".tavelko-partial-");
+
+QString partialPrefix(const QFileInfo &target)
+{
+    return QLatin1Char('.') + target.fileName() + partialMarker;
+}
+
+// Removes what killed writes of this program left beside the document: only files under our
+// partial name for this very document, and only of processes that no longer run.
+void removeStalePartials(const QString &target)
+{
+    const ProcessTable *table = platform().processes;
+    const auto processes = table ? table->snapshot() : std::nullopt;
+    if (!processes)
+        return;
+    QSet<qint64> running;
+    for (const ProcessEntry &process : *processes)
+        running.insert(process.pid);
+    const QFileInfo info(target);
+    const QString prefix = partialPrefix(info);
+    const QDir folder = info.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (ok && pid > 0 && pid != QCoreApplication::applicationPid() && !running.contains(pid))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 // Runs the job into a temporary file next to the target and moves it into place, so the
 // old file stays whole until the new one is complete.
 DocumentError writeInPlace(const Document::WriteJob &job, const QString &target)
@@ -34,8 +70,10 @@ DocumentError writeInPlace(const Document::WriteJob &job, const QString &target)
         return DocumentError::of(DocumentErrorKind::WriteFailed);
     if (!folder.isWritable() || (info.exists() && !info.isWritable()))
         return DocumentError::of(DocumentErrorKind::NoPermission);
-    const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
+    removeStalePartials(target);
+    const QString temporary = info.absolutePath() + QLatin1Char('/') + partialPrefix(info)
+        + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::Id128);
     if (DocumentError error = job(temporary)) {
         QFile::remove(temporary);
         return error;
@@ -148,6 +186,7 @@ DocumentError Document::readFromUrl(const QUrl &url)
         return DocumentError {DocumentErrorKind::NoPermission,
             QStringLiteral("The file couldn't be opened because you don't have permission to view it."), {}};
     }
+    removeStalePartials(path);
     return readFromFile(path);
 }
 

@@ -1,7 +1,9 @@
 #include "platform/file_utils.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace FileUtils {
@@ -16,6 +18,16 @@ bool writeAtomically(const QString &path, const QByteArray &data)
         return false;
     }
     return file.commit();
+}
+
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    // removeRecursively deletes links inside the tree as files; only the top needs this check.
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
 }
 
 QString sha256Hex(const QByteArray &data)

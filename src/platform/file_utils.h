@@ -9,6 +9,10 @@ namespace FileUtils {
 // in which case the old file is untouched.
 bool writeAtomically(const QString &path, const QByteArray &data);
 
+// Removes a file, a symbolic link or a folder with everything in it, never following a link out
+// of the tree; failures are left alone.
+void removeEntry(const QString &path);
+
 // Lowercase hexadecimal SHA-256.
 QString sha256Hex(const QByteArray &data);
 // Of a file's bytes, read in pieces; empty when it cannot be read.

@@ -7,12 +7,38 @@
 
 namespace JsonFormat {
 
+namespace {
+
+void appendEscapedUnit(QByteArray &out, char16_t unit)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(unit));
+    out.append(buffer);
+}
+
+void appendUtf8(QByteArray &out, char32_t code)
+{
+    if (code < 0x800) {
+        out.append(char(0xC0 | (code >> 6)));
+    } else if (code < 0x10000) {
+        out.append(char(0xE0 | (code >> 12)));
+        out.append(char(0x80 | ((code >> 6) & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (code >> 18)));
+        out.append(char(0x80 | ((code >> 12) & 0x3F)));
+        out.append(char(0x80 | ((code >> 6) & 0x3F)));
+    }
+    out.append(char(0x80 | (code & 0x3F)));
+}
+
+} // namespace
+
 void appendString(QByteArray &out, const QString &text)
 {
     out.append('"');
-    const QByteArray utf8 = text.toUtf8();
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
         switch (c) {
         case '"':
             out.append("\\\"");
@@ -40,11 +66,17 @@ void appendString(QByteArray &out, const QString &text)
             break;
         default:
             if (c < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out.append(buffer);
+                appendEscapedUnit(out, c);
+            } else if (c < 0x80) {
+                out.append(char(c));
+            } else if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+                appendUtf8(out, QChar::surrogateToUcs4(c, text.at(i + 1).unicode()));
+                ++i;
+            } else if (QChar::isSurrogate(c)) {
+                // UTF-8 cannot hold a lone half of a pair: its escape reads back as it was.
+                appendEscapedUnit(out, c);
             } else {
-                out.append(ch);
+                appendUtf8(out, c);
             }
         }
     }

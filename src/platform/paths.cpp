@@ -3,6 +3,7 @@
 #include "platform/workspace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace Paths {
@@ -21,6 +22,14 @@ QString caches()
 QString temporary()
 {
     return QDir::tempPath();
+}
+
+QString userTemporary()
+{
+    const QString folder = caches() + QStringLiteral("/tmp");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
 }
 
 QString runtime()

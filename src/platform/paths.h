@@ -9,6 +9,9 @@ QString applicationSupport();
 // ~/.cache/<identifier>
 QString caches();
 QString temporary();
+// This user's own temporary folder, <caches>/tmp with mode 0700: the shared one would let
+// another user plant our fixed names.
+QString userTemporary();
 // $XDG_RUNTIME_DIR, or the temporary folder when there is none.
 QString runtime();
 } // namespace Paths

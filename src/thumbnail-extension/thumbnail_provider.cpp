@@ -13,10 +13,14 @@ namespace {
 
 QImage decode(const QByteArray &data)
 {
+    // Only PNG bytes are a preview: any other format Qt would sniff, a drawing above all, is refused.
+    if (!data.startsWith("\x89PNG\r\n\x1a\n"))
+        return {};
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, "png");
+    reader.setDecideFormatFromContent(false);
     // The header alone tells the size; nothing larger than the limit is decoded.
     const QSize size = reader.size();
     if (size.width() <= 0 || size.height() <= 0

@@ -109,6 +109,8 @@ TEST(ClipItem, ReaderDropsBadElementsAlone)
             false},
         {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"image","imageName":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8.png","fingerprint":"f","date":1,"pinned":false})",
             true},
+        {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"image","imageName":"a.png\n","fingerprint":"f","date":1,"pinned":false})",
+            false},
         {"42", false},
     };
     for (const Case &c : cases) {

@@ -57,6 +57,7 @@ public:
 };
 
 const QByteArray png = PictureFixtures::png(4, 3);
+const QByteArray tiff = PictureFixtures::encoded(QImage(4, 3, QImage::Format_RGB32), "tiff");
 
 } // namespace
 
@@ -88,7 +89,9 @@ TEST_F(ClipboardMonitorTest, OrderOfPreference)
             {{PasteboardType::png, png}, {PasteboardType::string, "HTTPS://X.ORG"}},
             QStringLiteral("text:HTTPS://X.ORG")},
         {"text kept untrimmed", {{PasteboardType::string, "  word  "}}, QStringLiteral("text:  word  ")},
-        {"only a picture", {{PasteboardType::tiff, png}}, QStringLiteral("image:")},
+        {"only a picture", {{PasteboardType::tiff, tiff}}, QStringLiteral("image:")},
+        {"the first type whose bytes are its own",
+            {{PasteboardType::png, tiff}, {PasteboardType::tiff, tiff}}, QStringLiteral("image:")},
         {"remote addresses are no files",
             {{PasteboardType::fileURL, "https://x.org/f"}, {PasteboardType::string, "t"}},
             QStringLiteral("text:t")},
@@ -106,6 +109,11 @@ TEST_F(ClipboardMonitorTest, OrderOfPreference)
     store->eraseAll();
     copy({{PasteboardType::string, " \n "}});
     copy({{PasteboardType::pdf, "%PDF-1.4"}});
+    // Bytes under a picture type that are not of that type: a drawing offered as PNG would
+    // be rendered at thousands of pixels on the conversion queue.
+    copy({{PasteboardType::png,
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="4000"><rect width="9" height="9"/></svg>)"}});
+    copy({{PasteboardType::jpeg, png}});
     EXPECT_EQ(recorded(), QStringLiteral("nothing"));
 }
 

@@ -129,4 +129,19 @@ inline QByteArray hugeBlankPng(quint32 width, quint32 height)
     return pngFile(width, height, 1, 0, compressed); // one-bit grey
 }
 
+// A small JPEG whose header declares `width` × `height`: a decoder that trusts the header
+// builds a picture of that size from a few hundred bytes.
+inline QByteArray jpegDeclaring(quint16 width, quint16 height)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray jpeg = encoded(image, "jpeg");
+    const qsizetype frame = jpeg.indexOf("\xff\xc0");
+    if (frame < 0)
+        return {};
+    qToBigEndian<quint16>(height, jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(width, jpeg.data() + frame + 7);
+    return jpeg;
+}
+
 } // namespace PictureFixtures

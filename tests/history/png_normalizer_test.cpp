@@ -1,4 +1,5 @@
 #include "history/picture_fixtures.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 
 #include <QBuffer>
@@ -17,6 +18,11 @@ QByteArray svg(const QString &width, const QString &height)
                           "<rect width=\"100%\" height=\"100%\" fill=\"blue\"/></svg>")
         .arg(width, height)
         .toUtf8();
+}
+
+double noTime()
+{
+    return 0;
 }
 
 } // namespace
@@ -38,7 +44,8 @@ TEST(PngNormalizer, SizesAndOrientation)
         {"large vector capped at the longer side", svg("6000", "30"), {8192, 40}},
     };
     for (const Case &c : cases) {
-        const QByteArray result = normalizedPNGData(c.input);
+        const bool drawing = c.input.startsWith("<svg");
+        const QByteArray result = drawing ? drawnPNGData(c.input, noTime) : normalizedPNGData(c.input);
         EXPECT_EQ(formatOf(result), "png") << c.name;
         EXPECT_EQ(sizeOf(result), c.expected) << c.name;
     }
@@ -50,7 +57,7 @@ TEST(PngNormalizer, RefusesWhatItCannotOrMustNotConvert)
     EXPECT_TRUE(normalizedPNGData({}).isEmpty());
     EXPECT_TRUE(normalizedPNGData(png(40, 40).left(60)).isEmpty());
     // A vector picture too small to give a single pixel.
-    EXPECT_TRUE(normalizedPNGData(svg("0.4", "0.4")).isEmpty());
+    EXPECT_TRUE(drawnPNGData(svg("0.4", "0.4"), noTime).isEmpty());
     // One row above 400,000,000 pixels: refused from the header alone.
     EXPECT_TRUE(normalizedPNGData(hugeBlankPng(20000, 20001)).isEmpty());
 }
@@ -89,7 +96,9 @@ TEST(PngNormalizer, ResolutionKeepsTheSizeInPoints)
     };
     for (const Case &c : cases) {
         ASSERT_FALSE(c.input.isEmpty()) << c.name;
-        const auto dpi = recordedResolution(normalizedPNGData(c.input));
+        const bool drawing = c.input.startsWith("<svg");
+        const auto dpi
+            = recordedResolution(drawing ? drawnPNGData(c.input, noTime) : normalizedPNGData(c.input));
         ASSERT_TRUE(dpi) << c.name;
         EXPECT_NEAR(dpi->x(), c.dotsPerInch, 0.1) << c.name;
         EXPECT_NEAR(dpi->y(), c.dotsPerInch, 0.1) << c.name;
@@ -131,4 +140,82 @@ TEST(PngNormalizer, APdfBecomesItsFirstPageDrawnAtTwiceItsSize)
     EXPECT_EQ(poster.size(), QSize(PngNormalizer::maxSide, PngNormalizer::maxSide / 2));
 
     EXPECT_TRUE(normalizedPNGData("%PDF-1.4 broken").isEmpty());
+}
+
+// The bytes decide: a drawing is never read as a raster picture, whatever it was offered as.
+TEST(PngNormalizer, DrawingsAreDrawnOnlyWhereOfferedAsDrawings)
+{
+    EXPECT_TRUE(normalizedPNGData(svg("200", "100")).isEmpty());
+    const struct
+    {
+        const char *type;
+        QByteArray data;
+        bool carries;
+    } cases[] = {
+        {"image/png", png(4, 4), true},
+        {"image/png", svg("4", "4"), false},
+        {"image/png", jpegTurnedQuarter(4, 4), false},
+        {"image/jpeg", jpegTurnedQuarter(4, 4), true},
+        {"image/tiff", encoded(QImage(4, 4, QImage::Format_RGB32), "tiff"), true},
+        {"image/tiff", png(4, 4), false},
+        {"image/heic",
+            QByteArray("\0\0\0\x18"
+                       "ftypheic"
+                       "\0\0\0\0",
+                16),
+            true},
+        {"application/pdf", "%PDF-1.7", true},
+        {"image/svg+xml", svg("4", "4"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(carriesSignature(c.data, QString::fromLatin1(c.type)), c.carries) << c.type;
+}
+
+// A drawing with many shapes may take minutes at thousands of pixels: it is abandoned at its
+// time bound, and one larger than its byte bound is not even parsed.
+TEST(PngNormalizer, DrawingsStayWithinTheirBounds)
+{
+    QByteArray many = R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">)";
+    for (int i = 0; i < 200; ++i)
+        many += R"(<rect width="400" height="400" fill="blue"/>)";
+    many += "</svg>";
+    double clock = 0;
+    int reads = 0;
+    // Each look at the clock finds another tenth of a second gone.
+    const auto advancing = [&] {
+        ++reads;
+        return clock += 0.1;
+    };
+    EXPECT_TRUE(drawnPNGData(many, advancing).isEmpty());
+    EXPECT_LT(reads, 40);
+    EXPECT_FALSE(drawnPNGData(many, noTime).isEmpty());
+    // In time, every shape is drawn as it would be on the image itself.
+    const QImage drawn = QImage::fromData(drawnPNGData(svg("20", "10"), noTime));
+    ASSERT_EQ(drawn.size(), QSize(40, 20));
+    EXPECT_EQ(drawn.pixelColor(20, 10), QColor(Qt::blue));
+    EXPECT_EQ(drawn.pixelColor(39, 19), QColor(Qt::blue));
+
+    QByteArray oversized = svg("10", "10");
+    oversized.insert(oversized.size() - 6, QByteArray(PngNormalizer::maxDrawingBytes, ' '));
+    EXPECT_TRUE(drawnPNGData(oversized, noTime).isEmpty());
+}
+
+// A header declaring 20000 x 20000 is within the pixel limit: it decodes reduced, within the
+// decode budget, and Qt's process-wide allocation limit is never raised for it.
+TEST(PngNormalizer, LargeHeadersDecodeReducedWithinTheBudget)
+{
+    const int limit = QImageReader::allocationLimit();
+    const QByteArray bomb = jpegDeclaring(20000, 20000);
+    ASSERT_EQ(sizeOf(bomb), QSize(20000, 20000));
+    const QByteArray result = normalizedPNGData(bomb);
+    ASSERT_FALSE(result.isEmpty());
+    const QSize size = sizeOf(result);
+    EXPECT_EQ(size.width(), size.height());
+    EXPECT_LE(qint64(size.width()) * size.height(), PictureSource::decodeBudgetPixels);
+    EXPECT_TRUE(tiffData(result).size() > 0);
+    EXPECT_EQ(QImageReader::allocationLimit(), limit);
+    // Below the pixel limit yet above the budget: reduced until it fits.
+    EXPECT_EQ(sizeOf(normalizedPNGData(jpegDeclaring(7000, 5000))), QSize(5250, 3750));
+    // A picture without scaled decoding is decoded whole, so only within the budget.
+    EXPECT_TRUE(normalizedPNGData(hugeBlankPng(8000, 5000)).isEmpty());
 }

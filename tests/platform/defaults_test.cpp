@@ -56,3 +56,45 @@ TEST(JsonFileDefaults, SurvivesARestartAndIgnoresADamagedFile)
     JsonFileDefaults damaged(path);
     EXPECT_TRUE(damaged.keys().isEmpty());
 }
+
+// A damaged file is set aside, never silently replaced by the next write; an earlier copy is
+// kept, and a file that is valid but partly wrong keeps every value it holds.
+TEST(JsonFileDefaults, DamagedFilesAreSetAsideAndPartlyWrongOnesKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    const QByteArray truncated = R"({"historyLimit":50,"ignoredApps":["Vault")";
+    const QByteArray array = R"([{"historyLimit":50}])";
+    ASSERT_TRUE(TestSupport::writeFile(path, truncated));
+    {
+        JsonFileDefaults defaults(path);
+        EXPECT_TRUE(defaults.keys().isEmpty());
+        defaults.setBool(QStringLiteral("recordingPaused"), true);
+    }
+    EXPECT_EQ(TestSupport::readFile(path + QStringLiteral(".bak")), truncated);
+
+    ASSERT_TRUE(TestSupport::writeFile(path, array));
+    JsonFileDefaults second(path);
+    second.setBool(QStringLiteral("recordingPaused"), false);
+    EXPECT_EQ(TestSupport::readFile(path + QStringLiteral(".bak")), truncated);
+    EXPECT_EQ(TestSupport::readFile(path + QStringLiteral(".bak.2")), array);
+
+    // The same damage again adds no copy.
+    ASSERT_TRUE(TestSupport::writeFile(path, array));
+    JsonFileDefaults third(path);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak.3")));
+
+    ASSERT_TRUE(TestSupport::writeFile(
+        path, R"({"historyLimit":"fifty","ignoredApps":["Vault",5,null],"clearAfterSleep":false})"));
+    {
+        JsonFileDefaults partly(path);
+        EXPECT_FALSE(partly.intValue(QStringLiteral("historyLimit")));
+        EXPECT_EQ(
+            partly.stringListValue(QStringLiteral("ignoredApps")), QStringList {QStringLiteral("Vault")});
+        partly.setBool(QStringLiteral("recordingPaused"), true);
+    }
+    JsonFileDefaults reread(path);
+    EXPECT_EQ(reread.stringListValue(QStringLiteral("ignoredApps")), QStringList {QStringLiteral("Vault")});
+    EXPECT_EQ(reread.boolValue(QStringLiteral("clearAfterSleep")), false);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak.3")));
+}

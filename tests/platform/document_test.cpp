@@ -349,3 +349,45 @@ TEST_F(DocumentTest, RecentListIsNewestFirstWithoutRepeatsAndBounded)
     EXPECT_EQ(recent.count(url("5")), 1);
     EXPECT_TRUE(platform().defaults->stringListValue(QStringLiteral("recentDocumentURLs")).has_value());
 }
+
+// A write killed midway leaves its partial file beside the document: the next save or open of
+// that document removes the ones of processes that are gone, and nothing else.
+TEST_F(DocumentTest, StalePartialFilesOfThisDocumentGoAtTheNextSaveOrOpen)
+{
+    m_fake.fakeProcesses.add(4242, 1, QStringLiteral("tavelko"));
+    const QString gone = QStringLiteral(".a.txtdoc.tavelko-partial-999999-0123456789abcdef0123456789abcdef");
+    const QString goneInner = gone + QStringLiteral(".fedcba98765432100123456789abcdef.tmp");
+    const QString running = QStringLiteral(".a.txtdoc.tavelko-partial-4242-0123456789abcdef0123456789abcdef");
+    const QString otherDocument
+        = QStringLiteral(".b.txtdoc.tavelko-partial-999999-0123456789abcdef0123456789abcdef");
+    const QString otherProgram = QStringLiteral(".a.txtdoc.swp");
+    const QStringList planted {gone, goneInner, running, otherDocument, otherProgram};
+    const auto plant = [&] {
+        for (const QString &name : planted)
+            ASSERT_TRUE(writeFile(path(name), "partial"));
+    };
+    const auto left = [&] {
+        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("a.txtdoc"));
+        names.sort();
+        return names;
+    };
+    QStringList expected {running, otherDocument, otherProgram};
+    expected.sort();
+
+    ASSERT_TRUE(writeFile(path(QStringLiteral("a.txtdoc")), "text"));
+    plant();
+    TextDocument *document = open(QStringLiteral("a.txtdoc"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(left(), expected);
+
+    plant();
+    document->asynchronous = false;
+    edit(document, "more");
+    std::optional<DocumentError> result;
+    document->saveDocument([&result](const DocumentError &error) { result = error; });
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(left(), expected);
+    EXPECT_EQ(readFile(path(QStringLiteral("a.txtdoc"))), "more");
+}

@@ -15,6 +15,25 @@ TEST(JsonFormat, CompactWithEscapedSlashes)
               QByteArray(R"({"list":[true,null],"n":1.5,"path":"\/a\/b \"q\"\n","whole":42})"));
 }
 
+// What a reader took from an escape must come back from the writer unchanged, also where the
+// text is no valid UTF-16: a lone half of a surrogate pair has no UTF-8 form.
+TEST(JsonFormat, EveryReadStringIsWrittenBackUnchanged)
+{
+    const QList<QByteArray> files {
+        R"(["plain","caf\u00e9 \u20ac","\ud83d\ude00 pair","lone \ud800","\udfff first","\ude00\ud83d reversed","end \ud83d","nul \u0000 \u001f"])",
+    };
+    for (const QByteArray &file : files) {
+        const QJsonArray read = QJsonDocument::fromJson(file).array();
+        ASSERT_EQ(read.size(), 8);
+        const QByteArray written = JsonFormat::serialize(read);
+        EXPECT_EQ(QJsonDocument::fromJson(written).array(), read) << written.constData();
+        EXPECT_EQ(JsonFormat::serialize(QJsonDocument::fromJson(written).array()), written);
+        EXPECT_TRUE(written.contains(R"("lone \ud800")")) << written.constData();
+        EXPECT_TRUE(written.contains("caf\xc3\xa9 \xe2\x82\xac")) << written.constData();
+        EXPECT_TRUE(written.contains("\xf0\x9f\x98\x80 pair")) << written.constData();
+    }
+}
+
 TEST(JsonFormat, DoublesRoundTripExactly)
 {
     for (const double value : {787654321.123456789, 0.1, -3.0e-7, 1e20}) {

@@ -81,6 +81,10 @@ TEST_F(ThumbnailProviderTest, GivesNothingForFilesWithoutAUsablePreview)
         document("nopreview.dorel", QByteArray()),
         document("notapicture.dorel", "not a picture"),
         document("huge.dorel", png(6000, 6000)),
+        // Only PNG bytes are a preview: a drawing would be rendered at whatever size it names.
+        document("drawing.dorel",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64"/></svg>)"),
+        document("jpeg.dorel", PictureFixtures::encoded(QImage(64, 64, QImage::Format_RGB32), "jpeg")),
         path("renamed.dorel"),
         path("empty.dorel"),
         path("truncated.dorel"),

@@ -1,5 +1,6 @@
 #include "canvas/board/canvas_viewport.h"
 
+#include "canvas/board/gallery_listing.h"
 #include "canvas/board/reading_order.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_meta.h"
@@ -102,6 +103,11 @@ void CanvasViewport::setTemplateFocus(int index)
     assign(m_templateFocus, index);
 }
 
+void CanvasViewport::setTemplateInspecting(const std::optional<CanvasTemplate> &tpl)
+{
+    assign(m_templateInspecting, tpl);
+}
+
 void CanvasViewport::setTemplateSection(const std::optional<QString> &section)
 {
     assign(m_templateSection, section);
@@ -113,6 +119,12 @@ void CanvasViewport::setTemplateQuery(const QString &query)
     if (!query.isEmpty())
         setTemplateSection(std::nullopt);
     setTemplateFocus(0);
+}
+
+QList<CanvasTemplate> CanvasViewport::visibleTemplates() const
+{
+    return galleryListing(m_templateQuery, m_templateSection, CanvasTemplate::catalogue(),
+        [](const QString &query) { return CanvasTemplate::searchResults(query); });
 }
 
 void CanvasViewport::setDrawTool(std::optional<DrawTool> tool)

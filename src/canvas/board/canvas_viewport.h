@@ -4,6 +4,7 @@
 #include "canvas/board/view_state.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/document/canvas_view_state.h"
+#include "canvas/templates/template_gallery_state.h"
 #include "platform/main_queue.h"
 #include "platform/timestamp.h"
 
@@ -29,7 +30,7 @@ struct CanvasMeta;
 // Animated operations assign their final values at once and announce the animation first
 // (animating()), unless Reduce Motion is on. Only focus changes the user makes reach the board
 // settings from here; zoom and pan are saved by the document's commit.
-class CanvasViewport : public QObject, public CanvasViewState
+class CanvasViewport : public QObject, public CanvasViewState, public TemplateGalleryState
 {
     Q_OBJECT
 public:
@@ -51,19 +52,22 @@ public:
     void setExporting(bool exporting);
     std::optional<QString> notice() const { return m_notice; }
 
-    bool showingTemplates() const { return m_showingTemplates; }
+    bool showingTemplates() const override { return m_showingTemplates; }
     void setShowingTemplates(bool showing) override;
-    int templateFocus() const { return m_templateFocus; }
-    void setTemplateFocus(int index);
-    std::optional<QString> templateSection() const { return m_templateSection; }
-    void setTemplateSection(const std::optional<QString> &section);
-    bool templateFocusFromKeys() const { return m_templateFocusFromKeys; }
-    void setTemplateFocusFromKeys(bool fromKeys) { m_templateFocusFromKeys = fromKeys; }
-    Timestamp lastTemplateKeyMove() const { return m_lastTemplateKeyMove; }
-    void setLastTemplateKeyMove(Timestamp when) { m_lastTemplateKeyMove = when; }
-    QString templateQuery() const { return m_templateQuery; }
+    int templateFocus() const override { return m_templateFocus; }
+    void setTemplateFocus(int index) override;
+    std::optional<CanvasTemplate> templateInspecting() const override { return m_templateInspecting; }
+    void setTemplateInspecting(const std::optional<CanvasTemplate> &tpl) override;
+    std::optional<QString> templateSection() const override { return m_templateSection; }
+    void setTemplateSection(const std::optional<QString> &section) override;
+    bool templateFocusFromKeys() const override { return m_templateFocusFromKeys; }
+    void setTemplateFocusFromKeys(bool fromKeys) override { m_templateFocusFromKeys = fromKeys; }
+    Timestamp lastTemplateKeyMove() const override { return m_lastTemplateKeyMove; }
+    void setLastTemplateKeyMove(Timestamp when) override { m_lastTemplateKeyMove = when; }
+    QString templateQuery() const override { return m_templateQuery; }
     // Any typed text drops the category filter; every assignment moves the highlight to the first card.
-    void setTemplateQuery(const QString &query);
+    void setTemplateQuery(const QString &query) override;
+    QList<CanvasTemplate> visibleTemplates() const override;
 
     std::optional<DrawTool> drawTool() const { return m_drawTool; }
     // Picking up a tool when none was held ends selection, editing, cropping and link entry.
@@ -171,6 +175,7 @@ private:
     WorkItemPtr m_noticeWork;
     bool m_showingTemplates = false;
     int m_templateFocus = 0;
+    std::optional<CanvasTemplate> m_templateInspecting;
     std::optional<QString> m_templateSection;
     bool m_templateFocusFromKeys = false;
     Timestamp m_lastTemplateKeyMove {std::numeric_limits<double>::lowest()};

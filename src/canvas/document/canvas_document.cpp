@@ -76,10 +76,10 @@ SaveSnapshot capture(
     return snapshot;
 }
 
-// Packs exactly what the snapshot names; pictures are read from the folder as they are
-// written.
+// Packs exactly what the snapshot names, and the carried members; pictures are read from the
+// folder as they are written.
 DocumentError writePackage(const QString &path, const SaveSnapshot &snapshot, const QString &folder,
-    const QSet<QString> &missingAtOpen)
+    const QSet<QString> &missingAtOpen, const QList<DorelMember> &carried)
 {
     const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
     if (!snapshot.files.contains(DorelFormat::canvasJson))
@@ -94,6 +94,7 @@ DocumentError writePackage(const QString &path, const SaveSnapshot &snapshot, co
     }
     for (const QString &picture : snapshot.pictures)
         members.append({picture, {}, folder + QLatin1Char('/') + picture});
+    members.append(carried);
     return DorelWriter::write(path, members);
 }
 
@@ -170,8 +171,9 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
         folder, m_store->referencedPictureNames(), saved ? std::optional(canvasJson) : std::nullopt);
     const QSet<QString> missingAtOpen = m_store->missingAtOpen();
     const auto lastSaveBytes = m_lastSaveBytes;
-    return [snapshot, folder, missingAtOpen, lastSaveBytes](const QString &path) {
-        const DocumentError error = writePackage(path, snapshot, folder, missingAtOpen);
+    const QList<DorelMember> carried = m_carried;
+    return [snapshot, folder, missingAtOpen, carried, lastSaveBytes](const QString &path) {
+        const DocumentError error = writePackage(path, snapshot, folder, missingAtOpen, carried);
         if (!error)
             lastSaveBytes->store(QFileInfo(path).size());
         return error;
@@ -238,15 +240,22 @@ DocumentError CanvasDocument::readPackage(const QString &path)
     if (!QDir().mkpath(staging))
         return DocumentError::of(DocumentErrorKind::WriteFailed);
     QStringList skipped;
-    if (DocumentError error = reader.extractTo(staging, &skipped)) {
+    QList<DorelMember> carried;
+    if (DocumentError error = reader.extractTo(staging, &skipped, &carried)) {
         QDir(staging).removeRecursively();
         return error;
     }
     if (DocumentError error = replaceWorkingFolder(staging))
         return error;
+    // The carried copies moved with the folder.
+    for (DorelMember &member : carried) {
+        if (!member.sourcePath.isEmpty())
+            member.sourcePath = m_store->folder() + member.sourcePath.mid(staging.size());
+    }
+    m_carried = std::move(carried);
     m_store->load();
     // Items that did not decode and members left out would both be lost by saving over
-    // the original.
+    // the original; members of a later version are carried over and lose nothing.
     if (m_store->droppedCount() > 0 || !skipped.isEmpty())
         m_incomplete = true;
     restoreViewState();

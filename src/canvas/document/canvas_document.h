@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/document/canvas_view_state.h"
+#include "canvas/document/dorel_writer.h"
 #include "platform/document.h"
 
 #include <QByteArray>
@@ -71,6 +72,8 @@ private:
     CanvasStore *m_store = nullptr;
     std::unique_ptr<CanvasViewState> m_viewState;
     bool m_incomplete = false;
+    // Members of a later version's, written back unchanged by every save.
+    QList<DorelMember> m_carried;
     double m_lastAutosave = -std::numeric_limits<double>::infinity();
     // Set by write jobs, which may run off the main thread.
     std::shared_ptr<std::atomic<qint64>> m_lastSaveBytes = std::make_shared<std::atomic<qint64>>(0);

@@ -9,4 +9,12 @@ bool isAcceptedName(const QString &name)
     return name == canvasJson || name == boardJson || name == previewPng || isValidPictureName(name);
 }
 
+bool isCarriableName(const QString &name)
+{
+    if (name.isEmpty() || isAcceptedName(name) || name.startsWith(QLatin1Char('/'))
+        || name.endsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return false;
+    return !name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
 } // namespace DorelFormat

@@ -20,5 +20,9 @@ inline const QString fileExtension = QStringLiteral("dorel");
 // The three fixed members and picture names; everything else is refused before any file
 // of that name is opened.
 bool isAcceptedName(const QString &name);
+// A member of a name this version does not know (a later version's) that is carried over
+// unchanged into every save: never written to disk under its name, and never one that
+// would climb out of a folder if another program unpacked it.
+bool isCarriableName(const QString &name);
 
 } // namespace DorelFormat

@@ -2,6 +2,7 @@
 
 #include "canvas/document/dorel_format.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -154,15 +155,26 @@ bool DorelReader::isRegularFile(qint64 index) const
     return (mode & S_IFMT) == 0 || (mode & S_IFMT) == S_IFREG;
 }
 
-DocumentError DorelReader::extractTo(const QString &folder, QStringList *skipped)
+DocumentError DorelReader::extractTo(const QString &folder, QStringList *skipped, QList<DorelMember> *carried)
 {
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    const QString carryFolder = folder + QLatin1Char('/') + carriedFolder;
     for (zip_int64_t index = 0; index < count; ++index) {
         const QString name
             = QString::fromUtf8(zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS));
         Copy result = Copy::Skipped;
-        if (DorelFormat::isAcceptedName(name) && isRegularFile(index))
+        if (DorelFormat::isAcceptedName(name) && isRegularFile(index)) {
             result = copyMember(index, folder + QLatin1Char('/') + name);
+        } else if (carried && DorelFormat::isCarriableName(name) && isRegularFile(index)) {
+            const QString copy = carryFolder + QLatin1Char('/') + QString::number(carried->size());
+            if (!QDir().mkpath(carryFolder))
+                return error(DocumentErrorKind::WriteFailed);
+            result = copyMember(index, copy);
+            if (result == Copy::Done)
+                carried->append({name, {}, copy, true});
+            else if (result == Copy::Empty)
+                carried->append({name, {}, {}, true});
+        }
         switch (result) {
         case Copy::Done:
         case Copy::Empty:

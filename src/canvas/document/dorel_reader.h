@@ -1,8 +1,10 @@
 #pragma once
 
+#include "canvas/document/dorel_writer.h"
 #include "platform/document_error.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +28,13 @@ public:
     // Writes each accepted member into a fresh folder that the caller discards when this
     // fails, so files need no atomic writes of their own. Members that are
     // not regular files, carry a refused name or are too large are left out and named in
-    // skipped; empty members are left out silently.
-    DocumentError extractTo(const QString &folder, QStringList *skipped);
+    // skipped; empty members are left out silently. With `carried`, members of names this
+    // version does not know are kept instead: each is copied into the folder's carriedFolder
+    // under a number and listed with its name, for the next save to write back.
+    DocumentError extractTo(
+        const QString &folder, QStringList *skipped, QList<DorelMember> *carried = nullptr);
+
+    static inline const QString carriedFolder = QStringLiteral(".carried");
 
 private:
     enum class Copy { Done, Skipped, Empty, ReadFailed, WriteFailed, NoPermission };

@@ -160,7 +160,7 @@ DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &
 {
     const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
     // An empty archive would leave no file at all.
-    if (members.isEmpty())
+    if (members.isEmpty() || members.size() > DorelFormat::maxMembers)
         return failed;
     FileSink sink(path);
     zip_source_t *output = zip_source_function_create(&FileSink::callback, &sink, nullptr);
@@ -172,7 +172,9 @@ DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &
         return failed;
     }
     for (const DorelMember &member : members) {
-        if (!DorelFormat::isAcceptedName(member.name) || !addMember(archive, member)) {
+        const bool named = member.carried ? DorelFormat::isCarriableName(member.name)
+                                          : DorelFormat::isAcceptedName(member.name);
+        if (!named || !addMember(archive, member)) {
             zip_discard(archive);
             return failed;
         }

@@ -12,6 +12,8 @@ struct DorelMember
     QString name;
     QByteArray data;
     QString sourcePath;
+    // A member of a later version's, written back under its own name (DorelFormat::isCarriableName).
+    bool carried = false;
 
     bool operator==(const DorelMember &) const = default;
 };
@@ -21,6 +23,7 @@ class DorelWriter
 {
 public:
     // Writes a new file at path (replacing whatever is there). A member file that cannot be
-    // read fails the whole write; no partial file is left behind.
+    // read, or more members than the format allows, fail the whole write; no partial file is
+    // left behind.
     static DocumentError write(const QString &path, const QList<DorelMember> &members);
 };

@@ -174,7 +174,9 @@ void CanvasStore::load()
     m_droppedCount = int(entries.size() - kept.size() - preserved.size());
 
     // Arrows need both ends. An arrow to a raw entry of an unknown kind is kept raw beside
-    // it, since the program cannot draw it but must not lose it.
+    // it, since the program cannot draw it but must not lose it. An arrow may end at another
+    // arrow, so this repeats until nothing changes; an arrow that loses its end only because
+    // an arrow it names went here is counted as dropped, as the document must say.
     QSet<QUuid> keptIDs;
     for (const CanvasItem &item : kept)
         keptIDs.insert(item.id);
@@ -186,19 +188,35 @@ void CanvasStore::load()
     const auto endIsKnown = [&](const std::optional<QUuid> &end) {
         return end && (keptIDs.contains(*end) || rawIDs.contains(*end));
     };
-    qsizetype last = 0;
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        const CanvasItem &item = kept.at(i);
-        if (!item.isArrow() || (keptIDs.contains(*item.from) && keptIDs.contains(*item.to))) {
-            if (last != i)
-                kept[last] = std::move(kept[i]);
-            ++last;
-        } else if (endIsKnown(item.from) && endIsKnown(item.to)) {
-            preserved.insert(keptIndex.at(i), entries.at(keptIndex.at(i)));
+    const QSet<QUuid> loadedIDs = keptIDs;
+    const auto endWasLoaded
+        = [&](const std::optional<QUuid> &end) { return end && loadedIDs.contains(*end); };
+    for (bool removed = true; removed;) {
+        removed = false;
+        qsizetype last = 0;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const CanvasItem &item = kept.at(i);
+            if (!item.isArrow() || (keptIDs.contains(*item.from) && keptIDs.contains(*item.to))) {
+                if (last != i) {
+                    kept[last] = std::move(kept[i]);
+                    keptIndex[last] = keptIndex[i];
+                }
+                ++last;
+                continue;
+            }
+            removed = true;
+            keptIDs.remove(item.id);
             m_extraFields.remove(item.id);
+            if (endIsKnown(item.from) && endIsKnown(item.to)) {
+                preserved.insert(keptIndex.at(i), entries.at(keptIndex.at(i)));
+                rawIDs.insert(item.id);
+            } else if (endWasLoaded(item.from) && endWasLoaded(item.to)) {
+                ++m_droppedCount;
+            }
         }
+        kept.resize(last);
+        keptIndex.resize(last);
     }
-    kept.resize(last);
     m_preserved = preserved.values();
     m_items = std::move(kept);
 

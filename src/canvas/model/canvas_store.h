@@ -32,6 +32,7 @@ class QPainter;
 class Pasteboard;
 class SerialQueue;
 class UndoManager;
+class CanvasTemplate;
 struct ClipItem;
 
 // The model of one open canvas: its items and board settings in a working folder, the
@@ -160,6 +161,7 @@ public:
     QUuid startText(const QPointF &point);
     void commitNewText(const QUuid &id, const QString &text);
     void commitDrafts(const QUuid &id, const QString &text, const std::optional<QString> &title);
+    // Fits a clear text box to its text as an edit of its own.
     void fitTextHeight(const QUuid &id);
     static QFont textFont(const CanvasItem &item);
     // Height of `text` wrapped at `width` in `font`, leading included; replaceable for tests.
@@ -197,11 +199,23 @@ public:
     std::optional<QImage> fullImage(const CanvasItem &item) const;
     std::optional<QImage> croppedImage(const CanvasItem &item) const;
     std::optional<QImage> thumbnail(const CanvasItem &item, int pixels) const;
+    // The picture of an item in `folder` decoded afresh, cropped unless `whole`; reads no store,
+    // so a worker may call it while the store goes away.
+    static std::optional<QImage> decodePicture(const QString &folder, const CanvasItem &item, bool whole);
     static bool needsNormalizing(const QByteArray &data);
     static QByteArray normalizedPNG(const QByteArray &data);
     static bool withinPixelLimit(QImageReader &reader);
     // Largest backing scale of the screens; replaceable for tests.
     std::function<double()> backingScale;
+
+    // Templates, put on the canvas as one undo step: frames below everything, arrows just
+    // above the frames, the rest on top; nothing selected after. Safe on a worker thread for
+    // a scratch store no other thread touches.
+    void applyTemplate(CanvasTemplate tpl, const QRectF &visibleRect);
+    // The same for built items whose pictures name bundle pictures, read through `bundlePicture`
+    // (none when there is no such picture).
+    void applyTemplateItems(QList<CanvasItem> items,
+        const std::function<std::optional<QByteArray>(const QString &)> &bundlePicture);
 
     // Frames, ink, arrows and Tidy Up.
     void addFrame(const QRectF &visibleRect);
@@ -256,9 +270,11 @@ private:
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
     static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
         const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
-    std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture) const;
+    static std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture);
     // For content changes that record no undo step: the document must still count them.
     void changedWithoutUndo();
+    // The new height without a notice, for edits that send their own; whether it changed.
+    bool fitTextHeightInPlace(const QUuid &id);
     // Removes the items and every arrow touching one of them.
     void removeWithArrows(const QSet<QUuid> &ids);
     // Where a frame goes: after the last frame, or first.
@@ -308,6 +324,9 @@ private:
 std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items);
 // The union of all items but arrows, grown by 6 % of its longer side; none when empty.
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items);
+
+// The picture filling the item: turned by its quarter turns, then mirrored in the canvas's axes.
+void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &picture);
 
 // Quarter turns as stored may be any number; every use takes them modulo 4.
 int normalizedQuarterTurns(const std::optional<qint64> &turns);

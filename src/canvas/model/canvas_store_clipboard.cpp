@@ -1,9 +1,9 @@
 #include "canvas/model/canvas_store.h"
 
 #include "canvas/model/canvas_clipping.h"
-#include "canvas/model/picture_source.h"
 #include "canvas/model/stroke_geometry.h"
 #include "history/clipboard_monitor.h"
+#include "history/picture_source.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
@@ -42,9 +42,9 @@ QByteArray CanvasStore::pngData(const CanvasItem &item, const std::function<QByt
             return PictureSource::encodePNG(*cropped);
     }
     const QByteArray file = readFile();
-    if (file.startsWith("\x89PNG"))
+    if (carriesSignature(file, PasteboardType::png))
         return file;
-    return PictureSource::encodePNG(QImage::fromData(file));
+    return PictureSource::encodePNG(PictureSource::fromData(file)->decode(PictureSource::maxDecodedSide));
 }
 
 void CanvasStore::copySelection(Pasteboard &pasteboard)
@@ -109,7 +109,8 @@ void CanvasStore::copySelection(Pasteboard &pasteboard)
 void CanvasStore::paste(
     const QList<CanvasItem> &items, const QMap<QString, QByteArray> &pictures, const QRectF &visibleRect)
 {
-    if (items.isEmpty())
+    // Arrows come only with the items they join: a clipping of arrows alone adds nothing.
+    if (std::none_of(items.cbegin(), items.cend(), [](const CanvasItem &item) { return !item.isArrow(); }))
         return;
     registerUndo(items.size() == 1 ? QStringLiteral("Paste") : QStringLiteral("Paste Items"));
     const QDir dir(m_folder);

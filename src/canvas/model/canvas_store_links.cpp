@@ -1,7 +1,7 @@
 #include "canvas/model/canvas_store.h"
 
+#include "history/picture_source.h"
 #include "canvas/model/link_preview.h"
-#include "canvas/model/picture_source.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"

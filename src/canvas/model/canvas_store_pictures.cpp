@@ -1,9 +1,10 @@
 #include "canvas/model/canvas_store.h"
 
-#include "canvas/model/picture_source.h"
 #include "history/clip_item.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "history/screen_scale.h"
+#include "platform/clock.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -228,8 +229,13 @@ void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, con
         QByteArray png;
         for (const QUrl &url : urls) {
             QFile file(url.toLocalFile());
-            if (file.open(QIODevice::ReadOnly))
-                png = normalizedPNGData(file.readAll());
+            // A drawing is drawn only when its name says it is one.
+            const bool drawing = url.path().endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                png = drawing ? drawnPNGData(bytes, [] { return platform().clock->monotonic(); })
+                              : normalizedPNGData(bytes);
+            }
             if (!png.isEmpty())
                 break;
         }
@@ -459,7 +465,7 @@ std::optional<QImage> CanvasStore::fullImage(const CanvasItem &item) const
     return decodedPicture(m_fullImages, *item.imageName, *path, PictureSource::maxDecodedSide);
 }
 
-std::optional<QImage> CanvasStore::cutOut(const CanvasItem &item, const QImage &picture) const
+std::optional<QImage> CanvasStore::cutOut(const CanvasItem &item, const QImage &picture)
 {
     const QRectF crop = item.crop->normalized();
     const QRect pixels = QRectF(crop.x() * picture.width(), crop.y() * picture.height(),
@@ -484,6 +490,19 @@ std::optional<QImage> CanvasStore::croppedImage(const CanvasItem &item) const
         return picture;
     m_fullImages.insert(key, *cut);
     return cut;
+}
+
+std::optional<QImage> CanvasStore::decodePicture(const QString &folder, const CanvasItem &item, bool whole)
+{
+    if (!item.imageName || !isValidPictureName(*item.imageName))
+        return std::nullopt;
+    const QImage picture
+        = PictureSource::fromFile(QDir(folder).filePath(*item.imageName))->decode(PictureSource::maxDecodedSide);
+    if (picture.isNull())
+        return std::nullopt;
+    if (whole || !item.crop)
+        return picture;
+    return cutOut(item, picture).value_or(picture);
 }
 
 std::optional<QImage> CanvasStore::thumbnail(const CanvasItem &item, int pixels) const

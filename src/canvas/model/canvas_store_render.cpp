@@ -1,8 +1,8 @@
 #include "canvas/model/canvas_store.h"
 
+#include "history/picture_source.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/font_substitutes.h"
-#include "canvas/model/picture_source.h"
 #include "canvas/model/stroke_geometry.h"
 #include "platform/file_utils.h"
 #include "platform/main_queue.h"
@@ -17,7 +17,6 @@
 #include <QPdfWriter>
 #include <QUrl>
 #include <cmath>
-#include <ranges>
 
 namespace {
 
@@ -145,25 +144,32 @@ void drawTextBox(QPainter &painter, const CanvasItem &item, const Theme &theme)
         hexColor(item).value_or(theme.base), alignment);
 }
 
-// Turned first, then mirrored in the canvas's axes.
+} // namespace
+
 void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &picture)
 {
     const int q = normalizedQuarterTurns(item.quarterTurns);
     const QSizeF drawn = q % 2 == 1 ? QSizeF(item.height, item.width) : QSizeF(item.width, item.height);
+    painter.save();
     painter.translate(item.rect().center());
     painter.scale(item.flipH.value_or(false) ? -1 : 1, item.flipV.value_or(false) ? -1 : 1);
     painter.rotate(q * 90.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(
         QRectF(-drawn.width() / 2, -drawn.height() / 2, drawn.width(), drawn.height()), picture);
+    painter.restore();
 }
-
-} // namespace
 
 std::optional<QRectF> unionOfContent(const QList<CanvasItem> &items)
 {
-    return unionOf(items | std::views::filter([](const CanvasItem &item) { return !item.isArrow(); })
-        | std::views::transform(&CanvasItem::rect));
+    // A plain list rather than a view pipeline: clang's sanitizer build cannot read
+    // libstdc++ 12's range adaptors over a QList.
+    QList<QRectF> rects;
+    for (const CanvasItem &item : items) {
+        if (!item.isArrow())
+            rects.append(item.rect());
+    }
+    return unionOf(rects);
 }
 
 std::optional<QRectF> contentBounds(const QList<CanvasItem> &items)

@@ -77,9 +77,18 @@ QFont CanvasStore::textFont(const CanvasItem &item)
 
 void CanvasStore::fitTextHeight(const QUuid &id)
 {
+    if (!fitTextHeightInPlace(id))
+        return;
+    Q_EMIT stateChanged();
+    // No undo step of its own, yet the document must count the edit.
+    changedWithoutUndo();
+}
+
+bool CanvasStore::fitTextHeightInPlace(const QUuid &id)
+{
     const qsizetype index = indexOf(id);
     if (index < 0 || m_items[index].fill != QLatin1String("clear"))
-        return;
+        return false;
     const CanvasItem &item = m_items[index];
     const double width = std::max(20.0, item.width - 22);
     const QString text = item.text.value_or(QStringLiteral(" "));
@@ -88,13 +97,11 @@ void CanvasStore::fitTextHeight(const QUuid &id)
         = measureText ? measureText(text, font, width) : FontSubstitutes::measuredHeight(text, font, width);
     const double h = std::ceil(measured) + 16;
     if (!(std::fabs(h - item.height) > 1))
-        return;
+        return false;
     const double minimum = item.fontSize ? *item.fontSize + 20 : 38;
     m_items[index].height = std::max(h, minimum);
     clampGeometry(m_items[index]);
-    Q_EMIT stateChanged();
-    // No undo step of its own, yet the document must count the edit.
-    changedWithoutUndo();
+    return true;
 }
 
 QUuid CanvasStore::startText(const QPointF &point)
@@ -134,7 +141,8 @@ void CanvasStore::commitNewText(const QUuid &id, const QString &text)
     before.removeAt(index);
     registerUndo(QStringLiteral("Add Text"), before);
     m_items[index].text = text;
-    fitTextHeight(id);
+    // The edit's own undo step already counts the new height.
+    fitTextHeightInPlace(id);
     Q_EMIT stateChanged();
     changed();
 }
@@ -155,9 +163,9 @@ void CanvasStore::commitDrafts(const QUuid &id, const QString &text, const std::
         target.text = text;
     if (titleChanged)
         target.title = title;
+    fitTextHeightInPlace(id);
     Q_EMIT stateChanged();
     changed();
-    fitTextHeight(id);
 }
 
 QUuid CanvasStore::addNote(const QRectF &visibleRect)

@@ -70,8 +70,12 @@ bool isGlobal6(const Q_IPV6ADDR &a)
     // ::/96 holds ::, ::1 and the old IPv4-compatible form; ::ffff:0:0/96 the mapped form.
     if (startsWith(a, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
         return a[10] == 0xff && a[11] == 0xff ? isGlobal4(embedded4(a, 12)) : false;
+    if (startsWith(a, {0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0, 0})) // IPv4-translated
+        return isGlobal4(embedded4(a, 12));
     if (startsWith(a, {0x00, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0})) // NAT64
         return isGlobal4(embedded4(a, 12));
+    if (startsWith(a, {0x00, 0x64, 0xff, 0x9b, 0x00, 0x01})) // local-use NAT64, a private network's own
+        return false;
     if (startsWith(a, {0x20, 0x02})) // 6to4
         return isGlobal4(embedded4(a, 2));
     if ((a[0] & 0xfe) == 0xfc) // unique local
@@ -110,28 +114,25 @@ ForwardGuard &ForwardGuard::shared()
     return guard;
 }
 
-bool ForwardGuard::allows(const QUrl &url) const
+std::optional<QHostAddress> ForwardGuard::destination(const QUrl &url) const
 {
-    Rule rule;
-    {
-        const QMutexLocker lock(&m_mutex);
-        rule = m_rule;
-    }
-    return rule ? rule(url) : allowsByDefault(url);
-}
-
-bool ForwardGuard::allowsByDefault(const QUrl &url) const
-{
-    if (!url.isValid() || !isWebURL(url.toString(QUrl::FullyEncoded)) || !isSafeHost(url))
-        return false;
+    if (!url.isValid() || !isWebURL(url.toString(QUrl::FullyEncoded)))
+        return std::nullopt;
+    const AddressRule allowed = addressRule();
+    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    const QHostAddress literal(url.host());
+    if (!literal.isNull())
+        return allowed(literal, port) ? std::optional(literal) : std::nullopt;
+    if (!isSafeHost(url))
+        return std::nullopt;
     const QList<QHostAddress> addresses = resolver()(url.host());
     if (addresses.isEmpty())
-        return false;
+        return std::nullopt;
     for (const QHostAddress &address : addresses) {
-        if (!isGlobalAddress(address))
-            return false;
+        if (!allowed(address, port))
+            return std::nullopt;
     }
-    return true;
+    return addresses.first();
 }
 
 void ForwardGuard::setResolver(Resolver resolver)
@@ -140,16 +141,24 @@ void ForwardGuard::setResolver(Resolver resolver)
     m_resolver = std::move(resolver);
 }
 
-void ForwardGuard::setRule(Rule rule)
+void ForwardGuard::setAddressRule(AddressRule rule)
 {
     const QMutexLocker lock(&m_mutex);
-    m_rule = std::move(rule);
+    m_addressRule = std::move(rule);
 }
 
 ForwardGuard::Resolver ForwardGuard::resolver() const
 {
     const QMutexLocker lock(&m_mutex);
     return m_resolver ? m_resolver : Resolver(systemResolve);
+}
+
+ForwardGuard::AddressRule ForwardGuard::addressRule() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_addressRule
+        ? m_addressRule
+        : AddressRule([](const QHostAddress &address, int) { return isGlobalAddress(address); });
 }
 
 } // namespace LinkPreview

@@ -2,11 +2,15 @@
 
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/forward_guard.h"
-#include "canvas/model/picture_source.h"
+#include "history/picture_source.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 
 #include <QEventLoop>
 #include <QHash>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -47,8 +51,10 @@ std::optional<QString> charset(const QString &contentType)
 class Transfer
 {
 public:
-    Transfer(QNetworkReply &reply, qint64 limit, Body body)
+    // `url` is the address asked for; the reply's own names the checked address it went to.
+    Transfer(QNetworkReply &reply, const QUrl &url, qint64 limit, Body body)
         : m_reply(reply)
+        , m_url(url)
         , m_limit(limit)
         , m_body(body)
     {
@@ -103,7 +109,7 @@ private:
         if (status / 100 != 3 || location.isEmpty())
             return std::nullopt;
         const QUrl target = QUrl::fromEncoded(location);
-        return target.isValid() ? std::optional<QUrl>(m_reply.url().resolved(target)) : QUrl();
+        return target.isValid() ? std::optional<QUrl>(m_url.resolved(target)) : QUrl();
     }
 
     void read()
@@ -132,6 +138,7 @@ private:
     }
 
     QNetworkReply &m_reply;
+    const QUrl m_url;
     std::optional<QUrl> m_forwardedTo;
     const qint64 m_limit;
     const Body m_body;
@@ -139,6 +146,92 @@ private:
     QByteArray m_bytes;
     std::optional<QString> m_encoding;
 };
+
+// The request sent to the checked address itself, so that no second look-up of the name can
+// lead elsewhere; the server still gets the name, and a certificate must still prove it.
+QNetworkRequest pinned(QNetworkRequest request, const QHostAddress &address)
+{
+    const QUrl url = request.url();
+    if (!QHostAddress(url.host()).isNull())
+        return request;
+    QUrl direct(url);
+    direct.setHost(address.toString());
+    request.setUrl(direct);
+    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
+    if (url.port() >= 0)
+        host += ':' + QByteArray::number(url.port());
+    request.setRawHeader("Host", host);
+    request.setPeerVerifyName(url.host());
+    // HTTP/2 would name the address, not the host, as the authority.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return request;
+}
+
+constexpr qsizetype maxTitleLength = 300;
+
+struct Attribute
+{
+    QStringView name;
+    QStringView value;
+    bool hasValue = false;
+};
+
+bool isTagSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+        || c == QLatin1Char('\f');
+}
+
+bool isNamed(QStringView name, QStringView wanted)
+{
+    return name.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// The attributes of a tag from just after its name up to its '>', as HTML reads them; the
+// position after the '>', or -1 when the page ends first. Never looks back.
+qsizetype readAttributes(QStringView page, qsizetype at, QList<Attribute> &attributes)
+{
+    const qsizetype size = page.size();
+    const auto skipSpace = [&] {
+        while (at < size && isTagSpace(page[at]))
+            ++at;
+    };
+    while (true) {
+        while (at < size && (isTagSpace(page[at]) || page[at] == QLatin1Char('/')))
+            ++at;
+        if (at >= size)
+            return -1;
+        if (page[at] == QLatin1Char('>'))
+            return at + 1;
+        Attribute attribute;
+        const qsizetype nameStart = at;
+        do
+            ++at;
+        while (at < size && !isTagSpace(page[at]) && page[at] != QLatin1Char('=')
+            && page[at] != QLatin1Char('>') && page[at] != QLatin1Char('/'));
+        attribute.name = page.mid(nameStart, at - nameStart);
+        skipSpace();
+        if (at < size && page[at] == QLatin1Char('=')) {
+            ++at;
+            skipSpace();
+            attribute.hasValue = true;
+            if (at < size && (page[at] == QLatin1Char('"') || page[at] == QLatin1Char('\''))) {
+                const QChar quote = page[at++];
+                const qsizetype end = page.indexOf(quote, at);
+                if (end < 0)
+                    return -1;
+                attribute.value = page.mid(at, end - at);
+                at = end + 1;
+            } else {
+                const qsizetype valueStart = at;
+                while (at < size && !isTagSpace(page[at]) && page[at] != QLatin1Char('>'))
+                    ++at;
+                attribute.value = page.mid(valueStart, at - valueStart);
+            }
+        }
+        attributes.append(attribute);
+    }
+}
 
 std::optional<QString> nonEmpty(std::optional<QString> text)
 {
@@ -206,12 +299,16 @@ std::optional<Preview> fetch(const QUrl &url)
         return std::nullopt;
     const QString html = parse(*page.data, page.encoding);
     Preview preview;
-    preview.title = metaContent(html, QStringLiteral("og:title"));
+    // Every scan is one linear pass; the clock still bounds the reading as a whole.
+    const Clock &clock = *platform().clock;
+    const double deadline = clock.monotonic() + parseSeconds;
+    const Overdue overdue = [&clock, deadline] { return clock.monotonic() > deadline; };
+    preview.title = metaContent(html, QStringLiteral("og:title"), overdue);
     if (!preview.title)
-        preview.title = tagText(html, QStringLiteral("title"));
-    auto reference = metaContent(html, QStringLiteral("og:image"));
+        preview.title = tagText(html, QStringLiteral("title"), overdue);
+    auto reference = metaContent(html, QStringLiteral("og:image"), overdue);
     if (!reference)
-        reference = metaContent(html, QStringLiteral("twitter:image"));
+        reference = metaContent(html, QStringLiteral("twitter:image"), overdue);
     if (reference) {
         const QUrl relative(*reference);
         const QUrl pictureURL = relative.isValid() ? url.resolved(relative) : QUrl();
@@ -232,12 +329,14 @@ Download download(const QNetworkRequest &request, qint64 limit, Body body)
     QNetworkAccessManager manager;
     QNetworkRequest hop(request);
     hop.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    manager.setProxy(QNetworkProxy::NoProxy);
     for (int hops = 0; hops <= maxForwards; ++hops) {
-        if (!guard.allows(hop.url()))
+        const auto address = guard.destination(hop.url());
+        if (!address)
             return {};
-        const std::unique_ptr<QNetworkReply> reply(manager.get(hop));
+        const std::unique_ptr<QNetworkReply> reply(manager.get(pinned(hop, *address)));
         reply->setReadBufferSize(readBufferSize);
-        Transfer transfer(*reply, limit, body);
+        Transfer transfer(*reply, hop.url(), limit, body);
         Download result = transfer.run();
         const auto next = transfer.forwardedTo();
         if (!next)
@@ -274,7 +373,8 @@ bool isSafeHost(const QUrl &url)
             && !host.startsWith(QLatin1String("fc")) && !host.startsWith(QLatin1String("fd"))
             && !host.startsWith(QLatin1String("fe80"));
     }
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression integer(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     QList<qint64> numbers;
     for (const QString &part : host.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
         bool ok = false;
@@ -292,40 +392,58 @@ bool isSafeHost(const QUrl &url)
         || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168));
 }
 
-std::optional<QString> firstMatch(const QString &text, const QString &pattern)
+std::optional<QString> metaContent(const QString &html, const QString &property, const Overdue &overdue)
 {
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
-    if (!expression.isValid())
-        return std::nullopt;
-    const QRegularExpressionMatch match = expression.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    for (int group = 1; group <= match.lastCapturedIndex(); ++group) {
-        if (match.capturedStart(group) >= 0)
-            return match.captured(group);
+    // One pass over the meta tags: a pattern over the whole page would backtrack on every tag.
+    const QStringView page(html);
+    for (qsizetype at = page.indexOf(u"<meta", 0, Qt::CaseInsensitive); at >= 0;
+         at = page.indexOf(u"<meta", at, Qt::CaseInsensitive)) {
+        if (overdue && overdue())
+            return std::nullopt;
+        at += 5;
+        if (at < page.size() && !isTagSpace(page[at]) && page[at] != QLatin1Char('/'))
+            continue;
+        QList<Attribute> attributes;
+        at = readAttributes(page, at, attributes);
+        if (at < 0)
+            return std::nullopt;
+        const auto named = [&attributes, &property] {
+            return std::any_of(attributes.cbegin(), attributes.cend(), [&property](const Attribute &a) {
+                return (isNamed(a.name, u"property") || isNamed(a.name, u"name"))
+                    && a.value.compare(property, Qt::CaseInsensitive) == 0;
+            });
+        };
+        const auto content = std::find_if(attributes.cbegin(), attributes.cend(),
+            [](const Attribute &a) { return isNamed(a.name, u"content") && a.hasValue; });
+        if (content != attributes.cend() && named())
+            return nonEmpty(content->value.toString());
     }
     return std::nullopt;
 }
 
-std::optional<QString> metaContent(const QString &html, const QString &property)
+std::optional<QString> tagText(const QString &html, const QString &element, const Overdue &overdue)
 {
-    const QString name = QRegularExpression::escape(property);
-    const QString content = QStringLiteral(R"re(content=(?:"([^"]*)"|'([^']*)'))re");
-    const QString namedFirst = QStringLiteral(R"re(<meta[^>]+(?:property|name)=["'])re") + name
-        + QStringLiteral(R"re(["'][^>]*)re") + content;
-    if (const auto found = firstMatch(html, namedFirst))
-        return nonEmpty(found);
-    const QString contentFirst = QStringLiteral("<meta[^>]+") + content
-        + QStringLiteral(R"re([^>]*(?:property|name)=["'])re") + name + QStringLiteral(R"re(["'])re");
-    return nonEmpty(firstMatch(html, contentFirst));
-}
-
-std::optional<QString> tagText(const QString &html, const QString &element)
-{
-    const QString pattern = QStringLiteral("<") + element + QStringLiteral("[^>]*>([^<]{1,300})</") + element
-        + QStringLiteral(">");
-    const auto text = firstMatch(html, pattern);
-    return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
+    const QString open = QLatin1Char('<') + element;
+    const QString close = QStringLiteral("</") + element + QLatin1Char('>');
+    const QStringView page(html);
+    for (qsizetype at = page.indexOf(open, 0, Qt::CaseInsensitive); at >= 0;
+         at = page.indexOf(open, at, Qt::CaseInsensitive)) {
+        if (overdue && overdue())
+            return std::nullopt;
+        const qsizetype textStart = page.indexOf(QLatin1Char('>'), at + open.size()) + 1;
+        if (textStart <= 0)
+            return std::nullopt;
+        const qsizetype textEnd = page.indexOf(QLatin1Char('<'), textStart);
+        if (textEnd < 0)
+            return std::nullopt;
+        const qsizetype length = textEnd - textStart;
+        if (length >= 1 && length <= maxTitleLength
+            && page.mid(textEnd).startsWith(close, Qt::CaseInsensitive))
+            return page.mid(textStart, length).trimmed().toString();
+        // Every opening before the next '<' ends at the same '>': none of them can match.
+        at = textEnd;
+    }
+    return std::nullopt;
 }
 
 QString decodeEntities(const QString &text)

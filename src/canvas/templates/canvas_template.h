@@ -60,6 +60,12 @@ public:
     // "5 dorels · 9 notes · …": how many items of each kind the board holds.
     QString contentSummary() const;
 
+    // The search words: the title in lower case, then the template's own keywords.
+    QStringList keywords() const;
+    // The shared search's results for the query as typed, best first.
+    static QList<CanvasTemplate> searchResults(const QString &query);
+    static bool hasGoodMatch(const QString &query);
+
     friend constexpr bool operator==(CanvasTemplate a, CanvasTemplate b) { return a.m_case == b.m_case; }
 
 private:

@@ -14,7 +14,8 @@ QString templatePicturePath(const QString &bundleName)
     static const bool registered = (registerTemplatePictures(), true);
     Q_UNUSED(registered);
     // A plain name only: a path would reach other resources than the pictures.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression plainName(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]+")));
     if (!plainName.match(bundleName).hasMatch())
         return {};
     const QString path = QStringLiteral(":/templates/") + bundleName + QStringLiteral(".jpg");

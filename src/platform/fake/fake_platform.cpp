@@ -24,6 +24,7 @@ FakePlatform::FakePlatform()
     windowFocus = &fakeWindowFocus;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
+    wordEmbedding = &fakeWordEmbedding;
     m_previous = Platform::install(this);
 }
 

@@ -4,11 +4,11 @@
 #include "platform/fake/fake_alerts.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
+#include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_hot_key_center.h"
 #include "platform/fake/fake_key_poster.h"
 #include "platform/fake/fake_key_tap.h"
 #include "platform/fake/fake_keyboard_layout.h"
-#include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_pointer.h"
@@ -19,6 +19,7 @@
 #include "platform/fake/fake_system_settings.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
+#include "platform/fake/fake_word_embedding.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/notification_center.h"
@@ -49,12 +50,13 @@ public:
     FakePointer fakePointer;
     FakeHotKeyCenter fakeHotKeys;
     FakeKeyboardLayout fakeKeyboardLayout;
-    FakeKeyPoster fakeKeyPoster{fakeClock};
+    FakeKeyPoster fakeKeyPoster {fakeClock};
     FakeScreens fakeScreens;
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
     FakeKeyTap fakeKeyTap;
     FakeProcessTable fakeProcesses;
+    FakeWordEmbedding fakeWordEmbedding;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.
     void advance(double seconds) { fakeMainQueue.advance(seconds); }

@@ -10,14 +10,47 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+namespace {
+
+// Set-aside copies of damaged files, first the plain name; an earlier copy is never replaced.
+constexpr int maxSetAsideCopies = 9;
+
+QString setAsideName(const QString &path, int copy)
+{
+    return copy == 1 ? path + QStringLiteral(".bak") : path + QStringLiteral(".bak.%1").arg(copy);
+}
+
+} // namespace
+
 JsonFileDefaults::JsonFileDefaults(QString path) : m_path(std::move(path))
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (document.isObject())
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    // Values of the wrong type stay in the object: their readers see them as absent, and they
+    // are written back unchanged.
+    if (document.isObject()) {
         load(document.object());
+        return;
+    }
+    // A damaged file would be replaced at the next write, and every setting with it.
+    if (!bytes.isEmpty())
+        setAside(bytes);
+}
+
+void JsonFileDefaults::setAside(const QByteArray &bytes) const
+{
+    for (int copy = 1; copy <= maxSetAsideCopies; ++copy) {
+        const QString name = setAsideName(m_path, copy);
+        QFile earlier(name);
+        if (!earlier.exists())
+            return void(QFile::rename(m_path, name));
+        if (earlier.open(QIODevice::ReadOnly) && earlier.readAll() == bytes)
+            return;
+    }
 }
 
 QString JsonFileDefaults::standardPath()

@@ -6,6 +6,7 @@
 #include "platform/linux/logind_power_events.h"
 #include "platform/linux/null_system_settings.h"
 #include "platform/linux/null_updater_backend.h"
+#include "platform/linux/null_word_embedding.h"
 #include "platform/linux/proc_process_table.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/qt_pasteboard.h"
@@ -39,6 +40,7 @@ struct LinuxPlatform::Backends
     XdgScreenshotSettings screenshotSettings;
     InotifyFolderWatchFactory folderWatches;
     NullSystemSettings systemSettings;
+    NullWordEmbedding wordEmbedding;
     QtPointer pointer;
     X11HotKeyCenter hotKeys;
     X11KeyboardLayout keyboardLayout;
@@ -66,6 +68,7 @@ LinuxPlatform::LinuxPlatform()
     screenshotSettings = &m_backends->screenshotSettings;
     folderWatches = &m_backends->folderWatches;
     systemSettings = &m_backends->systemSettings;
+    wordEmbedding = &m_backends->wordEmbedding;
     pointer = &m_backends->pointer;
     hotKeys = &m_backends->hotKeys;
     keyboardLayout = &m_backends->keyboardLayout;

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using TestSupport::readFile;
 using TestSupport::writeFile;
@@ -229,7 +230,8 @@ TEST_F(CanvasDocumentTest, IncompleteCanvasesAreNotSavedOverTheirFile)
         DorelWriter::write(path("Skipped.dorel"), {{"canvas.json", "[]", {}}, {"preview.png", "p", {}}}));
     {
         QByteArray bytes = readFile(path("Skipped.dorel"));
-        bytes.replace("preview.png", "preview.pnx");
+        // A name that would climb out of a folder cannot be carried over.
+        bytes.replace("preview.png", "../view.png");
         ASSERT_TRUE(writeFile(path("Skipped.dorel"), bytes));
     }
 
@@ -264,6 +266,38 @@ TEST_F(CanvasDocumentTest, IncompleteCanvasesAreNotSavedOverTheirFile)
         document->updateChangeCount(ChangeKind::Done);
         EXPECT_EQ(save(document).kind, DocumentErrorKind::NoPermission);
     }
+}
+
+// A member of a later version ("notes.txt") is no damage: the canvas opens complete, saves in
+// place, and every save writes the member back unchanged.
+TEST_F(CanvasDocumentTest, MembersOfALaterVersionAreCarriedIntoEverySave)
+{
+    const QByteArray notes = "written by a later version";
+    ASSERT_FALSE(DorelWriter::write(path("Later.dorel"),
+        {{"canvas.json", "[]", {}}, {"notes.txt", notes, {}, true}, {"more/empty.txt", {}, {}, true}}));
+    CanvasDocument *document = open("Later.dorel");
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(document->isIncomplete());
+    for (int round = 0; round < 2; ++round) {
+        document->updateChangeCount(ChangeKind::Done);
+        ASSERT_FALSE(save(document)) << round;
+        int code = 0;
+        zip_t *archive = zip_open(QFile::encodeName(path("Later.dorel")).constData(), ZIP_RDONLY, &code);
+        ASSERT_TRUE(archive);
+        const zip_int64_t index = zip_name_locate(archive, "notes.txt", 0);
+        ASSERT_GE(index, 0);
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat_index(archive, zip_uint64_t(index), 0, &stat), 0);
+        QByteArray read(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+        ASSERT_EQ(zip_fread(file, read.data(), stat.size), zip_int64_t(stat.size));
+        zip_fclose(file);
+        EXPECT_EQ(read, notes);
+        EXPECT_GE(zip_name_locate(archive, "more/empty.txt", 0), 0);
+        zip_discard(archive);
+    }
+    // Nothing of it lands in the working folder under its own name.
+    EXPECT_FALSE(QFile::exists(document->store().folder() + QStringLiteral("/notes.txt")));
 }
 
 TEST_F(CanvasDocumentTest, APictureThatVanishedSinceOpeningFailsTheSave)

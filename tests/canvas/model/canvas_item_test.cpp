@@ -287,6 +287,7 @@ TEST(CanvasItem, Validation)
         {"picture 65", {{QStringLiteral("imageName"), name65}}, false},
         {"picture slash", {{QStringLiteral("imageName"), QStringLiteral("a/b.png")}}, false},
         {"picture space", {{QStringLiteral("imageName"), QStringLiteral("a b.png")}}, false},
+        {"picture line break", {{QStringLiteral("imageName"), QStringLiteral("a.png\n")}}, false},
         {"picture PNG", {{QStringLiteral("imageName"), QStringLiteral("ab.PNG")}}, false},
         {"picture is the preview", {{QStringLiteral("imageName"), QStringLiteral("preview.png")}}, false},
         {"frame with picture",

@@ -119,6 +119,16 @@ TEST_F(CanvasStoreClipboardTest, APictureThatCouldNotBeCopiedIsNotPasted)
     EXPECT_TRUE(target->referencedPictureNames().isEmpty());
 }
 
+TEST_F(CanvasStoreClipboardTest, AClippingOfArrowsAloneAddsNothing)
+{
+    const CanvasItem a = note(0, 0);
+    const CanvasItem b = note(300, 0);
+    const CanvasItem joining = arrow(a, b);
+    target->paste({joining}, {}, QRectF(0, 0, 1000, 800));
+    EXPECT_TRUE(target->items().isEmpty());
+    EXPECT_FALSE(otherUndo.canUndo());
+}
+
 TEST_F(CanvasStoreClipboardTest, ClippingsAreDecodedStrictlyAndWithinALimit)
 {
     const CanvasClipping clipping {{note(0, 0)}, {{QStringLiteral("A.png"), QByteArray("\x89PNG")}}};
@@ -128,6 +138,10 @@ TEST_F(CanvasStoreClipboardTest, ClippingsAreDecodedStrictlyAndWithinALimit)
     EXPECT_FALSE(decodeClipping(R"({"items":[]})"));
     EXPECT_FALSE(decodeClipping(R"({"items":[{"id":"x"}],"pictures":{}})"));
     EXPECT_FALSE(decodeClipping(R"({"items":[],"pictures":{"A.png":"!!"}})"));
+    // A name with a line break is never written into the working folder.
+    const CanvasClipping trailing {{note(0, 0)}, {{QStringLiteral("A.png\n"), QByteArray("\x89PNG")}}};
+    target->paste(trailing.items, trailing.pictures, QRectF(0, 0, 1000, 800));
+    EXPECT_EQ(QDir(otherDir.path()).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(decodeClipping(R"({"items":[],"pictures":{},"more":1})"));
     QByteArray huge = R"({"items":[],"pictures":{},"pad":")";
     huge += QByteArray(CanvasClipping::maxBytes, 'a') + "\"}";

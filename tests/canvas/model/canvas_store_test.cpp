@@ -72,6 +72,30 @@ TEST_F(CanvasStoreLoadTest, EntriesAreTakenKeptRawOrDroppedAndWrittenBackInOrder
     EXPECT_EQ(saved[6], original[12]);
 }
 
+// An arrow may end at an arrow: when the load drops that arrow, the one naming it goes too and
+// is counted, in either file order, so the document is marked incomplete instead of losing it
+// silently at the next save.
+TEST_F(CanvasStoreLoadTest, AnArrowAtAnArrowTheLoadDropsIsDroppedAndCounted)
+{
+    const auto arrowEntry = [](const char *id, const char *from, const char *to) {
+        const QByteArray rest = QByteArray(R"(,"kind":"arrow","from":")") + from + R"(","to":")" + to + "\"";
+        return entry(id, rest.constData());
+    };
+    const char *const broken = "6BA7B810-9DAD-11D1-80B4-00C04FD430E1";
+    const char *const atBroken = "6BA7B810-9DAD-11D1-80B4-00C04FD430E2";
+    const char *const missing = "6BA7B810-9DAD-11D1-80B4-00C04FD43000";
+    const QByteArray note = entry(noteA, R"(,"text":"a","color":"yellow")");
+    for (const bool brokenFirst : {true, false}) {
+        const QByteArray first = arrowEntry(broken, noteA, missing);
+        const QByteArray second = arrowEntry(atBroken, noteA, broken);
+        writeCanvas("[" + note + "," + (brokenFirst ? first + "," + second : second + "," + first) + "]");
+        open();
+        ASSERT_EQ(store->items().size(), 1) << brokenFirst;
+        EXPECT_EQ(store->droppedCount(), 1) << brokenFirst;
+        EXPECT_TRUE(store->preserved().isEmpty());
+    }
+}
+
 TEST_F(CanvasStoreLoadTest, UnrecognisedKeysStayWithTheirItemButNotWithCopies)
 {
     writeCanvas("[" + entry(noteA, R"(,"text":"a","color":"yellow","future":7)") + "]");

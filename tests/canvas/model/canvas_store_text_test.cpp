@@ -297,3 +297,23 @@ TEST(FontSubstitutes, MeasuredHeightsGrowWithLines)
         = FontSubstitutes::measuredHeight(QStringLiteral("one two three four five six"), font, 40);
     EXPECT_GT(wrapped, 3 * one - 1);
 }
+
+TEST_F(CanvasStoreTextTest, AnEditThatChangesTheHeightIsOneNotice)
+{
+    int notices = 0;
+    QObject::connect(&undo, &UndoManager::didCloseUndoGroup, [&notices] { ++notices; });
+    store->onChange = [&notices] { ++notices; };
+    measuredHeight = 200;
+    const QUuid fresh = store->startText({0, 0});
+    store->commitNewText(fresh, QStringLiteral("a long text"));
+    endPass();
+    EXPECT_EQ(item(fresh).height, 216);
+    EXPECT_EQ(notices, 1);
+
+    notices = 0;
+    measuredHeight = 400;
+    store->commitDrafts(fresh, QStringLiteral("a longer text"), std::nullopt);
+    endPass();
+    EXPECT_EQ(item(fresh).height, 416);
+    EXPECT_EQ(notices, 1);
+}

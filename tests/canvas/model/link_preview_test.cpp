@@ -1,6 +1,7 @@
 #include "canvas/model/forward_guard.h"
 #include "canvas/model/link_preview.h"
 #include "history/picture_fixtures.h"
+#include "platform/fake/fake_platform.h"
 #include "test_http_server.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,11 @@ TEST(LinkPreviewHosts, GlobalAddresses)
         {"fd12::1", false},
         {"ff02::1", false},
         {"2001:db8::1", false},
+        {"::ffff:0:7f00:1", false},
+        {"::ffff:0:a00:1", false},
+        {"::ffff:0:5db8:d822", true},
+        {"64:ff9b:1::a00:1", false},
+        {"64:ff9b:1::5db8:d822", false},
     };
     for (const auto &[address, global] : cases)
         EXPECT_EQ(isGlobalAddress(QHostAddress(QString::fromLatin1(address))), global) << address;
@@ -145,9 +151,34 @@ TEST(LinkPreviewParsing, MetaContentFindsBothOrders)
         {R"(<meta property="og:titlex" content="other">)", std::nullopt},
         {R"(<meta property="ogXtitle" content="dot is literal">)", std::nullopt},
         {"<p>no meta</p>", std::nullopt},
+        {R"(<meta data-name="og:title" content="other attribute">)", std::nullopt},
+        {R"(<metadata property="og:title" content="not a meta tag">)", std::nullopt},
+        {R"(<meta property=og:title content=unquoted>)", QStringLiteral("unquoted")},
+        {R"(<meta property="og:title"><meta content="no name">)", std::nullopt},
+        {R"(<meta property="og:title" content="unclosed)", std::nullopt},
+        {R"(<meta name="x" content="a"><meta name="og:title" content="second">)", QStringLiteral("second")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(metaContent(QString::fromUtf8(c.html), QStringLiteral("og:title")), c.content) << c.html;
+}
+
+// The scans look at the clock between tags, and give up once the reading is overdue.
+TEST(LinkPreviewParsing, ReadingStopsWhenOverdue)
+{
+    QString page;
+    for (int i = 0; i < 50; ++i)
+        page += QStringLiteral("<meta name=\"x\" content=\"y\"><title>");
+    page += QStringLiteral("<meta name=\"og:title\" content=\"late\"><title>late</title>");
+    int looks = 0;
+    const auto overdueAfter = [&looks](int allowed) {
+        looks = 0;
+        return [&looks, allowed] { return ++looks > allowed; };
+    };
+    EXPECT_EQ(metaContent(page, QStringLiteral("og:title"), overdueAfter(100)), QStringLiteral("late"));
+    EXPECT_EQ(metaContent(page, QStringLiteral("og:title"), overdueAfter(10)), std::nullopt);
+    EXPECT_EQ(looks, 11);
+    EXPECT_EQ(tagText(page, QStringLiteral("title"), overdueAfter(100)), QStringLiteral("late"));
+    EXPECT_EQ(tagText(page, QStringLiteral("title"), overdueAfter(10)), std::nullopt);
 }
 
 TEST(LinkPreviewParsing, TitleElement)
@@ -162,13 +193,6 @@ TEST(LinkPreviewParsing, TitleElement)
     EXPECT_EQ(tagText(QStringLiteral("<title>%1</title>").arg(longest), QStringLiteral("title")), longest);
     EXPECT_EQ(
         tagText(QStringLiteral("<title>%1y</title>").arg(longest), QStringLiteral("title")), std::nullopt);
-}
-
-TEST(LinkPreviewParsing, FirstMatchTakesTheFirstGroupThatTookPart)
-{
-    EXPECT_EQ(firstMatch(QStringLiteral("b=2"), QStringLiteral("a=(\\d)|B=(\\d)")), QStringLiteral("2"));
-    EXPECT_EQ(firstMatch(QStringLiteral("abc"), QStringLiteral("(")), std::nullopt);
-    EXPECT_EQ(firstMatch(QStringLiteral("abc"), QStringLiteral("b")), std::nullopt);
 }
 
 TEST(LinkPreviewParsing, EntitiesFollowTheTable)
@@ -224,6 +248,8 @@ TEST(LinkPreviewPicture, HugeHeadersAreRefusedBeforeDecoding)
 class LinkPreviewNetworkTest : public ::testing::Test
 {
 protected:
+    // The reading of a page is timed on its clock.
+    FakePlatform fake;
     TestHttpServer server;
     AllowServer allow {server};
 
@@ -418,9 +444,49 @@ TEST_F(LinkPreviewNetworkTest, FetchRunsOnAWorkerThread)
 
 TEST(LinkPreviewNetwork, RefusedHostsAreNeverAsked)
 {
+    FakePlatform fake;
     TestHttpServer server;
     server.serveHtml("/page", "<title>Secret</title>");
     EXPECT_FALSE(fetch(server.url(QStringLiteral("/page"))));
     EXPECT_FALSE(fetch(QUrl(QStringLiteral("http://localhost:%1/page").arg(server.port()))));
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A name that answers a public address to the check and a private one afterwards must not
+// reach the private one: the request connects to the address that was checked.
+TEST(LinkPreviewNetwork, ANameIsLookedUpOnceAndTheCheckedAddressIsTheOneConnected)
+{
+    FakePlatform fake;
+    TestHttpServer checked;
+    TestHttpServer internal(QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_NE(internal.port(), 0);
+    checked.serveHtml("/page", "<title>Checked</title>");
+    checked.redirect("/hop", "/page");
+    internal.serveHtml("/page", "<title>Internal</title>");
+    const quint16 port = checked.port();
+    ForwardGuard::shared().setAddressRule([port](const QHostAddress &address, int to) {
+        return address == QHostAddress(QHostAddress::LocalHost) && to == port;
+    });
+    int lookUps = 0;
+    const ScopedResolver resolver([&lookUps](const QString &host) -> QList<QHostAddress> {
+        if (host != QLatin1String("rebind.example"))
+            return {};
+        return {QHostAddress(QString::fromLatin1(lookUps++ == 0 ? "127.0.0.1" : "127.0.0.2"))};
+    });
+    const auto at = [port](const char *path) {
+        return QUrl(QStringLiteral("http://rebind.example:%1%2").arg(port).arg(QLatin1String(path)));
+    };
+    const auto preview = fetch(at("/page"));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->title, QStringLiteral("Checked"));
+    EXPECT_EQ(lookUps, 1);
+    EXPECT_EQ(checked.requests().last().host, "rebind.example:" + QByteArray::number(port));
+
+    // The forwarded hop looks the name up again, gets the private answer and is refused.
+    lookUps = 0;
+    EXPECT_FALSE(fetch(at("/hop")));
+    EXPECT_EQ(lookUps, 2);
+    EXPECT_EQ(checked.requests().size(), 2);
+    EXPECT_TRUE(internal.requests().isEmpty());
+    ForwardGuard::shared().setAddressRule({});
 }

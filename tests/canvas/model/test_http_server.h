@@ -31,18 +31,20 @@ public:
     {
         QByteArray path;
         QByteArray userAgent;
+        QByteArray host;
     };
 
-    TestHttpServer()
+    explicit TestHttpServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
     {
-        m_server.listen(QHostAddress::LocalHost);
+        m_server.listen(address);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
     }
 
     quint16 port() const { return m_server.serverPort(); }
     QUrl url(const QString &path) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+        return QUrl(
+            QStringLiteral("http://%1:%2%3").arg(m_server.serverAddress().toString()).arg(port()).arg(path));
     }
     void serve(const QByteArray &path, Response response) { m_routes.insert(path, std::move(response)); }
     void serveHtml(const QByteArray &path, const QByteArray &html)
@@ -86,6 +88,8 @@ private:
         for (const QByteArray &line : lines) {
             if (line.toLower().startsWith("user-agent:"))
                 request.userAgent = line.mid(11).trimmed();
+            if (line.toLower().startsWith("host:"))
+                request.host = line.mid(5).trimmed();
         }
         m_requests.append(request);
         const Response response = m_routes.value(request.path, Response {404, {}, "missing"});
@@ -115,12 +119,12 @@ public:
     explicit AllowServer(const TestHttpServer &server)
     {
         const quint16 port = server.port();
-        LinkPreview::ForwardGuard::shared().setRule([port](const QUrl &url) {
-            return (url.host() == QLatin1String("127.0.0.1") && url.port() == port)
-                || LinkPreview::ForwardGuard::shared().allowsByDefault(url);
+        LinkPreview::ForwardGuard::shared().setAddressRule([port](const QHostAddress &address, int to) {
+            return (address == QHostAddress(QHostAddress::LocalHost) && to == port)
+                || LinkPreview::isGlobalAddress(address);
         });
     }
-    ~AllowServer() { LinkPreview::ForwardGuard::shared().setRule({}); }
+    ~AllowServer() { LinkPreview::ForwardGuard::shared().setAddressRule({}); }
 };
 
 class ScopedResolver

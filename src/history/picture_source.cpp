@@ -1,6 +1,15 @@
-#include "canvas/model/picture_source.h"
+#include "history/picture_source.h"
 
 #include <algorithm>
+
+namespace {
+
+qint64 pixelsOf(const QSize &size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+} // namespace
 
 std::unique_ptr<PictureSource> PictureSource::fromData(const QByteArray &data)
 {
@@ -20,9 +29,17 @@ std::unique_ptr<PictureSource> PictureSource::fromFile(const QString &path)
     return source;
 }
 
-std::optional<QSize> PictureSource::pixelSize()
+bool PictureSource::isRaster()
 {
     if (!m_reader.canRead())
+        return false;
+    const QByteArray format = m_reader.format();
+    return format != "svg" && format != "svgz";
+}
+
+std::optional<QSize> PictureSource::pixelSize()
+{
+    if (!isRaster())
         return std::nullopt;
     const QSize size = m_reader.size();
     return size.isValid() ? std::optional(size) : std::nullopt;
@@ -30,7 +47,7 @@ std::optional<QSize> PictureSource::pixelSize()
 
 bool PictureSource::hasOrientation()
 {
-    return m_reader.canRead() && m_reader.transformation() != QImageIOHandler::TransformationNone;
+    return isRaster() && m_reader.transformation() != QImageIOHandler::TransformationNone;
 }
 
 bool PictureSource::withinPixelLimit()
@@ -41,23 +58,26 @@ bool PictureSource::withinPixelLimit()
 bool PictureSource::withinPixelLimit(QImageReader &reader)
 {
     const QSize size = reader.canRead() ? reader.size() : QSize();
-    return !size.isValid() || qint64(size.width()) * size.height() <= pixelLimit;
+    return !size.isValid() || pixelsOf(size) <= pixelLimit;
 }
 
-QImage PictureSource::decode(int maxPixelSize)
+QImage PictureSource::decodeAtMost(int side)
 {
     const auto size = pixelSize();
     if (!size || size->isEmpty() || !withinPixelLimit())
         return {};
-    const int limit = std::clamp(maxPixelSize, 1, maxDecodedSide);
-    if (std::max(size->width(), size->height()) > limit) {
-        // Decoders without their own scaling would build the whole picture first.
-        const qint64 fullDecodeLimit = qint64(maxDecodedSide) * maxDecodedSide;
-        if (!m_reader.supportsOption(QImageIOHandler::ScaledSize)
-            && qint64(size->width()) * size->height() > fullDecodeLimit)
-            return {};
-        m_reader.setScaledSize(size->scaled(limit, limit, Qt::KeepAspectRatio).expandedTo({1, 1}));
-    }
+    const bool scalesWhileDecoding = m_reader.supportsOption(QImageIOHandler::ScaledSize);
+    // Decoders without their own scaling build the whole picture first.
+    if (!scalesWhileDecoding && pixelsOf(*size) > decodeBudgetPixels)
+        return {};
+    const auto fitted = [&size](int target) {
+        return size->scaled(target, target, Qt::KeepAspectRatio).expandedTo({1, 1});
+    };
+    int target = std::clamp(side, 1, std::max(size->width(), size->height()));
+    while (target > 1 && pixelsOf(fitted(target)) > decodeBudgetPixels)
+        target = target * 3 / 4;
     m_reader.setAutoTransform(true);
+    if (fitted(target) != *size)
+        m_reader.setScaledSize(fitted(target));
     return m_reader.read();
 }

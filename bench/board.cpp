@@ -1,0 +1,247 @@
+// Paints a 1440 x 900 board of 5,000 and 10,000 mixed items (pictures from 50 files up to
+// 4096 px) at zoom 1 and fitted: pan frames, animated-zoom frames, the first paint and the
+// settling after a zoom step, each beside a bare QPainter loop drawing the same laid-out
+// rectangles and pre-scaled pictures into the same image. Goal at 5,000: pan and animated
+// zoom frames under 16 ms at the 95th percentile and within 3x the bare loop; settling
+// within 1 s with no frame over 16 ms; caches under 512 MiB at 10,000.
+
+#include "bench_support.h"
+#include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_view.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/items/sharp_image.h"
+#include "canvas/model/canvas_store.h"
+#include "platform/fake/stepped_animation_driver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+
+namespace {
+
+constexpr QSize boardSize(1440, 900);
+constexpr int pictureFiles = 50;
+constexpr int frames = 60;
+
+struct Times
+{
+    std::vector<double> ms;
+    double median() const { return at(0.5); }
+    double p95() const { return at(0.95); }
+    double at(double q) const
+    {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
+    }
+    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+double timed(const std::function<void()> &body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+QList<QString> writePictures(const QString &folder)
+{
+    QList<QString> names;
+    for (int i = 0; i < pictureFiles; ++i) {
+        const int side = i % 10 == 0 ? 4096 : (i % 3 == 0 ? 2048 : 800);
+        QImage image(side, side * 2 / 3, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 37 % 360, 150, 210));
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::white, side / 40));
+        painter.drawEllipse(image.rect().adjusted(side / 8, side / 8, -side / 8, -side / 8));
+        painter.end();
+        const QString name
+            = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+        image.save(QDir(folder).filePath(name), "PNG", 100);
+        names.append(name);
+    }
+    return names;
+}
+
+QList<CanvasItem> mixedItems(int count, const QList<QString> &pictures)
+{
+    QList<CanvasItem> items;
+    const int columns = 100;
+    for (int i = 0; i < count; ++i) {
+        CanvasItem item;
+        item.id = QUuid::createUuid();
+        item.x = (i % columns) * 260;
+        item.y = (i / columns) * 220;
+        item.width = 240;
+        item.height = 180;
+        switch (i % 4) {
+        case 0:
+            item.imageName = pictures[i / 4 % pictures.size()];
+            item.height = 160;
+            break;
+        case 1:
+            item.text = QStringLiteral("Note %1").arg(i);
+            item.title = QStringLiteral("Title");
+            item.color = QStringLiteral("sky");
+            break;
+        case 2:
+            item.text = QStringLiteral("A plain card of copied text that wraps over lines.");
+            break;
+        default:
+            item.color = QStringLiteral("paper");
+            item.style = QStringLiteral("lined");
+            break;
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+// The same laid-out rectangles filled and the pictures, pre-scaled once, drawn plainly.
+struct Baseline
+{
+    QHash<QString, QImage> scaled;
+
+    double frame(
+        QImage &target, const QList<CanvasItem> &laidOut, const ViewState &view, const QString &folder)
+    {
+        for (const CanvasItem &item : laidOut) {
+            if (item.imageName && !scaled.contains(*item.imageName)) {
+                QImage full(QDir(folder).filePath(*item.imageName));
+                scaled.insert(*item.imageName, full.scaled(int(item.width), int(item.height)));
+            }
+        }
+        return timed([&] {
+            QPainter painter(&target);
+            painter.fillRect(target.rect(), Qt::black);
+            for (const CanvasItem &item : laidOut) {
+                const QRectF r = view.toView(item.rect());
+                if (!r.intersects(QRectF(target.rect())))
+                    continue;
+                if (item.imageName)
+                    painter.drawImage(r, scaled.value(*item.imageName));
+                else
+                    painter.fillRect(r, QColor(60, 60, 70));
+            }
+        });
+    }
+};
+
+void waitForPictures(BoardWidget &board)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype last = -1;
+    while (timer.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const qsizetype cost = board.pictures().totalCost();
+        if (cost == last && cost > 0)
+            break;
+        last = cost;
+    }
+}
+
+void run(int count, const QString &folder, const QList<QString> &pictures, bool fitted)
+{
+    CanvasStore store(folder);
+    store.isScratch = true;
+    CanvasViewport viewport;
+    viewport.setStore(&store);
+    CanvasSettings settings;
+    CanvasView view(&store, &settings, &viewport, {}, {});
+    view.resize(boardSize);
+    BoardWidget &board = *view.board();
+    store.setItems(mixedItems(count, pictures));
+    if (fitted)
+        viewport.zoom(0.2, QPointF(0, 0));
+    board.runUpdate();
+    QImage image(boardSize, QImage::Format_ARGB32_Premultiplied);
+    Baseline baseline;
+
+    std::printf("\n%d items, %s\n", count, fitted ? "fitted (zoom 0.2)" : "zoom 1");
+    const double first = timed([&] { board.render(&image); });
+    const double firstBase = baseline.frame(image, board.laidOut(), viewport.view(), folder);
+    Bench::report("first paint", first, firstBase);
+    waitForPictures(board);
+    for (int i = 0; i < 5 && board.pendingRenderings() > 0; ++i)
+        board.render(&image);
+
+    Times pan;
+    Times panBase;
+    int panRebuilds = 0;
+    for (int i = 0; i < frames; ++i) {
+        board.resetRebuildCount();
+        viewport.setPan(viewport.pan() + QSizeF(-8, 0));
+        pan.ms.push_back(timed([&] {
+            board.runUpdate();
+            board.render(&image);
+        }));
+        panRebuilds += board.rebuildCount();
+        panBase.ms.push_back(baseline.frame(image, board.laidOut(), viewport.view(), folder));
+    }
+    Bench::report("pan frame, median", pan.median(), panBase.median());
+    Bench::report("pan frame, 95th percentile", pan.p95(), panBase.p95());
+
+    board.resetRebuildCount();
+    viewport.zoom(viewport.zoom() * 1.25, QPointF(720, 450));
+    board.runUpdate();
+    const int zoomRebuilds = board.rebuildCount();
+    Times settle;
+    const double settling = timed([&] {
+        for (int i = 0; i < 200; ++i) {
+            settle.ms.push_back(timed([&] { board.render(&image); }));
+            if (board.pendingRenderings() == 0)
+                break;
+        }
+    });
+    Bench::report("settling after a zoom step", settling);
+    Bench::report("settling, slowest frame", settle.max());
+
+    board.resetRebuildCount();
+    store.select(board.laidOut().first().id);
+    board.runUpdate();
+    const int selectRebuilds = board.rebuildCount();
+
+    {
+        SteppedAnimationDriver driver;
+        Times animated;
+        Times animatedBase;
+        viewport.reveal(QRectF(count / 100 * 130, 0, 10, 10));
+        viewport.fitToContent();
+        board.runUpdate();
+        for (int i = 0; i < 18; ++i) {
+            driver.step(16);
+            animated.ms.push_back(timed([&] { board.render(&image); }));
+            animatedBase.ms.push_back(baseline.frame(image, board.laidOut(), board.drawnView(), folder));
+        }
+        Bench::report("animated-zoom frame, median", animated.median(), animatedBase.median());
+        Bench::report("animated-zoom frame, 95th percentile", animated.p95(), animatedBase.p95());
+    }
+    std::printf("rebuilds: pan step %.1f, zoom step %d, a selection %d\n", double(panRebuilds) / frames,
+        zoomRebuilds, selectRebuilds);
+    std::printf("caches' peak: renderings %.1f MiB, pictures %.1f MiB\n",
+        double(board.peakCacheCost()) / 1048576, double(board.pictures().peakCost()) / 1048576);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::BenchPlatform platform;
+    QApplication app(argc, argv);
+    const QString folder = platform.scratch() + QStringLiteral("/canvas");
+    QDir().mkpath(folder);
+    const QList<QString> pictures = writePictures(folder);
+    for (const int count : {5000, 10000}) {
+        run(count, folder, pictures, false);
+        run(count, folder, pictures, true);
+    }
+    return 0;
+}

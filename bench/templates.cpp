@@ -1,0 +1,118 @@
+// The template previews and the gallery: (1) the preview job for all sixteen templates against
+// the renderer alone on the same items, goal within 1.3x; (2) one browse-page frame at 960 × 720
+// with the pictures cached against a bare loop drawing the same card pictures, goal within 2x
+// and under 8 ms; (3) the main thread's part of starting the previews from a full cache against
+// bare reads of the sixteen files, goal within 2x.
+
+#include "bench_support.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/model/canvas_store.h"
+#include "canvas/templates/template_gallery.h"
+#include "canvas/templates/template_gallery_rules.h"
+#include "canvas/templates/template_previews.h"
+#include "canvas/templates/template_search.h"
+#include "platform/file_utils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+namespace {
+
+constexpr int runs = 5;
+
+QString cacheFile(const QString &folder, CanvasTemplate tpl)
+{
+    return QDir(folder).filePath(tpl.caseName() + QStringLiteral(".png"));
+}
+
+void previewJob(const QString &scratch)
+{
+    const QString folder = scratch + QStringLiteral("/job");
+    QDir().mkpath(folder);
+    const double job = Bench::medianMs(runs, [&] {
+        for (const CanvasTemplate tpl : CanvasTemplate::allCases())
+            FileUtils::writeAtomically(cacheFile(folder, tpl), TemplatePreviews::renderPNG(tpl));
+    });
+    std::vector<std::unique_ptr<CanvasStore>> stores;
+    for (const CanvasTemplate tpl : CanvasTemplate::allCases()) {
+        stores.push_back(std::make_unique<CanvasStore>(scratch + QStringLiteral("/store-") + tpl.caseName()));
+        stores.back()->isScratch = true;
+        stores.back()->applyTemplate(tpl, QRectF(-640, -400, 1280, 800));
+    }
+    // Each job decodes the pictures afresh, so the renderer does too.
+    const double renderer = Bench::medianMs(runs, [&] {
+        for (const auto &store : stores) {
+            store->fullImages().clear();
+            store->images().clear();
+            store->previewPNG(std::nullopt, std::nullopt, TemplatePreviews::longSide);
+        }
+    });
+    Bench::report("preview job, sixteen templates", job, renderer);
+}
+
+void browseFrame(const QString &scratch)
+{
+    TemplatePreviews previews(scratch + QStringLiteral("/job"));
+    previews.start();
+    CanvasViewport viewport;
+    QWidget window;
+    window.resize(960, 720);
+    auto *gallery = new TemplateGallery(viewport, previews);
+    gallery->showOver(&window);
+    QObject::connect(&viewport, &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
+    TemplateGalleryRules::open(viewport);
+    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    gallery->render(&frame); // fills the picture and shadow caches
+    const double galleryMs = Bench::medianMs(runs * 4, [&] { gallery->render(&frame); });
+
+    const TemplateGalleryLayout layout = gallery->currentLayout();
+    QList<std::pair<QRectF, QImage>> cards;
+    for (qsizetype i = 0; i < layout.cards.size(); ++i) {
+        const QRectF card = layout.cards.at(i);
+        if (card.top() > layout.grid.bottom())
+            break;
+        const QRectF area
+            = layout.windowRect(QRectF(card.left() + 8, card.top() + 8, card.width() - 16, 240));
+        const QImage source = previews.images().value(viewport.visibleTemplates().at(i));
+        cards.append(
+            {area, source.scaled(area.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)});
+    }
+    const double bare = Bench::medianMs(runs * 4, [&] {
+        QPainter p(&frame);
+        for (const auto &[area, image] : cards)
+            p.drawImage(area.topLeft(), image);
+    });
+    Bench::report("browse frame, 960 x 720", galleryMs, bare);
+}
+
+void startFromFullCache(const QString &scratch)
+{
+    const QString folder = scratch + QStringLiteral("/job");
+    const double start = Bench::medianMs(runs, [&] {
+        TemplatePreviews previews(folder);
+        previews.start();
+    });
+    const double reads = Bench::medianMs(runs, [&] {
+        for (const CanvasTemplate tpl : CanvasTemplate::allCases())
+            QImage(cacheFile(folder, tpl)).isNull();
+    });
+    Bench::report("start() with a full cache, main thread", start, reads);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Bench::BenchPlatform platform;
+    TemplateSearch search(nullptr);
+    TemplateSearch::install(&search);
+    previewJob(platform.scratch());
+    browseFrame(platform.scratch());
+    startFromFullCache(platform.scratch());
+    return 0;
+}

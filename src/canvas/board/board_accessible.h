@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QUuid>
+
+class BoardWidget;
+
+// The board as screen readers see it: one child per laid-out item, with the item's label, its
+// selected state and the actions "Select" and "Delete".
+class BoardAccessible : public QAccessibleWidget
+{
+public:
+    explicit BoardAccessible(BoardWidget *board);
+    ~BoardAccessible() override;
+
+    // Makes boards reachable through QAccessible::queryAccessibleInterface.
+    static void installFactory();
+
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+
+private:
+    BoardWidget *board() const;
+    QAccessibleInterface *itemInterface(const QUuid &id) const;
+
+    mutable QHash<QUuid, QAccessible::Id> m_items;
+};

@@ -1,0 +1,40 @@
+#include "canvas/board/board_hit_test.h"
+
+#include <ranges>
+
+namespace {
+
+std::optional<HitTarget> topmost(
+    const QList<BoardHitScene::Entry> &entries, QPointF point, HitTarget::Layer layer)
+{
+    for (const BoardHitScene::Entry &entry : entries | std::views::reverse) {
+        if (entry.area.contains(point))
+            return HitTarget {layer, entry.id, 0};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HitTarget hitTest(const BoardHitScene &scene, QPointF point)
+{
+    using Layer = HitTarget::Layer;
+    for (const BoardHitScene::Probe *probe :
+        {&scene.overlays, &scene.actionBar, &scene.cropOverlay, &scene.selectionOverlay}) {
+        if (*probe) {
+            if (auto hit = (*probe)(point))
+                return *hit;
+        }
+    }
+    if (auto hit = topmost(scene.ink, point, Layer::Ink))
+        return *hit;
+    if (auto hit = topmost(scene.items, point, Layer::Item))
+        return *hit;
+    if (scene.arrows) {
+        if (auto hit = scene.arrows(point))
+            return *hit;
+    }
+    if (auto hit = topmost(scene.frames, point, Layer::Frame))
+        return *hit;
+    return HitTarget {};
+}

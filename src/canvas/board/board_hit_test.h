@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+// What a pointer event on the board reaches, in the precedence of the board's layers.
+struct HitTarget
+{
+    enum class Layer {
+        Overlay, // a hit-taking floating overlay
+        ActionBar,
+        CropOverlay,
+        SelectionOverlay,
+        Ink,
+        Item,
+        Arrow,
+        Frame,
+        Board, // the empty board
+    };
+
+    Layer layer = Layer::Board;
+    std::optional<QUuid> id;
+    // Which part of an overlay: a handle, a button; the plugging layer's own numbering.
+    int part = 0;
+
+    bool operator==(const HitTarget &) const = default;
+};
+
+// The laid-out items with their hit areas in board points, and the slots later layers plug in.
+struct BoardHitScene
+{
+    struct Entry
+    {
+        QUuid id;
+        QPainterPath area;
+    };
+    using Probe = std::function<std::optional<HitTarget>(QPointF)>;
+
+    // Each in drawing order (the later entry on top).
+    QList<Entry> frames;
+    QList<Entry> items;
+    QList<Entry> ink;
+    Probe overlays;
+    Probe actionBar;
+    Probe cropOverlay;
+    Probe selectionOverlay;
+    Probe arrows;
+};
+
+HitTarget hitTest(const BoardHitScene &scene, QPointF point);

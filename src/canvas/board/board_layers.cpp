@@ -1,0 +1,170 @@
+#include "canvas/board/board_layers.h"
+
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/items/canvas_item_view.h"
+#include "canvas/model/canvas_store.h"
+
+#include <algorithm>
+
+BoardState BoardState::of(const CanvasStore &store, const CanvasViewport &viewport)
+{
+    BoardState state;
+    state.items = store.items();
+    state.selectedIDs = store.selectedIDs();
+    state.drafts = store.drafts();
+    state.editingID = store.editingID();
+    state.croppingID = store.croppingID();
+    state.cropFrame = store.cropFrame();
+    state.drawingNoteID = store.drawingNoteID();
+    state.light = store.meta.light.value_or(false);
+    state.view = viewport.view();
+    state.size = viewport.size();
+    state.focus = viewport.focus();
+    state.drawing = viewport.drawTool().has_value();
+    state.zoomedImage = viewport.zoomedImage();
+    return state;
+}
+
+std::optional<QUuid> BoardState::selectedID() const
+{
+    if (selectedIDs.size() != 1)
+        return std::nullopt;
+    return *selectedIDs.cbegin();
+}
+
+const CanvasItem *BoardState::find(const QUuid &id) const
+{
+    const auto found
+        = std::find_if(items.cbegin(), items.cend(), [&](const CanvasItem &i) { return i.id == id; });
+    return found == items.cend() ? nullptr : &*found;
+}
+
+QRectF cullingRect(const QRectF &visible)
+{
+    const double d = std::max(visible.width(), visible.height()) / 2;
+    return visible.adjusted(-d, -d, d, d);
+}
+
+bool isLaidOut(const BoardState &state, const CanvasItem &item, const QRectF &grown)
+{
+    if (item.isArrow() || state.selectedIDs.contains(item.id) || state.editingID == item.id
+        || state.croppingID == item.id || state.drafts.contains(item.id))
+        return true;
+    return item.rect().intersects(grown);
+}
+
+QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible)
+{
+    QList<QRectF> grown {cullingRect(visibleRect(state.view, state.size))};
+    for (const QRectF &rect : visible)
+        grown.append(cullingRect(rect));
+    QList<CanvasItem> culled;
+    for (const CanvasItem &item : state.items) {
+        if (std::any_of(
+                grown.cbegin(), grown.cend(), [&](const QRectF &g) { return isLaidOut(state, item, g); }))
+            culled.append(item);
+    }
+    return culled;
+}
+
+ItemLayer layerOf(const CanvasItem &item)
+{
+    if (item.isFrame())
+        return ItemLayer::Frames;
+    if (item.isArrow())
+        return ItemLayer::None;
+    if (item.isInk())
+        return ItemLayer::Ink;
+    return ItemLayer::Items;
+}
+
+QList<CanvasItem> layered(const QList<CanvasItem> &culled)
+{
+    QList<CanvasItem> ordered;
+    ordered.reserve(culled.size());
+    for (const ItemLayer layer : {ItemLayer::Frames, ItemLayer::Items, ItemLayer::Ink}) {
+        for (const CanvasItem &item : culled) {
+            if (layerOf(item) == layer)
+                ordered.append(item);
+        }
+    }
+    return ordered;
+}
+
+QRectF shownRect(const BoardState &state, const CanvasItem &item)
+{
+    return CanvasItemView::shownRect(item, state.croppingID, state.cropFrame, state.drafts);
+}
+
+ItemSlot slotFor(const BoardState &state, const CanvasItem &item, bool crowded)
+{
+    ItemSlot slot;
+    slot.item = item;
+    slot.selected = state.selectedIDs.contains(item.id);
+    slot.key.rect = shownRect(state, item);
+    slot.live = state.croppingID == item.id || slot.selected || state.editingID == item.id
+        || state.drawingNoteID == item.id || state.zoomedImage == item.id;
+    slot.key.zoom = state.view.zoom;
+    slot.key.light = state.light;
+    slot.key.editingAny = state.editingID.has_value();
+    slot.key.drawingAny = state.drawingNoteID.has_value();
+    slot.key.croppingAny = state.croppingID.has_value();
+    slot.key.zoomedAny = state.zoomedImage.has_value();
+    slot.key.crowded = crowded;
+    return slot;
+}
+
+QList<QRectF> selectionOutlines(const BoardState &state)
+{
+    QList<QRectF> outlines;
+    if (state.selectedIDs.size() < 2 || state.focus)
+        return outlines;
+    for (const CanvasItem &item : state.items) {
+        if (state.selectedIDs.contains(item.id) && !item.isArrow())
+            outlines.append(state.view.toView(state.drafts.value(item.id, item.rect())));
+    }
+    return outlines;
+}
+
+std::optional<CanvasItem> selectionOverlayItem(const BoardState &state)
+{
+    const auto id = state.selectedID();
+    if (!id || state.editingID || state.croppingID || state.focus || state.drawing || state.zoomedImage)
+        return std::nullopt;
+    const CanvasItem *item = state.find(*id);
+    if (!item || item->isArrow() || item->isNote() || item->fill == QLatin1String("clear"))
+        return std::nullopt;
+    return *item;
+}
+
+std::optional<CanvasItem> cropOverlayItem(const BoardState &state)
+{
+    if (!state.croppingID)
+        return std::nullopt;
+    const CanvasItem *item = state.find(*state.croppingID);
+    return item ? std::optional(*item) : std::nullopt;
+}
+
+std::optional<CanvasItem> actionBarItem(const BoardState &state)
+{
+    const auto id = state.selectedID();
+    if (!id || !state.drafts.isEmpty() || state.editingID || state.croppingID || state.focus || state.drawing
+        || state.zoomedImage || state.drawingNoteID)
+        return std::nullopt;
+    const CanvasItem *item = state.find(*id);
+    return item ? std::optional(*item) : std::nullopt;
+}
+
+ActionBarPlacement actionBarPlacement(const BoardState &state, const CanvasItem &item, double barWidth,
+    const std::function<QPointF(double scale)> &position, const std::optional<QRectF> &arrowEnds)
+{
+    ActionBarPlacement placement;
+    const double avail = std::max(100.0, state.size.width() - 16);
+    placement.scale = barWidth > 0 ? std::min(1.0, avail / barWidth) : 1.0;
+    const QPointF centre = position(placement.scale);
+    placement.x = centre.x();
+    placement.y = centre.y();
+    const QRectF r = item.isArrow() && arrowEnds ? *arrowEnds : item.rect();
+    placement.above = r.top() * state.view.zoom + state.view.pan.height() > placement.y;
+    return placement;
+}

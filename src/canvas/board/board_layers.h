@@ -1,0 +1,80 @@
+#pragma once
+
+#include "canvas/board/view_state.h"
+#include "canvas/items/item_slot.h"
+#include "canvas/model/canvas_item.h"
+
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class CanvasStore;
+class CanvasViewport;
+
+// Everything the board's layer rules read, taken once per board update so that the rules are
+// plain functions of it.
+struct BoardState
+{
+    QList<CanvasItem> items;
+    QSet<QUuid> selectedIDs;
+    QHash<QUuid, QRectF> drafts;
+    std::optional<QUuid> editingID;
+    std::optional<QUuid> croppingID;
+    QRectF cropFrame;
+    std::optional<QUuid> drawingNoteID;
+    bool light = false;
+    ViewState view;
+    QSizeF size {760, 520};
+    bool focus = false;
+    bool drawing = false; // a draw tool is chosen
+    std::optional<QUuid> zoomedImage;
+
+    static BoardState of(const CanvasStore &store, const CanvasViewport &viewport);
+    std::optional<QUuid> selectedID() const;
+    const CanvasItem *find(const QUuid &id) const;
+};
+
+// Items this many or more laid out draw without shadows.
+constexpr qsizetype crowdedFrom = 121;
+
+// The visible rectangle grown by half its longer side all round.
+QRectF cullingRect(const QRectF &visible);
+bool isLaidOut(const BoardState &state, const CanvasItem &item, const QRectF &grown);
+// The items to lay out, in store order. Extra visible rectangles (an animation's start and end)
+// are culled against too.
+QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible);
+
+enum class ItemLayer { Frames, Items, Ink, None };
+// Arrows are drawn by the arrows layer, not as item views.
+ItemLayer layerOf(const CanvasItem &item);
+// The culled items in drawing order: frames, then items, then ink; store order within each.
+QList<CanvasItem> layered(const QList<CanvasItem> &culled);
+
+// The rectangle the item shows in: the crop frame while cropped, else its draft, else its own.
+QRectF shownRect(const BoardState &state, const CanvasItem &item);
+ItemSlot slotFor(const BoardState &state, const CanvasItem &item, bool crowded);
+
+// Board rectangles of the accent outlines of a multiple selection; none for fewer than two.
+QList<QRectF> selectionOutlines(const BoardState &state);
+// The single selected item that gets the selection overlay, if any.
+std::optional<CanvasItem> selectionOverlayItem(const BoardState &state);
+std::optional<CanvasItem> cropOverlayItem(const BoardState &state);
+std::optional<CanvasItem> actionBarItem(const BoardState &state);
+
+struct ActionBarPlacement
+{
+    bool above = false;
+    double x = 0;
+    double y = 0;
+    double scale = 1;
+
+    bool operator==(const ActionBarPlacement &) const = default;
+};
+// `barWidth` is the bar's natural width; `position` gives its centre (board points) at a scale.
+ActionBarPlacement actionBarPlacement(const BoardState &state, const CanvasItem &item, double barWidth,
+    const std::function<QPointF(double scale)> &position, const std::optional<QRectF> &arrowEnds);

@@ -1,0 +1,810 @@
+#include "canvas/board/board_widget.h"
+
+#include "canvas/board/board_accessible.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/board/selection_overlay.h"
+#include "canvas/board/viewport_animation.h"
+#include "canvas/items/sharp_image.h"
+#include "canvas/model/canvas_store.h"
+#include "platform/clock.h"
+#include "platform/main_queue.h"
+#include "platform/platform.h"
+#include "ui/card_shadow.h"
+
+#include <QContextMenuEvent>
+#include <QEasingCurve>
+#include <QGestureEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPinchGesture>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace {
+
+// Presses and releases within this distance are taps; beyond it a drag on the board pans.
+constexpr double tapSlop = 3;
+constexpr int dotsPerMeterAt72 = 2835;
+
+QEasingCurve curveOf(ViewportAnimation::Curve curve)
+{
+    QEasingCurve easing(QEasingCurve::BezierSpline);
+    switch (curve) {
+    case ViewportAnimation::Curve::EaseInOut:
+        easing.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+        break;
+    case ViewportAnimation::Curve::EaseOut:
+    case ViewportAnimation::Curve::Standard:
+        easing.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+        break;
+    }
+    return easing;
+}
+
+ViewState interpolated(const ViewState &from, const ViewState &to, double t)
+{
+    return {from.zoom + (to.zoom - from.zoom) * t,
+        QSizeF(from.pan.width() + (to.pan.width() - from.pan.width()) * t,
+            from.pan.height() + (to.pan.height() - from.pan.height()) * t)};
+}
+
+QColor accentColor()
+{
+    return QColor(10, 132, 255);
+}
+
+CardShadow cardShadow(const ItemShadow &shadow)
+{
+    return {shadow.on, shadow.opacity, shadow.radius, shadow.y};
+}
+
+// How far, in points, an item's content may draw beyond its rectangle: antialiased edges,
+// half an ink stroke, the tape strip over a card's top edge.
+double overflow(const CanvasItem &item, double zoom)
+{
+    double reach = 2;
+    if (item.isInk())
+        reach = std::max(reach, item.stroke.value_or(16) * zoom / 2 + 2);
+    if (item.style == QLatin1String("tape"))
+        reach = std::max(reach, 14 * zoom);
+    return reach;
+}
+
+} // namespace
+
+BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_viewport(viewport)
+    , m_gestures(store, viewport)
+    , m_itemGestures(store, viewport)
+    , m_pictures(new SharpImageCache(SharpImageCache::defaultCostLimit, this))
+{
+    BoardAccessible::installFactory();
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    grabGesture(Qt::PinchGesture);
+    connect(store, &CanvasStore::stateChanged, this, &BoardWidget::scheduleUpdate);
+    connect(viewport, &CanvasViewport::changed, this, &BoardWidget::scheduleUpdate);
+    connect(viewport, &CanvasViewport::animating, this, &BoardWidget::startAnimation);
+    connect(m_pictures, &SharpImageCache::ready, this, &BoardWidget::pictureReady);
+    setLayer(Layer::Arrows,
+        {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
+             if (m_arrows)
+                 ArrowsLayer::paint(painter, m_arrows->arrows(drawn), state.light ? Qt::black : Qt::white);
+         },
+            [this](QPointF point) -> std::optional<HitTarget> {
+                const auto id = m_arrows ? m_arrows->arrowAt(point, m_state.view) : std::nullopt;
+                return id ? std::optional(HitTarget {HitTarget::Layer::Arrow, id, 0}) : std::nullopt;
+            }});
+    setLayer(Layer::SelectionOverlay,
+        {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
+             if (m_selectionItem)
+                 SelectionOverlay(*m_selectionItem, state, drawn)
+                     .paint(painter, accentColor(), state.light ? Qt::black : Qt::white, !state.light);
+         },
+            [this](QPointF point) -> std::optional<HitTarget> {
+                return m_selectionItem ? SelectionOverlay(*m_selectionItem, m_state, m_state.view).hit(point)
+                                       : std::nullopt;
+            }});
+    scheduleUpdate();
+}
+
+BoardWidget::~BoardWidget() = default;
+
+void BoardWidget::setLayer(Layer layer, LayerHooks hooks)
+{
+    m_layers.insert(int(layer), std::move(hooks));
+    buildHitScene();
+    update();
+}
+
+void BoardWidget::setItemEditor(const QUuid &id, QWidget *editor)
+{
+    if (editor)
+        m_editors.insert(id, editor);
+    else
+        m_editors.remove(id);
+    placeEditors();
+}
+
+void BoardWidget::scheduleUpdate()
+{
+    if (m_updateQueued)
+        return;
+    m_updateQueued = true;
+    const QPointer<BoardWidget> self(this);
+    platform().mainQueue->async([self] {
+        if (self && self->m_updateQueued)
+            self->runUpdate();
+    });
+}
+
+void BoardWidget::runUpdate()
+{
+    m_updateQueued = false;
+    if (!m_store || !m_viewport)
+        return;
+    m_state = BoardState::of(*m_store, *m_viewport);
+    QList<QRectF> extra;
+    if (animating())
+        extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
+    const QList<CanvasItem> culled = culledItems(m_state, extra);
+    m_crowded = culled.size() >= crowdedFrom;
+    m_layered = layered(culled);
+    m_arrows.emplace(m_state);
+    m_selectionItem = selectionOverlayItem(m_state);
+
+    QHash<QUuid, Rendering> kept;
+    kept.reserve(m_layered.size());
+    for (const CanvasItem &item : std::as_const(m_layered)) {
+        Rendering rendering = m_cache.take(item.id);
+        const ItemSlot slot = slotFor(m_state, item, m_crowded);
+        if (!(rendering.slot == slot)) {
+            rendering.slot = slot;
+            rendering.dirty = true;
+            ++m_rebuilds;
+        }
+        rendering.hovered = m_hovered == item.id;
+        if (item.imageName)
+            m_pictures->chain(m_store->folder(), item, m_state.croppingID == item.id);
+        kept.insert(item.id, std::move(rendering));
+        if (!m_views.contains(item.id))
+            m_views.insert(item.id, std::make_shared<CanvasItemView>(item.id));
+    }
+    m_cache = std::move(kept);
+    for (auto it = m_views.begin(); it != m_views.end();) {
+        it = m_cache.contains(it.key()) ? std::next(it) : m_views.erase(it);
+    }
+    trimCache();
+    buildHitScene();
+    placeEditors();
+    update();
+    Q_EMIT updated();
+}
+
+CanvasItemView *BoardWidget::itemView(const QUuid &id)
+{
+    const auto found = m_views.find(id);
+    return found == m_views.end() ? nullptr : found->get();
+}
+
+void BoardWidget::buildHitScene()
+{
+    BoardHitScene scene;
+    const double zoom = m_state.view.zoom;
+    for (const CanvasItem &item : std::as_const(m_layered)) {
+        const QRectF shown = m_state.view.toView(shownRect(m_state, item));
+        const QPainterPath area = CanvasItemView::hitArea(
+            item, shown, zoom, m_state.drawingNoteID == item.id, m_state.size.height());
+        switch (layerOf(item)) {
+        case ItemLayer::Frames:
+            scene.frames.append({item.id, area});
+            break;
+        case ItemLayer::Items:
+            scene.items.append({item.id, area});
+            break;
+        case ItemLayer::Ink:
+            scene.ink.append({item.id, area});
+            break;
+        case ItemLayer::None:
+            break;
+        }
+    }
+    scene.overlays = m_layers.value(int(Layer::Overlays)).hit;
+    scene.actionBar = m_layers.value(int(Layer::ActionBar)).hit;
+    scene.cropOverlay = m_layers.value(int(Layer::CropOverlay)).hit;
+    scene.selectionOverlay = m_layers.value(int(Layer::SelectionOverlay)).hit;
+    scene.arrows = m_layers.value(int(Layer::Arrows)).hit;
+    m_hitScene = std::move(scene);
+}
+
+ViewState BoardWidget::drawnView() const
+{
+    if (animating())
+        return m_animationStep;
+    return m_viewport ? m_viewport->view() : m_state.view;
+}
+
+bool BoardWidget::animating() const
+{
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+void BoardWidget::finishAnimation()
+{
+    if (!animating())
+        return;
+    m_animation->stop();
+    delete m_animation;
+    m_animation = nullptr;
+    scheduleUpdate();
+    update();
+}
+
+void BoardWidget::startAnimation(const ViewportAnimation &animation)
+{
+    if (animation.subject != ViewportAnimation::Subject::View || animation.duration <= 0)
+        return;
+    // Sent before the viewport takes its new values: what is drawn now is where the ease starts.
+    const ViewState from = drawnView();
+    if (m_animation) {
+        m_animation->stop();
+        delete m_animation;
+    }
+    m_animationFrom = from;
+    m_animationStep = from;
+    m_animation = new QVariantAnimation(this);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(int(std::lround(animation.duration * 1000)));
+    m_animation->setEasingCurve(curveOf(animation.curve));
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_viewport)
+            m_animationStep = interpolated(m_animationFrom, m_viewport->view(), value.toDouble());
+        placeEditors();
+        update();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        m_animation->deleteLater();
+        m_animation = nullptr;
+        // Culling returns to the final view alone.
+        scheduleUpdate();
+        update();
+    });
+    m_animation->start();
+}
+
+void BoardWidget::setHovered(const std::optional<QUuid> &id)
+{
+    if (id == m_hovered)
+        return;
+    for (const auto &changed : {m_hovered, id}) {
+        if (!changed)
+            continue;
+        if (CanvasItemView *view = itemView(*changed))
+            view->hovering = changed == id;
+        const auto found = m_cache.find(*changed);
+        if (found != m_cache.end()) {
+            found->hovered = changed == id;
+            found->dirty = true;
+            ++m_rebuilds;
+        }
+    }
+    m_hovered = id;
+    update();
+}
+
+void BoardWidget::pictureReady(const QString &key)
+{
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+        const CanvasItem &item = it->slot.item;
+        if (item.imageName && SharpImageCache::keyOf(item, m_state.croppingID == item.id) == key) {
+            it->dirty = true;
+            ++m_rebuilds;
+        }
+    }
+    update();
+}
+
+QRectF BoardWidget::deviceBounds(const Rendering &rendering, double pixelRatio) const
+{
+    const double scale = rendering.slot.key.zoom * pixelRatio;
+    const QRectF &r = rendering.slot.key.rect;
+    const ItemSlot &slot = rendering.slot;
+    const double reach
+        = std::max(cardShadow(CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded)).reach(),
+              overflow(slot.item, slot.key.zoom))
+        * pixelRatio;
+    return QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+        .adjusted(-reach, -reach, reach, reach);
+}
+
+QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceClip, double pixelRatio)
+{
+    QImage image(deviceClip.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    // Fonts sized in points are canvas units, as the store measures and the renderer draws.
+    image.setDotsPerMeterX(dotsPerMeterAt72);
+    image.setDotsPerMeterY(dotsPerMeterAt72);
+    image.fill(Qt::transparent);
+    const ItemSlot &slot = rendering.slot;
+    const double zoom = slot.key.zoom;
+    CanvasItem shown = slot.item;
+    shown.x = slot.key.rect.x();
+    shown.y = slot.key.rect.y();
+    shown.width = slot.key.rect.width();
+    shown.height = slot.key.rect.height();
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(-deviceClip.topLeft());
+    // Points of the unpanned board first, for the shadow.
+    painter.scale(pixelRatio, pixelRatio);
+    const ItemShadow shadow = CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded);
+    if (shadow.on) {
+        QPainterPath shape;
+        const QRectF board(shown.x * zoom, shown.y * zoom, shown.width * zoom, shown.height * zoom);
+        const double radius = slot.item.isNote() ? 14 * zoom : 6 * zoom;
+        shape.addRoundedRect(board, radius, radius);
+        cardShadow(shadow).paint(painter, shape, pixelRatio);
+    }
+    painter.scale(zoom, zoom);
+
+    const bool whole = m_state.croppingID == slot.item.id;
+    const MipChain *picture
+        = slot.item.imageName && m_store ? m_pictures->chain(m_store->folder(), slot.item, whole) : nullptr;
+    const CanvasItemView::Content kind
+        = CanvasItemView::content(slot.item, picture != nullptr, m_state.editingID == slot.item.id);
+    ItemPaintContext context;
+    context.store = m_store;
+    context.view = itemView(slot.item.id);
+    context.zoom = zoom;
+    context.pixelRatio = pixelRatio;
+    context.light = slot.key.light;
+    context.selected = slot.selected;
+    context.picture = picture;
+    m_contents[kind].paint(painter, shown, context);
+    return image;
+}
+
+void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewState &view, double pixelRatio,
+    const QRectF &visible, bool &budgetLeft, double deadline)
+{
+    const QRectF onBoard = view.toView(rendering.slot.key.rect);
+    const double reach = 40;
+    if (!onBoard.adjusted(-reach, -reach, reach, reach).intersects(visible))
+        return;
+    const double keyZoom = rendering.slot.key.zoom;
+    const QRectF bounds = deviceBounds(rendering, pixelRatio);
+    const QPoint origin(int(std::floor(bounds.left())), int(std::floor(bounds.top())));
+    const QSize size(
+        int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y());
+    if (qsizetype(size.width()) * size.height() > largestRendering) {
+        // Too large to keep: the part on the board is drawn each frame.
+        rendering.direct = true;
+        rendering.dirty = false;
+        rendering.image = QImage();
+        const QRectF canvas(view.toCanvas(visible.topLeft()), visible.size() / view.zoom);
+        const double scale = keyZoom * pixelRatio;
+        const QRect clip = QRectF(canvas.topLeft() * scale, canvas.size() * scale)
+                               .toAlignedRect()
+                               .intersected(QRect(origin, size));
+        if (clip.isEmpty())
+            return;
+        QImage part = renderItem(rendering, clip, pixelRatio);
+        part.setDevicePixelRatio(pixelRatio);
+        drawRendering(painter, part, clip.topLeft(), keyZoom, view, pixelRatio);
+        return;
+    }
+    if (rendering.dirty && budgetLeft) {
+        rendering.image = renderItem(rendering, QRect(origin, size), pixelRatio);
+        rendering.image.setDevicePixelRatio(pixelRatio);
+        rendering.origin = origin;
+        rendering.zoom = keyZoom;
+        rendering.direct = false;
+        rendering.dirty = false;
+        budgetLeft = platform().clock->monotonic() < deadline;
+    }
+    if (!rendering.image.isNull())
+        drawRendering(painter, rendering.image, rendering.origin, rendering.zoom, view, pixelRatio);
+}
+
+void BoardWidget::drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,
+    const ViewState &view, double pixelRatio)
+{
+    if (zoom == view.zoom) {
+        // Whole device pixels: a pan never resamples a rendering.
+        const QPoint pan(int(std::lround(view.pan.width() * pixelRatio)),
+            int(std::lround(view.pan.height() * pixelRatio)));
+        painter.drawImage(QPointF(origin + pan) / pixelRatio, image);
+        return;
+    }
+    // Made at another zoom: drawn scaled until it is made again.
+    const double f = view.zoom / zoom;
+    const QRectF target(QPointF(origin) * f / pixelRatio + QPointF(view.pan.width(), view.pan.height()),
+        QSizeF(image.size()) * f / pixelRatio);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+void BoardWidget::paintLayer(QPainter &painter, Layer layer)
+{
+    const auto found = m_layers.constFind(int(layer));
+    if (found == m_layers.cend() || !found->paint)
+        return;
+    painter.save();
+    found->paint(painter, m_state, drawnView());
+    painter.restore();
+}
+
+void BoardWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    const double pixelRatio = devicePixelRatioF();
+    if (pixelRatio != m_pixelRatio) {
+        // A new pixel ratio draws everything again.
+        if (m_pixelRatio != 0) {
+            for (Rendering &rendering : m_cache) {
+                rendering.dirty = true;
+                rendering.image = QImage();
+                ++m_rebuilds;
+            }
+        }
+        m_pixelRatio = pixelRatio;
+    }
+    const ViewState view = drawnView();
+    const QRectF visible = QRectF(rect());
+    const double deadline = platform().clock->monotonic() + frameBudget;
+    bool budgetLeft = true;
+
+    // Items near the middle of the board first, so that what the user looks at settles first.
+    auto paintLayerItems = [&](ItemLayer layer) {
+        for (const CanvasItem &item : std::as_const(m_layered)) {
+            if (layerOf(item) != layer)
+                continue;
+            const auto found = m_cache.find(item.id);
+            if (found != m_cache.end())
+                paintItem(painter, *found, view, pixelRatio, visible, budgetLeft, deadline);
+        }
+    };
+    paintLayerItems(ItemLayer::Frames);
+    paintLayer(painter, Layer::Arrows);
+    paintLayerItems(ItemLayer::Items);
+    paintLayerItems(ItemLayer::Ink);
+
+    const QList<QRectF> outlines = selectionOutlines(m_state);
+    if (!outlines.isEmpty()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(accentColor(), 1.5));
+        for (const QRectF &outline : outlines) {
+            // Stroked inside its bounds; drawn at the view being shown.
+            const QRectF canvas(
+                (outline.topLeft() - QPointF(m_state.view.pan.width(), m_state.view.pan.height()))
+                    / m_state.view.zoom,
+                outline.size() / m_state.view.zoom);
+            painter.drawRect(view.toView(canvas).adjusted(0.75, 0.75, -0.75, -0.75));
+        }
+        painter.restore();
+    }
+    paintLayer(painter, Layer::SelectionOverlay);
+    paintLayer(painter, Layer::CropOverlay);
+    paintLayer(painter, Layer::ActionBar);
+
+    if (pendingRenderings() > 0) {
+        // Carry on next frame with what the budget left.
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    }
+    m_peakCost = std::max(m_peakCost, cacheCost());
+}
+
+int BoardWidget::pendingRenderings() const
+{
+    int pending = 0;
+    const QRectF visible = QRectF(rect());
+    const ViewState view = drawnView();
+    for (const Rendering &rendering : m_cache) {
+        if (rendering.dirty && view.toView(rendering.slot.key.rect).intersects(visible))
+            ++pending;
+    }
+    return pending;
+}
+
+qsizetype BoardWidget::cacheCost() const
+{
+    qsizetype cost = 0;
+    for (const Rendering &rendering : m_cache)
+        cost += rendering.image.sizeInBytes();
+    return cost;
+}
+
+void BoardWidget::trimCache()
+{
+    qsizetype cost = cacheCost();
+    if (cost <= renderCostLimit)
+        return;
+    // Renderings off the board go first; they are made again when they come into view.
+    const QRectF visible = QRectF(rect());
+    const ViewState view = drawnView();
+    for (Rendering &rendering : m_cache) {
+        if (cost <= renderCostLimit)
+            break;
+        if (!rendering.image.isNull() && !view.toView(rendering.slot.key.rect).intersects(visible)) {
+            cost -= rendering.image.sizeInBytes();
+            rendering.image = QImage();
+            rendering.dirty = true;
+        }
+    }
+}
+
+void BoardWidget::placeEditors()
+{
+    const ViewState view = drawnView();
+    for (auto it = m_editors.begin(); it != m_editors.end();) {
+        if (!it.value()) {
+            it = m_editors.erase(it);
+            continue;
+        }
+        const CanvasItem *item = m_state.find(it.key());
+        it.value()->setVisible(item != nullptr);
+        if (item)
+            it.value()->setGeometry(view.toView(shownRect(m_state, *item)).toAlignedRect());
+        ++it;
+    }
+}
+
+void BoardWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_viewport)
+        m_viewport->setSize(QSizeF(size()));
+    scheduleUpdate();
+}
+
+void BoardWidget::mousePressEvent(QMouseEvent *event)
+{
+    finishAnimation();
+    const QPointF point = event->position();
+    m_pressTarget = hitAt(point);
+    m_pressAt.reset();
+    m_pressTaken = false;
+    const bool onItem = m_pressTarget.layer == HitTarget::Layer::Item
+        || m_pressTarget.layer == HitTarget::Layer::Ink || m_pressTarget.layer == HitTarget::Layer::Frame;
+    if (onItem && event->button() == Qt::LeftButton) {
+        m_itemGestures.press(*m_pressTarget.id, point, event->modifiers());
+        event->accept();
+        return;
+    }
+    if (m_pressTarget.layer == HitTarget::Layer::SelectionOverlay && event->button() == Qt::LeftButton) {
+        m_overlayDrag = OverlayDrag {*m_pressTarget.id, m_pressTarget.part, point, false};
+        event->accept();
+        return;
+    }
+    if (m_pressTarget.layer == HitTarget::Layer::Arrow && event->button() == Qt::LeftButton && m_store) {
+        m_store->select(*m_pressTarget.id);
+        event->accept();
+        return;
+    }
+    if (m_pressTarget.layer != HitTarget::Layer::Board) {
+        // Overlays take their own presses; a press on them never pans.
+        m_pressTaken = m_pressHandler && m_pressHandler(event, m_pressTarget);
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        m_pressAt = point;
+    event->accept();
+}
+
+void BoardWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF point = event->position();
+    if (m_itemGestures.pressing()) {
+        m_itemGestures.move(point);
+        return;
+    }
+    if (m_overlayDrag) {
+        dragSelection(point, event->modifiers());
+        return;
+    }
+    if (m_pressTaken && m_pressHandler) {
+        m_pressHandler(event, m_pressTarget);
+        return;
+    }
+    if (m_pressAt && (event->buttons() & Qt::LeftButton)) {
+        const QPointF moved = point - *m_pressAt;
+        if (m_gestures.panning() || std::hypot(moved.x(), moved.y()) >= tapSlop)
+            m_gestures.panChanged(QSizeF(moved.x(), moved.y()));
+        return;
+    }
+    const HitTarget target = hitAt(point);
+    setHovered(target.id
+                && (target.layer == HitTarget::Layer::Item || target.layer == HitTarget::Layer::Ink
+                    || target.layer == HitTarget::Layer::Frame)
+            ? target.id
+            : std::nullopt);
+}
+
+void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_itemGestures.pressing() && event->button() == Qt::LeftButton) {
+        m_itemGestures.release(event->position());
+        return;
+    }
+    if (m_overlayDrag && event->button() == Qt::LeftButton) {
+        const bool started = m_overlayDrag->started;
+        m_overlayDrag.reset();
+        if (started && m_store)
+            m_store->endDrag();
+        return;
+    }
+    if (m_pressTaken && m_pressHandler) {
+        m_pressHandler(event, m_pressTarget);
+        m_pressTaken = false;
+        return;
+    }
+    if (!m_pressAt || event->button() != Qt::LeftButton)
+        return;
+    const QPointF pressAt = *m_pressAt;
+    m_pressAt.reset();
+    if (m_gestures.panning()) {
+        m_gestures.panEnded();
+        return;
+    }
+    m_gestures.boardTapped(pressAt);
+}
+
+void BoardWidget::dragSelection(QPointF point, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF translation = point - m_overlayDrag->pressAt;
+    if (!m_overlayDrag->started
+        && std::hypot(translation.x(), translation.y()) < SelectionOverlay::dragDistance)
+        return;
+    m_overlayDrag->started = true;
+    const CanvasItem *item = m_store ? m_state.find(m_overlayDrag->id) : nullptr;
+    if (!item)
+        return;
+    const double zoom = m_state.view.zoom;
+    if (m_overlayDrag->part == SelectionOverlay::badgePart) {
+        m_store->setDrafts(ItemGestures::movedDrafts(
+            m_store->items(), m_store->selectionClosure({item->id}), translation / zoom));
+        return;
+    }
+    // Shift is read at every step: pressing or releasing it mid-drag switches the rule.
+    const auto handle = SelectionOverlay::Handle(m_overlayDrag->part - 1);
+    m_store->setDrafts({{item->id,
+        SelectionOverlay::resizedRect(
+            handle, modifiers & Qt::ShiftModifier, translation, item->rect(), zoom)}});
+}
+
+void BoardWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const HitTarget target = hitAt(event->position());
+    const bool onItem = target.layer == HitTarget::Layer::Item || target.layer == HitTarget::Layer::Ink
+        || target.layer == HitTarget::Layer::Frame;
+    if (!onItem || event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    // The first click of the two already acted as a single click.
+    m_itemGestures.doubleClick(*target.id);
+    event->accept();
+}
+
+void BoardWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPointF point = event->reason() == QContextMenuEvent::Keyboard
+        ? QPointF(width() / 2.0, height() / 2.0)
+        : QPointF(event->pos());
+    const HitTarget target = hitAt(point);
+    if (target.layer == HitTarget::Layer::Arrow && event->reason() != QContextMenuEvent::Keyboard) {
+        openArrowMenu(*target.id, event->globalPos());
+        event->accept();
+        return;
+    }
+    if (target.layer != HitTarget::Layer::Board && event->reason() != QContextMenuEvent::Keyboard) {
+        // The item menu belongs to the item's own handler.
+        if (m_pressHandler)
+            m_pressHandler(nullptr, target);
+        return;
+    }
+    openBoardMenu(event->globalPos());
+    event->accept();
+}
+
+void BoardWidget::openBoardMenu(QPoint globalPos)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("boardMenu"));
+    menu->addAction(m_gestures.boardMenuTitle(), this, [this] { m_gestures.toggleFocusFromMenu(); });
+    menu->popup(globalPos);
+}
+
+void BoardWidget::openArrowMenu(const QUuid &id, QPoint globalPos)
+{
+    const CanvasItem *arrow = m_state.find(id);
+    if (!arrow || !m_store)
+        return;
+    const QStringList titles = ArrowsLayer::menuTitles(arrow->plain.value_or(false));
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("arrowMenu"));
+    const QPointer<CanvasStore> store = m_store;
+    menu->addAction(titles[0], this, [store, id] {
+        if (store)
+            store->reverseArrow(id);
+    });
+    menu->addAction(titles[1], this, [store, id] {
+        if (store)
+            store->toggleLineStyle(id);
+    });
+    menu->addSeparator();
+    menu->addAction(titles[2], this, [store, id] {
+        if (store)
+            store->deleteItem(id);
+    });
+    menu->popup(globalPos);
+}
+
+void BoardWidget::leaveEvent(QEvent *event)
+{
+    setHovered(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void BoardWidget::showPinch(double magnification, QPointF anchor, bool ended)
+{
+    finishAnimation();
+    if (ended) {
+        m_gestures.pinchEnded();
+        return;
+    }
+    m_gestures.pinchChanged(magnification, anchor);
+}
+
+bool BoardWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            m_nativeMagnification = 1;
+            m_nativeAnchor = gesture->position();
+            return true;
+        case Qt::ZoomNativeGesture:
+            if (m_nativeMagnification == 1 && !m_gestures.pinching())
+                m_nativeAnchor = gesture->position();
+            m_nativeMagnification *= 1 + gesture->value();
+            showPinch(m_nativeMagnification, m_nativeAnchor, false);
+            return true;
+        case Qt::EndNativeGesture:
+            showPinch(m_nativeMagnification, m_nativeAnchor, true);
+            m_nativeMagnification = 1;
+            return true;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::Gesture) {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+            const QPointF anchor = mapFromGlobal(pinch->startCenterPoint());
+            showPinch(pinch->totalScaleFactor(), anchor,
+                pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled);
+            gestures->accept(pinch);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "canvas/board/arrows_layer.h"
+#include "canvas/board/board_gestures.h"
+#include "canvas/board/board_hit_test.h"
+#include "canvas/board/board_layers.h"
+#include "canvas/board/item_gestures.h"
+#include "canvas/board/view_state.h"
+#include "canvas/items/canvas_item_view.h"
+#include "canvas/items/item_contents.h"
+#include "canvas/items/item_slot.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CanvasStore;
+class CanvasViewport;
+class QMenu;
+class QVariantAnimation;
+class SharpImageCache;
+struct ViewportAnimation;
+
+// The board of a canvas window: one widget painting every laid-out item from a render cache,
+// in the board's layers, and routing every pointer event through one hit test.
+//
+// Store and viewport changes coalesce into one board update per main-queue pass. An item is
+// rendered again only when its slot differs from the last one (or its hover, the pixel ratio or
+// its picture changed); panning moves renderings by whole device pixels.
+class BoardWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // The layers later pieces paint and probe, drawn in this order among the item layers.
+    enum class Layer { Arrows, SelectionOverlay, CropOverlay, ActionBar, Overlays };
+    struct LayerHooks
+    {
+        // Paints in board points at the view drawn now.
+        std::function<void(QPainter &, const BoardState &, const ViewState &drawn)> paint;
+        BoardHitScene::Probe hit;
+    };
+    // A press that reached an overlay, an arrow or a right click on an item; true when taken.
+    using PressHandler = std::function<bool(QMouseEvent *, const HitTarget &)>;
+
+    static constexpr qsizetype renderCostLimit = 256 * 1024 * 1024;
+    // Renderings larger than this many device pixels are painted directly, clipped.
+    static constexpr qsizetype largestRendering = 4096 * 4096;
+    static constexpr double frameBudget = 0.008; // seconds of re-rendering per frame
+
+    BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *parent = nullptr);
+    ~BoardWidget() override;
+
+    CanvasStore *store() const { return m_store; }
+    CanvasViewport *viewport() const { return m_viewport; }
+    void setLayer(Layer layer, LayerHooks hooks);
+    void setPressHandler(PressHandler handler) { m_pressHandler = std::move(handler); }
+    ItemContents &contents() { return m_contents; }
+    BoardGestures &gestures() { return m_gestures; }
+    ItemGestures &itemGestures() { return m_itemGestures; }
+    // A child widget (an editor) kept over an item's shown rectangle at every frame.
+    void setItemEditor(const QUuid &id, QWidget *editor);
+
+    // The board update, run now; normally queued by every change.
+    void runUpdate();
+    const BoardState &state() const { return m_state; }
+    // Laid-out items in drawing order, arrows excluded.
+    const QList<CanvasItem> &laidOut() const { return m_layered; }
+    bool crowded() const { return m_crowded; }
+    CanvasItemView *itemView(const QUuid &id);
+    HitTarget hitAt(QPointF point) const { return hitTest(m_hitScene, point); }
+    // The view drawn now: the viewport's, or an eased step toward it.
+    ViewState drawnView() const;
+    bool animating() const;
+    void finishAnimation();
+
+    // Renderings made again since the counter was last reset.
+    int rebuildCount() const { return m_rebuilds; }
+    void resetRebuildCount() { m_rebuilds = 0; }
+    qsizetype cacheCost() const;
+    qsizetype peakCacheCost() const { return m_peakCost; }
+    SharpImageCache &pictures() { return *m_pictures; }
+    // Renderings still waiting for their turn after a zoom.
+    int pendingRenderings() const;
+
+Q_SIGNALS:
+    void updated();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Rendering
+    {
+        ItemSlot slot;
+        bool hovered = false;
+        bool dirty = true;
+        bool direct = false; // too large to keep: painted each frame
+        QImage image;
+        QPoint origin; // device pixels of the unpanned board at the rendering's zoom
+        double zoom = 1;
+    };
+
+    void scheduleUpdate();
+    void startAnimation(const ViewportAnimation &animation);
+    void buildHitScene();
+    void setHovered(const std::optional<QUuid> &id);
+    void pictureReady(const QString &key);
+    // The device rectangle of an item's rendering (shadow included) on the unpanned board.
+    QRectF deviceBounds(const Rendering &rendering, double pixelRatio) const;
+    QImage renderItem(const Rendering &rendering, const QRect &deviceClip, double pixelRatio);
+    void paintItem(QPainter &painter, Rendering &rendering, const ViewState &view, double pixelRatio,
+        const QRectF &visible, bool &budgetLeft, double deadline);
+    void drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,
+        const ViewState &view, double pixelRatio);
+    void paintLayer(QPainter &painter, Layer layer);
+    void trimCache();
+    void placeEditors();
+    void openBoardMenu(QPoint globalPos);
+    void openArrowMenu(const QUuid &id, QPoint globalPos);
+    void dragSelection(QPointF point, Qt::KeyboardModifiers modifiers);
+    void showPinch(double magnification, QPointF anchor, bool ended);
+
+    QPointer<CanvasStore> m_store;
+    QPointer<CanvasViewport> m_viewport;
+    BoardGestures m_gestures;
+    ItemGestures m_itemGestures;
+    ItemContents m_contents;
+    SharpImageCache *m_pictures = nullptr;
+    QHash<int, LayerHooks> m_layers;
+    PressHandler m_pressHandler;
+    QHash<QUuid, QPointer<QWidget>> m_editors;
+
+    bool m_updateQueued = false;
+    BoardState m_state;
+    QList<CanvasItem> m_layered;
+    bool m_crowded = false;
+    BoardHitScene m_hitScene;
+    std::optional<ArrowsLayer> m_arrows;
+    std::optional<CanvasItem> m_selectionItem;
+    // A drag of a selection handle or the badge.
+    struct OverlayDrag
+    {
+        QUuid id;
+        int part = 0;
+        QPointF pressAt;
+        bool started = false;
+    };
+    std::optional<OverlayDrag> m_overlayDrag;
+    QHash<QUuid, Rendering> m_cache;
+    QHash<QUuid, std::shared_ptr<CanvasItemView>> m_views;
+    double m_pixelRatio = 0;
+    int m_rebuilds = 0;
+    qsizetype m_peakCost = 0;
+    std::optional<QUuid> m_hovered;
+
+    QVariantAnimation *m_animation = nullptr;
+    ViewState m_animationFrom;
+    ViewState m_animationStep;
+
+    // The press in progress.
+    std::optional<QPointF> m_pressAt;
+    HitTarget m_pressTarget;
+    bool m_pressTaken = false;
+    double m_nativeMagnification = 1;
+    QPointF m_nativeAnchor;
+};

@@ -1,0 +1,198 @@
+#include "canvas/board/canvas_view.h"
+
+#include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/board/draw_bar.h"
+#include "canvas/board/draw_overlay.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/model/canvas_store.h"
+#include "platform/reduce_motion.h"
+#include "ui/glass_surface.h"
+#include "ui/hover_name.h"
+#include "ui/widget_fade.h"
+#include "ui/window_drag_area.h"
+
+#include <QPainter>
+
+namespace {
+
+bool fillsBoard(OverlaySlot slot)
+{
+    switch (slot) {
+    case OverlaySlot::DrawOverlay:
+    case OverlaySlot::LinkEntry:
+    case OverlaySlot::PresentingCatcher:
+    case OverlaySlot::ShareDropdown:
+    case OverlaySlot::TemplateGallery:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Fades the widget in or out; `done` runs at the end (at once without a fade).
+void fade(QWidget *widget, bool in, std::optional<OverlayFade> how, std::function<void()> done = {})
+{
+    fadeWidget(widget, in ? 0 : 1, in ? 1 : 0, how ? how->duration : 0, std::move(done));
+}
+
+} // namespace
+
+CanvasView::CanvasView(CanvasStore *store, CanvasSettings *settings, CanvasViewport *viewport,
+    std::function<void()> onPaste, std::function<void(CanvasTemplate)> onUseTemplate, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_settings(settings)
+    , m_viewport(viewport)
+    , m_onPaste(std::move(onPaste))
+    , m_onUseTemplate(std::move(onUseTemplate))
+    , m_board(new BoardWidget(store, viewport, this))
+{
+    setProperty(HoverName::hostProperty, true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setOverlay(OverlaySlot::DrawOverlay,
+        {[](CanvasView &view) { return new DrawOverlay(view.store(), view.viewport(), &view); }, {}});
+    setOverlay(OverlaySlot::DrawBar,
+        {[](CanvasView &view) { return new DrawBar(view.store(), view.viewport(), &view); },
+            QMargins(0, 0, 0, 64)});
+    setOverlay(OverlaySlot::WindowDragArea, {[](CanvasView &view) { return new WindowDragArea(&view); }, {}});
+    connect(m_board, &BoardWidget::updated, this, &CanvasView::refresh);
+    if (settings)
+        connect(settings, &CanvasSettings::changed, this, qOverload<>(&QWidget::update));
+    applyAppearance();
+}
+
+void CanvasView::setOverlay(OverlaySlot slot, Overlay overlay)
+{
+    Host &h = host(slot);
+    delete h.widget;
+    h.overlay = std::move(overlay);
+    refresh();
+}
+
+QWidget *CanvasView::overlay(OverlaySlot slot) const
+{
+    return host(slot).widget;
+}
+
+OverlayState CanvasView::overlayState() const
+{
+    OverlayState state;
+    if (!m_viewport || !m_store)
+        return state;
+    state.drawing = m_viewport->drawTool().has_value();
+    state.focus = m_viewport->focus();
+    state.presenting = m_viewport->presenting();
+    state.selectedCount = m_store->selectedIDs().size();
+    state.addingLink = m_viewport->addingLink();
+    state.zoomedImage = m_viewport->zoomedImage().has_value();
+    state.notice = m_viewport->notice().has_value();
+    state.exporting = m_viewport->exporting();
+    state.showingFocusHint = m_viewport->showingFocusHint();
+    state.peeking = m_viewport->peeking();
+    state.showingShare = m_viewport->showingShare();
+    state.showingTemplates = m_viewport->showingTemplates();
+    return state;
+}
+
+void CanvasView::refresh()
+{
+    applyAppearance();
+    const OverlayState before = m_shown;
+    const OverlayState after = overlayState();
+    m_shown = after;
+    const bool reduceMotion = ReduceMotion::isOn();
+    for (int n = 1; n <= overlaySlotCount; ++n) {
+        const auto slot = OverlaySlot(n);
+        Host &h = host(slot);
+        const bool present = overlayPresent(slot, after) && h.overlay.make;
+        if (present && !h.widget) {
+            h.widget = h.overlay.make(*this);
+            if (!h.widget)
+                continue;
+            h.widget->setParent(this);
+            h.widget->show();
+            fade(h.widget, true, overlayFade(slot, before, after, reduceMotion));
+        } else if (!present && h.widget) {
+            QPointer<QWidget> leaving = h.widget;
+            h.widget = nullptr;
+            // Leaving overlays take no more clicks while they fade.
+            leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+            fade(leaving, false, overlayFade(slot, before, after, reduceMotion),
+                [leaving] { delete leaving.data(); });
+        }
+    }
+    for (int n = 1; n <= overlaySlotCount; ++n) {
+        if (QWidget *widget = host(OverlaySlot(n)).widget) {
+            layoutOverlay(OverlaySlot(n));
+            widget->raise();
+        }
+    }
+}
+
+void CanvasView::layoutOverlay(OverlaySlot slot)
+{
+    const Host &h = host(slot);
+    QWidget *widget = h.widget;
+    if (!widget)
+        return;
+    const QRect area = rect().marginsRemoved(h.overlay.insets);
+    if (fillsBoard(slot)) {
+        widget->setGeometry(area);
+        return;
+    }
+    if (slot == OverlaySlot::WindowDragArea) {
+        widget->setGeometry(0, 0, width(), WindowDragArea::height);
+        return;
+    }
+    const QSize size = widget->sizeHint().boundedTo(area.size()).expandedTo(QSize(1, 1));
+    const Qt::Alignment alignment = overlayAlignment(slot);
+    int x = area.left() + (area.width() - size.width()) / 2;
+    if (alignment & Qt::AlignLeft)
+        x = area.left();
+    else if (alignment & Qt::AlignRight)
+        x = area.right() + 1 - size.width();
+    int y = area.top() + (area.height() - size.height()) / 2;
+    if (alignment & Qt::AlignTop)
+        y = area.top();
+    else if (alignment & Qt::AlignBottom)
+        y = area.bottom() + 1 - size.height();
+    widget->setGeometry(QRect(QPoint(x, y), size));
+}
+
+void CanvasView::applyAppearance()
+{
+    const bool light = m_store && m_store->meta.light.value_or(false);
+    if (m_light == light)
+        return;
+    m_light = light;
+    // Pills, bars and labels follow the canvas's own light flag, not the desktop's.
+    QPalette palette = this->palette();
+    const QColor text = light ? QColor(Qt::black) : QColor(Qt::white);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Window, light ? QColor(Qt::white) : QColor::fromRgbF(0.11f, 0.11f, 0.12f));
+    setPalette(palette);
+    update();
+}
+
+void CanvasView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool light = m_store && m_store->meta.light.value_or(false);
+    if (m_settings && m_settings->solidBackground()) {
+        const float level = light ? 0.96f : 0.11f;
+        painter.fillRect(rect(), QColor::fromRgbF(level, level, level));
+        return;
+    }
+    painter.fillRect(rect(), surfaceColors(!light, testAttribute(Qt::WA_TranslucentBackground)).fill);
+    painter.fillRect(rect(), light ? QColor::fromRgbF(1, 1, 1, 0.82f) : QColor::fromRgbF(0, 0, 0, 0.62f));
+}
+
+void CanvasView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_board->setGeometry(rect());
+    for (int n = 1; n <= overlaySlotCount; ++n)
+        layoutOverlay(OverlaySlot(n));
+}

@@ -1,0 +1,164 @@
+#include "canvas/board/item_gestures.h"
+
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/model/canvas_store.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
+
+#include <QUrl>
+#include <cmath>
+
+ItemGestures::ItemGestures(CanvasStore *store, CanvasViewport *viewport)
+    : m_store(store)
+    , m_viewport(viewport)
+{
+}
+
+const CanvasItem *ItemGestures::item(const QUuid &id) const
+{
+    if (!m_store)
+        return nullptr;
+    const qsizetype index = m_store->indexOf(id);
+    return index < 0 ? nullptr : &m_store->items().at(index);
+}
+
+bool ItemGestures::press(const QUuid &id, QPointF point, Qt::KeyboardModifiers modifiers)
+{
+    if (!item(id))
+        return false;
+    m_pressed = id;
+    m_pressAt = point;
+    m_modifiers = modifiers;
+    m_moving = false;
+    return true;
+}
+
+void ItemGestures::move(QPointF point)
+{
+    if (!m_pressed || !m_store)
+        return;
+    // The item's own editor or drawing surface takes drags while it is edited or drawn on.
+    if (m_store->editingID() == m_pressed || m_store->drawingNoteID() == m_pressed)
+        return;
+    const QPointF translation = point - m_pressAt;
+    if (!m_moving && std::hypot(translation.x(), translation.y()) < moveDistance)
+        return;
+    m_moving = true;
+    moveChanged(translation);
+}
+
+void ItemGestures::moveChanged(QPointF translation)
+{
+    if (!m_store->selectedIDs().contains(*m_pressed))
+        m_store->selectWithGroup(*m_pressed);
+    const double zoom = m_viewport ? m_viewport->zoom() : 1;
+    const QSet<QUuid> moving = m_store->selectionClosure(m_store->selectedIDs());
+    m_store->setDrafts(movedDrafts(m_store->items(), moving, translation / zoom));
+}
+
+void ItemGestures::release(QPointF)
+{
+    if (!m_pressed || !m_store)
+        return;
+    const QUuid id = *m_pressed;
+    m_pressed.reset();
+    if (m_moving) {
+        m_moving = false;
+        m_store->endDrag();
+        return;
+    }
+    const CanvasItem *pressed = item(id);
+    if (pressed && pressed->isTextBox() && m_store->editingID() != id
+        && !(m_modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+        startEditing(id, false);
+    else
+        click(id, m_modifiers);
+}
+
+QHash<QUuid, QRectF> ItemGestures::movedDrafts(
+    const QList<CanvasItem> &items, const QSet<QUuid> &moving, QPointF offset)
+{
+    QHash<QUuid, QRectF> drafts;
+    for (const CanvasItem &item : items) {
+        if (moving.contains(item.id) && !drafts.contains(item.id))
+            drafts.insert(item.id, item.rect().translated(offset));
+    }
+    return drafts;
+}
+
+void ItemGestures::click(const QUuid &id, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_store || m_store->editingID() == id)
+        return;
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) {
+        m_store->toggleSelection(id);
+        return;
+    }
+    m_store->setEditingID(std::nullopt);
+    if (m_store->drawingNoteID() != id) {
+        m_store->setDrawingNoteID(std::nullopt);
+        m_store->erasing = false;
+    }
+    if (m_viewport && m_viewport->zoomedImage() != id)
+        m_viewport->dropImageZoom();
+    m_store->selectWithGroup(id);
+    const CanvasItem *clicked = item(id);
+    if (clicked && !clicked->isFrame())
+        m_store->bringToFront(id, false);
+}
+
+void ItemGestures::startEditing(const QUuid &id, bool)
+{
+    if (!m_store)
+        return;
+    if (m_store->selectedIDs().contains(id)) {
+        m_store->setDrawingNoteID(std::nullopt);
+        m_store->erasing = false;
+        m_store->setEditingID(id);
+        return;
+    }
+    if (m_store->drawingNoteID() != id) {
+        m_store->setDrawingNoteID(std::nullopt);
+        m_store->erasing = false;
+    }
+    m_store->setEditingID(std::nullopt);
+    m_store->selectWithGroup(id);
+    m_store->bringToFront(id, false);
+}
+
+void ItemGestures::doubleClick(const QUuid &id)
+{
+    const CanvasItem *clicked = item(id);
+    if (!clicked || !m_store)
+        return;
+    if (clicked->imageName) {
+        if (m_store->croppingID() != id)
+            pictureDoubleClick(id);
+    } else if (!clicked->isInk()) {
+        itemDoubleClick(id);
+    }
+}
+
+void ItemGestures::pictureDoubleClick(const QUuid &id)
+{
+    if (!m_viewport)
+        return;
+    if (m_viewport->zoomedImage() == id)
+        m_viewport->leaveImageZoom();
+    else
+        m_viewport->zoomToImage(id);
+}
+
+void ItemGestures::itemDoubleClick(const QUuid &id)
+{
+    const CanvasItem *clicked = item(id);
+    if (!clicked)
+        return;
+    if (clicked->isLink()) {
+        if (isWebURL(clicked->url))
+            platform().workspace->openUrl(QUrl(*clicked->url));
+        return;
+    }
+    m_store->select(id);
+    m_store->setEditingID(id);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QUuid>
+#include <Qt>
+#include <optional>
+
+class CanvasStore;
+class CanvasViewport;
+struct CanvasItem;
+
+// The pointer on items: a click selects (Shift or Ctrl toggles), a drag of 2 points moves the
+// selection with its groups and the contents of selected frames, a double click zooms to a
+// picture, opens a link or starts editing. Fed with board points by the board.
+class ItemGestures
+{
+public:
+    static constexpr double moveDistance = 2;
+
+    ItemGestures(CanvasStore *store, CanvasViewport *viewport);
+
+    // A left press on the item; false when the item is gone.
+    bool press(const QUuid &id, QPointF point, Qt::KeyboardModifiers modifiers);
+    void move(QPointF point);
+    void release(QPointF point);
+    bool pressing() const { return m_pressed.has_value(); }
+
+    void click(const QUuid &id, Qt::KeyboardModifiers modifiers);
+    void startEditing(const QUuid &id, bool titleFirst);
+    void doubleClick(const QUuid &id);
+    void pictureDoubleClick(const QUuid &id);
+    void itemDoubleClick(const QUuid &id);
+
+    // The drafts of a move: every moving item's stored rectangle offset by (dx, dy) canvas units.
+    static QHash<QUuid, QRectF> movedDrafts(
+        const QList<CanvasItem> &items, const QSet<QUuid> &moving, QPointF offset);
+
+private:
+    const CanvasItem *item(const QUuid &id) const;
+    void moveChanged(QPointF translation);
+
+    QPointer<CanvasStore> m_store;
+    QPointer<CanvasViewport> m_viewport;
+    std::optional<QUuid> m_pressed;
+    QPointF m_pressAt;
+    Qt::KeyboardModifiers m_modifiers;
+    bool m_moving = false;
+};

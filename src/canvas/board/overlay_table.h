@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <Qt>
+#include <optional>
+
+// The sixteen floating overlays of a canvas window, bottom to top.
+enum class OverlaySlot {
+    DrawOverlay = 1,
+    ZoomPill,
+    DrawBar,
+    ToolsPill,
+    MultiSelectBar,
+    LinkEntry,
+    PresentingCatcher,
+    ImageZoomPill,
+    Notice,
+    Exporting,
+    PresentCounter,
+    FocusHint,
+    WindowDragArea,
+    ShowControls,
+    ShareDropdown,
+    TemplateGallery,
+};
+constexpr int overlaySlotCount = 16;
+
+// What the overlay conditions read.
+struct OverlayState
+{
+    bool drawing = false;
+    bool focus = false;
+    bool presenting = false;
+    qsizetype selectedCount = 0;
+    bool addingLink = false;
+    bool zoomedImage = false;
+    bool notice = false;
+    bool exporting = false;
+    bool showingFocusHint = false;
+    bool peeking = false;
+    bool showingShare = false;
+    bool showingTemplates = false;
+
+    bool operator==(const OverlayState &) const = default;
+};
+
+bool overlayPresent(OverlaySlot slot, const OverlayState &state);
+// The present overlays, bottom to top.
+QList<OverlaySlot> presentOverlays(const OverlayState &state);
+Qt::Alignment overlayAlignment(OverlaySlot slot);
+
+// How an overlay that appears or disappears with a change fades: the animation wrapping it
+// whose key changed, the innermost first; none under Reduce Motion or outside all three.
+struct OverlayFade
+{
+    double duration = 0;
+
+    bool operator==(const OverlayFade &) const = default;
+};
+std::optional<OverlayFade> overlayFade(
+    OverlaySlot slot, const OverlayState &before, const OverlayState &after, bool reduceMotion);

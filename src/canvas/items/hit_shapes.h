@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+
+// A frame takes hits on its top band and on 8-point strips along its other edges, so that
+// clicks in its empty middle reach what lies below.
+struct FrameHitShape
+{
+    double band = 34;
+
+    QPainterPath path(const QRectF &rect) const;
+};
+
+// A note being drawn on also takes hits on the strip of its pen row, above or below it.
+struct PenRowHitShape
+{
+    double extra = 42;
+    double rowWidth = 360;
+    bool above = false;
+
+    QPainterPath path(const QRectF &rect) const;
+};

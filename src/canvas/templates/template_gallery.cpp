@@ -1,0 +1,1021 @@
+#include "canvas/templates/template_gallery.h"
+
+#include "canvas/templates/template_gallery_rules.h"
+#include "canvas/templates/template_gallery_state.h"
+#include "canvas/templates/template_previews.h"
+#include "canvas/templates/template_search.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/reduce_motion.h"
+#include "platform/screens.h"
+#include "ui/glass_surface.h"
+#include "ui/symbol_images.h"
+#include "ui/text_styles.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleHints>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+using Layout = TemplateGalleryLayout;
+using Hit = TemplateGalleryHit;
+
+const QSizeF wantedWindow(960, 720);
+// A wheel notch scrolls this many points.
+constexpr double lineStep = 40;
+
+QColor white(double opacity)
+{
+    QColor colour(Qt::white);
+    colour.setAlphaF(opacity);
+    return colour;
+}
+
+const QColor pictureFill = QColor::fromRgbF(0.11, 0.11, 0.11);
+const QColor secondary = white(0.55);
+
+// Sums `radius` pixels either side along rows, then along columns, three times: close to a
+// Gaussian blur of the alpha channel.
+void boxBlur(QImage &alpha, int radius)
+{
+    if (radius < 1)
+        return;
+    const int w = alpha.width();
+    const int h = alpha.height();
+    QList<int> line(std::max(w, h));
+    const int span = 2 * radius + 1;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            uchar *row = alpha.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                line[x] = row[x];
+            int sum = 0;
+            for (int x = -radius; x <= radius; ++x)
+                sum += (x >= 0 && x < w) ? line[x] : 0;
+            for (int x = 0; x < w; ++x) {
+                row[x] = uchar(sum / span);
+                const int out = x - radius;
+                const int in = x + radius + 1;
+                sum += (in < w ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y)
+                line[y] = alpha.scanLine(y)[x];
+            int sum = 0;
+            for (int y = -radius; y <= radius; ++y)
+                sum += (y >= 0 && y < h) ? line[y] : 0;
+            for (int y = 0; y < h; ++y) {
+                alpha.scanLine(y)[x] = uchar(sum / span);
+                const int out = y - radius;
+                const int in = y + radius + 1;
+                sum += (in < h ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+            }
+        }
+    }
+}
+
+// A black rounded rectangle of the device size blurred by `radius` device pixels, with room
+// for the blur around it.
+QImage shadowImage(const QSize &size, double corner, int radius, double opacity)
+{
+    const int pad = 2 * radius;
+    QImage alpha(size + QSize(2 * pad, 2 * pad), QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, int(std::round(255 * opacity))));
+        p.drawRoundedRect(QRectF(pad, pad, size.width(), size.height()), corner, corner);
+    }
+    boxBlur(alpha, std::max(1, radius / 2));
+    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar *in = alpha.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < alpha.width(); ++x)
+            out[x] = qRgba(0, 0, 0, in[x]);
+    }
+    return shadow;
+}
+
+QRectF scaledAbout(const QRectF &rect, double factor)
+{
+    const QSizeF size = rect.size() * factor;
+    return QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QRectF fitted(const QSizeF &picture, const QRectF &area)
+{
+    const QSizeF size = picture.scaled(area.size(), Qt::KeepAspectRatio);
+    return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+void drawText(QPainter &p, const QRectF &rect, const QString &text, const QFont &f, const QColor &colour,
+    Qt::Alignment alignment)
+{
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(rect, int(alignment), QFontMetricsF(f).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+// Whole device pixels, so that cached images are copied, never resampled.
+QPointF alignedToDevice(QPointF point, double dpr)
+{
+    return QPointF(std::round(point.x() * dpr) / dpr, std::round(point.y() * dpr) / dpr);
+}
+
+void drawCapsule(QPainter &p, const QRectF &rect, const QColor &fill)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+}
+
+} // namespace
+
+// One frame of the gallery: panel, page and cards, in panel points under the layout's transform.
+class TemplateGallery::Painter
+{
+public:
+    Painter(const TemplateGallery &gallery, QPainter &p, const Layout &layout)
+        : m_gallery(gallery)
+        , m_p(p)
+        , m_layout(layout)
+        , m_dpr(p.device()->devicePixelRatioF())
+    {
+    }
+
+    // The dimmed backdrop with the panel and its shadow on it, composed once per window size.
+    void chrome(const QSize &window)
+    {
+        const QSize device = (QSizeF(window) * m_dpr).toSize();
+        const QString key = QStringLiteral("chrome@%1x%2").arg(device.width()).arg(device.height());
+        QImage &image = m_gallery.m_imageCache[key];
+        if (image.isNull()) {
+            image = QImage(device, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(m_dpr);
+            image.fill(QColor(0, 0, 0, 128));
+            QPainter p(&image);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            Painter(m_gallery, p, m_layout).panel();
+        }
+        m_p.drawImage(QPointF(0, 0), image);
+        m_p.setTransform(m_layout.toWindow);
+    }
+
+    void panel()
+    {
+        shadow(m_layout.panel, 24, 30, QPointF(0, 10), 0.4);
+        const double corner = 24 * m_layout.scale * m_dpr;
+        drawCached(QStringLiteral("panel"), m_layout.panel, [corner](QPainter &p, const QRectF &rect) {
+            const SurfaceColors colours = surfaceColors(true, true);
+            p.setBrush(colours.fill);
+            p.setPen(QPen(colours.hairline, 1));
+            p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+        });
+        m_p.setTransform(m_layout.toWindow);
+    }
+
+    void closeButton()
+    {
+        m_p.setPen(Qt::NoPen);
+        m_p.setBrush(white(0.08));
+        m_p.drawEllipse(m_layout.closeButton);
+        symbol(m_layout.closeButton, QStringLiteral("xmark"), 15, Qt::white);
+    }
+
+    void browse(const TemplateGalleryState &state, const QList<CanvasTemplate> &visible)
+    {
+        text(m_layout.title, QStringLiteral("Templates"), systemFont(22, QFont::Bold), Qt::white);
+        text(m_layout.subtitle,
+            QStringLiteral("Start from a ready-made canvas. Everything on it can be changed."),
+            systemFont(13), secondary);
+        closeButton();
+
+        const QStringList chips = TemplateGalleryRules::chips();
+        for (qsizetype i = 0; i < chips.size() && i < m_layout.chips.size(); ++i) {
+            const bool selected = TemplateGalleryRules::isChipSelected(state, chips.at(i));
+            drawCapsule(m_p, m_layout.chips.at(i), selected ? QColor(Qt::white) : white(0.08));
+            text(m_layout.chips.at(i), chips.at(i), systemFont(12, QFont::DemiBold),
+                selected ? QColor(Qt::black) : QColor(Qt::white), Qt::AlignCenter);
+        }
+        drawCapsule(m_p, m_layout.searchField, white(0.08));
+        symbol(m_layout.searchIcon, QStringLiteral("magnifyingglass"), 14, secondary);
+        if (!m_layout.clearButton.isEmpty())
+            symbol(m_layout.clearButton, QStringLiteral("xmark.circle.fill"), 14, secondary);
+
+        grid(state, visible);
+        text(m_layout.hint, QStringLiteral("Arrow keys to move, Return to open, Esc to close"),
+            systemFont(11), secondary, Qt::AlignCenter);
+    }
+
+    void detail(CanvasTemplate tpl)
+    {
+        const QRectF back = m_layout.backButton;
+        symbol(QRectF(back.left(), back.top(), 14, back.height()), QStringLiteral("chevron.left"), 17,
+            Qt::white);
+        text(back.adjusted(20, 0, 0, 0), QStringLiteral("All Templates"), systemFont(13, QFont::Medium),
+            Qt::white);
+        closeButton();
+
+        pictureArea(tpl, m_layout.picture, 16);
+        text(m_layout.detailTitle, tpl.rawValue(), systemFont(20, QFont::Bold), Qt::white);
+        text(m_layout.detailTagline, tpl.tagline(), systemFont(13), secondary);
+        text(m_layout.detailSummary, tpl.contentSummary(), systemFont(12), secondary);
+        drawCapsule(m_p, m_layout.useButton, Qt::white);
+        text(m_layout.useButton, QStringLiteral("Use Template"), systemFont(14, QFont::DemiBold), Qt::black,
+            Qt::AlignCenter);
+    }
+
+    // Symbols are shaped from their ligature and rasterised once per name, size, colour and box.
+    void symbol(const QRectF &rect, const QString &name, double size, const QColor &colour)
+    {
+        const QString key = QStringLiteral("symbol/%1/%2/%3/%4x%5")
+                                .arg(name, colour.name(QColor::HexArgb))
+                                .arg(size)
+                                .arg(rect.width())
+                                .arg(rect.height());
+        const double scale = m_layout.scale * m_dpr;
+        drawCached(key, rect, [&](QPainter &p, const QRectF &) {
+            p.scale(scale, scale);
+            SymbolImages::draw(p, QRectF(QPointF(0, 0), rect.size()), name, size, colour);
+        });
+    }
+
+    // Text is laid out and rasterised once per string, font, colour and box.
+    void text(const QRectF &rect, const QString &string, const QFont &f, const QColor &colour,
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+    {
+        const QString name = QStringLiteral("text/%1/%2/%3/%4/%5")
+                                 .arg(string, f.key(), colour.name(QColor::HexArgb))
+                                 .arg(int(alignment))
+                                 .arg(rect.width());
+        const double scale = m_layout.scale * m_dpr;
+        drawCached(name, rect, [&](QPainter &p, const QRectF &) {
+            p.scale(scale, scale);
+            drawText(p, QRectF(QPointF(0, 0), rect.size()), string, f, colour, alignment);
+        });
+    }
+
+private:
+    void grid(const TemplateGalleryState &state, const QList<CanvasTemplate> &visible)
+    {
+        m_p.save();
+        m_p.setClipRect(m_layout.grid.adjusted(-12, 0, 12, 0));
+        if (!m_layout.note.isEmpty())
+            text(m_layout.note, QStringLiteral("No exact match. These are the closest:"), systemFont(12),
+                white(0.78));
+        const int focus = state.templateFocus();
+        for (qsizetype i = 0; i < m_layout.cards.size() && i < visible.size(); ++i) {
+            const QRectF card = m_layout.cards.at(i);
+            // Only what shows is painted; the focused picture's shadow reaches 20 points out.
+            if (card.bottom() + 20 < m_layout.grid.top() || card.top() - 20 > m_layout.grid.bottom())
+                continue;
+            paintCard(visible.at(i), card, m_gallery.focusAmount(int(i), focus));
+        }
+        m_p.restore();
+        if (m_layout.maxScroll() > 0) {
+            const QRectF g = m_layout.grid;
+            const double thumb = std::max(30.0, g.height() * g.height() / m_layout.contentHeight);
+            const double y = g.top() + (g.height() - thumb) * (m_gallery.m_scroll / m_layout.maxScroll());
+            drawCapsule(m_p, QRectF(g.right() + 9, y, 5, thumb), white(0.28));
+        }
+    }
+
+    // `focus` runs from 0 (plain) to 1 (focused) while the focused look eases in or out.
+    void paintCard(CanvasTemplate tpl, const QRectF &card, double focus)
+    {
+        if (focus > 0) {
+            m_p.setPen(Qt::NoPen);
+            m_p.setBrush(white(0.09 * focus));
+            m_p.drawRoundedRect(card, 16, 16);
+        }
+        const QRectF built(card.left() + 8, card.top() + 8, card.width() - 16, Layout::pictureHeight);
+        const QRectF raised = scaledAbout(built, 1.015);
+        const QRectF area = scaledAbout(built, 1 + 0.015 * focus);
+        // Between the two looks, the shadows and the picture of the nearer look are scaled, not made anew.
+        if (focus < 1)
+            shadow(built, 12, 6, QPointF(0, 2), 0.2, 1 - focus, area);
+        if (focus > 0)
+            shadow(raised, 12, 14, QPointF(0, 6), 0.45, focus, area);
+        m_p.setTransform(m_layout.toWindow);
+        pictureArea(tpl, area, 12, focus < 0.5 ? built : raised);
+
+        const double rowTop = built.bottom() + 8;
+        symbol(QRectF(card.left() + 8, rowTop, 14, 18), tpl.symbol(), 13, secondary);
+        text(QRectF(card.left() + 8 + 14 + 6, rowTop, card.width() - 36, 18), tpl.rawValue(),
+            systemFont(13, QFont::DemiBold), Qt::white);
+        text(QRectF(card.left() + 8, rowTop + 18 + 8, card.width() - 16, 15), tpl.tagline(), systemFont(12),
+            secondary);
+    }
+
+    void pictureArea(
+        CanvasTemplate tpl, const QRectF &area, double corner, std::optional<QRectF> madeFor = {})
+    {
+        const TemplatePreviews *previews = m_gallery.m_previews;
+        const QImage source = previews ? previews->images().value(tpl) : QImage();
+        if (source.isNull()) {
+            QPainterPath clip;
+            clip.addRoundedRect(area, corner, corner);
+            m_p.save();
+            m_p.setClipPath(clip, Qt::IntersectClip);
+            m_p.fillRect(area, pictureFill);
+            spinner(area.center());
+            m_p.restore();
+            return;
+        }
+        // Fill, picture and rounded corners are made once per size, so a frame only copies them.
+        const double deviceCorner = corner * m_layout.scale * m_dpr;
+        const auto paint = [&source, deviceCorner](QPainter &p, const QRectF &rect) {
+            QPainterPath clip;
+            clip.addRoundedRect(rect, deviceCorner, deviceCorner);
+            p.setClipPath(clip);
+            p.fillRect(rect, pictureFill);
+            const QRectF target = fitted(source.size(), rect);
+            p.drawImage(target,
+                source.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        };
+        drawCached(tpl.caseName(), area, paint, madeFor);
+    }
+
+    // Draws an image of the panel rectangle's device size, made by `paint` on first use; one
+    // made for `madeFor` instead is scaled into the rectangle.
+    void drawCached(const QString &name, const QRectF &panelRect,
+        const std::function<void(QPainter &, const QRectF &)> &paint, std::optional<QRectF> madeFor = {})
+    {
+        const QRectF window = m_layout.windowRect(panelRect);
+        const QSize device = (m_layout.windowRect(madeFor.value_or(panelRect)).size() * m_dpr).toSize();
+        const QString key = name + QLatin1Char('@') + QString::number(device.width()) + QLatin1Char('x')
+            + QString::number(device.height());
+        QImage &image = m_gallery.m_imageCache[key];
+        if (image.isNull()) {
+            image = QImage(device, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            paint(p, QRectF(QPointF(0, 0), QSizeF(device)));
+            p.end();
+            image.setDevicePixelRatio(m_dpr);
+        }
+        m_p.save();
+        m_p.resetTransform();
+        if (madeFor && *madeFor != panelRect)
+            m_p.drawImage(window, image);
+        else
+            m_p.drawImage(alignedToDevice(window.topLeft(), m_dpr), image);
+        m_p.restore();
+    }
+
+    void spinner(const QPointF &centre)
+    {
+        QPen pen(white(0.6), 2.2);
+        pen.setCapStyle(Qt::RoundCap);
+        m_p.setPen(pen);
+        m_p.setBrush(Qt::NoBrush);
+        const QRectF ring(centre - QPointF(9, 9), QSizeF(18, 18));
+        m_p.drawArc(ring, int(-m_gallery.m_spinAngle * 16), 270 * 16);
+    }
+
+    // The blurred shadow of a rounded rectangle given in panel points, drawn in device pixels
+    // from a cached image.
+    // `fade` dims it while a look changes; `drawnAt`, a rectangle scaled about the same centre,
+    // is where it is drawn when that is not `rect`.
+    void shadow(const QRectF &rect, double corner, double radius, QPointF offset, double opacity,
+        double fade = 1, std::optional<QRectF> drawnAt = {})
+    {
+        const double toDevice = m_layout.scale * m_dpr;
+        const QRectF window = m_layout.windowRect(rect.translated(offset));
+        const QSize device = (window.size() * m_dpr).toSize();
+        const int blur = int(std::round(radius * toDevice));
+        const QString key = QStringLiteral("%1x%2/%3/%4/%5")
+                                .arg(device.width())
+                                .arg(device.height())
+                                .arg(corner * toDevice)
+                                .arg(blur)
+                                .arg(opacity);
+        QImage &image = m_gallery.m_shadows[key];
+        if (image.isNull()) {
+            image = shadowImage(device, corner * toDevice, blur, opacity);
+            image.setDevicePixelRatio(m_dpr);
+        }
+        m_p.save();
+        m_p.resetTransform();
+        m_p.setOpacity(fade);
+        const double pad = 2.0 * blur / m_dpr;
+        if (drawnAt && *drawnAt != rect) {
+            const double k = drawnAt->width() / rect.width();
+            const QRectF target = m_layout.windowRect(drawnAt->translated(offset));
+            m_p.drawImage(target.adjusted(-pad * k, -pad * k, pad * k, pad * k), image);
+        } else {
+            m_p.drawImage(alignedToDevice(window.topLeft() - QPointF(pad, pad), m_dpr), image);
+        }
+        m_p.restore();
+    }
+
+    const TemplateGallery &m_gallery;
+    QPainter &m_p;
+    const Layout &m_layout;
+    double m_dpr;
+};
+
+// One control of the gallery for assistive technology, named as a person reads it: a card by
+// its title and tagline, with the named action "Use Template" beside its default action.
+class TemplateGallery::ElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    ElementAccessible(TemplateGallery *gallery, TemplateGalleryHit element)
+        : m_gallery(gallery)
+        , m_element(element)
+    {
+    }
+
+    static QString useAction() { return QStringLiteral("Use Template"); }
+
+    bool isValid() const override { return m_gallery && m_gallery->accessibleElements().contains(m_element); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_gallery ? m_gallery->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_gallery); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        switch (m_element.part) {
+        case Hit::Card: {
+            const CanvasTemplate tpl = m_gallery->m_state.visibleTemplates().at(m_element.index);
+            return tpl.rawValue() + QStringLiteral(". ") + tpl.tagline();
+        }
+        case Hit::Chip:
+            return TemplateGalleryRules::chips().value(m_element.index);
+        case Hit::Close:
+            return QStringLiteral("Close");
+        case Hit::Back:
+            return QStringLiteral("All Templates");
+        case Hit::Use:
+            return QStringLiteral("Use Template");
+        case Hit::ClearSearch:
+            return QStringLiteral("Clear search");
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_gallery->elementRect(m_element).toAlignedRect();
+        return QRect(m_gallery->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = m_element.part == Hit::Card;
+        state.focused = state.focusable && m_gallery && m_gallery->m_state.templateFocus() == m_element.index;
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return m_element.part == Hit::Card ? QStringList {pressAction(), useAction()}
+                                           : QStringList {pressAction()};
+    }
+    void doAction(const QString &name) override
+    {
+        if (!isValid())
+            return;
+        if (name == pressAction())
+            m_gallery->activate(m_element, false);
+        else if (name == useAction() && m_element.part == Hit::Card)
+            m_gallery->use(m_gallery->m_state.visibleTemplates().at(m_element.index));
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<TemplateGallery> m_gallery;
+    TemplateGalleryHit m_element;
+};
+
+namespace {
+
+// The gallery's own element: its child widgets first, then its painted controls.
+class GalleryAccessible : public QAccessibleWidget
+{
+public:
+    explicit GalleryAccessible(TemplateGallery *gallery)
+        : QAccessibleWidget(gallery, QAccessible::Dialog, QStringLiteral("Templates"))
+    {
+    }
+
+    int childCount() const override
+    {
+        return QAccessibleWidget::childCount() + int(gallery()->accessibleElements().size());
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        return index < widgets ? QAccessibleWidget::child(index)
+                               : gallery()->accessibleElement(index - widgets);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        const int elements = int(gallery()->accessibleElements().size());
+        for (int i = 0; i < elements; ++i) {
+            if (gallery()->accessibleElement(i) == child)
+                return widgets + i;
+        }
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    TemplateGallery *gallery() const { return static_cast<TemplateGallery *>(widget()); }
+};
+
+QAccessibleInterface *galleryAccessible(const QString &, QObject *object)
+{
+    auto *gallery = qobject_cast<TemplateGallery *>(object);
+    return gallery ? new GalleryAccessible(gallery) : nullptr;
+}
+
+} // namespace
+
+QList<TemplateGalleryHit> TemplateGallery::accessibleElements() const
+{
+    if (!m_onScreen)
+        return {};
+    if (m_state.templateInspecting())
+        return {{Hit::Back}, {Hit::Close}, {Hit::Use}};
+    QList<Hit> elements {{Hit::Close}};
+    for (int i = 0; i < TemplateGalleryRules::chips().size(); ++i)
+        elements.append(Hit {Hit::Chip, i});
+    if (!m_state.templateQuery().isEmpty())
+        elements.append(Hit {Hit::ClearSearch});
+    for (int i = 0; i < m_state.visibleTemplates().size(); ++i)
+        elements.append(Hit {Hit::Card, i});
+    return elements;
+}
+
+QAccessibleInterface *TemplateGallery::accessibleElement(int index) const
+{
+    const QList<Hit> elements = accessibleElements();
+    if (index < 0 || index >= elements.size())
+        return nullptr;
+    const Hit element = elements.at(index);
+    const QString key = QStringLiteral("%1/%2").arg(int(element.part)).arg(element.index);
+    auto found = m_elementIDs.constFind(key);
+    if (found == m_elementIDs.cend())
+        found = m_elementIDs.insert(key,
+            QAccessible::registerAccessibleInterface(
+                new ElementAccessible(const_cast<TemplateGallery *>(this), element)));
+    return QAccessible::accessibleInterface(*found);
+}
+
+QRectF TemplateGallery::elementRect(const TemplateGalleryHit &element) const
+{
+    const TemplateGalleryLayout layout = currentLayout();
+    switch (element.part) {
+    case Hit::Card:
+        return layout.windowRect(layout.cards.value(element.index));
+    case Hit::Chip:
+        return layout.windowRect(layout.chips.value(element.index));
+    case Hit::Close:
+        return layout.windowRect(layout.closeButton);
+    case Hit::Back:
+        return layout.windowRect(layout.backButton);
+    case Hit::Use:
+        return layout.windowRect(layout.useButton);
+    case Hit::ClearSearch:
+        return layout.windowRect(layout.clearButton);
+    default:
+        return {};
+    }
+}
+
+TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &previews, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_previews(&previews)
+    , m_field(new QLineEdit(this))
+    , m_scrollAnimation(new QVariantAnimation(this))
+    , m_focusAnimation(new QVariantAnimation(this))
+    , m_spinner(new QVariantAnimation(this))
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(galleryAccessible), true);
+    Q_UNUSED(factoryInstalled);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+
+    m_field->setFrame(false);
+    m_field->setPlaceholderText(QStringLiteral("Search"));
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = m_field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, secondary);
+    palette.setColor(QPalette::Highlight, white(0.3));
+    m_field->setPalette(palette);
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textEdited, this,
+        [this](const QString &text) { m_state.setTemplateQuery(text); });
+
+    m_focusAnimation->setStartValue(0.0);
+    m_focusAnimation->setEndValue(1.0);
+    m_focusAnimation->setDuration(150);
+    m_focusAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_focusAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_focusProgress = value.toDouble();
+        update();
+    });
+    m_scrollAnimation->setDuration(200);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_scroll = value.toDouble();
+        update();
+    });
+    m_spinner->setStartValue(0.0);
+    m_spinner->setEndValue(360.0);
+    m_spinner->setDuration(900);
+    m_spinner->setLoopCount(-1);
+    connect(m_spinner, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_spinAngle = value.toDouble();
+        update();
+    });
+    connect(&previews, &TemplatePreviews::changed, this, [this] { refresh(); });
+}
+
+TemplateGallery::~TemplateGallery()
+{
+    cancelPendingClick();
+    for (const QAccessible::Id id : std::as_const(m_elementIDs))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+void TemplateGallery::showOver(QWidget *host)
+{
+    if (m_host)
+        m_host->removeEventFilter(this);
+    m_host = host;
+    setParent(host);
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    refresh();
+}
+
+TemplateGalleryLayout TemplateGallery::layoutFor(const QList<CanvasTemplate> &visible) const
+{
+    TemplateGalleryLayout::Input input;
+    const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting();
+    const QString query = m_state.templateQuery();
+    input.detail = inspecting.has_value();
+    input.cardCount = int(visible.size());
+    input.hasQuery = !query.isEmpty();
+    input.noMatchNote = !input.detail && TemplateGalleryRules::showsNoMatchNote(query);
+    input.chips = TemplateGalleryRules::chips();
+    const QFontMetricsF chipMetrics(systemFont(12, QFont::DemiBold));
+    for (const QString &chip : std::as_const(input.chips))
+        input.chipTextWidths.append(chipMetrics.horizontalAdvance(chip));
+    input.useTextWidth
+        = QFontMetricsF(systemFont(14, QFont::DemiBold)).horizontalAdvance(QStringLiteral("Use Template"));
+    input.backTextWidth
+        = QFontMetricsF(systemFont(13, QFont::Medium)).horizontalAdvance(QStringLiteral("All Templates"));
+    input.scroll = m_scroll;
+    return layoutTemplateGallery(size(), input);
+}
+
+double TemplateGallery::focusAmount(int index, int focus) const
+{
+    if (index == focus)
+        return m_focusProgress;
+    return index == m_previousFocus ? 1 - m_focusProgress : 0;
+}
+
+TemplateGalleryLayout TemplateGallery::currentLayout() const
+{
+    return layoutFor(m_state.visibleTemplates());
+}
+
+void TemplateGallery::refresh()
+{
+    const bool showing = m_state.showingTemplates();
+    if (!showing) {
+        if (m_onScreen) {
+            m_onScreen = false;
+            cancelPendingClick();
+            m_spinner->stop();
+            hide();
+            Q_EMIT closed();
+        }
+        return;
+    }
+    if (!m_onScreen)
+        comeOnScreen();
+
+    if (m_field->text() != m_state.templateQuery())
+        m_field->setText(m_state.templateQuery());
+    const TemplateGalleryLayout layout = currentLayout();
+    const double clamped = std::clamp(m_scroll, 0.0, layout.maxScroll());
+    if (clamped != m_scroll)
+        setScroll(clamped, false);
+    const int focus = m_state.templateFocus();
+    if (focus != m_lastFocus) {
+        const bool animated = m_lastFocus >= 0 && !ReduceMotion::isOn();
+        m_previousFocus = std::exchange(m_lastFocus, focus);
+        m_focusAnimation->stop();
+        m_focusProgress = 1;
+        if (animated)
+            m_focusAnimation->start();
+        if (m_state.templateFocusFromKeys() && focus >= 0 && focus < layout.cards.size()) {
+            m_state.setTemplateFocusFromKeys(false);
+            setScroll(layout.scrollShowing(focus), !ReduceMotion::isOn());
+        }
+    }
+    const bool waiting = m_previews && m_previews->images().size() < CanvasTemplate::allCases().size();
+    if (waiting && !ReduceMotion::isOn() && m_spinner->state() != QAbstractAnimation::Running)
+        m_spinner->start();
+    else if (!waiting)
+        m_spinner->stop();
+    placeField();
+    update();
+}
+
+void TemplateGallery::comeOnScreen()
+{
+    m_onScreen = true;
+    m_lastFocus = -1;
+    m_scroll = 0;
+    if (growWindow)
+        growWindow(wantedWindow);
+    if (m_previews)
+        m_previews->start();
+    warmTemplateEmbedding();
+    m_state.setTemplateQuery(QString());
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    show();
+    raise();
+    const QPointer<TemplateGallery> self(this);
+    platform().mainQueue->async([self] {
+        if (self && self->m_onScreen)
+            self->m_field->setFocus();
+    });
+}
+
+void TemplateGallery::placeField()
+{
+    const bool browsing = !m_state.templateInspecting();
+    if (!browsing) {
+        if (m_field->hasFocus())
+            setFocus();
+        m_field->hide();
+        return;
+    }
+    const TemplateGalleryLayout layout = currentLayout();
+    m_field->setFont(systemFont(13 * layout.scale));
+    m_field->setGeometry(layout.windowRect(layout.searchText).toAlignedRect());
+    if (!m_field->isVisible()) {
+        m_field->show();
+        m_field->setFocus();
+    }
+}
+
+void TemplateGallery::setScroll(double scroll, bool animated)
+{
+    m_scrollAnimation->stop();
+    if (animated && scroll != m_scroll) {
+        m_scrollAnimation->setStartValue(m_scroll);
+        m_scrollAnimation->setEndValue(scroll);
+        m_scrollAnimation->start();
+        return;
+    }
+    m_scroll = scroll;
+    update();
+}
+
+void TemplateGallery::cancelPendingClick()
+{
+    if (m_pendingClick)
+        m_pendingClick->cancel();
+    m_pendingClick.reset();
+}
+
+void TemplateGallery::use(CanvasTemplate tpl)
+{
+    cancelPendingClick();
+    Q_EMIT useRequested(tpl);
+}
+
+void TemplateGallery::closeGallery()
+{
+    TemplateGalleryRules::close(m_state);
+}
+
+bool TemplateGallery::handleKey(QKeyEvent *event)
+{
+    if (m_composing)
+        return false;
+    return TemplateGalleryRules::handleKey(m_state, event->key(), event->modifiers(), platform().clock->now(),
+        [this](CanvasTemplate tpl) { use(tpl); });
+}
+
+bool TemplateGallery::event(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        m_hoverCard = -1;
+    return QWidget::event(event);
+}
+
+bool TemplateGallery::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        setGeometry(m_host->rect());
+    } else if (watched == m_field) {
+        if (event->type() == QEvent::InputMethod)
+            m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+        if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TemplateGallery::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void TemplateGallery::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_imageCache.clear();
+    m_shadows.clear();
+    placeField();
+}
+
+void TemplateGallery::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const QList<CanvasTemplate> visible = m_state.visibleTemplates();
+    const TemplateGalleryLayout layout = layoutFor(visible);
+    Painter painter(*this, p, layout);
+    painter.chrome(size());
+    if (const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting())
+        painter.detail(*inspecting);
+    else
+        painter.browse(m_state, visible);
+}
+
+void TemplateGallery::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void TemplateGallery::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (std::exchange(m_afterDoubleClick, false))
+        return;
+    const bool detail = m_state.templateInspecting().has_value();
+    activate(hitTemplateGallery(currentLayout(), detail, event->position()), true);
+}
+
+void TemplateGallery::activate(const TemplateGalleryHit &hit, bool fromClick)
+{
+    switch (hit.part) {
+    case Hit::Backdrop:
+    case Hit::Close:
+        closeGallery();
+        break;
+    case Hit::Back:
+        TemplateGalleryRules::back(m_state);
+        break;
+    case Hit::Use:
+        if (const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting())
+            use(*inspecting);
+        break;
+    case Hit::Chip:
+        TemplateGalleryRules::chooseChip(m_state, TemplateGalleryRules::chips().value(hit.index));
+        break;
+    case Hit::ClearSearch:
+        m_state.setTemplateQuery(QString());
+        break;
+    case Hit::Card: {
+        cancelPendingClick();
+        if (!fromClick) {
+            TemplateGalleryRules::inspect(m_state, hit.index);
+            break;
+        }
+        // A single click waits to see whether it becomes a double click.
+        const CanvasTemplate tpl = m_state.visibleTemplates().at(hit.index);
+        const QPointer<TemplateGallery> self(this);
+        m_pendingClick = platform().mainQueue->asyncAfter(
+            QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0, [self, tpl] {
+                if (!self)
+                    return;
+                self->m_pendingClick.reset();
+                TemplateGalleryRules::inspect(
+                    self->m_state, int(self->m_state.visibleTemplates().indexOf(tpl)));
+            });
+        break;
+    }
+    case Hit::Search:
+        m_field->setFocus();
+        break;
+    case Hit::Panel:
+        break;
+    }
+}
+
+void TemplateGallery::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool detail = m_state.templateInspecting().has_value();
+    const Hit hit = hitTemplateGallery(currentLayout(), detail, event->position());
+    if (hit.part != Hit::Card) {
+        // The second click of any other control is just a click.
+        mouseReleaseEvent(event);
+        return;
+    }
+    m_afterDoubleClick = true;
+    use(m_state.visibleTemplates().at(hit.index));
+}
+
+void TemplateGallery::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool detail = m_state.templateInspecting().has_value();
+    const Hit hit = hitTemplateGallery(currentLayout(), detail, event->position());
+    const bool clickable = hit.part != Hit::Panel && hit.part != Hit::Search && hit.part != Hit::Backdrop;
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int card = hit.part == Hit::Card ? hit.index : -1;
+    if (card == m_hoverCard)
+        return;
+    m_hoverCard = card;
+    if (card >= 0)
+        TemplateGalleryRules::hover(m_state, card, platform().clock->now());
+}
+
+void TemplateGallery::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (m_state.templateInspecting())
+        return;
+    const TemplateGalleryLayout layout = currentLayout();
+    const double delta = !event->pixelDelta().isNull()
+        ? event->pixelDelta().y()
+        : event->angleDelta().y() / 120.0 * lineStep * layout.scale;
+    setScroll(std::clamp(m_scroll - delta / layout.scale, 0.0, layout.maxScroll()), false);
+}
+
+void growCanvasWindow(QWidget *window, const QSizeF &minimum)
+{
+    const Screens *screens = platform().screens;
+    if (!window || !screens)
+        return;
+    const QList<ScreenInfo> all = screens->screens();
+    const QRectF frame = screens->fromNative(window->frameGeometry());
+    auto holding = std::find_if(
+        all.begin(), all.end(), [&](const ScreenInfo &s) { return s.frame.contains(frame.center()); });
+    if (holding == all.end()) {
+        const int main = screens->mainScreenIndex();
+        if (main < 0 || main >= all.size())
+            return;
+        holding = all.begin() + main;
+    }
+    const std::optional<QRectF> grown
+        = TemplateGalleryRules::grownWindowFrame(frame, window->size(), holding->visibleFrame, minimum);
+    if (!grown)
+        return;
+    // The window's geometry leaves out what the window manager draws around it.
+    const QMargins decoration(window->geometry().left() - window->frameGeometry().left(),
+        window->geometry().top() - window->frameGeometry().top(),
+        window->frameGeometry().right() - window->geometry().right(),
+        window->frameGeometry().bottom() - window->geometry().bottom());
+    window->setGeometry(screens->toNative(*grown).toRect().marginsRemoved(decoration));
+}

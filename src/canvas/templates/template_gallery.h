@@ -1,0 +1,110 @@
+#pragma once
+
+#include "canvas/templates/canvas_template.h"
+#include "canvas/templates/template_gallery_layout.h"
+#include "platform/main_queue.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAccessibleInterface;
+class QLineEdit;
+class QVariantAnimation;
+class TemplateGalleryState;
+class TemplatePreviews;
+
+// The dark panel over a canvas window that lists the templates as picture cards, filters them
+// by category or search, shows one template's page and hands the chosen one on. Its state lives
+// in the window's view state; the gallery paints it, maps the pointer onto it and answers the
+// window's keys before its search field does.
+class TemplateGallery : public QWidget
+{
+    Q_OBJECT
+public:
+    TemplateGallery(TemplateGalleryState &state, TemplatePreviews &previews, QWidget *parent = nullptr);
+    ~TemplateGallery() override;
+
+    // Covers the host and follows its size; shown while the state says so.
+    void showOver(QWidget *host);
+    // To be called after every change of the state.
+    void refresh();
+    // Grows the window to at least this content size when the gallery comes on screen; the
+    // owner sets it for canvas windows only.
+    std::function<void(const QSizeF &minimum)> growWindow;
+
+    // What is laid out now, for tests and for whoever lays things over the gallery.
+    TemplateGalleryLayout currentLayout() const;
+    double scroll() const { return m_scroll; }
+    QLineEdit *searchField() const { return m_field; }
+    // The painted controls as elements for assistive technology, in reading order.
+    QList<TemplateGalleryHit> accessibleElements() const;
+    QAccessibleInterface *accessibleElement(int index) const;
+
+Q_SIGNALS:
+    // "Use Template", a double click on a card or Return on the page of a template.
+    void useRequested(CanvasTemplate tpl);
+    // The gallery went away without a template being used.
+    void closed();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    class Painter;
+    class ElementAccessible;
+
+    void comeOnScreen();
+    void use(CanvasTemplate tpl);
+    void closeGallery();
+    // What a click on the control does; a card clicked waits for a possible double click.
+    void activate(const TemplateGalleryHit &hit, bool fromClick);
+    QRectF elementRect(const TemplateGalleryHit &element) const;
+    bool handleKey(QKeyEvent *event);
+    void placeField();
+    void setScroll(double scroll, bool animated);
+    void cancelPendingClick();
+    // How far the card at `index` shows the focused look, 0 to 1.
+    double focusAmount(int index, int focus) const;
+    TemplateGalleryLayout layoutFor(const QList<CanvasTemplate> &visible) const;
+
+    TemplateGalleryState &m_state;
+    QPointer<TemplatePreviews> m_previews;
+    QPointer<QWidget> m_host;
+    QLineEdit *m_field = nullptr;
+    QVariantAnimation *m_scrollAnimation = nullptr;
+    QVariantAnimation *m_focusAnimation = nullptr;
+    QVariantAnimation *m_spinner = nullptr;
+    double m_scroll = 0;
+    double m_spinAngle = 0;
+    bool m_onScreen = false;
+    bool m_composing = false;
+    int m_lastFocus = -1;
+    // The focused look eases from the previous card to the focused one.
+    int m_previousFocus = -1;
+    double m_focusProgress = 1;
+    int m_hoverCard = -1;
+    bool m_afterDoubleClick = false;
+    WorkItemPtr m_pendingClick;
+    // Pictures, text and the panel rasterised at their device size.
+    mutable QHash<QString, QImage> m_imageCache;
+    mutable QHash<QString, QImage> m_shadows;
+    // Registered elements by part and index, made on first use.
+    mutable QHash<QString, unsigned> m_elementIDs;
+};
+
+// Grows a window so that its content is at least `minimum`, within the visible frame of its
+// screen (else the main screen), keeping its top-left corner where it can. For canvas windows
+// only: the gallery's owner hands it to growWindow for those.
+void growCanvasWindow(QWidget *window, const QSizeF &minimum);

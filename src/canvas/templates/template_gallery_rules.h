@@ -1,0 +1,49 @@
+#pragma once
+
+#include "canvas/templates/canvas_template.h"
+#include "platform/timestamp.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+#include <functional>
+#include <optional>
+
+class TemplateGalleryState;
+
+// What the gallery's controls and the canvas window's keys do to the gallery state.
+namespace TemplateGalleryRules {
+
+// Within this long after a key moved the focus, the pointer does not take it.
+constexpr double hoverHoldOff = 0.4;
+
+// "Templates…" and "Explore Templates": the browse page, first card.
+void open(TemplateGalleryState &state);
+// The close buttons and the backdrop.
+void close(TemplateGalleryState &state);
+// "All Templates".
+void back(TemplateGalleryState &state);
+// "All" and the categories that hold a template, in category order.
+QStringList chips();
+void chooseChip(TemplateGalleryState &state, const QString &chip);
+bool isChipSelected(const TemplateGalleryState &state, const QString &chip);
+// The note above the closest templates when nothing matches well.
+bool showsNoMatchNote(const QString &query);
+// The pointer entered the card at `index`.
+void hover(TemplateGalleryState &state, int index, Timestamp now);
+// A single click on the card at `index` (double clicks use the template instead).
+void inspect(TemplateGalleryState &state, int index);
+
+// The canvas window's keys while the gallery shows. Ctrl held, or text being composed in an
+// input method, passes every key on. True when the key was used.
+bool handleKey(TemplateGalleryState &state, int key, Qt::KeyboardModifiers modifiers, Timestamp now,
+    const std::function<void(CanvasTemplate)> &onUse);
+
+// The frame (screen coordinates, y up) that gives a window at least `minimum` content within
+// the visible frame, its top-left corner kept where it can be; none when it is large enough.
+std::optional<QRectF> grownWindowFrame(
+    const QRectF &frame, const QSizeF &content, const QRectF &visibleFrame, const QSizeF &minimum);
+
+} // namespace TemplateGalleryRules

@@ -1,0 +1,180 @@
+#include "ui/hover_name.h"
+
+#include "platform/platform.h"
+#include "platform/reduce_motion.h"
+#include "ui/widget_fade.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QWidget>
+
+namespace {
+
+class Label : public QWidget
+{
+public:
+    Label(const QString &text, QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setWeight(QFont::Medium);
+        setFont(f);
+        resize(int(std::ceil(QFontMetricsF(f).horizontalAdvance(text))) + 16, int(HoverName::labelHeight));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        const QRectF r = QRectF(rect());
+        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        painter.fillPath(capsule, QColor::fromRgbF(0, 0, 0, 0.85f));
+        painter.setPen(Qt::white);
+        painter.drawText(r, Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+QVariant inherited(const QWidget *widget, const char *property)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant value = w->property(property);
+        if (value.isValid())
+            return value;
+    }
+    return {};
+}
+
+} // namespace
+
+double estimatedLabelWidth(const QString &name)
+{
+    int characters = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    while (finder.toNextBoundary() != -1)
+        ++characters;
+    return characters * 6.4 + 18;
+}
+
+double hoverLabelShift(
+    const QString &name, Qt::Alignment edge, const QRectF &spot, std::optional<double> rightLimit)
+{
+    if (!(edge & Qt::AlignHCenter) || spot == QRectF())
+        return 0;
+    const double w = estimatedLabelWidth(name);
+    const double left = spot.center().x() - w / 2;
+    if (left < 8)
+        return 8 - left;
+    const double right = spot.center().x() + w / 2;
+    if (rightLimit && right > *rightLimit)
+        return *rightLimit - right;
+    return 0;
+}
+
+HoverName *HoverName::attach(QWidget *control, const QString &name)
+{
+    return new HoverName(control, name);
+}
+
+HoverName::HoverName(QWidget *control, const QString &name)
+    : QObject(control)
+    , m_control(control)
+    , m_name(name)
+{
+    control->setAccessibleName(name);
+    control->setAttribute(Qt::WA_Hover);
+    control->installEventFilter(this);
+}
+
+bool HoverName::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_control) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            entered();
+            break;
+        case QEvent::Leave:
+            left();
+            break;
+        case QEvent::Hide:
+        case QEvent::HideToParent:
+            // Gone with its control, at once; a pending show must not bring it back.
+            if (m_work)
+                m_work->cancel();
+            delete m_label;
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HoverName::entered()
+{
+    if (m_work)
+        m_work->cancel();
+    const QPointer<HoverName> self(this);
+    m_work = platform().mainQueue->asyncAfter(delay, [self] {
+        if (self)
+            self->show();
+    });
+}
+
+void HoverName::left()
+{
+    if (m_work)
+        m_work->cancel();
+    hide();
+}
+
+void HoverName::show()
+{
+    if (m_label || !m_control->isVisible())
+        return;
+    QWidget *host = m_control->window();
+    for (QWidget *w = m_control->parentWidget(); w; w = w->parentWidget()) {
+        if (w->property(hostProperty).toBool()) {
+            host = w;
+            break;
+        }
+    }
+    const bool above = inherited(m_control, aboveProperty).toBool();
+    const QVariant edgeValue = inherited(m_control, edgeProperty);
+    const Qt::Alignment edge = edgeValue.isValid() ? Qt::Alignment(edgeValue.toInt()) : Qt::AlignHCenter;
+    const QRect inWindow(m_control->mapTo(m_control->window(), QPoint(0, 0)), m_control->size());
+    const std::optional<double> limit = m_control->window()->width() - 8.0;
+    const double shift = hoverLabelShift(m_name, edge, QRectF(inWindow), limit);
+
+    auto *label = new Label(m_name, host);
+    const QRect control(m_control->mapTo(host, QPoint(0, 0)), m_control->size());
+    double x = control.center().x() - label->width() / 2.0;
+    if (edge & Qt::AlignLeft)
+        x = control.left();
+    else if (edge & Qt::AlignRight)
+        x = control.left() + control.width() - label->width();
+    const double y = above ? control.top() - gap : control.top() + control.height() + gap - labelHeight;
+    label->move(int(std::lround(x + shift)), int(std::lround(y)));
+    label->raise();
+    label->show();
+    m_label = label;
+    fadeWidget(label, 0, 1, ReduceMotion::isOn() ? 0 : 0.12);
+}
+
+void HoverName::hide()
+{
+    if (!m_label)
+        return;
+    QPointer<QWidget> label = m_label;
+    m_label = nullptr;
+    fadeWidget(label, 1, 0, ReduceMotion::isOn() ? 0 : 0.1, [label] { delete label.data(); });
+}

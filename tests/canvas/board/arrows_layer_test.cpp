@@ -1,0 +1,103 @@
+#include "board_test_support.h"
+
+#include "canvas/board/arrows_layer.h"
+#include "platform/undo_manager.h"
+
+#include <QMenu>
+
+using namespace BoardTest;
+using CanvasTest::note;
+
+namespace {
+
+struct Pair
+{
+    CanvasItem a = note(0, 0, 100, 50);
+    CanvasItem b = note(300, 0, 100, 50);
+    CanvasItem arrow = CanvasTest::arrow(a, b);
+};
+
+BoardState stateOf(const QList<CanvasItem> &items)
+{
+    BoardState state;
+    state.items = items;
+    return state;
+}
+
+} // namespace
+
+TEST(ArrowsLayerTest, EndsKeepASixPointGapAtEveryZoom)
+{
+    const Pair pair;
+    for (const double zoom : {1.0, 2.0}) {
+        const ViewState view {zoom, QSizeF(10, 20)};
+        const QList<ArrowsLayer::Arrow> arrows
+            = ArrowsLayer(stateOf({pair.a, pair.b, pair.arrow})).arrows(view);
+        ASSERT_EQ(arrows.size(), 1);
+        const QPointF a = view.toView(pair.a.rect().center());
+        const QPointF b = view.toView(pair.b.rect().center());
+        EXPECT_EQ(arrows[0].from, a + QPointF(50 * zoom + 6, 0));
+        EXPECT_EQ(arrows[0].to, b - QPointF(50 * zoom + 6, 0));
+        EXPECT_TRUE(arrows[0].head);
+    }
+    // Overlapping items: the end is the other centre itself.
+    CanvasItem close = note(20, 0, 100, 50);
+    CanvasItem arrow = CanvasTest::arrow(pair.a, close);
+    const auto overlapping = ArrowsLayer(stateOf({pair.a, close, arrow})).arrows(ViewState {});
+    EXPECT_EQ(overlapping[0].from, close.rect().center());
+}
+
+TEST(ArrowsLayerTest, DanglingArrowsDrawNothingAndDraftsMoveTheEnds)
+{
+    Pair pair;
+    CanvasItem dangling = CanvasTest::arrow(pair.a, note(0, 0));
+    BoardState state = stateOf({pair.a, pair.b, pair.arrow, dangling});
+    state.drafts = {{pair.b.id, QRectF(300, 200, 100, 50)}};
+    const auto arrows = ArrowsLayer(state).arrows(ViewState {});
+    ASSERT_EQ(arrows.size(), 1);
+    EXPECT_EQ(arrows[0].id, pair.arrow.id);
+    EXPECT_GT(arrows[0].to.y(), 100);
+}
+
+TEST(ArrowsLayerTest, APlainLineStillTakesHitsOverItsBarbs)
+{
+    const ArrowsLayer::Arrow plain {QUuid::createUuid(), QPointF(0, 0), QPointF(100, 0), false, false};
+    const QPainterPath band = ArrowsLayer::hitBand(plain);
+    EXPECT_TRUE(band.contains(QPointF(50, 6)));
+    EXPECT_FALSE(band.contains(QPointF(50, 8)));
+    EXPECT_TRUE(band.contains(QPointF(92, 5))); // on a barb
+    EXPECT_EQ(ArrowsLayer::menuTitles(true), (QStringList {"Reverse", "Show as Arrow", "Delete"}));
+    EXPECT_EQ(ArrowsLayer::menuTitles(false), (QStringList {"Reverse", "Show as Line", "Delete"}));
+}
+
+class ArrowsOnTheBoardTest : public BoardFixture
+{
+};
+
+TEST_F(ArrowsOnTheBoardTest, ABandClickSelectsOnlyTheArrowAndItsMenuActs)
+{
+    UndoManager undo;
+    store.setUndoManager(&undo);
+    Pair pair;
+    store.setItems({pair.a, pair.b, pair.arrow});
+    settle();
+    drag(board(), {QPointF(200, 25)}); // on the band between the notes
+    settle();
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {pair.arrow.id});
+    drag(board(), {QPointF(200, 60)}); // beside the band: the empty board
+    EXPECT_TRUE(store.selectedIDs().isEmpty());
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(200, 25), board()->mapToGlobal(QPoint(200, 25)));
+    QApplication::sendEvent(board(), &event);
+    QMenu *menu = board()->findChild<QMenu *>(QStringLiteral("arrowMenu"));
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList {"Reverse", "Show as Line", "-", "Delete"}));
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(store.items()[2].from, pair.b.id);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Reverse Arrow"));
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(store.items().size(), 2);
+}

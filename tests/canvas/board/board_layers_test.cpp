@@ -1,0 +1,244 @@
+#include "canvas/board/board_layers.h"
+
+#include "canvas/model/canvas_store_support.h"
+
+#include <gtest/gtest.h>
+
+using CanvasTest::frame;
+using CanvasTest::idsOf;
+using CanvasTest::note;
+using CanvasTest::picture;
+
+namespace {
+
+CanvasItem ink(double x, double y)
+{
+    CanvasItem item = note(x, y, 40, 40);
+    item.kind = QStringLiteral("ink");
+    item.text.reset();
+    item.color = QStringLiteral("red");
+    return item;
+}
+
+CanvasItem textBox(double x, double y)
+{
+    CanvasItem item = note(x, y);
+    item.color.reset();
+    item.fill = QStringLiteral("clear");
+    return item;
+}
+
+// A 1000 x 500 board at zoom 1, pan 0: the culling rectangle reaches 500 beyond each edge.
+BoardState boardOf(const QList<CanvasItem> &items)
+{
+    BoardState state;
+    state.items = items;
+    state.size = QSizeF(1000, 500);
+    return state;
+}
+
+} // namespace
+
+TEST(BoardLayersTest, CullsToHalfTheLongerSideAroundTheViewExceptItemsInUse)
+{
+    const CanvasItem inside = note(-599, 0); // right edge at -499: within the margin
+    const CanvasItem touching = note(-600, 0); // right edge on the margin's edge: a bare touch
+    const CanvasItem below = note(0, 1000.5); // beyond the bottom margin
+    const CanvasItem farAway = note(5000, 0);
+    const CanvasItem selected = note(6000, 0);
+    const CanvasItem edited = note(7000, 0);
+    const CanvasItem cropped = picture(8000, 0);
+    const CanvasItem dragged = note(9000, 0);
+    const CanvasItem arrow = CanvasTest::arrow(farAway, selected);
+    BoardState state = boardOf({inside, touching, below, farAway, selected, edited, cropped, dragged, arrow});
+    EXPECT_EQ(cullingRect(visibleRect(state.view, state.size)), QRectF(-500, -500, 2000, 1500));
+
+    state.selectedIDs = {selected.id};
+    state.editingID = edited.id;
+    state.croppingID = cropped.id;
+    state.drafts = {{dragged.id, QRectF(9000, 0, 10, 10)}};
+    EXPECT_EQ(idsOf(culledItems(state, {})),
+        (QList<QUuid> {inside.id, selected.id, edited.id, cropped.id, dragged.id, arrow.id}));
+
+    // Zoomed out, the same board shows far more.
+    state.view.zoom = 0.2;
+    EXPECT_TRUE(idsOf(culledItems(state, {})).contains(farAway.id));
+    // An animation's start culls too.
+    state.view.zoom = 1;
+    EXPECT_TRUE(idsOf(culledItems(state, {QRectF(4800, 0, 500, 500)})).contains(farAway.id));
+}
+
+TEST(BoardLayersTest, FramesUnderItemsUnderInkWhateverTheStoreOrder)
+{
+    const CanvasItem sketch = ink(0, 0);
+    const CanvasItem pic = picture(0, 0);
+    const CanvasItem box = frame(0, 0, 300, 300);
+    const CanvasItem card = note(10, 10);
+    const CanvasItem arrow = CanvasTest::arrow(pic, card);
+    EXPECT_EQ(
+        idsOf(layered({sketch, pic, box, arrow, card})), (QList<QUuid> {box.id, pic.id, card.id, sketch.id}));
+    EXPECT_EQ(layerOf(arrow), ItemLayer::None);
+}
+
+TEST(BoardLayersTest, CrowdedFromTheHundredAndTwentyFirstLaidOutItem)
+{
+    EXPECT_EQ(crowdedFrom, 121);
+    QList<CanvasItem> items;
+    for (int i = 0; i < 121; ++i)
+        items.append(note(i, 0, 5, 5));
+    BoardState state = boardOf(items.mid(0, 120));
+    EXPECT_FALSE(culledItems(state, {}).size() >= crowdedFrom);
+    state.items = items;
+    EXPECT_TRUE(culledItems(state, {}).size() >= crowdedFrom);
+}
+
+TEST(BoardLayersTest, SlotKeyFollowsCropFrameThenDraftThenItsOwnRectangle)
+{
+    const CanvasItem pic = picture(0, 0);
+    BoardState state = boardOf({pic});
+    state.view.zoom = 2;
+    ItemSlot slot = slotFor(state, pic, true);
+    EXPECT_EQ(slot.key.rect, pic.rect());
+    EXPECT_FALSE(slot.live);
+    EXPECT_TRUE(slot.key.crowded);
+
+    state.drafts = {{pic.id, QRectF(5, 5, 10, 10)}};
+    EXPECT_EQ(slotFor(state, pic, false).key.rect, QRectF(5, 5, 10, 10));
+    state.croppingID = pic.id;
+    state.cropFrame = QRectF(-1, -1, 300, 300);
+    slot = slotFor(state, pic, false);
+    EXPECT_EQ(slot.key.rect, state.cropFrame);
+    EXPECT_TRUE(slot.live);
+    EXPECT_TRUE(slot.key.croppingAny);
+    EXPECT_EQ(slot.key.zoom, 2);
+}
+
+TEST(BoardLayersTest, OverlaysAndActionBarConditions)
+{
+    const CanvasItem pic = picture(0, 0);
+    const CanvasItem card = note(0, 0);
+    const CanvasItem box = textBox(0, 0);
+    const CanvasItem other = picture(300, 0);
+    const CanvasItem arrow = CanvasTest::arrow(pic, other);
+    CanvasItem colouredBox = box;
+    colouredBox.id = QUuid::createUuid();
+    colouredBox.color = QStringLiteral("blue"); // a text box coloured from its menu
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(BoardState &)> change;
+        bool selectionOverlay;
+        bool actionBar;
+    };
+    const QList<Case> cases {
+        {"one picture", [&](BoardState &s) { s.selectedIDs = {pic.id}; }, true, true},
+        {"one note", [&](BoardState &s) { s.selectedIDs = {card.id}; }, false, true},
+        {"one text box", [&](BoardState &s) { s.selectedIDs = {box.id}; }, false, true},
+        {"a coloured text box", [&](BoardState &s) { s.selectedIDs = {colouredBox.id}; }, false, true},
+        {"one arrow", [&](BoardState &s) { s.selectedIDs = {arrow.id}; }, false, true},
+        {"two",
+            [&](BoardState &s) {
+                s.selectedIDs = {pic.id, other.id};
+            },
+            false, false},
+        {"dragging",
+            [&](BoardState &s) {
+                s.selectedIDs = {pic.id};
+                s.drafts = {{pic.id, pic.rect()}};
+            },
+            true, false},
+        {"editing",
+            [&](BoardState &s) {
+                s.selectedIDs = {pic.id};
+                s.editingID = box.id;
+            },
+            false, false},
+        {"focus",
+            [&](BoardState &s) {
+                s.selectedIDs = {pic.id};
+                s.focus = true;
+            },
+            false, false},
+        {"drawing",
+            [&](BoardState &s) {
+                s.selectedIDs = {pic.id};
+                s.drawing = true;
+            },
+            false, false},
+        {"picture zoom",
+            [&](BoardState &s) {
+                s.selectedIDs = {pic.id};
+                s.zoomedImage = pic.id;
+            },
+            false, false},
+        {"note drawn on",
+            [&](BoardState &s) {
+                s.selectedIDs = {pic.id};
+                s.drawingNoteID = card.id;
+            },
+            true, false},
+        {"gone", [&](BoardState &s) { s.selectedIDs = {QUuid::createUuid()}; }, false, false},
+    };
+    for (const Case &c : cases) {
+        BoardState state = boardOf({pic, card, box, colouredBox, other, arrow});
+        c.change(state);
+        EXPECT_EQ(selectionOverlayItem(state).has_value(), c.selectionOverlay) << c.name;
+        EXPECT_EQ(actionBarItem(state).has_value(), c.actionBar) << c.name;
+    }
+
+    BoardState cropping = boardOf({pic});
+    cropping.croppingID = pic.id;
+    cropping.focus = true;
+    cropping.selectedIDs = {pic.id};
+    EXPECT_TRUE(cropOverlayItem(cropping).has_value());
+    EXPECT_FALSE(selectionOverlayItem(cropping).has_value());
+    EXPECT_FALSE(actionBarItem(cropping).has_value());
+}
+
+TEST(BoardLayersTest, MultiSelectionOutlinesLeaveArrowsOutAndFollowDrafts)
+{
+    const CanvasItem a = note(10, 20, 100, 50);
+    const CanvasItem b = note(200, 20);
+    const CanvasItem arrow = CanvasTest::arrow(a, b);
+    BoardState state = boardOf({a, b, arrow});
+    state.view = {2, QSizeF(5, 7)};
+    state.selectedIDs = {a.id};
+    EXPECT_TRUE(selectionOutlines(state).isEmpty());
+    state.selectedIDs = {a.id, b.id, arrow.id};
+    state.drafts = {{b.id, QRectF(0, 0, 10, 10)}};
+    EXPECT_EQ(selectionOutlines(state), (QList<QRectF> {QRectF(25, 47, 200, 100), QRectF(5, 7, 20, 20)}));
+    state.focus = true;
+    EXPECT_TRUE(selectionOutlines(state).isEmpty());
+}
+
+TEST(BoardLayersTest, ActionBarShrinksInNarrowWindowsAndOpensLabelsUpwardsAboveItsItem)
+{
+    const CanvasItem pic = picture(100, 100);
+    BoardState state = boardOf({pic});
+    const auto at = [](double y) { return [y](double) { return QPointF(400, y); }; };
+    struct Case
+    {
+        double width;
+        double barWidth;
+        double barY;
+        ActionBarPlacement expected;
+    };
+    const QList<Case> cases {
+        {1000, 300, 80, {true, 400, 80, 1}}, // wide: never grown
+        {316, 400, 80, {true, 400, 80, 0.75}}, // 8 pt either side
+        {50, 400, 250, {false, 400, 250, 0.25}}, // a 100 pt budget at the least
+        {1000, 300, 100, {false, 400, 100, 1}}, // on the top edge is not above
+    };
+    for (const Case &c : cases) {
+        state.size = QSizeF(c.width, 500);
+        EXPECT_EQ(actionBarPlacement(state, pic, c.barWidth, at(c.barY), std::nullopt), c.expected)
+            << c.width;
+    }
+    // An arrow's bar is measured against the items it joins.
+    CanvasItem arrow = CanvasTest::arrow(pic, pic);
+    arrow.y = 500;
+    state.size = QSizeF(1000, 500);
+    EXPECT_FALSE(actionBarPlacement(state, arrow, 300, at(80), QRectF(0, 50, 10, 10)).above);
+    EXPECT_TRUE(actionBarPlacement(state, arrow, 300, at(80), std::nullopt).above);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_view.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/model/canvas_store_support.h"
+#include "platform/fake/stepped_animation_driver.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace BoardTest {
+
+inline void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
+    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {})
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A press, moves through the points and a release, with the left button.
+inline void drag(QWidget *widget, const QList<QPointF> &points)
+{
+    send(widget, QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+    for (const QPointF &p : points.mid(1))
+        send(widget, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+    send(widget, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+// A canvas view in a plain window of its own, on a store in a scratch folder.
+class BoardFixture : public ::testing::Test
+{
+protected:
+    BoardFixture()
+    {
+        viewport.setStore(&store);
+        window.resize(1000, 700);
+        view = new CanvasView(&store, &settings, &viewport, {}, {}, &window);
+        view->resize(window.size());
+        window.show();
+        settle();
+    }
+
+    // Runs the queued board update and paints once.
+    void settle()
+    {
+        fake.fakeMainQueue.runPending();
+        fake.fakeDispatcher.runAll();
+        fake.fakeMainQueue.runPending();
+        view->board()->grab();
+    }
+    BoardWidget *board() const { return view->board(); }
+    QString boardJson() const
+    {
+        return QString::fromUtf8(TestSupport::readFile(dir.path() + QStringLiteral("/board.json")));
+    }
+
+    FakePlatform fake;
+    QTemporaryDir dir;
+    CanvasStore store {dir.path()};
+    CanvasViewport viewport;
+    CanvasSettings settings;
+    QWidget window;
+    CanvasView *view = nullptr;
+};
+
+} // namespace BoardTest

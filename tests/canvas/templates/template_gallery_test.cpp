@@ -1,0 +1,352 @@
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/templates/template_gallery.h"
+#include "canvas/templates/template_gallery_rules.h"
+#include "canvas/templates/template_previews.h"
+#include "canvas/templates/template_search.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/reduce_motion.h"
+
+#include <QAbstractAnimation>
+#include <QAccessible>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QStyleHints>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using T = CanvasTemplate;
+
+// Animations move only when the test steps them.
+class SteppedAnimations : public QAnimationDriver
+{
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    void step(qint64 ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+namespace Rules = TemplateGalleryRules;
+
+// The sixteen real previews, rendered once for the whole suite.
+const QHash<CanvasTemplate, QByteArray> &renderedPreviews()
+{
+    static const QHash<CanvasTemplate, QByteArray> pngs = [] {
+        QHash<CanvasTemplate, QByteArray> rendered;
+        for (const CanvasTemplate tpl : CanvasTemplate::allCases())
+            rendered.insert(tpl, TemplatePreviews::renderPNG(tpl));
+        return rendered;
+    }();
+    return pngs;
+}
+
+// A gallery over a window of its own, on the viewport the canvas window would give it.
+class TemplateGalleryTest : public ::testing::Test
+{
+protected:
+    FakePlatform fake;
+    TemplateSearch search {nullptr};
+    TemplateSearch *previousSearch = TemplateSearch::install(&search);
+    QTemporaryDir cache;
+    TemplatePreviews previews {cache.filePath(QStringLiteral("TemplatePreviews-v6"))};
+    CanvasViewport viewport;
+    QWidget window;
+    TemplateGallery *gallery = new TemplateGallery(viewport, previews);
+    QList<CanvasTemplate> used;
+    int closings = 0;
+
+    void SetUp() override
+    {
+        window.resize(1100, 820);
+        gallery->showOver(&window);
+        QObject::connect(&viewport, &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
+        QObject::connect(gallery, &TemplateGallery::useRequested, [this](T tpl) { used.append(tpl); });
+        QObject::connect(gallery, &TemplateGallery::closed, [this] { ++closings; });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    ~TemplateGalleryTest() override { TemplateSearch::install(previousSearch); }
+
+    void withRealPreviews()
+    {
+        QDir().mkpath(previews.folder());
+        for (auto it = renderedPreviews().cbegin(); it != renderedPreviews().cend(); ++it) {
+            QFile file(QDir(previews.folder()).filePath(it.key().caseName() + QStringLiteral(".png")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(it.value());
+        }
+    }
+    void open()
+    {
+        Rules::open(viewport);
+        fake.fakeMainQueue.runPending();
+    }
+    QPoint at(const QRectF &panelRect) const
+    {
+        return gallery->currentLayout().toWindow.map(panelRect.center()).toPoint();
+    }
+    void click(const QRectF &panelRect) { QTest::mouseClick(gallery, Qt::LeftButton, {}, at(panelRect)); }
+    QRectF card(int index) const { return gallery->currentLayout().cards.at(index); }
+    // The pointer resting at a window point, as a window with mouse tracking hears it.
+    void hover(const QRectF &panelRect)
+    {
+        const QPointF point = at(panelRect);
+        QMouseEvent move(QEvent::MouseMove, point, gallery->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+            Qt::NoModifier);
+        QCoreApplication::sendEvent(gallery, &move);
+    }
+    void type(int key) { QTest::keyClick(gallery->searchField(), Qt::Key(key)); }
+    double clickInterval() const
+    {
+        return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+    }
+
+    void saveScreenshot(const QString &name, double scale = 1)
+    {
+        QImage image((QSizeF(window.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(QColor(60, 64, 70));
+        window.render(&image);
+        const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots/templates");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST_F(TemplateGalleryTest, EachShowingRunsItsStepsAndFocusesTheField)
+{
+    QList<QSizeF> grown;
+    gallery->growWindow = [&](const QSizeF &size) { grown.append(size); };
+    withRealPreviews();
+    viewport.setTemplateQuery(QStringLiteral("old"));
+    open();
+
+    EXPECT_TRUE(gallery->isVisible());
+    EXPECT_EQ(grown, (QList<QSizeF> {{960, 720}}));
+    EXPECT_TRUE(previews.started());
+    EXPECT_EQ(viewport.templateQuery(), QString());
+    EXPECT_TRUE(gallery->searchField()->hasFocus());
+    EXPECT_EQ(previews.images().size(), 16);
+    EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 1); // the embedding's warm-up
+
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(gallery->isVisible());
+    EXPECT_EQ(closings, 1);
+    open();
+    EXPECT_EQ(grown.size(), 2);
+    EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 1);
+    EXPECT_EQ(viewport.templateQuery(), QString());
+}
+
+TEST_F(TemplateGalleryTest, ChipsTypingAndClearing)
+{
+    open();
+    click(gallery->currentLayout().chips.at(2));
+    EXPECT_EQ(viewport.templateSection(), QStringLiteral("Plan"));
+    EXPECT_EQ(viewport.visibleTemplates(),
+        (QList<T> {T::ProjectBoard, T::SprintPlanning, T::UserJourney, T::Storyboard}));
+
+    QTest::keyClicks(gallery->searchField(), QStringLiteral("kan"));
+    EXPECT_EQ(viewport.templateQuery(), QStringLiteral("kan"));
+    EXPECT_FALSE(viewport.templateSection());
+    for (const QString &chip : Rules::chips())
+        EXPECT_FALSE(Rules::isChipSelected(viewport, chip));
+    EXPECT_EQ(viewport.visibleTemplates().first(), T::ProjectBoard);
+    EXPECT_TRUE(gallery->currentLayout().note.isEmpty());
+
+    click(gallery->currentLayout().clearButton);
+    EXPECT_EQ(viewport.templateQuery(), QString());
+    EXPECT_EQ(gallery->searchField()->text(), QString());
+    EXPECT_TRUE(Rules::isChipSelected(viewport, QStringLiteral("All")));
+    EXPECT_EQ(viewport.visibleTemplates(), CanvasTemplate::catalogue());
+}
+
+TEST_F(TemplateGalleryTest, AQueryWithoutAGoodMatchShowsTheNoteOverTheClosestThree)
+{
+    open();
+    QTest::keyClicks(gallery->searchField(), QStringLiteral("zzzz"));
+    const TemplateGalleryLayout layout = gallery->currentLayout();
+    EXPECT_FALSE(layout.note.isEmpty());
+    EXPECT_EQ(layout.cards.size(), 3);
+    EXPECT_GT(layout.cards.first().top(), layout.note.bottom());
+}
+
+TEST_F(TemplateGalleryTest, ASingleClickOpensThePageOnlyOnceNoDoubleClickCanFollow)
+{
+    open();
+    click(card(1));
+    fake.advance(clickInterval() - 0.01);
+    EXPECT_FALSE(viewport.templateInspecting());
+    fake.advance(0.02);
+    EXPECT_EQ(viewport.templateInspecting(), CanvasTemplate::catalogue().at(1));
+    EXPECT_EQ(viewport.templateFocus(), 1);
+    EXPECT_FALSE(gallery->searchField()->isVisible());
+
+    click(gallery->currentLayout().backButton);
+    EXPECT_FALSE(viewport.templateInspecting());
+    EXPECT_EQ(viewport.templateFocus(), 1);
+    EXPECT_TRUE(used.isEmpty());
+}
+
+TEST_F(TemplateGalleryTest, ADoubleClickUsesTheTemplateOnceAndOpensNothing)
+{
+    open();
+    QTest::mouseDClick(gallery, Qt::LeftButton, {}, at(card(1)));
+    fake.advance(1);
+    EXPECT_EQ(used, (QList<T> {CanvasTemplate::catalogue().at(1)}));
+    EXPECT_FALSE(viewport.templateInspecting());
+}
+
+TEST_F(TemplateGalleryTest, KeysMoveTheFocusIntoViewAndTheRestingPointerWaits)
+{
+    fake.memoryDefaults.setBool(ReduceMotion::key, true);
+    open();
+    hover(card(0));
+    for (int i = 0; i < 3; ++i)
+        type(Qt::Key_Down);
+    EXPECT_EQ(viewport.templateFocus(), 6);
+    const TemplateGalleryLayout layout = gallery->currentLayout();
+    EXPECT_GT(gallery->scroll(), 0);
+    EXPECT_LE(layout.cards.at(6).bottom(), layout.grid.bottom() + 1e-9);
+
+    // The card now under the resting pointer does not take the focus within 0.4 s.
+    hover(layout.cards.at(7));
+    EXPECT_EQ(viewport.templateFocus(), 6);
+    fake.advance(0.5);
+    hover(layout.cards.at(6));
+    hover(layout.cards.at(7));
+    EXPECT_EQ(viewport.templateFocus(), 7);
+    EXPECT_FALSE(viewport.templateFocusFromKeys());
+    EXPECT_EQ(gallery->scroll(), layout.scroll);
+
+    type(Qt::Key_Return);
+    EXPECT_EQ(viewport.templateInspecting(), CanvasTemplate::catalogue().at(7));
+    QTest::keyClick(gallery, Qt::Key_Return);
+    EXPECT_EQ(used, (QList<T> {CanvasTemplate::catalogue().at(7)}));
+}
+
+TEST_F(TemplateGalleryTest, TheWheelScrollsTheGridWithinItsContent)
+{
+    open();
+    const QPoint inGrid = at(card(0));
+    QWheelEvent down(inGrid, gallery->mapToGlobal(inGrid), QPoint(0, -60), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(gallery, &down);
+    EXPECT_NEAR(gallery->scroll(), 60 / gallery->currentLayout().scale, 1e-9);
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::sendEvent(gallery, &down);
+    EXPECT_NEAR(gallery->scroll(), gallery->currentLayout().maxScroll(), 1e-9);
+}
+
+TEST_F(TemplateGalleryTest, ABackdropClickCloses)
+{
+    open();
+    click(QRectF(gallery->currentLayout().panel.topLeft() - QPointF(40, 40), QSizeF(1, 1)));
+    EXPECT_FALSE(viewport.showingTemplates());
+    EXPECT_FALSE(gallery->isVisible());
+    EXPECT_EQ(closings, 1);
+    EXPECT_TRUE(used.isEmpty());
+}
+
+TEST_F(TemplateGalleryTest, ScreenshotsWithRealPreviews)
+{
+    withRealPreviews();
+    open();
+    EXPECT_EQ(previews.images().size(), 16);
+    saveScreenshot(QStringLiteral("browse"));
+    saveScreenshot(QStringLiteral("browse@2x"), 2);
+
+    QTest::keyClicks(gallery->searchField(), QStringLiteral("zzzz"));
+    saveScreenshot(QStringLiteral("search-note"));
+    QTest::keyClick(gallery->searchField(), Qt::Key_Escape);
+
+    viewport.setTemplateInspecting(T::ProjectBoard);
+    saveScreenshot(QStringLiteral("detail"));
+    saveScreenshot(QStringLiteral("detail@2x"), 2);
+    viewport.setTemplateInspecting(std::nullopt);
+
+    {
+        // Halfway through the focused look moving to the next card.
+        SteppedAnimations animations;
+        type(Qt::Key_Right);
+        animations.step(1);
+        animations.step(40);
+        saveScreenshot(QStringLiteral("focus-moving@2x"), 2);
+        animations.step(200);
+    }
+
+    window.resize(560, 460);
+    saveScreenshot(QStringLiteral("small-window"));
+    saveScreenshot(QStringLiteral("small-window@2x"), 2);
+}
+
+TEST_F(TemplateGalleryTest, ControlsAndCardsAreButtonsForAssistiveTechnology)
+{
+    open();
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(gallery);
+    ASSERT_NE(element, nullptr);
+    auto buttons = [&] {
+        QList<QAccessibleInterface *> found;
+        for (int i = 0; i < element->childCount(); ++i) {
+            if (element->child(i)->role() == QAccessible::Button)
+                found.append(element->child(i));
+        }
+        return found;
+    };
+    QList<QAccessibleInterface *> browse = buttons();
+    ASSERT_EQ(browse.size(), 6 + 16);
+    QStringList names;
+    for (QAccessibleInterface *button : browse.mid(0, 6))
+        names.append(button->text(QAccessible::Name));
+    EXPECT_EQ(names, (QStringList {"Close", "All", "Design", "Plan", "Team", "Build"}));
+    QAccessibleInterface *moodBoard = browse.at(7);
+    EXPECT_EQ(moodBoard->text(QAccessible::Name),
+        QStringLiteral("Mood Board. Collect a look: photos, colours and one idea"));
+    EXPECT_EQ(element->indexOfChild(moodBoard), element->childCount() - 15);
+    EXPECT_TRUE(moodBoard->rect().intersects(gallery->rect().translated(gallery->mapToGlobal(QPoint()))));
+    QAccessibleActionInterface *actions = browse.at(8)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(
+        actions->actionNames(), (QStringList {QAccessibleActionInterface::pressAction(), "Use Template"}));
+
+    actions->doAction(QStringLiteral("Use Template"));
+    EXPECT_EQ(used, (QList<T> {T::FontPairings}));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(viewport.templateInspecting(), T::FontPairings);
+
+    QList<QAccessibleInterface *> detail = buttons();
+    ASSERT_EQ(detail.size(), 3);
+    EXPECT_EQ(detail.at(2)->text(QAccessible::Name), QStringLiteral("Use Template"));
+    detail.at(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(used, (QList<T> {T::FontPairings, T::FontPairings}));
+    detail.at(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(viewport.templateInspecting());
+}
+
+TEST(GrowCanvasWindow, AWindowGrowsOnItsScreenKeepingItsTopLeftCorner)
+{
+    FakePlatform fake;
+    fake.fakeScreens.list = {{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 870)}};
+    QWidget window;
+    window.setGeometry(100, 50, 600, 400);
+    growCanvasWindow(&window, {960, 720});
+    EXPECT_EQ(window.geometry(), QRect(100, 50, 960, 720));
+    growCanvasWindow(&window, {960, 720});
+    EXPECT_EQ(window.geometry(), QRect(100, 50, 960, 720));
+
+    window.setGeometry(1000, 500, 300, 200);
+    growCanvasWindow(&window, {960, 720});
+    EXPECT_EQ(window.geometry(), QRect(480, 180, 960, 720));
+}

@@ -1,0 +1,178 @@
+#include "canvas/templates/template_previews.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/linux/qt_main_queue.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/thread_dispatcher.h"
+#include "platform/paths.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A cache folder beside other entries of the same parent, on the fake platform's queues.
+class TemplatePreviewsTest : public ::testing::Test
+{
+protected:
+    FakePlatform fake;
+    QTemporaryDir parent;
+    QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v6"));
+    TemplatePreviews previews {folder};
+    QList<CanvasTemplate> arrivals;
+    QSet<CanvasTemplate> seen;
+
+    void SetUp() override
+    {
+        QObject::connect(&previews, &TemplatePreviews::changed, [this] { recordArrivals(); });
+    }
+
+    QString file(CanvasTemplate tpl) const
+    {
+        return QDir(folder).filePath(tpl.caseName() + QStringLiteral(".png"));
+    }
+
+    // Every template's file but those listed, holding a small picture.
+    void fillCacheExcept(const QList<CanvasTemplate> &left)
+    {
+        QDir().mkpath(folder);
+        QImage small(8, 5, QImage::Format_RGB32);
+        small.fill(Qt::gray);
+        for (const CanvasTemplate tpl : CanvasTemplate::allCases()) {
+            if (!left.contains(tpl)) {
+                ASSERT_TRUE(small.save(file(tpl), "PNG"));
+            }
+        }
+    }
+
+    void recordArrivals()
+    {
+        for (const CanvasTemplate tpl : CanvasTemplate::allCases())
+            if (previews.images().contains(tpl) && !seen.contains(tpl)) {
+                seen.insert(tpl);
+                arrivals.append(tpl);
+            }
+    }
+
+    static QStringList scratchFolders()
+    {
+        return QDir(Paths::userTemporary())
+            .entryList({QStringLiteral("tavelko-template-*")},
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+};
+
+} // namespace
+
+TEST_F(TemplatePreviewsTest, AnEmptyCacheRendersEveryTemplateInCaseOrderOneByOne)
+{
+    previews.start();
+    EXPECT_TRUE(previews.images().isEmpty());
+    ASSERT_EQ(fake.fakeDispatcher.runGlobal(), 1);
+
+    QList<int> sizes;
+    QObject::connect(&previews, &TemplatePreviews::changed, [&] { sizes.append(previews.images().size()); });
+    fake.fakeMainQueue.runPending();
+    EXPECT_EQ(arrivals, CanvasTemplate::allCases());
+    EXPECT_EQ(sizes, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    for (const CanvasTemplate tpl : CanvasTemplate::allCases()) {
+        SCOPED_TRACE(tpl.caseName().toStdString());
+        QImageReader reader(file(tpl));
+        EXPECT_EQ(reader.format(), "png");
+        const QSize size = reader.size();
+        EXPECT_EQ(std::max(size.width(), size.height()), 1400);
+        EXPECT_EQ(previews.images().value(tpl).size(), size);
+    }
+    EXPECT_TRUE(scratchFolders().isEmpty());
+}
+
+TEST_F(TemplatePreviewsTest, OnlyAMissingOrUnreadableFileIsRenderedAgain)
+{
+    fillCacheExcept({CanvasTemplate::Storyboard, CanvasTemplate::TeamRoles});
+    ASSERT_TRUE(TestSupport::writeFile(file(CanvasTemplate::TeamRoles), "not a picture"));
+
+    previews.start();
+    EXPECT_EQ(previews.images().size(), 14);
+    arrivals.clear();
+    fake.settle();
+
+    EXPECT_EQ(arrivals, (QList<CanvasTemplate> {CanvasTemplate::Storyboard, CanvasTemplate::TeamRoles}));
+    for (const CanvasTemplate tpl : {CanvasTemplate::Storyboard, CanvasTemplate::TeamRoles})
+        EXPECT_EQ(QImageReader(file(tpl)).size().width(), 1400);
+    EXPECT_EQ(QImageReader(file(CanvasTemplate::WebsiteMood)).size(), QSize(8, 5));
+    EXPECT_TRUE(scratchFolders().isEmpty());
+}
+
+TEST_F(TemplatePreviewsTest, ASecondStartDoesNothing)
+{
+    fillCacheExcept({CanvasTemplate::UserJourney});
+    previews.start();
+    previews.start();
+    EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 1);
+    EXPECT_TRUE(previews.started());
+}
+
+TEST_F(TemplatePreviewsTest, OtherVersionsGoAndOtherEntriesStay)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(TestSupport::writeFile(outside.filePath(QStringLiteral("keep")), "x"));
+    for (const char *name : {"TemplatePreviews-v5", "TemplatePreviews-v60", "TemplatePreviewsOld", "Other"})
+        ASSERT_TRUE(QDir().mkpath(parent.filePath(QString::fromLatin1(name) + QStringLiteral("/sub"))));
+    ASSERT_TRUE(TestSupport::writeFile(parent.filePath(QStringLiteral("TemplatePreviews-v4")), "file"));
+    ASSERT_TRUE(QFile::link(outside.path(), parent.filePath(QStringLiteral("TemplatePreviews-v7"))));
+    fillCacheExcept({});
+
+    previews.start();
+
+    const QStringList left
+        = QDir(parent.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList {"Other", "TemplatePreviews-v6", "TemplatePreviewsOld"}));
+    EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("keep"))));
+    EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 0);
+    EXPECT_EQ(previews.images().size(), 16);
+}
+
+TEST(TemplatePreviews, AJobOutlivingItsInstanceStopsAndHandsNothingBack)
+{
+    FakePlatform fake;
+    QTemporaryDir parent;
+    auto previews
+        = std::make_unique<TemplatePreviews>(parent.filePath(QStringLiteral("TemplatePreviews-v6")));
+    previews->start();
+    previews.reset();
+    fake.fakeDispatcher.runGlobal();
+    EXPECT_EQ(fake.fakeMainQueue.runPending(), 0);
+    EXPECT_TRUE(QDir(parent.filePath(QStringLiteral("TemplatePreviews-v6"))).isEmpty());
+}
+
+TEST(TemplatePreviews, OnRealThreadsPicturesArriveAndAGoneInstanceStopsTheJob)
+{
+    SystemClock clock;
+    QtMainQueue mainQueue;
+    ThreadDispatcher dispatcher;
+    Platform threads;
+    threads.clock = &clock;
+    threads.mainQueue = &mainQueue;
+    threads.dispatcher = &dispatcher;
+    Platform *previous = Platform::install(&threads);
+
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v6"));
+    auto previews = std::make_unique<TemplatePreviews>(folder);
+    previews->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previews->images().size() >= 2; }, 60000));
+    EXPECT_TRUE(previews->images().contains(CanvasTemplate::WebsiteMood));
+    EXPECT_TRUE(previews->images().contains(CanvasTemplate::MoodBoard));
+    previews.reset();
+    // Quitting waits for the pool: the job ends after the template it is on, not after all sixteen.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_LT(QDir(folder).entryList({QStringLiteral("*.png")}).size(), 16);
+    Platform::install(previous);
+}
