@@ -1,7 +1,7 @@
 #include "app/app_state.h"
 
-#include "ui/screenshot_setup_card.h"
-
+#include "app/app_config.h"
+#include "app/menu_content.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/paste_keystroke.h"
 #include "history/clipboard_monitor.h"
@@ -12,7 +12,13 @@
 #include "platform/accessibility_trust.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
+#include "settings/erase_all.h"
 #include "settings/onboarding_controller.h"
+#include "settings/relaunch_into_onboarding.h"
+#include "settings/settings_raiser.h"
+#include "settings/settings_window.h"
+#include "ui/overlays.h"
+#include "ui/screenshot_setup_card.h"
 
 #include <QPointer>
 
@@ -44,10 +50,49 @@ void AppState::resetShared()
 
 AppState::AppState()
     : m_store(new HistoryStore(this))
-    , m_onboarding(std::make_unique<OnboardingController>())
 {
+    m_onboarding = std::make_unique<OnboardingController>(OnboardingServices {
+        [this] { return screenshots().turnOn(); }, &requestAccessibilityTrust, &relaunchIntoOnboarding});
     m_historyHotKeyAction = [this] { panel().toggle(); };
     HotKeyRegistry::setCurrent(this);
+    EraseAll::setServices({
+        [this] {
+            monitor().stop();
+            screenshots().stop();
+        },
+        [this] {
+            m_store->eraseAll();
+            HistoryStore::removeLegacyFolder();
+        },
+        [this] {
+            // As a first start: settings are read afresh and the guide opens.
+            start();
+            m_onboarding->show(OnboardingStep::Welcome);
+        },
+    });
+}
+
+SettingsWindow &AppState::settingsWindow()
+{
+    if (!m_settingsWindow) {
+        SettingsServices services;
+        services.screenshots = [this]() -> ScreenshotWatcher & { return screenshots(); };
+        services.requestAccessibilityTrust = &requestAccessibilityTrust;
+        services.confirmClearHistory = [this] { confirmClearHistory([this] { m_store->clearHistory(); }); };
+        services.showPausedHUD = [](bool paused) {
+            const HUDMessage message = pausedHUD(paused);
+            showHUD(message.symbol, message.title, message.detail);
+        };
+        services.turnOffScreenshots = [this] { turnOffScreenshotCopying([this] { screenshots().stop(); }); };
+        services.makerSite = AppConfig::makerSite;
+        m_settingsWindow = std::make_unique<SettingsWindow>(services);
+    }
+    return *m_settingsWindow;
+}
+
+void AppState::openSettingsInFront()
+{
+    SettingsRaiser::openSettingsInFront([this] { settingsWindow().show(); });
 }
 
 AppState::~AppState()

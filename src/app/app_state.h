@@ -14,6 +14,7 @@ class HotKey;
 class OnboardingController;
 class ScreenshotSetupCard;
 class ScreenshotWatcher;
+class SettingsWindow;
 
 // The one app-wide owner of the clipboard side's services.
 class AppState : public QObject, public HotKeyRegistry
@@ -45,6 +46,11 @@ public:
     static constexpr double pasteDelay = 0.08;
     static constexpr double bumpDelay = 0.8;
 
+    // The settings window, made on first use and shown again after that.
+    SettingsWindow &settingsWindow();
+    // Shows the settings window in front of other applications.
+    void openSettingsInFront();
+
     // Global hot keys: replaced as a pair from the stored shortcuts.
     void registerHotKeys() override;
     HotKey *hotKey() const override { return m_hotKey.get(); }
@@ -66,4 +72,5 @@ private:
     ClipboardMonitor *m_monitor = nullptr;
     ScreenshotWatcher *m_screenshots = nullptr;
     std::unique_ptr<ScreenshotSetupCard> m_setupCard;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
 };

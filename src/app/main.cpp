@@ -7,6 +7,7 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/main_queue.h"
 #include "platform/termination_signals.h"
+#include "settings/app_icon.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavelko"));
     QApplication::setDesktopFileName(QStringLiteral("com.quorint.tavelko.vantor"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(appIcon());
 
     // A copy relaunched by a running one starts only once that one has let go of its hot keys.
     InstanceLock::waitForPreviousCopy(QCoreApplication::arguments(), 5000);

@@ -219,19 +219,29 @@ void MenuContent::saveAgain(const QString &name)
     Q_EMIT changed();
 }
 
-void MenuContent::turnOffScreenshots()
+void turnOffScreenshotCopying(const std::function<void()> &stopWatching)
 {
-    if (m_services.stopScreenshots)
-        m_services.stopScreenshots();
+    if (stopWatching)
+        stopWatching();
     // Without a stored path copying stays off at the next launch.
     platform().defaults->remove(ScreenshotKeys::screenshotFolderBookmark);
     platform().defaults->remove(ScreenshotKeys::screenshotFolderPath);
+}
+
+void confirmClearHistory(const std::function<void()> &clearHistory)
+{
+    platform().workspace->activate();
+    if (platform().alerts->runModal(clearHistoryAlert()) == 0 && clearHistory)
+        clearHistory();
+}
+
+void MenuContent::turnOffScreenshots()
+{
+    turnOffScreenshotCopying(m_services.stopScreenshots);
     Q_EMIT changed();
 }
 
 void MenuContent::confirmClearHistory()
 {
-    platform().workspace->activate();
-    if (platform().alerts->runModal(clearHistoryAlert()) == 0 && m_services.clearHistory)
-        m_services.clearHistory();
+    ::confirmClearHistory(m_services.clearHistory);
 }

@@ -67,6 +67,10 @@ struct MenuEntry
 QList<MenuEntry> menuEntries(const MenuState &state);
 
 AlertRequest clearHistoryAlert();
+// Asks with the alert above and clears when the user agrees.
+void confirmClearHistory(const std::function<void()> &clearHistory);
+// Stops copying screenshots, now and at the next launch.
+void turnOffScreenshotCopying(const std::function<void()> &stopWatching);
 
 // The tray menu's content and commands. Keeps the paused state and the excluded
 // applications in step with "monitorSettingsChanged".

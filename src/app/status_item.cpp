@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/menu_content.h"
+#include "history/screenshot_watcher.h"
 #include "app/status_icon.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/paste_keystroke.h"
@@ -36,6 +37,8 @@ MenuContent::Services services()
         rememberPasteTarget();
         AppState::shared().panel().show();
     };
+    services.openSettings = [] { AppState::shared().openSettingsInFront(); };
+    services.openSettingsInFront = [] { AppState::shared().openSettingsInFront(); };
     services.quit = [] { QCoreApplication::quit(); };
     return services;
 }

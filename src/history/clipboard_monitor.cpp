@@ -77,8 +77,11 @@ const QStringList &ClipboardMonitor::pictureTypes()
 
 void ClipboardMonitor::start()
 {
-    platform().workspace->observeActivation(
-        this, [this](const std::optional<RunningApplication> &app) { applicationActivated(app); });
+    if (!m_observing) {
+        m_observing = true;
+        platform().workspace->observeActivation(
+            this, [this](const std::optional<RunningApplication> &app) { applicationActivated(app); });
+    }
     const PowerEvents *power = platform().power;
     const double interval = power && power->lowPowerMode() ? lowPowerPollInterval : pollInterval;
     QPointer<ClipboardMonitor> self(this);
@@ -86,6 +89,11 @@ void ClipboardMonitor::start()
         if (self)
             self->poll();
     });
+}
+
+void ClipboardMonitor::stop()
+{
+    m_timer.reset();
 }
 
 void ClipboardMonitor::applicationActivated(const std::optional<RunningApplication> &app)

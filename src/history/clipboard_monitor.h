@@ -29,8 +29,10 @@ public:
     explicit ClipboardMonitor(HistoryStore &store, QObject *parent = nullptr);
     ~ClipboardMonitor() override;
 
-    // Observes application switches and starts polling. Called once.
+    // Observes application switches and starts polling.
     void start();
+    // Stops polling until the next start.
+    void stop();
     void poll();
 
     qint64 lastChange = 0;
@@ -70,6 +72,7 @@ private:
     std::optional<QString> m_previousApp;
     std::optional<QString> m_currentApp;
     Timestamp m_switchedAt {-1e300};
+    bool m_observing = false;
 };
 
 namespace MonitorKeys {

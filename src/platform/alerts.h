@@ -5,11 +5,14 @@
 
 struct AlertRequest
 {
+    enum class Style { Informational, Warning };
+
     QString messageText;
     QString informativeText;
     QStringList buttons;
     // The first button does something that cannot be undone.
     bool firstButtonDestructive = false;
+    Style style = Style::Informational;
     bool operator==(const AlertRequest &) const = default;
 };
 

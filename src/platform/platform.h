@@ -23,8 +23,8 @@ class Screens;
 class SystemSettings;
 class UpdaterBackend;
 class WindowFocus;
+class WindowStates;
 class WordEmbedding;
-class WindowFocus;
 class Workspace;
 
 // The one place through which the system reaches the platform's facilities.
@@ -56,6 +56,7 @@ struct Platform
     Pointer *pointer = nullptr;
     Screens *screens = nullptr;
     WindowFocus *windowFocus = nullptr;
+    WindowStates *windowStates = nullptr;
 
     // The installed platform; installing returns the one it replaces.
     static Platform &current();

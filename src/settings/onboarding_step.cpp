@@ -3,19 +3,25 @@
 #include <array>
 
 namespace {
-constexpr std::array allSteps{OnboardingStep::Welcome,  OnboardingStep::History,   OnboardingStep::Screenshots,
-                              OnboardingStep::ScreenshotsOff, OnboardingStep::AutoPaste, OnboardingStep::Ready};
+constexpr std::array allSteps {OnboardingStep::Welcome, OnboardingStep::History, OnboardingStep::Screenshots,
+    OnboardingStep::ScreenshotsOff, OnboardingStep::AutoPaste, OnboardingStep::Ready};
 }
 
 QString rawValue(OnboardingStep step)
 {
     switch (step) {
-    case OnboardingStep::Welcome: return QStringLiteral("welcome");
-    case OnboardingStep::History: return QStringLiteral("history");
-    case OnboardingStep::Screenshots: return QStringLiteral("screenshots");
-    case OnboardingStep::ScreenshotsOff: return QStringLiteral("screenshotsOff");
-    case OnboardingStep::AutoPaste: return QStringLiteral("autoPaste");
-    case OnboardingStep::Ready: return QStringLiteral("ready");
+    case OnboardingStep::Welcome:
+        return QStringLiteral("welcome");
+    case OnboardingStep::History:
+        return QStringLiteral("history");
+    case OnboardingStep::Screenshots:
+        return QStringLiteral("screenshots");
+    case OnboardingStep::ScreenshotsOff:
+        return QStringLiteral("screenshotsOff");
+    case OnboardingStep::AutoPaste:
+        return QStringLiteral("autoPaste");
+    case OnboardingStep::Ready:
+        return QStringLiteral("ready");
     }
     return {};
 }

@@ -1,13 +1,17 @@
 // A canvas board in a window of its own, on a store in a temporary folder, for end-to-end
 // scripts: "--focus" starts in focus mode (its window drag strip along the top), "--light"
-// shows a light canvas. Prints "ready" once the window is shown.
+// shows a light canvas, "--text" adds a text box and reports every change of its text with the
+// undo step's name. Prints "ready" once the window is shown, with "--text" after the box's
+// centre in window coordinates.
 
+#include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/main_queue.h"
+#include "platform/undo_manager.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -38,7 +42,30 @@ int main(int argc, char **argv)
         note.text = QStringLiteral("On the board");
         items.append(note);
     }
+    CanvasItem box;
+    box.id = QUuid::createUuid();
+    box.x = 60;
+    box.y = 500;
+    box.width = 260;
+    box.height = 60;
+    box.fill = QStringLiteral("clear");
+    box.text = QStringLiteral("Words");
+    const bool withText = arguments.contains(QStringLiteral("--text"));
+    if (withText)
+        items.append(box);
     store.setItems(items);
+    UndoManager undo;
+    store.setUndoManager(&undo);
+    QString reported = *box.text;
+    QObject::connect(&store, &CanvasStore::stateChanged, &store, [&] {
+        const qsizetype index = store.indexOf(box.id);
+        const QString text = index >= 0 ? store.items()[index].text.value_or(QString()) : QString();
+        if (!withText || text == reported)
+            return;
+        reported = text;
+        std::printf("text=%s undo=%s\n", qPrintable(text), qPrintable(undo.undoActionName()));
+        std::fflush(stdout);
+    });
     CanvasSettings settings;
     CanvasView view(&store, &settings, &viewport, {}, {});
     view.setWindowTitle(QStringLiteral("Canvas Board"));
@@ -46,7 +73,12 @@ int main(int argc, char **argv)
     if (arguments.contains(QStringLiteral("--focus")))
         viewport.setFocus(true, true);
     view.show();
-    platform.mainQueue->async([] {
+    platform.mainQueue->async([&] {
+        if (withText) {
+            const QPoint centre
+                = view.board()->mapTo(&view, viewport.view().toView(box.rect()).center().toPoint());
+            std::printf("box %d %d\n", centre.x(), centre.y());
+        }
         std::printf("ready\n");
         std::fflush(stdout);
     });

@@ -2,6 +2,8 @@
 
 #include "canvas/board/board_accessible.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/board/item_editors.h"
+#include "canvas/board/item_menu.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/sharp_image.h"
@@ -111,6 +113,7 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return m_selectionItem ? SelectionOverlay(*m_selectionItem, m_state, m_state.view).hit(point)
                                        : std::nullopt;
             }});
+    m_itemEditors = new ItemEditors(this);
     scheduleUpdate();
 }
 
@@ -713,9 +716,15 @@ void BoardWidget::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     if (target.layer != HitTarget::Layer::Board && event->reason() != QContextMenuEvent::Keyboard) {
-        // The item menu belongs to the item's own handler.
-        if (m_pressHandler)
-            m_pressHandler(nullptr, target);
+        if (m_pressHandler && m_pressHandler(nullptr, target))
+            return;
+        const CanvasItem *item = target.id ? m_state.find(*target.id) : nullptr;
+        if (item && m_store) {
+            QMenu *menu = toMenu(itemMenu(*item, m_state.zoomedImage == item->id, m_store, m_viewport), this);
+            menu->setObjectName(QStringLiteral("itemMenu"));
+            menu->popup(event->globalPos());
+            event->accept();
+        }
         return;
     }
     openBoardMenu(event->globalPos());

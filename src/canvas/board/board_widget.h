@@ -20,6 +20,7 @@
 
 class CanvasStore;
 class CanvasViewport;
+class ItemEditors;
 class QMenu;
 class QVariantAnimation;
 class SharpImageCache;
@@ -63,6 +64,8 @@ public:
     ItemGestures &itemGestures() { return m_itemGestures; }
     // A child widget (an editor) kept over an item's shown rectangle at every frame.
     void setItemEditor(const QUuid &id, QWidget *editor);
+    // The text editors over the edited item and their commit.
+    ItemEditors &editors() { return *m_itemEditors; }
 
     // The board update, run now; normally queued by every change.
     void runUpdate();
@@ -141,6 +144,7 @@ private:
     QHash<int, LayerHooks> m_layers;
     PressHandler m_pressHandler;
     QHash<QUuid, QPointer<QWidget>> m_editors;
+    ItemEditors *m_itemEditors = nullptr;
 
     bool m_updateQueued = false;
     BoardState m_state;

@@ -1,7 +1,10 @@
 #include "canvas/items/item_contents.h"
 
+#include "canvas/items/frame_content.h"
+#include "canvas/items/link_card_content.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/items/sticky_background.h"
+#include "canvas/items/text_box_content.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
@@ -94,16 +97,34 @@ QColor materialFill(bool light)
     return light ? QColor::fromRgbF(0.93f, 0.93f, 0.94f, 0.9f) : QColor::fromRgbF(0.2f, 0.2f, 0.21f, 0.78f);
 }
 
+void drawPlainCard(QPainter &painter, const QRectF &rect, const ItemPaintContext &context)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(screenRoundedRect(rect, context.zoom), materialFill(context.light));
+    painter.restore();
+}
+
+void drawColouredCard(
+    QPainter &painter, const CanvasItem &item, const QColor &fill, const ItemPaintContext &context)
+{
+    const QRectF rect = item.rect();
+    // The paper's numbers are points on screen; draw it in those.
+    const double z = context.zoom;
+    painter.save();
+    painter.scale(1 / z, 1 / z);
+    StickyBackground {fill, item.style, z, item.color == QLatin1String("paper")}.paint(
+        painter, QRectF(rect.x() * z, rect.y() * z, rect.width() * z, rect.height() * z));
+    painter.restore();
+}
+
 class PlainCardContent : public ItemContent
 {
 public:
     void paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const override
     {
         const QRectF rect = item.rect();
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(screenRoundedRect(rect, context.zoom), materialFill(context.light));
-        painter.restore();
+        drawPlainCard(painter, rect, context);
         drawCardText(painter, rect.adjusted(14, 14, -14, -14), item.text.value_or(QString()),
             cardFont(QFont::Normal), context.primary(), 0);
     }
@@ -115,15 +136,8 @@ public:
     void paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const override
     {
         const QRectF rect = item.rect();
-        const QColor fill = fillColor(item.color).value_or(QColor(Qt::gray));
         const bool paper = item.color == QLatin1String("paper");
-        // The paper's numbers are points on screen; draw it in those.
-        const double z = context.zoom;
-        painter.save();
-        painter.scale(1 / z, 1 / z);
-        StickyBackground {fill, item.style, z, paper}.paint(
-            painter, QRectF(rect.x() * z, rect.y() * z, rect.width() * z, rect.height() * z));
-        painter.restore();
+        drawColouredCard(painter, item, fillColor(item.color).value_or(QColor(Qt::gray)), context);
         const bool lined = item.style == QLatin1String("lined");
         const bool tape = item.style == QLatin1String("tape");
         const bool empty = item.text.value_or(QString()).isEmpty();
@@ -137,6 +151,19 @@ public:
     }
 };
 
+// The card under its editor: the editor shows the text.
+class TextCardEditorContent : public ItemContent
+{
+public:
+    void paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const override
+    {
+        if (const std::optional<QColor> fill = fillColor(item.color))
+            drawColouredCard(painter, item, *fill, context);
+        else
+            drawPlainCard(painter, item.rect(), context);
+    }
+};
+
 } // namespace
 
 ItemContents::ItemContents()
@@ -147,6 +174,10 @@ ItemContents::ItemContents()
     set(Content::Picture, std::make_shared<PictureContent>());
     set(Content::PlainCard, std::make_shared<PlainCardContent>());
     set(Content::ColouredCard, std::make_shared<ColouredCardContent>());
+    set(Content::TextBox, std::make_shared<TextBoxContent>());
+    set(Content::Frame, std::make_shared<FrameContent>());
+    set(Content::Link, std::make_shared<LinkCardContent>());
+    set(Content::TextCardEditor, std::make_shared<TextCardEditorContent>());
 }
 
 void ItemContents::set(CanvasItemView::Content kind, std::shared_ptr<const ItemContent> content)

@@ -34,7 +34,8 @@ QString accessibilityLabel(const CanvasItem &item)
         return QStringLiteral("Picture");
     if (!item.text)
         return QStringLiteral("Text, ");
-    if (item.color) {
+    // A text box given a colour from its menu is still a text box.
+    if (item.color && item.fill != QLatin1String("clear")) {
         QString label
             = QStringLiteral("Note, ") + item.title.value_or(QString()) + QStringLiteral(", ") + text;
         if (item.marks && !item.marks->isEmpty())

@@ -3,11 +3,11 @@
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/font_substitutes.h"
 #include "canvas/model/stroke_geometry.h"
+#include "canvas/model/text_item_font.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <algorithm>
 #include <cmath>
 
@@ -15,15 +15,7 @@ namespace {
 
 const QString stickyColorKey = QStringLiteral("stickyColor");
 const QString stickyFillKey = QStringLiteral("stickyFill");
-constexpr double defaultFontSize = 18;
 constexpr double resampleStep = 1.5;
-
-QFont familyFont(const QString &design, double size)
-{
-    QFont font(FontSubstitutes::family(design));
-    font.setPointSizeF(size);
-    return font;
-}
 
 bool isTrimmedEmpty(const QString &text)
 {
@@ -51,28 +43,7 @@ QList<QPointF> resampled(const QList<QPointF> &points)
 
 QFont CanvasStore::textFont(const CanvasItem &item)
 {
-    const double size = item.fontSize.value_or(defaultFontSize);
-    const QString design = item.font.value_or(QStringLiteral("system"));
-    const bool bold = item.bold.value_or(false);
-    const bool italic = item.italic.value_or(false);
-    QFont font = familyFont(QStringLiteral("system"), size);
-    if (design == QLatin1String("system") || design == QLatin1String("mono")) {
-        font = familyFont(design, size);
-        font.setWeight(bold ? QFont::Bold : QFont::Medium);
-        if (design == QLatin1String("mono"))
-            font.setStyleHint(QFont::Monospace);
-    } else {
-        // Designs and families alike fall back to the plain system font when not installed.
-        const QString family = FontSubstitutes::family(design);
-        if (QFontDatabase::hasFamily(family))
-            font = familyFont(design, size);
-        font.setWeight(QFont::Normal);
-    }
-    if (bold)
-        font.setBold(true);
-    if (italic)
-        font.setItalic(true);
-    return font;
+    return textItemFont(item, 1);
 }
 
 void CanvasStore::fitTextHeight(const QUuid &id)

@@ -22,8 +22,11 @@ FakePlatform::FakePlatform()
     screens = &fakeScreens;
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
+    windowStates = &fakeWindowStates;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
+    loginItem = &fakeLoginItem;
+    idleTime = &fakeIdleTime;
     wordEmbedding = &fakeWordEmbedding;
     m_previous = Platform::install(this);
 }

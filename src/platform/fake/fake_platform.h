@@ -6,9 +6,11 @@
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_folder_watches.h"
 #include "platform/fake/fake_hot_key_center.h"
+#include "platform/fake/fake_idle_time.h"
 #include "platform/fake/fake_key_poster.h"
 #include "platform/fake/fake_key_tap.h"
 #include "platform/fake/fake_keyboard_layout.h"
+#include "platform/fake/fake_login_item.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_pointer.h"
@@ -19,6 +21,7 @@
 #include "platform/fake/fake_system_settings.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
+#include "platform/fake/fake_window_states.h"
 #include "platform/fake/fake_word_embedding.h"
 #include "platform/fake/fake_workspace.h"
 #include "platform/fake/memory_defaults.h"
@@ -54,8 +57,11 @@ public:
     FakeScreens fakeScreens;
     FakeAccessibilityTrust fakeAccessibility;
     FakeWindowFocus fakeWindowFocus;
+    FakeWindowStates fakeWindowStates;
     FakeKeyTap fakeKeyTap;
     FakeProcessTable fakeProcesses;
+    FakeLoginItem fakeLoginItem;
+    FakeIdleTime fakeIdleTime;
     FakeWordEmbedding fakeWordEmbedding;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.

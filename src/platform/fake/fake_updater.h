@@ -7,22 +7,28 @@
 class FakeUpdater : public UpdaterBackend
 {
 public:
+    UpdaterDelegate *delegate = nullptr;
     bool started = false;
     bool canCheck = true;
     int checks = 0;
+    bool automaticChecks = false;
+    bool automaticDownloads = false;
 
-    void start() override { started = true; }
+    void start(UpdaterDelegate *value) override
+    {
+        started = true;
+        delegate = value;
+    }
     bool canCheckForUpdates() const override { return canCheck; }
     void observeCanCheck(std::function<void(bool)> observer) override
     {
         observer(canCheck);
         m_canCheckObservers.push_back(std::move(observer));
     }
-    void observeGentleReminder(std::function<void(bool)> observer) override
-    {
-        m_reminderObservers.push_back(std::move(observer));
-    }
     void checkForUpdates() override { ++checks; }
+    bool automaticallyDownloadsUpdates() const override { return automaticDownloads; }
+    void setAutomaticallyChecksForUpdates(bool value) override { automaticChecks = value; }
+    void setAutomaticallyDownloadsUpdates(bool value) override { automaticDownloads = value; }
 
     void setCanCheck(bool value)
     {
@@ -30,13 +36,7 @@ public:
         for (const auto &observer : m_canCheckObservers)
             observer(value);
     }
-    void remind(bool waiting)
-    {
-        for (const auto &observer : m_reminderObservers)
-            observer(waiting);
-    }
 
 private:
     std::vector<std::function<void(bool)>> m_canCheckObservers;
-    std::vector<std::function<void(bool)>> m_reminderObservers;
 };

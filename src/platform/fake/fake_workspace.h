@@ -13,6 +13,8 @@ public:
     ActivationPolicy policy = ActivationPolicy::Accessory;
     bool active = false;
     int activateCount = 0;
+    // The desktop keeps another application in front.
+    bool activationRefused = false;
     QList<QUrl> openedUrls;
     QList<QStringList> newInstances;
     bool newInstanceStarts = true;
@@ -25,7 +27,7 @@ public:
     void activate() override
     {
         ++activateCount;
-        active = true;
+        active = !activationRefused;
     }
     bool isActive() const override { return active; }
     bool openUrl(const QUrl &url) override

@@ -17,10 +17,13 @@
 #include "platform/linux/widget_alerts.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_hot_key_center.h"
+#include "platform/linux/x11_idle_time.h"
 #include "platform/linux/x11_key_poster.h"
 #include "platform/linux/x11_key_tap.h"
 #include "platform/linux/x11_keyboard_layout.h"
 #include "platform/linux/x11_window_focus.h"
+#include "platform/linux/x11_window_states.h"
+#include "platform/linux/xdg_login_item.h"
 #include "platform/linux/xdg_screenshot_settings.h"
 #include "platform/notification_center.h"
 
@@ -48,6 +51,9 @@ struct LinuxPlatform::Backends
     QtScreens screens;
     X11AccessibilityTrust accessibility;
     X11WindowFocus windowFocus;
+    X11WindowStates windowStates;
+    XdgLoginItem loginItem;
+    X11IdleTime idleTime;
     // Declared after the poster it reports injections to, so it stops first.
     X11KeyTap keyTap {clock, keyPoster};
 };
@@ -76,6 +82,9 @@ LinuxPlatform::LinuxPlatform()
     screens = &m_backends->screens;
     accessibility = &m_backends->accessibility;
     windowFocus = &m_backends->windowFocus;
+    windowStates = &m_backends->windowStates;
+    loginItem = &m_backends->loginItem;
+    idleTime = &m_backends->idleTime;
     processes = &m_backends->processes;
     keyTap = &m_backends->keyTap;
     m_previous = Platform::install(this);

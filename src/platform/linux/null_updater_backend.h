@@ -6,9 +6,11 @@
 class NullUpdaterBackend : public UpdaterBackend
 {
 public:
-    void start() override { }
+    void start(UpdaterDelegate *) override { }
     bool canCheckForUpdates() const override { return false; }
     void observeCanCheck(std::function<void(bool)> observer) override { observer(false); }
-    void observeGentleReminder(std::function<void(bool)>) override { }
     void checkForUpdates() override { }
+    bool automaticallyDownloadsUpdates() const override { return false; }
+    void setAutomaticallyChecksForUpdates(bool) override { }
+    void setAutomaticallyDownloadsUpdates(bool) override { }
 };

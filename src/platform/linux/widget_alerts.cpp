@@ -10,6 +10,7 @@ int WidgetAlerts::runModal(const AlertRequest &alert)
     box.setWindowTitle(QStringLiteral("Tavelko"));
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
+    box.setIcon(alert.style == AlertRequest::Style::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
     QList<QAbstractButton *> buttons;
     const QMessageBox::ButtonRole firstRole
         = alert.firstButtonDestructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole;

@@ -1,0 +1,232 @@
+#include "canvas/board/item_menu.h"
+
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/model/canvas_item.h"
+#include "canvas/model/canvas_store.h"
+#include "history/pin_palette.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+ItemMenuEntry action(const QString &title, std::function<void()> command)
+{
+    ItemMenuEntry entry;
+    entry.title = title;
+    entry.command = std::move(command);
+    return entry;
+}
+
+QString capitalised(const QString &name)
+{
+    return name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1);
+}
+
+// A command on the store that is skipped once the store is gone.
+std::function<void()> onStore(CanvasStore *store, std::function<void(CanvasStore &)> command)
+{
+    return [store = QPointer<CanvasStore>(store), command = std::move(command)] {
+        if (store)
+            command(*store);
+    };
+}
+
+void editText(CanvasStore &store, const QUuid &id)
+{
+    if (store.indexOf(id) < 0)
+        return;
+    store.select(id);
+    store.setEditingID(id);
+}
+
+void pictureSection(QList<ItemMenuEntry> &menu, const CanvasItem &item, bool zoomedImage, CanvasStore *store,
+    CanvasViewport *viewport)
+{
+    const QUuid id = item.id;
+    const QPointer<CanvasViewport> view(viewport);
+    if (zoomedImage)
+        menu.append(action(QStringLiteral("Back to Canvas"), [view] {
+            if (view)
+                view->leaveImageZoom();
+        }));
+    else
+        menu.append(action(QStringLiteral("Zoom to Fit"), [view, id] {
+            if (view)
+                view->zoomToImage(id);
+        }));
+    menu.append(ItemMenuEntry::separator());
+    menu.append(
+        action(QStringLiteral("Crop"), onStore(store, [id](CanvasStore &s) { s.startCropping(id); })));
+    if (item.crop)
+        menu.append(
+            action(QStringLiteral("Reset Crop"), onStore(store, [id](CanvasStore &s) { s.resetCrop(id); })));
+    menu.append(ItemMenuEntry::separator());
+    menu.append(action(
+        QStringLiteral("Original Size"), onStore(store, [id](CanvasStore &s) { s.originalSize(id); })));
+    menu.append(action(QStringLiteral("Restore Proportions"),
+        onStore(store, [id](CanvasStore &s) { s.restoreProportions(id); })));
+    menu.append(ItemMenuEntry::separator());
+    menu.append(
+        action(QStringLiteral("Rotate Right"), onStore(store, [id](CanvasStore &s) { s.rotate(id, 1); })));
+    menu.append(
+        action(QStringLiteral("Rotate Left"), onStore(store, [id](CanvasStore &s) { s.rotate(id, 3); })));
+    menu.append(action(
+        QStringLiteral("Flip Horizontal"), onStore(store, [id](CanvasStore &s) { s.flip(id, true); })));
+    menu.append(
+        action(QStringLiteral("Flip Vertical"), onStore(store, [id](CanvasStore &s) { s.flip(id, false); })));
+    menu.append(ItemMenuEntry::separator());
+}
+
+void linkSection(QList<ItemMenuEntry> &menu, const CanvasItem &item, CanvasStore *store)
+{
+    const QUuid id = item.id;
+    if (isWebURL(item.url)) {
+        const QUrl url(*item.url);
+        menu.append(action(QStringLiteral("Open Link"), [url] {
+            if (url.isValid())
+                platform().workspace->openUrl(url);
+        }));
+    }
+    if (!item.linkImage)
+        menu.append(action(QStringLiteral("Load Preview"),
+            onStore(store, [id](CanvasStore &s) { s.fetchLinkPreview(id); })));
+    menu.append(ItemMenuEntry::separator());
+}
+
+ItemMenuEntry colourEntry(const CanvasItem &item, CanvasStore *store)
+{
+    ItemMenuEntry entry;
+    entry.type = ItemMenuEntry::Type::Submenu;
+    entry.title = QStringLiteral("Colour");
+    entry.submenu = colourMenu(item, store);
+    return entry;
+}
+
+void textSection(QList<ItemMenuEntry> &menu, const CanvasItem &item, CanvasStore *store)
+{
+    const QUuid id = item.id;
+    menu.append(
+        action(QStringLiteral("Edit Text"), onStore(store, [id](CanvasStore &s) { editText(s, id); })));
+    menu.append(colourEntry(item, store));
+    // A text box given a colour stays a text box.
+    if (item.isNote() && !item.isTextBox()) {
+        const bool solid = item.fill == QLatin1String("solid");
+        menu.append(action(solid ? QStringLiteral("Tinted Background") : QStringLiteral("Solid Background"),
+            onStore(store, [id, solid](CanvasStore &s) { s.setNoteFill(id, !solid); })));
+        menu.append(action(QStringLiteral("Draw in Note"), onStore(store, [id](CanvasStore &s) {
+            if (s.indexOf(id) >= 0)
+                s.startDrawing(id);
+        })));
+    }
+    menu.append(ItemMenuEntry::separator());
+}
+
+void commonEntries(QList<ItemMenuEntry> &menu, const CanvasItem &item, CanvasStore *store)
+{
+    const QUuid id = item.id;
+    if (item.group)
+        menu.append(action(QStringLiteral("Ungroup"), onStore(store, [id](CanvasStore &s) {
+            if (s.indexOf(id) < 0)
+                return;
+            s.selectWithGroup(id);
+            s.ungroupSelection();
+        })));
+    ItemMenuEntry duplicate = action(QStringLiteral("Duplicate"), onStore(store, [id](CanvasStore &s) {
+        if (s.indexOf(id) < 0)
+            return;
+        if (!s.selectedIDs().contains(id))
+            s.selectWithGroup(id);
+        s.duplicateSelection();
+    }));
+    duplicate.shortcut = QKeySequence(Qt::CTRL | Qt::Key_D);
+    menu.append(duplicate);
+    menu.append(action(QStringLiteral("Bring to Front"),
+        onStore(store, [id](CanvasStore &s) { s.bringToFront(id, true); })));
+    menu.append(
+        action(QStringLiteral("Send to Back"), onStore(store, [id](CanvasStore &s) { s.sendToBack(id); })));
+    menu.append(ItemMenuEntry::separator());
+    if (!item.isInk())
+        menu.append(action(item.isLink() ? QStringLiteral("Copy Link") : QStringLiteral("Copy"),
+            onStore(store, [id](CanvasStore &s) { s.copyItem(id); })));
+    ItemMenuEntry remove
+        = action(QStringLiteral("Delete"), onStore(store, [id](CanvasStore &s) { s.deleteItem(id); }));
+    remove.destructive = true;
+    menu.append(remove);
+}
+
+} // namespace
+
+QList<ItemMenuEntry> itemMenu(
+    const CanvasItem &item, bool zoomedImage, CanvasStore *store, CanvasViewport *viewport)
+{
+    QList<ItemMenuEntry> menu;
+    if (item.imageName) {
+        pictureSection(menu, item, zoomedImage, store, viewport);
+    } else if (item.isLink()) {
+        linkSection(menu, item, store);
+    } else if (item.isInk()) {
+    } else if (item.isFrame()) {
+        const QUuid id = item.id;
+        menu.append(action(
+            QStringLiteral("Rename Dorel"), onStore(store, [id](CanvasStore &s) { editText(s, id); })));
+        menu.append(colourEntry(item, store));
+        menu.append(ItemMenuEntry::separator());
+    } else {
+        textSection(menu, item, store);
+    }
+    commonEntries(menu, item, store);
+    return menu;
+}
+
+QList<ItemMenuEntry> colourMenu(const CanvasItem &item, CanvasStore *store)
+{
+    const QUuid id = item.id;
+    const auto choose = [store, id](const std::optional<QString> &name) {
+        return onStore(store, [id, name](CanvasStore &s) { s.setNoteColor(id, name); });
+    };
+    QList<ItemMenuEntry> menu;
+    if (item.isFrame()) {
+        menu.append(action(QStringLiteral("Default"), choose(std::nullopt)));
+        for (const PinPaletteEntry &entry : pinPalette())
+            menu.append(action(capitalised(entry.name), choose(entry.name)));
+        return menu;
+    }
+    for (const char *name : {"sky", "rose", "peach", "lilac", "peri", "stone"})
+        menu.append(action(capitalised(QLatin1String(name)), choose(QLatin1String(name))));
+    return menu;
+}
+
+QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ItemMenuEntry &entry : entries) {
+        switch (entry.type) {
+        case ItemMenuEntry::Type::Separator:
+            menu->addSeparator();
+            break;
+        case ItemMenuEntry::Type::Submenu: {
+            QMenu *sub = toMenu(entry.submenu, menu);
+            sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            sub->setTitle(entry.title);
+            menu->addMenu(sub);
+            break;
+        }
+        case ItemMenuEntry::Type::Action: {
+            QAction *item = menu->addAction(entry.title);
+            QObject::connect(item, &QAction::triggered, menu, entry.command);
+            if (!entry.shortcut.isEmpty()) {
+                item->setShortcut(entry.shortcut);
+                item->setShortcutContext(Qt::WidgetShortcut);
+                item->setShortcutVisibleInContextMenu(true);
+            }
+            break;
+        }
+        }
+    }
+    return menu;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class CanvasStore;
+class CanvasViewport;
+class QMenu;
+class QWidget;
+struct CanvasItem;
+
+// One entry of an item's context menu: an action, a separator line or a submenu.
+struct ItemMenuEntry
+{
+    enum class Type { Action, Separator, Submenu };
+    Type type = Type::Action;
+    QString title;
+    bool destructive = false;
+    QKeySequence shortcut;
+    std::function<void()> command;
+    QList<ItemMenuEntry> submenu;
+
+    static ItemMenuEntry separator() { return {Type::Separator, {}, false, {}, {}, {}}; }
+};
+
+// The context menu of one item, built from its fields each time it opens: the section of its
+// kind, then grouping, duplicating, ordering, copying and deleting. Every command acts on the item
+// through the store or the viewport, and does nothing when the item is gone by then.
+// `zoomedImage`: the item is the picture shown in picture zoom.
+QList<ItemMenuEntry> itemMenu(
+    const CanvasItem &item, bool zoomedImage, CanvasStore *store, CanvasViewport *viewport);
+// The "Colour" submenu: "Default" and the pin palette for a frame, the note colours otherwise.
+QList<ItemMenuEntry> colourMenu(const CanvasItem &item, CanvasStore *store);
+// The entries as a menu owned by `parent`, deleted when closed.
+QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent);

@@ -1,0 +1,50 @@
+#include "canvas/items/text_box_content.h"
+
+#include "canvas/items/text_box_layout.h"
+#include "canvas/model/canvas_colors.h"
+#include "canvas/model/canvas_store.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextDocument>
+
+QPen TextBoxContent::outlinePen(bool hovering, bool selected, bool editing, const QColor &primary)
+{
+    if (!hovering && !selected && !editing)
+        return Qt::NoPen;
+    QPen pen(withOpacity(primary, editing || selected ? 0.45 : 0.22), 1);
+    if (!editing)
+        pen.setDashPattern({5, 4});
+    return pen;
+}
+
+void TextBoxContent::paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const
+{
+    const double z = context.zoom;
+    const bool editing = context.store && context.store->editingID() == item.id;
+    const bool hovering = context.view && context.view->hovering;
+    // Board points: the outline's line and dashes and the text's side space are not zoomed.
+    painter.save();
+    painter.scale(1 / z, 1 / z);
+    const QRectF shown(item.x * z, item.y * z, item.width * z, item.height * z);
+    const QPen pen = outlinePen(hovering, context.selected, editing, context.primary());
+    if (pen.style() != Qt::NoPen) {
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const double radius = 8 * z;
+        painter.drawRoundedRect(shown.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+    if (!editing && item.text && !item.text->isEmpty()) {
+        const TextBoxLayout layout = TextBoxLayout::of(item, shown, z, context.primary());
+        QTextDocument document;
+        document.documentLayout()->setPaintDevice(painter.device());
+        layout.setUp(document, *item.text);
+        painter.setClipRect(shown, Qt::IntersectClip);
+        painter.translate(layout.textRect.topLeft());
+        QAbstractTextDocumentLayout::PaintContext paintContext;
+        paintContext.palette.setColor(QPalette::Text, layout.color);
+        document.documentLayout()->draw(&painter, paintContext);
+    }
+    painter.restore();
+}

@@ -1,0 +1,61 @@
+#include "canvas/items/text_box_layout.h"
+
+#include "canvas/model/canvas_colors.h"
+#include "canvas/model/canvas_item.h"
+#include "canvas/model/font_substitutes.h"
+#include "canvas/model/text_item_font.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+TextBoxLayout TextBoxLayout::of(
+    const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary)
+{
+    const double m = margin(zoom);
+    TextBoxLayout layout;
+    layout.textRect = shown.adjusted(m + sidePadding, m, -(m + sidePadding), -m);
+    layout.font = textItemFont(item, zoom);
+    layout.alignment = textItemAlignment(item);
+    layout.color = hexColor(item).value_or(primary);
+    return layout;
+}
+
+TextBoxLayout TextBoxLayout::card(
+    const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary)
+{
+    TextBoxLayout layout;
+    const double padding = 10 * zoom;
+    layout.textRect = shown.adjusted(padding, padding, -padding, -padding);
+    layout.font = QFont(FontSubstitutes::family(QStringLiteral("system")));
+    layout.font.setPointSizeF(14 * zoom);
+    if (!fillColor(item.color))
+        layout.color = primary;
+    else if (item.color == QLatin1String("paper"))
+        layout.color = QColor::fromRgbF(0.12f, 0.12f, 0.12f);
+    else
+        layout.color = Qt::white;
+    return layout;
+}
+
+void TextBoxLayout::setUp(QTextDocument &document, const QString &text) const
+{
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setPlainText(text);
+    alignBlocks(document);
+    document.setTextWidth(std::max(0.0, textRect.width()));
+}
+
+void TextBoxLayout::alignBlocks(QTextDocument &document) const
+{
+    // Blocks carry their own alignment, which the default text option does not give them.
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    cursor.mergeBlockFormat(format);
+}

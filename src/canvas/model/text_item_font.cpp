@@ -1,0 +1,52 @@
+#include "canvas/model/text_item_font.h"
+
+#include "canvas/model/canvas_item.h"
+#include "canvas/model/font_substitutes.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+namespace {
+
+constexpr double defaultFontSize = 18;
+
+bool isDesign(const QString &name)
+{
+    return name == QLatin1String("system") || name == QLatin1String("serif")
+        || name == QLatin1String("rounded") || name == QLatin1String("mono");
+}
+
+} // namespace
+
+QFont textItemFont(const CanvasItem &item, double zoom)
+{
+    const QString name = item.font.value_or(QStringLiteral("system"));
+    const QString family = FontSubstitutes::family(name);
+    // A design or family that is not installed falls back to the plain system font.
+    QFont font(isDesign(name) || QFontDatabase::hasFamily(family)
+            ? family
+            : FontSubstitutes::family(QStringLiteral("system")));
+    font.setPointSizeF(zoom * item.fontSize.value_or(defaultFontSize));
+    if (name == QLatin1String("mono"))
+        font.setStyleHint(QFont::Monospace);
+    if (item.bold.value_or(false))
+        font.setWeight(QFont::Bold);
+    else
+        font.setWeight(isDesign(name) ? QFont::Medium : QFont::Normal);
+    font.setItalic(item.italic.value_or(false));
+    return font;
+}
+
+Qt::Alignment textItemAlignment(const CanvasItem &item)
+{
+    if (item.align == QLatin1String("center"))
+        return Qt::AlignHCenter;
+    if (item.align == QLatin1String("right"))
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+Qt::Alignment textItemFrameAlignment(const CanvasItem &item)
+{
+    return textItemAlignment(item) | Qt::AlignTop;
+}

@@ -1,0 +1,100 @@
+#include "settings/erase_all.h"
+
+#include "platform/defaults.h"
+#include "platform/document_controller.h"
+#include "platform/login_item.h"
+#include "platform/main_queue.h"
+#include "platform/notification_center.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+EraseAll::Services &services()
+{
+    static EraseAll::Services shared;
+    return shared;
+}
+
+void call(const std::function<void()> &service)
+{
+    if (service)
+        service();
+}
+
+// Removes the folder and everything in it; a symbolic link is removed, never followed.
+void removeFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir(path).removeRecursively();
+}
+
+} // namespace
+
+AlertRequest EraseAll::alert()
+{
+    AlertRequest request;
+    request.messageText = QStringLiteral("Erase all Tavelko data?");
+    request.informativeText
+        = QStringLiteral("Your whole clipboard history, pins included, and all settings are "
+                         "removed from this computer. This can't be undone. Saved canvas "
+                         "files stay where they are.");
+    request.buttons = {QStringLiteral("Erase"), QStringLiteral("Cancel")};
+    request.firstButtonDestructive = true;
+    request.style = AlertRequest::Style::Warning;
+    return request;
+}
+
+void EraseAll::setServices(Services value)
+{
+    services() = std::move(value);
+}
+
+void EraseAll::confirm()
+{
+    platform().workspace->activate();
+    if (platform().alerts->runModal(alert()) == 0)
+        closeDocuments();
+}
+
+void EraseAll::closeDocuments()
+{
+    DocumentController *documents = DocumentController::shared();
+    if (!documents) {
+        perform();
+        return;
+    }
+    documents->closeAllDocuments([](bool allClosed) {
+        if (allClosed)
+            perform();
+    });
+}
+
+void EraseAll::perform()
+{
+    // Nothing copied from now on reaches the history that is about to go.
+    call(services().stopRecording);
+    Defaults &defaults = *platform().defaults;
+    defaults.setBool(QStringLiteral("recordingPaused"), true);
+    platform().notifications->post(Notifications::monitorSettingsChanged);
+    call(services().eraseHistory);
+    platform().loginItem->unregisterItem();
+    removeFolder(Paths::caches());
+    defaults.removeDomain();
+
+    if (platform().workspace->openNewInstance({})) {
+        platform().mainQueue->async([] { platform().workspace->terminate(); });
+        return;
+    }
+    // This copy keeps the single-copy lock and goes on as a first start.
+    platform().notifications->post(Notifications::monitorSettingsChanged);
+    call(services().startAfresh);
+}

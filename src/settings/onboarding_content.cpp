@@ -1,0 +1,153 @@
+#include "settings/onboarding_content.h"
+
+using namespace OnboardingContent;
+
+QString OnboardingContent::title(const OnboardingState &state, const OnboardingShortcuts &shortcuts)
+{
+    switch (state.step) {
+    case OnboardingStep::Welcome:
+        return QStringLiteral("Everything you copy, one key away");
+    case OnboardingStep::History:
+        return QStringLiteral("Press ") + shortcuts.history + QStringLiteral(" to see your history");
+    case OnboardingStep::Screenshots:
+        return QStringLiteral("Copy screenshots instantly");
+    case OnboardingStep::ScreenshotsOff:
+        return QStringLiteral("Screenshots are off");
+    case OnboardingStep::AutoPaste:
+        return state.autoPasteOn ? QStringLiteral("Auto paste is on") : QStringLiteral("Paste with one key");
+    case OnboardingStep::Ready:
+        return QStringLiteral("You're all set");
+    }
+    return {};
+}
+
+QString OnboardingContent::body(const OnboardingState &state, const OnboardingShortcuts &shortcuts)
+{
+    switch (state.step) {
+    case OnboardingStep::Welcome:
+        return QStringLiteral(
+            "Tavelko keeps the text, links and screenshots you copy, so you can paste them again anytime.");
+    case OnboardingStep::History:
+        return QStringLiteral(
+            "Pick anything to paste it. Pin the things you use often, and they stay forever.");
+    case OnboardingStep::Screenshots:
+        return QStringLiteral(
+            "Every new screenshot goes straight to your clipboard. Just click **Turn On**.");
+    case OnboardingStep::ScreenshotsOff:
+        return QStringLiteral(
+            "New screenshots won't copy on their own. Everything else you copy still works. "
+            "You can turn it on anytime from the tray.");
+    case OnboardingStep::AutoPaste:
+        if (state.autoPasteOn)
+            return QStringLiteral("Pick a card and it lands right where you're typing.");
+        return QStringLiteral("Turn on **Tavelko** in the list that opens, and Return pastes right where you "
+                              "are. Skip it and you paste with Ctrl+V instead.");
+    case OnboardingStep::Ready:
+        return QStringLiteral("Tavelko lives in your tray. Press ") + shortcuts.history
+            + QStringLiteral(" for your history and ") + shortcuts.canvas
+            + QStringLiteral(" for your canvas.");
+    }
+    return {};
+}
+
+bool OnboardingContent::bodyIsMarkdown(const OnboardingState &state)
+{
+    return state.step == OnboardingStep::Screenshots
+        || (state.step == OnboardingStep::AutoPaste && !state.autoPasteOn);
+}
+
+QList<OnboardingButton> OnboardingContent::buttons(const OnboardingState &state)
+{
+    using A = OnboardingAction;
+    switch (state.step) {
+    case OnboardingStep::Welcome:
+        return {{QStringLiteral("Get Started"), true, A::GetStarted}};
+    case OnboardingStep::History:
+        return {{QStringLiteral("Back"), false, A::Back},
+            {QStringLiteral("Continue"), true, A::ContinueToScreenshots}};
+    case OnboardingStep::Screenshots:
+        return {{QStringLiteral("Not Now"), false, A::NotNow}, {QStringLiteral("Turn On"), true, A::TurnOn}};
+    case OnboardingStep::ScreenshotsOff:
+        return {state.screenshotTries < 1
+                ? OnboardingButton {QStringLiteral("Try Again"), false, A::TryAgain}
+                : OnboardingButton {QStringLiteral("Open System Settings"), false, A::OpenSystemSettings},
+            {QStringLiteral("Continue"), true, A::ContinueToAutoPaste}};
+    case OnboardingStep::AutoPaste:
+        if (state.autoPasteOn)
+            return {{QStringLiteral("Done"), true, A::Done}};
+        return {state.openedSettings
+                ? OnboardingButton {QStringLiteral("I Turned It On"), false, A::TurnedItOn}
+                : OnboardingButton {QStringLiteral("Skip"), false, A::Skip},
+            {state.openedSettings ? QStringLiteral("Open Settings Again") : QStringLiteral("Open Settings"),
+                true, A::OpenSettings}};
+    case OnboardingStep::Ready:
+        return {{QStringLiteral("Start Using Tavelko"), true, A::StartUsing}};
+    }
+    return {};
+}
+
+int OnboardingContent::pagePosition(OnboardingStep step)
+{
+    switch (step) {
+    case OnboardingStep::Welcome:
+        return 1;
+    case OnboardingStep::History:
+        return 2;
+    case OnboardingStep::Screenshots:
+    case OnboardingStep::ScreenshotsOff:
+        return 3;
+    case OnboardingStep::AutoPaste:
+    case OnboardingStep::Ready:
+        return 4;
+    }
+    return 1;
+}
+
+QString OnboardingContent::pageLabel(OnboardingStep step)
+{
+    return QStringLiteral("Step ") + QString::number(pagePosition(step)) + QStringLiteral(" of 4");
+}
+
+bool OnboardingContent::pageIndicatorShown(OnboardingStep step)
+{
+    return step != OnboardingStep::Ready;
+}
+
+OnboardingState OnboardingContent::afterAction(OnboardingState state, OnboardingAction action, bool turnedOn)
+{
+    using A = OnboardingAction;
+    switch (action) {
+    case A::GetStarted:
+        state.step = OnboardingStep::History;
+        break;
+    case A::Back:
+        state.step = OnboardingStep::Welcome;
+        break;
+    case A::ContinueToScreenshots:
+        state.step = OnboardingStep::Screenshots;
+        break;
+    case A::NotNow:
+        state.step = OnboardingStep::ScreenshotsOff;
+        break;
+    case A::TurnOn:
+        state.step = turnedOn ? OnboardingStep::AutoPaste : OnboardingStep::ScreenshotsOff;
+        break;
+    case A::TryAgain:
+        ++state.screenshotTries;
+        state.step = OnboardingStep::Screenshots;
+        break;
+    case A::ContinueToAutoPaste:
+        state.step = OnboardingStep::AutoPaste;
+        break;
+    case A::OpenSettings:
+        state.openedSettings = true;
+        break;
+    case A::OpenSystemSettings:
+    case A::Skip:
+    case A::TurnedItOn:
+    case A::Done:
+    case A::StartUsing:
+        break;
+    }
+    return state;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "settings/onboarding_step.h"
+
+#include <QList>
+#include <QString>
+
+// What the guide's window holds besides the step: everything its texts and buttons follow.
+struct OnboardingState
+{
+    OnboardingStep step = OnboardingStep::Welcome;
+    bool openAtLogin = true;
+    int screenshotTries = 0;
+    bool autoPasteOn = false;
+    bool openedSettings = false;
+
+    bool operator==(const OnboardingState &) const = default;
+};
+
+enum class OnboardingAction {
+    GetStarted,
+    Back,
+    ContinueToScreenshots,
+    NotNow,
+    TurnOn,
+    TryAgain,
+    OpenSystemSettings,
+    ContinueToAutoPaste,
+    Skip,
+    TurnedItOn,
+    OpenSettings,
+    Done,
+    StartUsing,
+};
+
+struct OnboardingButton
+{
+    QString title;
+    bool primary = false;
+    OnboardingAction action = OnboardingAction::Done;
+
+    bool operator==(const OnboardingButton &) const = default;
+};
+
+// The shortcuts as a person reads them.
+struct OnboardingShortcuts
+{
+    QString history;
+    QString canvas;
+};
+
+namespace OnboardingContent {
+
+QString title(const OnboardingState &state, const OnboardingShortcuts &shortcuts);
+QString body(const OnboardingState &state, const OnboardingShortcuts &shortcuts);
+// Whether the body is Markdown rather than plain text.
+bool bodyIsMarkdown(const OnboardingState &state);
+// Left to right; the "Open at login" checkbox of the last step is not among them.
+QList<OnboardingButton> buttons(const OnboardingState &state);
+
+// 1 to 4: the dot of the page indicator that is long.
+int pagePosition(OnboardingStep step);
+QString pageLabel(OnboardingStep step);
+bool pageIndicatorShown(OnboardingStep step);
+
+// The step after a move inside the window; the same step for actions that do not move.
+// turnedOn is what turning screenshot copying on reported.
+OnboardingState afterAction(OnboardingState state, OnboardingAction action, bool turnedOn = false);
+
+} // namespace OnboardingContent

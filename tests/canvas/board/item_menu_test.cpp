@@ -1,0 +1,198 @@
+#include "board_test_support.h"
+
+#include "canvas/board/item_menu.h"
+#include "platform/undo_manager.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+
+using namespace BoardTest;
+
+namespace {
+
+QStringList titles(const QList<ItemMenuEntry> &entries)
+{
+    QStringList out;
+    for (const ItemMenuEntry &entry : entries)
+        out.append(entry.type == ItemMenuEntry::Type::Separator ? QStringLiteral("-")
+                : entry.type == ItemMenuEntry::Type::Submenu    ? entry.title + QStringLiteral(">")
+                                                                : entry.title);
+    return out;
+}
+
+QStringList split(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char('|'));
+}
+
+CanvasItem textBox()
+{
+    CanvasItem item = CanvasTest::note(100, 100, 260, 60);
+    item.color.reset();
+    item.fill = QStringLiteral("clear");
+    return item;
+}
+
+class ItemMenuTest : public BoardFixture
+{
+protected:
+    ItemMenuTest() { store.setUndoManager(&undo); }
+
+    QList<ItemMenuEntry> menuOf(const CanvasItem &item, bool zoomed = false)
+    {
+        return itemMenu(item, zoomed, &store, &viewport);
+    }
+    void trigger(const CanvasItem &item, const QString &title, const QString &sub = {})
+    {
+        for (const ItemMenuEntry &entry : menuOf(item)) {
+            if (entry.title != title)
+                continue;
+            if (sub.isEmpty()) {
+                entry.command();
+                return;
+            }
+            for (const ItemMenuEntry &choice : entry.submenu)
+                if (choice.title == sub)
+                    return choice.command();
+        }
+        ADD_FAILURE() << "no entry " << title.toStdString();
+    }
+
+    UndoManager undo;
+};
+
+} // namespace
+
+TEST_F(ItemMenuTest, EntriesByKind)
+{
+    CanvasItem pic = CanvasTest::picture(0, 0);
+    CanvasItem cropped = pic;
+    cropped.crop = QRectF(0, 0, 0.5, 0.5);
+    CanvasItem link;
+    link.kind = QStringLiteral("link");
+    link.url = QStringLiteral("https://example.com");
+    CanvasItem previewed = link;
+    previewed.linkImage = QStringLiteral("a.png");
+    CanvasItem notWeb = link;
+    notWeb.url = QStringLiteral("ftp://example.com");
+    CanvasItem ink;
+    ink.kind = QStringLiteral("ink");
+    ink.group = QUuid::createUuid();
+    CanvasItem note = CanvasTest::note(0, 0);
+    CanvasItem solid = note;
+    solid.fill = QStringLiteral("solid");
+    CanvasItem coloured = textBox();
+    coloured.color = QStringLiteral("sky");
+    const char *common = "Duplicate|Bring to Front|Send to Back|-|Copy|Delete";
+    const char *pictureTail = "|-|Crop|-|Original Size|Restore Proportions|-|Rotate Right|Rotate Left|"
+                              "Flip Horizontal|Flip Vertical|-|";
+    const struct
+    {
+        CanvasItem item;
+        bool zoomed;
+        QString expected;
+    } cases[] = {
+        {pic, false, QLatin1String("Zoom to Fit") + QLatin1String(pictureTail) + QLatin1String(common)},
+        {pic, true, QLatin1String("Back to Canvas") + QLatin1String(pictureTail) + QLatin1String(common)},
+        {cropped, false,
+            QStringLiteral("Zoom to Fit|-|Crop|Reset Crop|-|Original Size|Restore Proportions|-|Rotate Right|"
+                           "Rotate Left|Flip Horizontal|Flip Vertical|-|")
+                + QLatin1String(common)},
+        {link, false,
+            QStringLiteral(
+                "Open Link|Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Delete")},
+        {previewed, false,
+            QStringLiteral("Open Link|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Delete")},
+        {notWeb, false,
+            QStringLiteral("Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Delete")},
+        {ink, false, QStringLiteral("Ungroup|Duplicate|Bring to Front|Send to Back|-|Delete")},
+        {note, false,
+            QStringLiteral("Edit Text|Colour>|Solid Background|Draw in Note|-|") + QLatin1String(common)},
+        {solid, false,
+            QStringLiteral("Edit Text|Colour>|Tinted Background|Draw in Note|-|") + QLatin1String(common)},
+        {textBox(), false, QStringLiteral("Edit Text|Colour>|-|") + QLatin1String(common)},
+        {coloured, false, QStringLiteral("Edit Text|Colour>|-|") + QLatin1String(common)},
+        {CanvasTest::frame(0, 0, 300, 200), false,
+            QStringLiteral("Rename Dorel|Colour>|-|") + QLatin1String(common)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(titles(menuOf(c.item, c.zoomed)).join(QLatin1Char('|')), c.expected);
+
+    const QList<ItemMenuEntry> menu = menuOf(note);
+    EXPECT_EQ(titles(menu[1].submenu), split("Sky|Rose|Peach|Lilac|Peri|Stone"));
+    const QList<ItemMenuEntry> frameMenu = menuOf(CanvasTest::frame(0, 0, 300, 200));
+    EXPECT_EQ(
+        titles(frameMenu[1].submenu), split("Default|Red|Orange|Pink|Purple|Indigo|Blue|Teal|Graphite"));
+    EXPECT_EQ(menu[5].shortcut, QKeySequence(Qt::CTRL | Qt::Key_D));
+    EXPECT_TRUE(menu.last().destructive);
+}
+
+TEST_F(ItemMenuTest, CommandsAndTheirSteps)
+{
+    CanvasItem frame = CanvasTest::frame(500, 300, 300, 200);
+    CanvasItem note = CanvasTest::note(100, 100, 240, 180);
+    CanvasItem box = textBox();
+    box.y = 400;
+    store.setItems({frame, note, box});
+    settle();
+
+    trigger(frame, QStringLiteral("Colour"), QStringLiteral("Teal"));
+    EXPECT_EQ(store.items()[0].color, QStringLiteral("teal"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Colour"));
+    trigger(frame, QStringLiteral("Colour"), QStringLiteral("Default"));
+    EXPECT_FALSE(store.items()[0].color);
+
+    trigger(frame, QStringLiteral("Rename Dorel"));
+    EXPECT_EQ(store.editingID(), frame.id);
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {frame.id});
+    store.setEditingID(std::nullopt);
+
+    trigger(note, QStringLiteral("Solid Background"));
+    EXPECT_EQ(store.items()[1].fill, QStringLiteral("solid"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Solid Note"));
+    trigger(note, QStringLiteral("Draw in Note"));
+    EXPECT_EQ(store.drawingNoteID(), note.id);
+    store.setDrawingNoteID(std::nullopt);
+
+    // Colour on a text box stores the name and leaves it a text box.
+    trigger(box, QStringLiteral("Colour"), QStringLiteral("Rose"));
+    const CanvasItem coloured = store.items()[store.indexOf(box.id)];
+    EXPECT_EQ(coloured.color, QStringLiteral("rose"));
+    EXPECT_EQ(CanvasItemView::content(coloured, false, false), CanvasItemView::Content::TextBox);
+    EXPECT_EQ(titles(menuOf(coloured)).first(), QStringLiteral("Edit Text"));
+
+    trigger(box, QStringLiteral("Duplicate"));
+    EXPECT_EQ(store.items().size(), 4);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate"));
+    trigger(note, QStringLiteral("Send to Back"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Send to Back"));
+    trigger(note, QStringLiteral("Delete"));
+    EXPECT_EQ(store.indexOf(note.id), -1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
+}
+
+TEST_F(ItemMenuTest, ARightClickOpensTheMenuAndItsEntriesRun)
+{
+    CanvasItem note = CanvasTest::note(100, 100, 240, 180);
+    store.setItems({note});
+    settle();
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, QPoint(150, 150), board()->mapToGlobal(QPoint(150, 150)));
+    QApplication::sendEvent(board(), &event);
+    auto *menu = board()->findChild<QMenu *>(QStringLiteral("itemMenu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList shown;
+    for (QAction *entry : menu->actions())
+        shown.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    EXPECT_EQ(shown.first(), QStringLiteral("Edit Text"));
+    QAction *duplicate = menu->actions()[5];
+    EXPECT_EQ(duplicate->text(), QStringLiteral("Duplicate"));
+    EXPECT_TRUE(duplicate->isShortcutVisibleInContextMenu());
+    const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(menu->grab().save(folder + QStringLiteral("/item_menu_note.png")));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(store.editingID(), note.id);
+    menu->close();
+}

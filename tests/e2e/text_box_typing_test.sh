@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Typing into a text box from outside: xdotool double-clicks the box, types and clicks the empty
+# board; the store holds the typed text as one "Edit Text" step.
+set -euo pipefail
+app="$1"
+board="$(dirname "$app")/tests/canvas_board_window"
+[ -x "$board" ] || exit 77
+source "$(dirname "$0")/scratch_home.sh"
+trap 'kill $shown 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+"$board" --text > "$scratch/board.log" 2>&1 & shown=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "Canvas Board" 2>/dev/null | head -1) || true
+    [ -n "$window" ] && grep -q ready "$scratch/board.log" && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no board window"; cat "$scratch/board.log"; exit 1; }
+read -r _ x y < <(grep '^box ' "$scratch/board.log")
+sleep 0.5
+
+xdotool mousemove --window "$window" "$x" "$y"
+sleep 0.2
+xdotool click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool type --delay 40 " typed"
+sleep 0.3
+xdotool mousemove --window "$window" 850 40
+sleep 0.2
+xdotool click 1
+for _ in $(seq 50); do
+    grep -q '^text=' "$scratch/board.log" && break
+    sleep 0.1
+done
+cat "$scratch/board.log"
+grep -qx 'text=Words typed undo=Edit Text' "$scratch/board.log" || { echo "the store did not get the text"; exit 1; }
+[ "$(grep -c '^text=' "$scratch/board.log")" = 1 ] || { echo "more than one change"; exit 1; }
+echo ok

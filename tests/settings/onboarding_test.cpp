@@ -1,0 +1,402 @@
+#include "app/app_state.h"
+#include "history/history_fixtures.h"
+#include "history/shortcut.h"
+#include "platform/fake/fake_platform.h"
+#include "settings/key_tile.h"
+#include "settings/onboarding_content.h"
+#include "settings/onboarding_controller.h"
+#include "settings/open_at_login.h"
+#include "settings/palettes.h"
+#include "settings/pill_button.h"
+#include "settings/updates.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList buttonTitles(const QWidget *view)
+{
+    QStringList titles;
+    for (const PillButton *button : view->findChildren<PillButton *>())
+        titles << button->text();
+    return titles;
+}
+
+QString labelText(const QWidget *view, const char *name)
+{
+    const auto *label = view->findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QString();
+}
+
+// Clicks the step's button with that title, as a user would.
+void click(QWidget *view, const QString &title)
+{
+    for (PillButton *button : view->findChildren<PillButton *>()) {
+        if (button->text() == title) {
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << title.toStdString() << " among "
+                  << buttonTitles(view).join(", ").toStdString();
+}
+
+class OnboardingTest : public ::testing::Test
+{
+protected:
+    OnboardingTest()
+        : m_previousHome(qgetenv("HOME"))
+    {
+        qputenv("HOME", m_home.path().toUtf8());
+        PendingOpenAtLogin::reset();
+        fake.fakeScreenshotSettings.locationValue = m_home.path() + QStringLiteral("/Shots");
+    }
+    ~OnboardingTest() override
+    {
+        delete controller;
+        AppState::resetShared();
+        Updates::resetShared();
+        PendingOpenAtLogin::reset();
+        qputenv("HOME", m_previousHome);
+    }
+
+    OnboardingController &make()
+    {
+        controller = new OnboardingController(OnboardingServices {[this] {
+                                                                      ++turnOnCalls;
+                                                                      return turnOnResult;
+                                                                  },
+            [this] {
+                ++trustRequests;
+                fake.fakeAccessibility.requestTrust();
+            },
+            [this](OnboardingStep step) { relaunches.append(step); }});
+        return *controller;
+    }
+    QWidget *view() const { return controller->view(); }
+    OnboardingStep step() const { return *controller->shownStep(); }
+    void escape() { QTest::keyClick(controller->window(), Qt::Key_Escape); }
+
+    QTemporaryDir m_home;
+    QByteArray m_previousHome;
+    ScratchHistoryHome historyHome;
+    FakePlatform fake;
+    OnboardingController *controller = nullptr;
+    bool turnOnResult = false;
+    int turnOnCalls = 0;
+    int trustRequests = 0;
+    QList<OnboardingStep> relaunches;
+};
+
+} // namespace
+
+TEST_F(OnboardingTest, StepsMoveByTheirButtons)
+{
+    make().show(OnboardingStep::Welcome);
+    EXPECT_EQ(buttonTitles(view()), QStringList {"Get Started"});
+    EXPECT_EQ(labelText(view(), "title"), "Everything you copy, one key away");
+
+    const struct
+    {
+        QString button;
+        OnboardingStep step;
+        QStringList buttons;
+    } moves[] = {
+        {"Get Started", OnboardingStep::History, {"Back", "Continue"}},
+        {"Back", OnboardingStep::Welcome, {"Get Started"}},
+        {"Get Started", OnboardingStep::History, {"Back", "Continue"}},
+        {"Continue", OnboardingStep::Screenshots, {"Not Now", "Turn On"}},
+        {"Not Now", OnboardingStep::ScreenshotsOff, {"Try Again", "Continue"}},
+        {"Try Again", OnboardingStep::Screenshots, {"Not Now", "Turn On"}},
+        // Refused again: from now on the desktop's settings are offered instead.
+        {"Turn On", OnboardingStep::ScreenshotsOff, {"Open System Settings", "Continue"}},
+        {"Open System Settings", OnboardingStep::ScreenshotsOff, {"Open System Settings", "Continue"}},
+        {"Continue", OnboardingStep::AutoPaste, {"Skip", "Open Settings"}},
+        {"Open Settings", OnboardingStep::AutoPaste, {"I Turned It On", "Open Settings Again"}},
+        {"Open Settings Again", OnboardingStep::AutoPaste, {"I Turned It On", "Open Settings Again"}},
+        {"I Turned It On", OnboardingStep::AutoPaste, {"I Turned It On", "Open Settings Again"}},
+    };
+    for (const auto &move : moves) {
+        click(view(), move.button);
+        EXPECT_EQ(step(), move.step) << move.button.toStdString();
+        EXPECT_EQ(buttonTitles(view()), move.buttons) << move.button.toStdString();
+    }
+    EXPECT_EQ(turnOnCalls, 1);
+    EXPECT_EQ(fake.fakeSystemSettings.opened,
+        QList<QUrl> {
+            QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders")});
+    EXPECT_EQ(trustRequests, 2);
+    EXPECT_EQ(relaunches, QList<OnboardingStep> {OnboardingStep::AutoPaste});
+    EXPECT_FALSE(fake.memoryDefaults.contains(OnboardingKeys::onboardingDone));
+}
+
+TEST_F(OnboardingTest, SkipAndDoneFinishTheGuide)
+{
+    for (const bool trusted : {false, true}) {
+        fake.fakeAccessibility.trusted = trusted;
+        fake.memoryDefaults.remove(OnboardingKeys::onboardingDone);
+        make().show(OnboardingStep::AutoPaste);
+        // A window opened trusted shows it at once, with no tick.
+        EXPECT_EQ(labelText(view(), "title"), trusted ? "Auto paste is on" : "Paste with one key");
+        click(view(), trusted ? "Done" : "Skip");
+        EXPECT_EQ(fake.memoryDefaults.boolValue(OnboardingKeys::onboardingDone), true);
+        EXPECT_EQ(step(), OnboardingStep::Ready);
+        delete controller;
+        controller = nullptr;
+    }
+}
+
+TEST_F(OnboardingTest, TurnOnFollowsTheScreenshotFolder)
+{
+    // Through the application's own screenshot watcher: a readable folder is stored, a
+    // missing one stores nothing.
+    for (const bool readable : {false, true}) {
+        const QString folder = m_home.path() + QStringLiteral("/Shots");
+        if (readable)
+            QDir().mkpath(folder);
+        OnboardingController &onboarding = AppState::shared().onboarding();
+        onboarding.show(OnboardingStep::Screenshots);
+        click(onboarding.view(), "Turn On");
+        EXPECT_EQ(
+            onboarding.shownStep(), readable ? OnboardingStep::AutoPaste : OnboardingStep::ScreenshotsOff);
+        EXPECT_EQ(fake.memoryDefaults.stringValue(QStringLiteral("screenshotFolderPath")),
+            readable ? std::optional<QString>(folder) : std::nullopt);
+    }
+}
+
+TEST_F(OnboardingTest, FolderTileNamesTheScreenshotFolder)
+{
+    QDir().mkpath(m_home.path() + QStringLiteral("/Shots"));
+    make().show(OnboardingStep::Screenshots);
+    QStringList titles;
+    for (const QLabel *label : view()->findChildren<QLabel *>(QStringLiteral("title")))
+        titles << label->text();
+    EXPECT_TRUE(titles.contains("Shots")) << titles.join(", ").toStdString();
+    EXPECT_TRUE(titles.contains("Clipboard"));
+}
+
+TEST_F(OnboardingTest, FinishShowsTheLastStepOnlyTheFirstTime)
+{
+    make().show(OnboardingStep::AutoPaste);
+    click(view(), "Skip");
+    ASSERT_TRUE(controller->window());
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_EQ(step(), OnboardingStep::Ready);
+    EXPECT_EQ(buttonTitles(view()), QStringList {"Start Using Tavelko"});
+
+    click(view(), "Start Using Tavelko");
+    EXPECT_FALSE(controller->window());
+    EXPECT_EQ(fake.fakeLoginItem.calls, QStringList {"register"});
+}
+
+TEST_F(OnboardingTest, EscapeBeforeTheLastStepWritesNothing)
+{
+    make().show(OnboardingStep::History);
+    escape();
+    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_FALSE(fake.memoryDefaults.contains(OnboardingKeys::onboardingDone));
+    EXPECT_TRUE(fake.fakeLoginItem.calls.isEmpty());
+}
+
+TEST_F(OnboardingTest, EscapeOnTheLastStepAppliesTheCheckbox)
+{
+    // Never touched: the box shows ticked, and Escape registers.
+    make().show(OnboardingStep::Ready);
+    auto *box = view()->findChild<QCheckBox *>("openAtLogin");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isChecked());
+    escape();
+    EXPECT_EQ(fake.fakeLoginItem.calls, QStringList {"register"});
+    EXPECT_EQ(fake.fakeLoginItem.current, LoginItem::Status::Enabled);
+
+    // Unticked on a later window: Escape unregisters.
+    controller->show(OnboardingStep::Ready);
+    view()->findChild<QCheckBox *>("openAtLogin")->click();
+    escape();
+    EXPECT_EQ(fake.fakeLoginItem.calls, (QStringList {"register", "unregister"}));
+}
+
+TEST_F(OnboardingTest, EachReadyWindowShowsWhatEscapeApplies)
+{
+    // A first run started at the last step: untick, start, and the second ready window
+    // shows the box unticked, so Escape there applies what it shows.
+    make().show(OnboardingStep::Ready);
+    fake.fakeLoginItem.current = LoginItem::Status::Enabled;
+    view()->findChild<QCheckBox *>("openAtLogin")->click();
+    click(view(), "Start Using Tavelko");
+    EXPECT_EQ(fake.fakeLoginItem.calls, QStringList {"unregister"});
+    ASSERT_EQ(step(), OnboardingStep::Ready);
+    EXPECT_FALSE(view()->findChild<QCheckBox *>("openAtLogin")->isChecked());
+    escape();
+    EXPECT_EQ(fake.fakeLoginItem.calls, QStringList {"unregister"});
+    EXPECT_EQ(fake.fakeLoginItem.current, LoginItem::Status::NotRegistered);
+}
+
+TEST_F(OnboardingTest, FloatsExceptWhileTheSettingsApplicationIsInFront)
+{
+    make().show(OnboardingStep::Screenshots);
+    const QWindow *window = controller->window()->windowHandle();
+    EXPECT_TRUE(fake.fakeWindowStates.state(window).above);
+    EXPECT_TRUE(fake.fakeWindowStates.state(window).onAllDesktops);
+
+    RunningApplication settings;
+    settings.bundleIdentifier = QStringLiteral("Gnome-control-center");
+    RunningApplication browser;
+    browser.bundleIdentifier = QStringLiteral("firefox-esr");
+    fake.fakeWorkspace.activateApplication(settings);
+    EXPECT_FALSE(fake.fakeWindowStates.state(window).above);
+    fake.fakeWorkspace.activateApplication(settings);
+    EXPECT_FALSE(fake.fakeWindowStates.state(window).above);
+    fake.fakeWorkspace.activateApplication(browser);
+    EXPECT_FALSE(fake.fakeWindowStates.state(window).above);
+    fake.fakeWorkspace.activateApplication(std::nullopt);
+    EXPECT_FALSE(fake.fakeWindowStates.state(window).above);
+    controller->applicationBecameActive();
+    EXPECT_TRUE(fake.fakeWindowStates.state(window).above);
+}
+
+TEST_F(OnboardingTest, SettingsApplicationsByName)
+{
+    for (const char *id :
+        {"org.gnome.Settings", "gnome-control-center", "systemsettings", "org.kde.systemsettings",
+            "xfce4-settings-manager", "cinnamon-settings", "mate-control-center", "Systemsettings"}) {
+        RunningApplication app;
+        app.bundleIdentifier = QString::fromLatin1(id);
+        EXPECT_TRUE(OnboardingController::isSettingsApplication(app)) << id;
+    }
+    RunningApplication other;
+    other.bundleIdentifier = QStringLiteral("org.gnome.Settings.Daemon");
+    EXPECT_FALSE(OnboardingController::isSettingsApplication(other));
+}
+
+TEST_F(OnboardingTest, TrustIsPolledEverySecondOnTheAutoPasteStep)
+{
+    make().show(OnboardingStep::AutoPaste);
+    fake.advance(2.5);
+    fake.fakeAccessibility.trusted = true;
+    fake.advance(0.4);
+    EXPECT_EQ(labelText(view(), "title"), "Paste with one key");
+    fake.advance(0.1);
+    EXPECT_EQ(labelText(view(), "title"), "Auto paste is on");
+    EXPECT_EQ(buttonTitles(view()), QStringList {"Done"});
+}
+
+TEST_F(OnboardingTest, TicksChangeNothingOnOtherSteps)
+{
+    make().show(OnboardingStep::Screenshots);
+    fake.fakeAccessibility.trusted = true;
+    fake.advance(3);
+    EXPECT_FALSE(controller->view()->state().autoPasteOn);
+    click(view(), "Not Now");
+    click(view(), "Continue");
+    EXPECT_EQ(labelText(view(), "title"), "Paste with one key");
+    fake.advance(1);
+    EXPECT_EQ(labelText(view(), "title"), "Auto paste is on");
+}
+
+TEST_F(OnboardingTest, StoredShortcutShowsInTextsButNotTheWelcomePicture)
+{
+    Shortcut changed;
+    changed.keyCode = 11; // B
+    changed.modifiers = 0x1000 | 0x200; // Control, Shift
+    changed.display = QStringLiteral("⌃⇧B");
+    fake.memoryDefaults.setData(
+        QStringLiteral("shortcutHistory"), QJsonDocument(toJson(changed)).toJson(QJsonDocument::Compact));
+
+    make().show(OnboardingStep::History);
+    EXPECT_EQ(labelText(view(), "title"), "Press Ctrl+Shift+B to see your history");
+    controller->show(OnboardingStep::Ready);
+    EXPECT_EQ(labelText(view(), "body"),
+        "Tavelko lives in your tray. Press Ctrl+Shift+B for your history and Alt+Shift+V for your canvas.");
+    controller->show(OnboardingStep::Welcome);
+    QStringList keys;
+    for (const KeyTile *tile : view()->findChildren<KeyTile *>()) {
+        for (const QLabel *label : tile->findChildren<QLabel *>())
+            keys << label->text();
+    }
+    EXPECT_TRUE(keys.contains("Alt")) << keys.join(", ").toStdString();
+    EXPECT_TRUE(keys.contains("V"));
+}
+
+TEST(OnboardingContent, PageIndicator)
+{
+    const struct
+    {
+        OnboardingStep step;
+        QString label;
+        bool shown;
+    } cases[] = {
+        {OnboardingStep::Welcome, "Step 1 of 4", true},
+        {OnboardingStep::History, "Step 2 of 4", true},
+        {OnboardingStep::Screenshots, "Step 3 of 4", true},
+        {OnboardingStep::ScreenshotsOff, "Step 3 of 4", true},
+        {OnboardingStep::AutoPaste, "Step 4 of 4", true},
+        {OnboardingStep::Ready, "Step 4 of 4", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OnboardingContent::pageLabel(c.step), c.label);
+        EXPECT_EQ(OnboardingContent::pageIndicatorShown(c.step), c.shown);
+    }
+}
+
+TEST_F(OnboardingTest, ScreenshotsOfEveryStep)
+{
+    QDir().mkpath(m_home.path() + QStringLiteral("/Shots"));
+    const struct
+    {
+        const char *name;
+        OnboardingStep step;
+        std::function<void(OnboardingView &)> prepare;
+    } forms[] = {
+        {"welcome", OnboardingStep::Welcome, {}},
+        {"history", OnboardingStep::History, {}},
+        {"screenshots", OnboardingStep::Screenshots, {}},
+        {"screenshotsOff", OnboardingStep::ScreenshotsOff, {}},
+        {"screenshotsOff_again", OnboardingStep::ScreenshotsOff,
+            [](OnboardingView &view) {
+                view.perform(OnboardingAction::TryAgain);
+                view.perform(OnboardingAction::NotNow);
+            }},
+        {"autoPaste", OnboardingStep::AutoPaste, {}},
+        {"autoPaste_trusted", OnboardingStep::AutoPaste,
+            [this](OnboardingView &view) {
+                fake.fakeAccessibility.trusted = true;
+                view.checkPermission();
+            }},
+        {"ready", OnboardingStep::Ready, {}},
+    };
+    for (const bool dark : {false, true}) {
+        const QPalette palette = screenshotPalette(dark);
+        for (const auto &form : forms) {
+            fake.fakeAccessibility.trusted = false;
+            QWidget host;
+            host.setPalette(palette);
+            OnboardingView view(
+                form.step, {}, [] {}, &host);
+            if (form.prepare)
+                form.prepare(view);
+            view.resize(OnboardingView::size);
+            host.resize(OnboardingView::size);
+            host.show();
+            QApplication::processEvents();
+            for (const int scale : {1, 2}) {
+                QImage shot(OnboardingView::size * scale, QImage::Format_ARGB32_Premultiplied);
+                shot.setDevicePixelRatio(scale);
+                shot.fill(Qt::transparent);
+                view.render(&shot, {}, {}, QWidget::DrawChildren);
+                const QString path = QStringLiteral(TAVELKO_BUILD_DIR "/onboarding_%1_%2@%3x.png")
+                                         .arg(QLatin1String(form.name), dark ? "dark" : "light")
+                                         .arg(scale);
+                EXPECT_TRUE(shot.save(path)) << path.toStdString();
+            }
+        }
+    }
+}
