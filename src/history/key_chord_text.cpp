@@ -54,6 +54,12 @@ QString keyChordText(Qt::KeyboardModifiers modifiers, int macKeyCode)
     return keyChordText(modifiers, keyPositionName(macKeyCode));
 }
 
+QString keyChordText(QKeyCombination keys)
+{
+    return keyChordText(
+        keys.keyboardModifiers(), QKeySequence(keys.key()).toString(QKeySequence::PortableText));
+}
+
 QString keyPositionName(int macKeyCode)
 {
     const KeyPosition *position = KeyPositions::byMacKeyCode(macKeyCode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QString>
 #include <Qt>
 
@@ -8,6 +9,8 @@
 // Every shortcut the application shows is written by these.
 QString keyChordText(Qt::KeyboardModifiers modifiers, const QString &keyName);
 QString keyChordText(Qt::KeyboardModifiers modifiers, int macKeyCode);
+// An in-window shortcut as Qt names it: Ctrl+Z, Ctrl+-, Ctrl+\.
+QString keyChordText(QKeyCombination keys);
 
 // The name of a key position as a US keyboard labels it ("P", "Return", "Esc", "Left");
 // empty for a position outside the table.

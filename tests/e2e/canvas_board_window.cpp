@@ -1,8 +1,10 @@
 // A canvas board in a window of its own, on a store in a temporary folder, for end-to-end
 // scripts: "--focus" starts in focus mode (its window drag strip along the top), "--light"
 // shows a light canvas, "--text" adds a text box and reports every change of its text with the
-// undo step's name. Prints "ready" once the window is shown, with "--text" after the box's
-// centre in window coordinates.
+// undo step's name, "--picture" adds a 150 x 100 picture at (40, 40), "--zoom 2" starts at that
+// zoom, "--pen" with the pen chosen. Prints "ready" once the window is shown, with "--text"
+// after the box's centre in window coordinates, and after each change of the undo stack a line
+// "change <undo name> | <kind> <x> <y> <w> <h>; ...".
 
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
@@ -14,8 +16,32 @@
 #include "platform/undo_manager.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
+
+namespace {
+
+void printChange(const CanvasStore &store, const UndoManager &undo)
+{
+    QStringList parts;
+    for (const CanvasItem &item : store.items()) {
+        const QString kind
+            = item.imageName ? QStringLiteral("picture") : item.kind.value_or(QStringLiteral("note"));
+        parts.append(QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(kind)
+                         .arg(item.x)
+                         .arg(item.y)
+                         .arg(item.width)
+                         .arg(item.height));
+    }
+    std::printf(
+        "change %s | %s\n", qPrintable(undo.undoActionName()), qPrintable(parts.join(QStringLiteral("; "))));
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,6 +79,19 @@ int main(int argc, char **argv)
     const bool withText = arguments.contains(QStringLiteral("--text"));
     if (withText)
         items.append(box);
+    if (arguments.contains(QStringLiteral("--picture"))) {
+        CanvasItem picture;
+        picture.id = QUuid::createUuid();
+        picture.imageName = picture.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(QColor(90, 150, 220));
+        image.save(QDir(folder.path()).filePath(*picture.imageName), "PNG");
+        picture.x = 40;
+        picture.y = 40;
+        picture.width = 150;
+        picture.height = 100;
+        items = {picture};
+    }
     store.setItems(items);
     UndoManager undo;
     store.setUndoManager(&undo);
@@ -66,6 +105,12 @@ int main(int argc, char **argv)
         std::printf("text=%s undo=%s\n", qPrintable(text), qPrintable(undo.undoActionName()));
         std::fflush(stdout);
     });
+    QObject::connect(&undo, &UndoManager::changed, &store, [&] { printChange(store, undo); });
+    const qsizetype zoomAt = arguments.indexOf(QStringLiteral("--zoom"));
+    if (zoomAt > 0 && zoomAt + 1 < arguments.size())
+        viewport.setZoom(arguments[zoomAt + 1].toDouble());
+    if (arguments.contains(QStringLiteral("--pen")))
+        viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
     CanvasSettings settings;
     CanvasView view(&store, &settings, &viewport, {}, {});
     view.setWindowTitle(QStringLiteral("Canvas Board"));

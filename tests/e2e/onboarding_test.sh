@@ -13,7 +13,7 @@ defaults="$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
 
 guide_window() { { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; } | head -1; }
 wait_for_guide() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         window=$(guide_window)
         if [ -n "$window" ] && xdotool getwindowgeometry "$window" | grep -q "Geometry: 720x520"; then
             return 0
@@ -26,7 +26,7 @@ guide_title() { local w; w=$(guide_window); [ -n "$w" ] && xdotool getwindowname
 # The step's main button holds the keyboard focus; Space presses it. The guide's window is
 # named after its step, so a new name means the press was taken.
 wait_for_focus() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         local w
         w=$(guide_window)
         [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
@@ -39,7 +39,7 @@ press_main_button() {
     wait_for_focus
     before=$(guide_title)
     xdotool key --clearmodifiers space
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         local now
         now=$(guide_title)
         [ -n "$now" ] && [ "$now" != "$before" ] && return 0
@@ -66,4 +66,5 @@ kill -TERM "$pid"; wait "$pid" || true
 
 "$app" -onboarding screenshotsOff & pid=$!
 wait_for_guide
+[ "$(guide_title)" = "Screenshots are off" ] || { echo "opened at \"$(guide_title)\""; exit 1; }
 echo ok

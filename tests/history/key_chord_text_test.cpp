@@ -42,6 +42,10 @@ TEST(KeyChordTextTest, NamesKeyPositionsAsLinuxKeyboardsDo)
     for (const PositionCase &c : cases)
         EXPECT_EQ(keyChordText(c.modifiers, c.macKeyCode), c.text) << c.name;
     EXPECT_EQ(keyPositionName(-1), QString());
+    // In-window shortcuts named by Qt's keys.
+    EXPECT_EQ(keyChordText(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QStringLiteral("Ctrl+Shift+Z"));
+    EXPECT_EQ(keyChordText(Qt::CTRL | Qt::Key_Minus), QStringLiteral("Ctrl+-"));
+    EXPECT_EQ(keyChordText(Qt::CTRL | Qt::ALT | Qt::Key_N), QStringLiteral("Ctrl+Alt+N"));
 }
 
 TEST(KeyChordTextTest, StoredShortcutsReadByThePhysicalKeys)

@@ -28,6 +28,10 @@ HitTarget hitTest(const BoardHitScene &scene, QPointF point)
     }
     if (auto hit = topmost(scene.ink, point, Layer::Ink))
         return *hit;
+    if (scene.grips) {
+        if (auto hit = scene.grips(point))
+            return *hit;
+    }
     if (auto hit = topmost(scene.items, point, Layer::Item))
         return *hit;
     if (scene.arrows) {

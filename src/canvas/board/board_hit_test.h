@@ -48,6 +48,8 @@ struct BoardHitScene
     Probe actionBar;
     Probe cropOverlay;
     Probe selectionOverlay;
+    // Resize grips, over their items.
+    Probe grips;
     Probe arrows;
 };
 

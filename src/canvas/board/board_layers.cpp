@@ -15,6 +15,7 @@ BoardState BoardState::of(const CanvasStore &store, const CanvasViewport &viewpo
     state.editingID = store.editingID();
     state.croppingID = store.croppingID();
     state.cropFrame = store.cropFrame();
+    state.cropUnit = store.cropUnit();
     state.drawingNoteID = store.drawingNoteID();
     state.light = store.meta.light.value_or(false);
     state.view = viewport.view();

@@ -26,6 +26,7 @@ struct BoardState
     std::optional<QUuid> editingID;
     std::optional<QUuid> croppingID;
     QRectF cropFrame;
+    QRectF cropUnit;
     std::optional<QUuid> drawingNoteID;
     bool light = false;
     ViewState view;

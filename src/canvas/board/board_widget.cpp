@@ -1,17 +1,23 @@
 #include "canvas/board/board_widget.h"
 
 #include "canvas/board/board_accessible.h"
+#include "canvas/board/canvas_action_bar.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/board/crop_bar.h"
+#include "canvas/board/crop_overlay.h"
 #include "canvas/board/item_editors.h"
+#include "canvas/board/item_grip.h"
 #include "canvas/board/item_menu.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/sharp_image.h"
+#include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/clock.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "ui/card_shadow.h"
+#include "ui/hover_name.h"
 
 #include <QContextMenuEvent>
 #include <QEasingCurve>
@@ -113,6 +119,35 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return m_selectionItem ? SelectionOverlay(*m_selectionItem, m_state, m_state.view).hit(point)
                                        : std::nullopt;
             }});
+    setLayer(Layer::CropOverlay,
+        {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
+             if (m_cropItem)
+                 CropOverlay(state, drawn, state.cropUnit).paint(painter);
+         },
+            [this](QPointF point) -> std::optional<HitTarget> {
+                return m_cropItem ? CropOverlay(m_state, m_state.view, m_state.cropUnit).hit(point)
+                                  : std::nullopt;
+            }});
+    // The floating bars are child widgets that take their own clicks; the board paints the
+    // action bar's shadow beneath it, and its hit slot names either bar (the crop bar as part 1).
+    setLayer(Layer::ActionBar,
+        {[this](QPainter &painter, const BoardState &, const ViewState &) {
+             if (!m_actionBar || !m_actionBar->isVisible())
+                 return;
+             const QRectF r = QRectF(m_actionBar->geometry());
+             QPainterPath capsule;
+             capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+             CardShadow {true, 0.22, 12, 4}.paint(painter, capsule, devicePixelRatioF());
+         },
+            [this](QPointF point) -> std::optional<HitTarget> {
+                for (QWidget *bar :
+                    {static_cast<QWidget *>(m_actionBar), static_cast<QWidget *>(m_cropBar)}) {
+                    if (bar && bar->isVisible() && bar->geometry().contains(point.toPoint()))
+                        return HitTarget {
+                            HitTarget::Layer::ActionBar, std::nullopt, bar == m_cropBar ? 1 : 0};
+                }
+                return std::nullopt;
+            }});
     m_itemEditors = new ItemEditors(this);
     scheduleUpdate();
 }
@@ -161,13 +196,16 @@ void BoardWidget::runUpdate()
     m_layered = layered(culled);
     m_arrows.emplace(m_state);
     m_selectionItem = selectionOverlayItem(m_state);
+    m_cropItem = cropOverlayItem(m_state);
 
     QHash<QUuid, Rendering> kept;
     kept.reserve(m_layered.size());
     for (const CanvasItem &item : std::as_const(m_layered)) {
         Rendering rendering = m_cache.take(item.id);
         const ItemSlot slot = slotFor(m_state, item, m_crowded);
-        if (!(rendering.slot == slot)) {
+        if (m_state.drafts.contains(item.id) && shiftRendering(rendering, slot)) {
+            rendering.slot = slot;
+        } else if (!(rendering.slot == slot)) {
             rendering.slot = slot;
             rendering.dirty = true;
             ++m_rebuilds;
@@ -186,8 +224,32 @@ void BoardWidget::runUpdate()
     trimCache();
     buildHitScene();
     placeEditors();
+    placeBars();
+    updateCursor();
     update();
     Q_EMIT updated();
+}
+
+bool BoardWidget::shiftRendering(Rendering &rendering, const ItemSlot &slot) const
+{
+    const ItemSlot &old = rendering.slot;
+    if (rendering.image.isNull() || rendering.dirty || rendering.direct || m_pixelRatio == 0
+        || rendering.zoom != slot.key.zoom || old.key.rect.size() != slot.key.rect.size())
+        return false;
+    // Only the place differs: the same look, moved.
+    ItemSlot same = slot;
+    same.key.rect = old.key.rect;
+    same.item.x = old.item.x;
+    same.item.y = old.item.y;
+    same.live = false;
+    ItemSlot before = old;
+    before.live = false;
+    if (!(same == before))
+        return false;
+    // Within half a device pixel while moving; the drag's end draws it again exactly.
+    const QPointF moved = (slot.key.rect.topLeft() - rendering.drawnAt) * slot.key.zoom * m_pixelRatio;
+    rendering.origin = rendering.drawnOrigin + moved.toPoint();
+    return true;
 }
 
 CanvasItemView *BoardWidget::itemView(const QUuid &id)
@@ -223,6 +285,7 @@ void BoardWidget::buildHitScene()
     scene.cropOverlay = m_layers.value(int(Layer::CropOverlay)).hit;
     scene.selectionOverlay = m_layers.value(int(Layer::SelectionOverlay)).hit;
     scene.arrows = m_layers.value(int(Layer::Arrows)).hit;
+    scene.grips = [this](QPointF point) { return gripAt(point); };
     m_hitScene = std::move(scene);
 }
 
@@ -270,6 +333,7 @@ void BoardWidget::startAnimation(const ViewportAnimation &animation)
         if (m_viewport)
             m_animationStep = interpolated(m_animationFrom, m_viewport->view(), value.toDouble());
         placeEditors();
+        placeBars();
         update();
     });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
@@ -410,6 +474,8 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         rendering.image = renderItem(rendering, QRect(origin, size), pixelRatio);
         rendering.image.setDevicePixelRatio(pixelRatio);
         rendering.origin = origin;
+        rendering.drawnOrigin = origin;
+        rendering.drawnAt = rendering.slot.key.rect.topLeft();
         rendering.zoom = keyZoom;
         rendering.direct = false;
         rendering.dirty = false;
@@ -483,6 +549,7 @@ void BoardWidget::paintEvent(QPaintEvent *)
     paintLayerItems(ItemLayer::Frames);
     paintLayer(painter, Layer::Arrows);
     paintLayerItems(ItemLayer::Items);
+    paintGrips(painter, view);
     paintLayerItems(ItemLayer::Ink);
 
     const QList<QRectF> outlines = selectionOutlines(m_state);
@@ -583,13 +650,17 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
     m_pressTaken = false;
     const bool onItem = m_pressTarget.layer == HitTarget::Layer::Item
         || m_pressTarget.layer == HitTarget::Layer::Ink || m_pressTarget.layer == HitTarget::Layer::Frame;
-    if (onItem && event->button() == Qt::LeftButton) {
-        m_itemGestures.press(*m_pressTarget.id, point, event->modifiers());
+    const bool overlayPart = m_pressTarget.layer == HitTarget::Layer::SelectionOverlay
+        || m_pressTarget.layer == HitTarget::Layer::CropOverlay
+        || (m_pressTarget.layer == HitTarget::Layer::Item && m_pressTarget.part == ItemGrip::part);
+    if (overlayPart && event->button() == Qt::LeftButton) {
+        m_overlayDrag
+            = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}};
         event->accept();
         return;
     }
-    if (m_pressTarget.layer == HitTarget::Layer::SelectionOverlay && event->button() == Qt::LeftButton) {
-        m_overlayDrag = OverlayDrag {*m_pressTarget.id, m_pressTarget.part, point, false};
+    if (onItem && event->button() == Qt::LeftButton) {
+        m_itemGestures.press(*m_pressTarget.id, point, event->modifiers());
         event->accept();
         return;
     }
@@ -612,12 +683,13 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
 void BoardWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF point = event->position();
+    m_pointer = point;
     if (m_itemGestures.pressing()) {
         m_itemGestures.move(point);
         return;
     }
     if (m_overlayDrag) {
-        dragSelection(point, event->modifiers());
+        dragOverlay(point, event->modifiers());
         return;
     }
     if (m_pressTaken && m_pressHandler) {
@@ -636,6 +708,7 @@ void BoardWidget::mouseMoveEvent(QMouseEvent *event)
                     || target.layer == HitTarget::Layer::Frame)
             ? target.id
             : std::nullopt);
+    updateCursor();
 }
 
 void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -645,10 +718,12 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (m_overlayDrag && event->button() == Qt::LeftButton) {
-        const bool started = m_overlayDrag->started;
+        const OverlayDrag drag = *m_overlayDrag;
         m_overlayDrag.reset();
-        if (started && m_store)
+        // A crop applies only through its bar; the other drags end in one step.
+        if (drag.started && drag.layer != HitTarget::Layer::CropOverlay && m_store)
             m_store->endDrag();
+        updateCursor();
         return;
     }
     if (m_pressTaken && m_pressHandler) {
@@ -667,17 +742,37 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
     m_gestures.boardTapped(pressAt);
 }
 
-void BoardWidget::dragSelection(QPointF point, Qt::KeyboardModifiers modifiers)
+void BoardWidget::dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers)
 {
+    // Handles, grips and the badge all start at the same distance.
+    static_assert(SelectionOverlay::dragDistance == CropOverlay::dragDistance
+        && SelectionOverlay::dragDistance == ItemGrip::dragDistance);
     const QPointF translation = point - m_overlayDrag->pressAt;
     if (!m_overlayDrag->started
         && std::hypot(translation.x(), translation.y()) < SelectionOverlay::dragDistance)
         return;
+    if (!m_store)
+        return;
+    if (m_overlayDrag->layer == HitTarget::Layer::CropOverlay) {
+        if (!m_overlayDrag->started)
+            m_overlayDrag->startUnit = m_store->cropUnit();
+        m_overlayDrag->started = true;
+        m_store->setCropUnit(CropOverlay::draggedUnit(CropOverlay::Handle(m_overlayDrag->part - 1),
+            m_overlayDrag->startUnit, translation, m_state.view.toView(m_store->cropFrame())));
+        return;
+    }
     m_overlayDrag->started = true;
-    const CanvasItem *item = m_store ? m_state.find(m_overlayDrag->id) : nullptr;
+    const CanvasItem *item = m_overlayDrag->id ? m_state.find(*m_overlayDrag->id) : nullptr;
     if (!item)
         return;
     const double zoom = m_state.view.zoom;
+    if (m_overlayDrag->layer == HitTarget::Layer::Item) {
+        const auto minimum = ItemGrip::minimum(*item);
+        if (minimum)
+            m_store->setDrafts(
+                {{item->id, ItemGrip::resizedRect(item->rect(), *minimum, translation, zoom)}});
+        return;
+    }
     if (m_overlayDrag->part == SelectionOverlay::badgePart) {
         m_store->setDrafts(ItemGestures::movedDrafts(
             m_store->items(), m_store->selectionClosure({item->id}), translation / zoom));
@@ -766,8 +861,94 @@ void BoardWidget::openArrowMenu(const QUuid &id, QPoint globalPos)
     menu->popup(globalPos);
 }
 
+std::optional<HitTarget> BoardWidget::gripAt(QPointF point) const
+{
+    for (auto it = m_layered.crbegin(); it != m_layered.crend(); ++it) {
+        if (!ItemGrip::minimum(*it) || !ItemGrip::shown(m_state, *it, m_hovered == it->id))
+            continue;
+        if (ItemGrip::square(m_state.view.toView(shownRect(m_state, *it))).contains(point))
+            return HitTarget {HitTarget::Layer::Item, it->id, ItemGrip::part};
+    }
+    return std::nullopt;
+}
+
+void BoardWidget::paintGrips(QPainter &painter, const ViewState &view)
+{
+    const QColor primary = m_state.light ? Qt::black : Qt::white;
+    for (const CanvasItem &item : std::as_const(m_layered)) {
+        if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id))
+            continue;
+        const QColor ink = item.isNote() ? stickyColors(item.color, false, m_state.light).ink : primary;
+        ItemGrip::paint(painter, view.toView(shownRect(m_state, item)), view.zoom, withOpacity(ink, 0.5));
+    }
+}
+
+void BoardWidget::placeBars()
+{
+    const auto drop = [](auto &bar) {
+        if (!bar)
+            return;
+        bar->hide();
+        bar->deleteLater();
+        bar = nullptr;
+    };
+    const ViewState view = drawnView();
+    if (m_cropItem && m_store) {
+        if (!m_cropBar) {
+            m_cropBar = new CropBar(m_store, this);
+            m_cropBar->show();
+        }
+        const QPointF centre = CropOverlay::barCentre(view.toView(m_state.cropFrame), m_state.size);
+        m_cropBar->move((centre - QPointF(m_cropBar->width() / 2.0, m_cropBar->height() / 2.0)).toPoint());
+        m_cropBar->raise();
+    } else {
+        drop(m_cropBar);
+    }
+
+    const std::optional<CanvasItem> item = actionBarItem(m_state);
+    if (!item || !m_store || CanvasActionBar::variant(*item) == CanvasActionBar::Variant::TextStyle
+        || (m_actionBar && m_actionBar->itemID() != item->id)) {
+        drop(m_actionBar);
+    }
+    if (!item || !m_store || CanvasActionBar::variant(*item) == CanvasActionBar::Variant::TextStyle)
+        return;
+    if (m_actionBar) {
+        // Updated in place, so that what the bar holds survives the store's changes.
+        m_actionBar->setItem(*item);
+    } else {
+        m_actionBar = new CanvasActionBar(*item, m_store, m_viewport, this);
+        m_actionBar->show();
+    }
+    const std::optional<QRectF> ends = item->isArrow() ? m_store->arrowBounds(*item) : std::nullopt;
+    const QRectF anchor = ends.value_or(item->rect());
+    const ActionBarPlacement placement = actionBarPlacement(
+        m_state, *item, CanvasActionBar::barSize(*item).width(),
+        [&](double scale) { return CanvasActionBar::barPosition(*item, anchor, view, m_state.size, scale); },
+        ends);
+    m_actionBar->setProperty(HoverName::aboveProperty, placement.above);
+    m_actionBar->move(
+        (QPointF(placement.x, placement.y) - QPointF(m_actionBar->width() / 2.0, m_actionBar->height() / 2.0))
+            .toPoint());
+    m_actionBar->raise();
+}
+
+void BoardWidget::updateCursor()
+{
+    const bool gripDrag = m_overlayDrag && m_overlayDrag->layer == HitTarget::Layer::Item;
+    const bool overGrip = !m_overlayDrag && m_pointer && [&] {
+        const HitTarget target = hitAt(*m_pointer);
+        return target.layer == HitTarget::Layer::Item && target.part == ItemGrip::part;
+    }();
+    if (gripDrag || overGrip)
+        setCursor(Qt::SizeFDiagCursor);
+    else
+        unsetCursor();
+}
+
 void BoardWidget::leaveEvent(QEvent *event)
 {
+    m_pointer.reset();
+    updateCursor();
     setHovered(std::nullopt);
     QWidget::leaveEvent(event);
 }

@@ -4,6 +4,8 @@
 #include "canvas/board/board_gestures.h"
 #include "canvas/board/board_hit_test.h"
 #include "canvas/board/board_layers.h"
+#include "canvas/board/canvas_action_bar.h"
+#include "canvas/board/crop_bar.h"
 #include "canvas/board/item_gestures.h"
 #include "canvas/board/view_state.h"
 #include "canvas/items/canvas_item_view.h"
@@ -88,6 +90,9 @@ public:
     SharpImageCache &pictures() { return *m_pictures; }
     // Renderings still waiting for their turn after a zoom.
     int pendingRenderings() const;
+    // The floating bars while they are shown.
+    CanvasActionBar *actionBar() const { return m_actionBar; }
+    CropBar *cropBar() const { return m_cropBar; }
 
 Q_SIGNALS:
     void updated();
@@ -112,10 +117,14 @@ private:
         bool direct = false; // too large to keep: painted each frame
         QImage image;
         QPoint origin; // device pixels of the unpanned board at the rendering's zoom
+        QPoint drawnOrigin; // the origin and the item's place when the image was drawn
+        QPointF drawnAt;
         double zoom = 1;
     };
 
     void scheduleUpdate();
+    // Moves a rendering whose item only changed place during a drag; false when it must be drawn again.
+    bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
     void startAnimation(const ViewportAnimation &animation);
     void buildHitScene();
     void setHovered(const std::optional<QUuid> &id);
@@ -132,7 +141,13 @@ private:
     void placeEditors();
     void openBoardMenu(QPoint globalPos);
     void openArrowMenu(const QUuid &id, QPoint globalPos);
-    void dragSelection(QPointF point, Qt::KeyboardModifiers modifiers);
+    void dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers);
+    std::optional<HitTarget> gripAt(QPointF point) const;
+    void paintGrips(QPainter &painter, const ViewState &view);
+    // Keeps the crop bar and the action bar over what they belong to, at the view drawn now.
+    void placeBars();
+    // The cursor of what lies under the pointer.
+    void updateCursor();
     void showPinch(double magnification, QPointF anchor, bool ended);
 
     QPointer<CanvasStore> m_store;
@@ -153,13 +168,19 @@ private:
     BoardHitScene m_hitScene;
     std::optional<ArrowsLayer> m_arrows;
     std::optional<CanvasItem> m_selectionItem;
-    // A drag of a selection handle or the badge.
+    std::optional<CanvasItem> m_cropItem;
+    QPointer<CropBar> m_cropBar;
+    QPointer<CanvasActionBar> m_actionBar;
+    std::optional<QPointF> m_pointer; // where the pointer is over the board
+    // A drag of a selection handle, the badge, a crop handle or a resize grip.
     struct OverlayDrag
     {
-        QUuid id;
+        HitTarget::Layer layer = HitTarget::Layer::SelectionOverlay;
+        std::optional<QUuid> id;
         int part = 0;
         QPointF pressAt;
         bool started = false;
+        QRectF startUnit; // the crop when a crop handle drag began
     };
     std::optional<OverlayDrag> m_overlayDrag;
     QHash<QUuid, Rendering> m_cache;

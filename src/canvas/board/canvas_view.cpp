@@ -4,9 +4,12 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/draw_bar.h"
 #include "canvas/board/draw_overlay.h"
+#include "canvas/board/overlay_hosts.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
+#include "platform/platform.h"
 #include "platform/reduce_motion.h"
+#include "platform/screens.h"
 #include "ui/glass_surface.h"
 #include "ui/hover_name.h"
 #include "ui/widget_fade.h"
@@ -56,6 +59,7 @@ CanvasView::CanvasView(CanvasStore *store, CanvasSettings *settings, CanvasViewp
         {[](CanvasView &view) { return new DrawBar(view.store(), view.viewport(), &view); },
             QMargins(0, 0, 0, 64)});
     setOverlay(OverlaySlot::WindowDragArea, {[](CanvasView &view) { return new WindowDragArea(&view); }, {}});
+    installOverlayHosts(*this);
     connect(m_board, &BoardWidget::updated, this, &CanvasView::refresh);
     if (settings)
         connect(settings, &CanvasSettings::changed, this, qOverload<>(&QWidget::update));
@@ -185,7 +189,9 @@ void CanvasView::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), QColor::fromRgbF(level, level, level));
         return;
     }
-    painter.fillRect(rect(), surfaceColors(!light, testAttribute(Qt::WA_TranslucentBackground)).fill);
+    // Translucent pixels show black without a compositing manager.
+    const bool translucent = platform().screens && platform().screens->isCompositing();
+    painter.fillRect(rect(), surfaceColors(!light, translucent).fill);
     painter.fillRect(rect(), light ? QColor::fromRgbF(1, 1, 1, 0.82f) : QColor::fromRgbF(0, 0, 0, 0.62f));
 }
 

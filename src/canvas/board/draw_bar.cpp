@@ -1,12 +1,13 @@
 #include "canvas/board/draw_bar.h"
 
+#include "canvas/board/bar_capsule.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/undo_manager.h"
 #include "ui/bar_button.h"
-#include "ui/glass_surface.h"
 #include "ui/hover_name.h"
+#include "ui/key_sequence_text.h"
 #include "ui/symbol_images.h"
 
 #include <QAbstractButton>
@@ -191,10 +192,10 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
     }
     row->addWidget(new Divider(this));
     const QPointer<CanvasStore> model = store;
-    m_undo = symbolButtonLabel(
-        QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo (Ctrl+Z)"), QFont::Medium, 28, 13, this);
-    m_redo = symbolButtonLabel(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo (Ctrl+Shift+Z)"),
-        QFont::Medium, 28, 13, this);
+    m_undo = symbolButtonLabel(QStringLiteral("arrow.uturn.backward"),
+        withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), QFont::Medium, 28, 13, this);
+    m_redo = symbolButtonLabel(QStringLiteral("arrow.uturn.forward"),
+        withKeys(QStringLiteral("Redo"), Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QFont::Medium, 28, 13, this);
     HoverName::attach(m_undo, m_undo->accessibleName());
     HoverName::attach(m_redo, m_redo->accessibleName());
     connect(m_undo, &QAbstractButton::clicked, this, [model] {
@@ -248,13 +249,5 @@ QSize DrawBar::sizeHint() const
 
 void DrawBar::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect());
-    QPainterPath capsule;
-    capsule.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, r.height() / 2);
-    const bool dark = palette().color(QPalette::WindowText).lightnessF() > 0.5;
-    const SurfaceColors colors = surfaceColors(dark, false);
-    painter.fillPath(capsule, colors.fill);
-    painter.strokePath(capsule, QPen(colors.hairline, 1));
+    paintBarCapsule(*this);
 }

@@ -2,52 +2,19 @@
 
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/model/canvas_item.h"
+#include "ui/bar_button.h"
+#include "ui/hover_name.h"
+#include "ui/tabular_label.h"
+#include "ui/text_styles.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
 constexpr int pillHeight = 32;
-
-// A chevron drawn as a stroke in a 26 x 26 point square, like an 11 pt semibold symbol.
-class ChevronButton : public QAbstractButton
-{
-public:
-    ChevronButton(bool pointsLeft, const QString &help, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_pointsLeft(pointsLeft)
-    {
-        setFixedSize(26, 26);
-        setAccessibleName(help);
-        setCursor(Qt::ArrowCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor ink = palette().color(QPalette::WindowText);
-        if (!isEnabled())
-            ink.setAlphaF(0.3);
-        painter.setPen(QPen(ink, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF c = QRectF(rect()).center();
-        const double dx = m_pointsLeft ? 2.5 : -2.5;
-        QPainterPath path;
-        path.moveTo(c.x() + dx, c.y() - 5);
-        path.lineTo(c.x() - dx, c.y());
-        path.lineTo(c.x() + dx, c.y() + 5);
-        painter.drawPath(path);
-    }
-
-private:
-    bool m_pointsLeft;
-};
 
 class TextButton : public QAbstractButton
 {
@@ -56,11 +23,9 @@ public:
         : QAbstractButton(parent)
     {
         setText(text);
-        QFont f = font();
-        f.setPointSizeF(12);
-        f.setWeight(QFont::DemiBold);
-        setFont(f);
+        setFont(systemFont(12, QFont::DemiBold));
         setFixedHeight(26);
+        setCursor(Qt::ArrowCursor);
         setFixedWidth(fontMetrics().horizontalAdvance(text) + 20);
     }
 
@@ -85,20 +50,18 @@ ImageZoomPill::ImageZoomPill(CanvasViewport *viewport, QWidget *parent)
     : QWidget(parent)
     , m_viewport(viewport)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(pillHeight);
-
-    m_previous = new ChevronButton(true, tr("Previous picture (←)"), this);
-    m_next = new ChevronButton(false, tr("Next picture (→)"), this);
-    m_counter = new QLabel(this);
-    QFont counterFont = font();
-    counterFont.setPointSizeF(12);
-    counterFont.setWeight(QFont::Medium);
-    m_counter->setFont(counterFont);
-    m_counter->setMinimumWidth(54);
-    m_counter->setAlignment(Qt::AlignCenter);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
+    const auto chevron = [this](const QString &symbol, const QString &help) {
+        QAbstractButton *button = symbolButtonLabel(symbol, help, QFont::DemiBold, 26, 11, this);
+        button->setCursor(Qt::ArrowCursor);
+        HoverName::attach(button, help);
+        return button;
+    };
+    m_previous = chevron(QStringLiteral("chevron.left"), tr("Previous picture (←)"));
+    m_next = chevron(QStringLiteral("chevron.right"), tr("Next picture (→)"));
+    m_counter = new TabularLabel(54, this);
+    m_counter->setFont(systemFont(12, QFont::Medium));
+    auto *divider = new BarDivider(this);
     divider->setFixedHeight(16);
     m_back = new TextButton(tr("Back"), this);
     m_back->setAccessibleName(tr("Back to the canvas"));
@@ -145,18 +108,4 @@ void ImageZoomPill::enterEvent(QEnterEvent *event)
     QWidget::enterEvent(event);
     if (m_viewport)
         m_viewport->showImagePill();
-}
-
-void ImageZoomPill::paintEvent(QPaintEvent *)
-{
-    // The translucent surface: a semi-opaque capsule with a hairline.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = capsule.height() / 2;
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlphaF(0.86);
-    painter.setBrush(fill);
-    painter.setPen(QPen(QColor(255, 255, 255, 31), 1));
-    painter.drawRoundedRect(capsule, radius, radius);
 }

@@ -31,7 +31,6 @@ public:
 
 protected:
     void enterEvent(QEnterEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();

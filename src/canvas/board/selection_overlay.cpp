@@ -13,28 +13,7 @@
 namespace {
 
 using Handle = SelectionOverlay::Handle;
-
-bool onLeft(Handle h)
-{
-    return h == Handle::TopLeft || h == Handle::Left || h == Handle::BottomLeft;
-}
-bool onRight(Handle h)
-{
-    return h == Handle::TopRight || h == Handle::Right || h == Handle::BottomRight;
-}
-bool onTop(Handle h)
-{
-    return h == Handle::TopLeft || h == Handle::Top || h == Handle::TopRight;
-}
-bool onBottom(Handle h)
-{
-    return h == Handle::BottomLeft || h == Handle::Bottom || h == Handle::BottomRight;
-}
-bool isCorner(Handle h)
-{
-    return h == Handle::TopLeft || h == Handle::TopRight || h == Handle::BottomRight
-        || h == Handle::BottomLeft;
-}
+using namespace OverlayHandles;
 
 QRectF handleShape(Handle h, QPointF centre)
 {
@@ -65,13 +44,6 @@ QFont badgeFont()
 }
 
 } // namespace
-
-const QList<Handle> &SelectionOverlay::handles()
-{
-    static const QList<Handle> all {Handle::TopLeft, Handle::Top, Handle::TopRight, Handle::Right,
-        Handle::BottomRight, Handle::Bottom, Handle::BottomLeft, Handle::Left};
-    return all;
-}
 
 SelectionOverlay::SelectionOverlay(const CanvasItem &item, const BoardState &state, const ViewState &view)
     : m_item(item)

@@ -2,6 +2,7 @@
 
 #include "canvas/board/board_hit_test.h"
 #include "canvas/board/board_layers.h"
+#include "canvas/board/overlay_handle.h"
 
 #include <QList>
 #include <QPointF>
@@ -17,8 +18,8 @@ class QPainter;
 class SelectionOverlay
 {
 public:
-    enum class Handle { TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
-    static const QList<Handle> &handles();
+    using Handle = OverlayHandle;
+    static const QList<Handle> &handles() { return OverlayHandles::all(); }
     // Hit parts: handles are their case number plus one, the badge this.
     static constexpr int badgePart = 100;
     static constexpr double dragDistance = 10;

@@ -1,0 +1,191 @@
+// One step of moving a 200-item selection on a board of 5,000 items and 1,000 arrows (the
+// closure's drafts, the arrows' ends and one paint of the 1280 x 800 board), beside a bare
+// QPainter loop drawing the same rectangles and lines; and one more point of a 2,000-point pen
+// stroke, beside a bare QPainter stroking that path once. Goal: a move step within 2x its
+// baseline and under 16 ms; a stroke point within 1.5x its baseline.
+
+#include "canvas/board/item_gestures.h"
+#include "bench_support.h"
+#include "canvas/board/arrows_layer.h"
+#include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_view.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/board/draw_overlay.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/model/canvas_store.h"
+#include "canvas/model/stroke_geometry.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+constexpr QSize boardSize(1280, 800);
+constexpr int itemCount = 5000;
+constexpr int arrowCount = 1000;
+constexpr int selected = 200;
+constexpr int steps = 60;
+
+QList<CanvasItem> boardItems()
+{
+    QList<CanvasItem> items;
+    const int columns = 100;
+    for (int i = 0; i < itemCount; ++i) {
+        CanvasItem item;
+        item.id = QUuid::createUuid();
+        item.x = (i % columns) * 130;
+        item.y = (i / columns) * 110;
+        item.width = 110;
+        item.height = 90;
+        item.text = QStringLiteral("Card %1").arg(i);
+        if (i % 2)
+            item.color = QStringLiteral("sky");
+        items.append(item);
+    }
+    for (int i = 0; i < arrowCount; ++i) {
+        CanvasItem arrow;
+        arrow.id = QUuid::createUuid();
+        arrow.kind = QStringLiteral("arrow");
+        // Neighbours, so that many arrows touch the moving selection.
+        const int from = (i * 5) % itemCount;
+        arrow.from = items[from].id;
+        arrow.to = items[(from + 1) % itemCount].id;
+        arrow.width = 1;
+        arrow.height = 1;
+        items.append(arrow);
+    }
+    return items;
+}
+
+double timed(const std::function<void()> &body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void moveStep(const QString &folder)
+{
+    CanvasStore store(folder);
+    store.isScratch = true;
+    CanvasViewport viewport;
+    viewport.setStore(&store);
+    CanvasSettings settings;
+    CanvasView view(&store, &settings, &viewport, {}, {});
+    view.resize(boardSize);
+    BoardWidget &board = *view.board();
+    const QList<CanvasItem> items = boardItems();
+    store.setItems(items);
+    // The selection: the first 200 cards, the top rows of the board.
+    QSet<QUuid> selection;
+    for (int i = 0; i < selected; ++i)
+        selection.insert(items[i].id);
+    store.setSelectedIDs(selection);
+    board.runUpdate();
+    QImage image(boardSize, QImage::Format_ARGB32_Premultiplied);
+    board.render(&image);
+
+    std::vector<double> moves;
+    std::vector<double> bare;
+    for (int step = 1; step <= steps; ++step) {
+        const QPointF offset(step * 0.5, step * 0.25);
+        moves.push_back(timed([&] {
+            store.setDrafts(
+                ItemGestures::movedDrafts(store.items(), store.selectionClosure(selection), offset));
+            board.runUpdate();
+            board.render(&image);
+        }));
+        // The same rectangles and arrow lines, drawn plainly.
+        const BoardState state = board.state();
+        const QList<ArrowsLayer::Arrow> arrows = ArrowsLayer(state).arrows(state.view);
+        const QList<CanvasItem> laidOut = board.laidOut();
+        bare.push_back(timed([&] {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillRect(image.rect(), Qt::black);
+            for (const CanvasItem &item : laidOut) {
+                const QRectF r = state.view.toView(shownRect(state, item));
+                if (r.intersects(QRectF(image.rect())))
+                    painter.fillRect(r, QColor(60, 60, 70));
+            }
+            painter.setPen(QPen(Qt::white, 1.5));
+            for (const ArrowsLayer::Arrow &arrow : arrows)
+                painter.drawLine(arrow.from, arrow.to);
+        }));
+    }
+    store.endDrag();
+    std::sort(moves.begin(), moves.end());
+    std::sort(bare.begin(), bare.end());
+    std::printf("\n%d items, %d arrows, %d selected, board %d x %d\n", itemCount, arrowCount, selected,
+        boardSize.width(), boardSize.height());
+    Bench::report("move step, median", moves[moves.size() / 2], bare[bare.size() / 2]);
+    Bench::report("move step, 95th percentile", moves[moves.size() * 95 / 100], bare[bare.size() * 95 / 100]);
+}
+
+void strokePoint(const QString &folder)
+{
+    CanvasStore store(folder);
+    store.isScratch = true;
+    CanvasViewport viewport;
+    viewport.setStore(&store);
+    viewport.setSize(QSizeF(boardSize));
+    viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
+    DrawOverlay overlay(&store, &viewport);
+    overlay.resize(boardSize);
+    QImage image(boardSize, QImage::Format_ARGB32_Premultiplied);
+
+    const auto pointAt
+        = [](int i) { return QPointF(640 + 500 * std::sin(i * 0.013), 400 + 300 * std::cos(i * 0.021)); };
+    const auto send = [&](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, at, Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(&overlay, &event);
+    };
+    send(QEvent::MouseButtonPress, pointAt(0));
+    for (int i = 1; i < 2000; ++i)
+        send(QEvent::MouseMove, pointAt(i));
+
+    std::vector<double> points;
+    std::vector<double> bare;
+    for (int i = 2000; i < 2000 + steps; ++i) {
+        points.push_back(timed([&] {
+            send(QEvent::MouseMove, pointAt(i));
+            image.fill(Qt::transparent);
+            overlay.render(&image);
+        }));
+        QList<QPointF> onBoard;
+        for (int k = 0; k <= i; ++k)
+            onBoard.append(pointAt(k));
+        bare.push_back(timed([&] {
+            image.fill(Qt::transparent);
+            QPainterPath path;
+            addSmoothStroke(path, onBoard);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.strokePath(
+                path, QPen(Qt::black, viewport.strokeWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }));
+    }
+    send(QEvent::MouseButtonRelease, pointAt(2000 + steps));
+    std::sort(points.begin(), points.end());
+    std::sort(bare.begin(), bare.end());
+    std::printf("\npen stroke of 2,000 points, board %d x %d\n", boardSize.width(), boardSize.height());
+    Bench::report("one more point, median", points[points.size() / 2], bare[bare.size() / 2]);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Bench::BenchPlatform platform;
+    moveStep(platform.scratch());
+    strokePoint(platform.scratch());
+    return 0;
+}

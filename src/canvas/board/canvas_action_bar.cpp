@@ -1,0 +1,264 @@
+#include "canvas/board/canvas_action_bar.h"
+
+#include "canvas/board/bar_capsule.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/model/canvas_store.h"
+#include "ui/bar_button.h"
+
+#include <QHBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QColor red(255, 59, 48);
+
+} // namespace
+
+CanvasActionBar::CanvasActionBar(
+    const CanvasItem &item, CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
+    : QWidget(parent)
+    , m_item(item)
+    , m_store(store)
+    , m_viewport(viewport)
+{
+    setObjectName(QStringLiteral("actionBar"));
+    setCursor(Qt::ArrowCursor);
+    build();
+}
+
+CanvasActionBar::Variant CanvasActionBar::variant(const CanvasItem &item)
+{
+    if (item.isArrow())
+        return Variant::Arrow;
+    if (item.fill == QLatin1String("clear"))
+        return Variant::TextStyle;
+    if (item.isInk())
+        return Variant::Drawing;
+    return Variant::Item;
+}
+
+QSizeF CanvasActionBar::barSize(const CanvasItem &item)
+{
+    if (item.imageName)
+        return {498, barHeight};
+    if (item.isArrow())
+        return {120, barHeight};
+    if (item.isInk())
+        return {110, barHeight};
+    if (item.fill == QLatin1String("clear"))
+        return {470, barHeight};
+    if (!item.text || item.isLink())
+        return {186, barHeight};
+    return {230, barHeight};
+}
+
+QPointF CanvasActionBar::barPosition(
+    const CanvasItem &item, const QRectF &anchor, const ViewState &view, QSizeF boardSize, double scale)
+{
+    const QRectF r = view.toView(anchor);
+    const QSizeF size = barSize(item);
+    const double hs = size.height() * scale;
+    double y = 62 + hs / 2;
+    if (r.top() - 14 - hs >= 56)
+        y = r.top() - 14 - hs / 2;
+    else if (r.bottom() + 54 + hs <= boardSize.height() - 8)
+        y = r.bottom() + 54 + hs / 2;
+    const double ws = size.width() * scale / 2;
+    double x = r.center().x();
+    if (x <= ws + 8)
+        x = ws + 8;
+    return {std::min(x, boardSize.width() - ws - 8), y};
+}
+
+void CanvasActionBar::setItem(const CanvasItem &item)
+{
+    const bool rebuild = variant(item) != variant(m_item)
+        || item.imageName.has_value() != m_item.imageName.has_value() || item.isNote() != m_item.isNote()
+        || item.plain != m_item.plain || item.id != m_item.id;
+    m_item = item;
+    if (rebuild)
+        build();
+}
+
+QStringList CanvasActionBar::symbols() const
+{
+    return m_symbols;
+}
+
+void CanvasActionBar::build()
+{
+    delete m_row;
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
+    m_symbols.clear();
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(6, 4, 6, 4);
+    m_row->setSpacing(0);
+    switch (variant(m_item)) {
+    case Variant::Arrow: {
+        const bool plain = m_item.plain.value_or(false);
+        addButton(QStringLiteral("arrow.left.arrow.right"), QStringLiteral("Reverse"), false,
+            &CanvasActionBar::reverse);
+        addButton(plain ? QStringLiteral("arrow.right") : QStringLiteral("line.diagonal"),
+            plain ? QStringLiteral("Show as arrow") : QStringLiteral("Show as line"), false,
+            &CanvasActionBar::toggleLineStyle);
+        addButton(QStringLiteral("trash"), QStringLiteral("Delete"), true, &CanvasActionBar::remove);
+        break;
+    }
+    case Variant::TextStyle:
+        // Text boxes get their style bar in this place.
+        break;
+    case Variant::Drawing:
+        addButton(QStringLiteral("square.3.layers.3d.bottom.filled"), QStringLiteral("Send to back"), false,
+            &CanvasActionBar::sendToBack);
+        addButton(QStringLiteral("trash"), QStringLiteral("Delete"), true, &CanvasActionBar::remove);
+        break;
+    case Variant::Item:
+        // A note's colour picker comes first here once notes have one.
+        if (m_item.imageName) {
+            addButton(QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                QStringLiteral("Zoom to fit (double-click)"), false, &CanvasActionBar::zoomToFit);
+            addButton(QStringLiteral("plus.square.on.square"), QStringLiteral("Duplicate (Ctrl+D)"), false,
+                &CanvasActionBar::duplicate);
+            addButton(QStringLiteral("crop"), QStringLiteral("Crop"), false, &CanvasActionBar::crop);
+            addButton(QStringLiteral("1.square"), QStringLiteral("Original size"), false,
+                &CanvasActionBar::originalSize);
+            addButton(QStringLiteral("aspectratio"), QStringLiteral("Restore proportions"), false,
+                &CanvasActionBar::restoreProportions);
+            addDivider();
+            addButton(QStringLiteral("rotate.left"), QStringLiteral("Rotate left"), false,
+                &CanvasActionBar::rotateLeft);
+            addButton(QStringLiteral("rotate.right"), QStringLiteral("Rotate right"), false,
+                &CanvasActionBar::rotateRight);
+            addButton(QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"),
+                QStringLiteral("Flip horizontal"), false, &CanvasActionBar::flipHorizontal);
+            addButton(QStringLiteral("arrow.up.and.down.righttriangle.up.righttriangle.down"),
+                QStringLiteral("Flip vertical"), false, &CanvasActionBar::flipVertical);
+            addDivider();
+        }
+        addButton(QStringLiteral("square.3.layers.3d.top.filled"), QStringLiteral("Bring to front"), false,
+            &CanvasActionBar::bringToFront);
+        addButton(QStringLiteral("square.3.layers.3d.bottom.filled"), QStringLiteral("Send to back"), false,
+            &CanvasActionBar::sendToBack);
+        addDivider();
+        addButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), false, &CanvasActionBar::copy);
+        // The share button goes here once items can be shared.
+        addButton(QStringLiteral("trash"), QStringLiteral("Delete"), true, &CanvasActionBar::remove);
+        break;
+    }
+    setFixedSize(m_row->sizeHint().width(), barHeight);
+    setVisible(variant(m_item) != Variant::TextStyle);
+}
+
+void CanvasActionBar::addButton(
+    const QString &symbol, const QString &help, bool isRed, void (CanvasActionBar::*action)())
+{
+    m_symbols.append(symbol);
+    m_row->addWidget(new BarButton(
+        symbol, help, isRed ? std::optional(red) : std::nullopt, [this, action] { (this->*action)(); },
+        this));
+}
+
+void CanvasActionBar::addDivider()
+{
+    m_symbols.append(QString());
+    m_row->addWidget(new BarDivider(this));
+}
+
+void CanvasActionBar::paintEvent(QPaintEvent *)
+{
+    paintBarCapsule(*this);
+}
+
+void CanvasActionBar::reverse()
+{
+    if (m_store)
+        m_store->reverseArrow(m_item.id);
+}
+
+void CanvasActionBar::toggleLineStyle()
+{
+    if (m_store)
+        m_store->toggleLineStyle(m_item.id);
+}
+
+void CanvasActionBar::remove()
+{
+    if (m_store)
+        m_store->deleteItem(m_item.id);
+}
+
+void CanvasActionBar::sendToBack()
+{
+    if (m_store)
+        m_store->sendToBack(m_item.id);
+}
+
+void CanvasActionBar::bringToFront()
+{
+    if (m_store)
+        m_store->bringToFront(m_item.id, true);
+}
+
+void CanvasActionBar::copy()
+{
+    if (m_store)
+        m_store->copyItem(m_item.id);
+}
+
+void CanvasActionBar::zoomToFit()
+{
+    if (m_viewport)
+        m_viewport->zoomToImage(m_item.id);
+}
+
+void CanvasActionBar::duplicate()
+{
+    if (!m_store)
+        return;
+    if (!m_store->selectedIDs().contains(m_item.id))
+        m_store->selectWithGroup(m_item.id);
+    m_store->duplicateSelection();
+}
+
+void CanvasActionBar::crop()
+{
+    if (m_store)
+        m_store->startCropping(m_item.id);
+}
+
+void CanvasActionBar::originalSize()
+{
+    if (m_store)
+        m_store->originalSize(m_item.id);
+}
+
+void CanvasActionBar::restoreProportions()
+{
+    if (m_store)
+        m_store->restoreProportions(m_item.id);
+}
+
+void CanvasActionBar::rotateLeft()
+{
+    if (m_store)
+        m_store->rotate(m_item.id, 3);
+}
+
+void CanvasActionBar::rotateRight()
+{
+    if (m_store)
+        m_store->rotate(m_item.id, 1);
+}
+
+void CanvasActionBar::flipHorizontal()
+{
+    if (m_store)
+        m_store->flip(m_item.id, true);
+}
+
+void CanvasActionBar::flipVertical()
+{
+    if (m_store)
+        m_store->flip(m_item.id, false);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "canvas/board/view_state.h"
+#include "canvas/model/canvas_item.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class CanvasStore;
+class CanvasViewport;
+class QHBoxLayout;
+
+// The floating row of commands beside the one selected item: reverse and restyle for an arrow,
+// send back and delete for a drawing, ordering, copying and deleting for the rest, with the
+// picture commands for pictures. Every button works on the item's id through the store.
+class CanvasActionBar : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Variant { Arrow, TextStyle, Drawing, Item };
+    static constexpr int barHeight = 40;
+
+    CanvasActionBar(
+        const CanvasItem &item, CanvasStore *store, CanvasViewport *viewport, QWidget *parent = nullptr);
+
+    static Variant variant(const CanvasItem &item);
+    // The size assumed for placing and scaling the bar of an item.
+    static QSizeF barSize(const CanvasItem &item);
+    // The bar's centre in board points; `anchor` is the item's rectangle in canvas units (for an
+    // arrow, the union of the items it joins when both exist).
+    static QPointF barPosition(
+        const CanvasItem &item, const QRectF &anchor, const ViewState &view, QSizeF boardSize, double scale);
+
+    QUuid itemID() const { return m_item.id; }
+    // Follows a change of the same item; the buttons are rebuilt only when their set changes.
+    void setItem(const CanvasItem &item);
+    // The symbols of the buttons in order, an empty entry for each separator.
+    QStringList symbols() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void build();
+    void addButton(const QString &symbol, const QString &help, bool red, void (CanvasActionBar::*action)());
+    void addDivider();
+
+    void reverse();
+    void toggleLineStyle();
+    void remove();
+    void sendToBack();
+    void bringToFront();
+    void copy();
+    void zoomToFit();
+    void duplicate();
+    void crop();
+    void originalSize();
+    void restoreProportions();
+    void rotateLeft();
+    void rotateRight();
+    void flipHorizontal();
+    void flipVertical();
+
+    CanvasItem m_item;
+    QPointer<CanvasStore> m_store;
+    QPointer<CanvasViewport> m_viewport;
+    QHBoxLayout *m_row = nullptr;
+    QStringList m_symbols;
+};

@@ -1,0 +1,154 @@
+#include "canvas/board/canvas_tools_pill.h"
+
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/model/canvas_store.h"
+#include "platform/undo_manager.h"
+#include "ui/bar_button.h"
+#include "ui/hover_name.h"
+#include "ui/key_sequence_text.h"
+#include "ui/symbol_images.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+
+// A symbol in a 32 x 30 frame hit as a whole; selected, it sits inverted on a round badge.
+class ToolButton : public QAbstractButton
+{
+public:
+    ToolButton(const QString &symbol, const QString &help, std::function<bool()> selected, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_symbol(symbol)
+        , m_selected(std::move(selected))
+    {
+        setFixedSize(32, 30);
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(help);
+        HoverName::attach(this, help);
+        // Assistive technology reads the selected look as the checked state.
+        setCheckable(bool(m_selected));
+        refresh();
+    }
+
+    bool selected() const { return m_selected && m_selected(); }
+    void refresh()
+    {
+        setChecked(selected());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = palette().color(QPalette::WindowText);
+        QColor symbol = selected() ? palette().color(QPalette::Window) : primary;
+        if (selected()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(primary);
+            painter.drawEllipse(QRectF(rect()).center(), 14, 14);
+        }
+        if (isDown())
+            symbol.setAlphaF(0.5);
+        SymbolImages::draw(painter, QRectF(rect()), m_symbol, 13 * 1.25, symbol);
+    }
+
+private:
+    QString m_symbol;
+    std::function<bool()> m_selected;
+};
+
+void undo(CanvasStore &store, CanvasViewport &)
+{
+    if (UndoManager *manager = store.undoManager())
+        manager->undo();
+}
+
+void redo(CanvasStore &store, CanvasViewport &)
+{
+    if (UndoManager *manager = store.undoManager())
+        manager->redo();
+}
+
+} // namespace
+
+void CanvasToolsPill::resetModes(CanvasStore &store, CanvasViewport &viewport)
+{
+    store.setCroppingID(std::nullopt);
+    store.setEditingID(std::nullopt);
+    store.setDrawingNoteID(std::nullopt);
+    store.erasing = false;
+    store.setSelectedIDs({});
+    viewport.dropImageZoom();
+    viewport.setDrawTool(std::nullopt);
+    viewport.setPlacingText(false);
+}
+
+void CanvasToolsPill::toggleTextPlacing(CanvasStore &store, CanvasViewport &viewport)
+{
+    const bool placing = viewport.placingText();
+    resetModes(store, viewport);
+    viewport.setPlacingText(!placing);
+}
+
+void CanvasToolsPill::openLinkCard(CanvasStore &store, CanvasViewport &viewport)
+{
+    resetModes(store, viewport);
+    viewport.setAddingLink(true);
+}
+
+CanvasToolsPill::CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_viewport(viewport)
+{
+    setProperty(HoverName::aboveProperty, true);
+    setProperty(HoverName::edgeProperty, int(Qt::AlignLeft));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(2);
+    const auto addIn = [](QUuid (CanvasStore::*command)(const QRectF &)) {
+        return [command](CanvasStore &s, CanvasViewport &v) {
+            resetModes(s, v);
+            (s.*command)(v.visibleRect());
+        };
+    };
+    add(QStringLiteral("note.text"), withKeys(QStringLiteral("Sticky note"), Qt::CTRL | Qt::ALT | Qt::Key_N),
+        {}, addIn(&CanvasStore::addNote));
+    add(QStringLiteral("rectangle.dashed"), QStringLiteral("Dorel: what you put on it moves with it"), {},
+        [](CanvasStore &s, CanvasViewport &v) {
+            resetModes(s, v);
+            s.addFrame(v.visibleRect());
+        });
+    const QPointer<CanvasViewport> view = viewport;
+    add(
+        QStringLiteral("textformat"),
+        withKeys(QStringLiteral("Text: click anywhere to write"), Qt::CTRL | Qt::ALT | Qt::Key_T),
+        [view] { return view && view->placingText(); }, toggleTextPlacing);
+    add(QStringLiteral("link"), QStringLiteral("Link card"), {}, openLinkCard);
+    row->addWidget(new BarDivider(this));
+    add(QStringLiteral("arrow.uturn.backward"), withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), {},
+        undo);
+    add(QStringLiteral("arrow.uturn.forward"),
+        withKeys(QStringLiteral("Redo"), Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {}, redo);
+    connect(viewport, &CanvasViewport::changed, this, [this] {
+        for (QAbstractButton *button : m_buttons)
+            static_cast<ToolButton *>(button)->refresh();
+    });
+}
+
+void CanvasToolsPill::add(const QString &symbol, const QString &help, std::function<bool()> selected,
+    std::function<void(CanvasStore &, CanvasViewport &)> action)
+{
+    auto *button = new ToolButton(symbol, help, std::move(selected), this);
+    connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
+        if (m_store && m_viewport)
+            action(*m_store, *m_viewport);
+    });
+    layout()->addWidget(button);
+    m_buttons.append(button);
+}

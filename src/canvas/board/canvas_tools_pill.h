@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class CanvasStore;
+class CanvasViewport;
+class QAbstractButton;
+
+// The pill in the board's bottom-left corner: add a sticky note, a dorel, a text box or a
+// link card, undo and redo. Every add first ends whatever mode the canvas is in.
+class CanvasToolsPill : public QWidget
+{
+    Q_OBJECT
+public:
+    CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, QWidget *parent = nullptr);
+
+    // The buttons in order: note, dorel, text, link, undo, redo.
+    QList<QAbstractButton *> buttons() const { return m_buttons; }
+
+    // Ends cropping, editing, drawing on a note, erasing, the selection, picture zoom, the
+    // draw tool and text placing.
+    static void resetModes(CanvasStore &store, CanvasViewport &viewport);
+    static void toggleTextPlacing(CanvasStore &store, CanvasViewport &viewport);
+    static void openLinkCard(CanvasStore &store, CanvasViewport &viewport);
+
+private:
+    void add(const QString &symbol, const QString &help, std::function<bool()> selected,
+        std::function<void(CanvasStore &, CanvasViewport &)> action);
+
+    QPointer<CanvasStore> m_store;
+    QPointer<CanvasViewport> m_viewport;
+    QList<QAbstractButton *> m_buttons;
+};

@@ -1,0 +1,49 @@
+#include "canvas/board/item_grip.h"
+
+#include "canvas/items/sticky_background.h"
+
+#include <QPainter>
+#include <algorithm>
+
+std::optional<QSizeF> ItemGrip::minimum(const CanvasItem &item)
+{
+    if (item.isTextBox())
+        return QSizeF(80, 32);
+    if (item.isNote())
+        return QSizeF(140, 100);
+    return std::nullopt;
+}
+
+bool ItemGrip::shown(const BoardState &state, const CanvasItem &item, bool hovered)
+{
+    if (item.isNote())
+        return true;
+    return item.isTextBox() && (hovered || state.selectedIDs.contains(item.id));
+}
+
+QRectF ItemGrip::square(const QRectF &shown)
+{
+    return QRectF(shown.right() - side, shown.bottom() - side, side, side);
+}
+
+QRectF ItemGrip::resizedRect(const QRectF &stored, QSizeF minimum, QPointF translation, double zoom)
+{
+    const double w = stored.width();
+    const double h = stored.height();
+    return QRectF(stored.x(), stored.y(), std::max(std::min(w, minimum.width()), w + translation.x() / zoom),
+        std::max(std::min(h, minimum.height()), h + translation.y() / zoom));
+}
+
+void ItemGrip::paint(QPainter &painter, const QRectF &shown, double zoom, const QColor &colour)
+{
+    const QPointF centre = square(shown).center();
+    const double glyph = 10 * zoom;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(colour, 1);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.strokePath(
+        resizeGripPath(QRectF(centre - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph))), pen);
+    painter.restore();
+}

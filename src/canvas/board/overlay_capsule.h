@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/card_shadow.h"
+#include "ui/surface_shape.h"
+
+#include <QMargins>
+#include <QWidget>
+
+class GlassSurface;
+
+// A floating pill of the board: its content on the translucent surface, in a capsule or a
+// circle, over a soft shadow. The widget reaches `reach` beyond the surface on every side so
+// the shadow has room; hosts subtract it from their insets through `insetsFor`.
+class OverlayCapsule : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr CardShadow shadow {true, 0.15, 8, 2};
+    static constexpr int reach = 14; // shadow.reach(), rounded up
+
+    OverlayCapsule(
+        QWidget *content, const SurfaceShape &shape = SurfaceShape::capsule(), QWidget *parent = nullptr);
+
+    GlassSurface *surface() const { return m_surface; }
+    // The insets of the visible surface from the board's edges as the widget's insets.
+    static QMargins insetsFor(const QMargins &surfaceInsets);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    GlassSurface *m_surface = nullptr;
+};

@@ -1,0 +1,297 @@
+#include "canvas/board/overlay_hosts.h"
+
+#include "canvas/board/add_link_card.h"
+#include "canvas/board/board_drop.h"
+#include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_tools_pill.h"
+#include "canvas/board/canvas_view.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/board/empty_state.h"
+#include "canvas/board/image_zoom_pill.h"
+#include "canvas/board/multi_select_bar.h"
+#include "canvas/board/overlay_capsule.h"
+#include "canvas/board/present_counter.h"
+#include "canvas/board/viewport_animation.h"
+#include "canvas/board/zoom_pill.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/model/canvas_store.h"
+#include "platform/reduce_motion.h"
+#include "ui/bar_button.h"
+#include "ui/busy_spinner.h"
+#include "ui/hover_name.h"
+#include "ui/key_sequence_text.h"
+#include "ui/text_styles.h"
+
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QVariantAnimation>
+
+namespace {
+
+QLabel *pillText(const QString &text, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(systemFont(12, QFont::Medium));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A row 32 pt tall with 14 pt either side, as the notice and export pills are.
+QWidget *pillRow(const QList<QWidget *> &parts)
+{
+    auto *row = new QWidget;
+    row->setFixedHeight(32);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(14, 0, 14, 0);
+    layout->setSpacing(8);
+    for (QWidget *part : parts)
+        layout->addWidget(part, 0, Qt::AlignVCenter);
+    return row;
+}
+
+// Takes every click on the board while presenting: each one shows the next slide.
+class PresentingCatcher : public QWidget
+{
+public:
+    PresentingCatcher(CanvasViewport *viewport, QWidget *parent)
+        : QWidget(parent)
+        , m_viewport(viewport)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_viewport)
+            m_viewport->stepPresentation(1);
+        event->accept();
+    }
+
+private:
+    QPointer<CanvasViewport> m_viewport;
+};
+
+// Keeps a bottom-centred capsule 62 pt above the bottom edge on a narrow board, where the
+// corner pills would cover it, and 16 pt otherwise. The space below it takes no clicks.
+class NarrowLift : public QObject
+{
+public:
+    NarrowLift(OverlayCapsule *capsule, QWidget *board)
+        : QObject(capsule)
+        , m_capsule(capsule)
+    {
+        board->installEventFilter(this);
+        capsule->installEventFilter(this);
+        apply(board->width());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Resize)
+            return false;
+        if (watched == m_capsule)
+            m_capsule->setMask(QRect(0, 0, m_capsule->width(), m_capsule->height() - m_lift));
+        else
+            apply(static_cast<QWidget *>(watched)->width());
+        return false;
+    }
+
+private:
+    void apply(int boardWidth)
+    {
+        m_lift = bottomPillOffset(boardWidth) - OverlayInsets::bottomBar.bottom();
+        QMargins margins = m_capsule->layout()->contentsMargins();
+        margins.setBottom(OverlayCapsule::reach + m_lift);
+        m_capsule->layout()->setContentsMargins(margins);
+        m_capsule->adjustSize();
+    }
+
+    OverlayCapsule *m_capsule;
+    int m_lift = 0;
+};
+
+QWidget *liftedCapsule(QWidget *content, CanvasView &view)
+{
+    auto *capsule = new OverlayCapsule(content);
+    new NarrowLift(capsule, &view);
+    return capsule;
+}
+
+// The picture pill along the bottom of the board over a 70 pt strip: pointing at the strip or
+// the pill brings a faded pill back. The pill stays present while faded out.
+class PicturePillHost : public QWidget
+{
+public:
+    static constexpr int stripHeight = 70;
+
+    PicturePillHost(CanvasViewport *viewport, QWidget *board)
+        : m_viewport(viewport)
+        , m_board(board)
+        , m_pill(new OverlayCapsule(new ImageZoomPill(viewport), SurfaceShape::capsule(), this))
+    {
+        m_shown = viewport->imagePillVisible();
+        m_opacity = new QGraphicsOpacityEffect(m_pill);
+        m_opacity->setOpacity(m_shown ? 1 : 0);
+        m_pill->setGraphicsEffect(m_opacity);
+        QObject::connect(
+            viewport, &CanvasViewport::animating, this, [this](const ViewportAnimation &animation) {
+                if (animation.subject == ViewportAnimation::Subject::ImagePill)
+                    m_fadeSeconds = animation.duration;
+            });
+        QObject::connect(viewport, &CanvasViewport::changed, this, &PicturePillHost::follow);
+        board->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int pillBottom
+            = bottomPillOffset(m_board->width()) + m_pill->sizeHint().height() - OverlayCapsule::reach;
+        return QSize(QWIDGETSIZE_MAX, std::max(stripHeight, pillBottom));
+    }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        QWidget::enterEvent(event);
+        if (m_viewport)
+            m_viewport->showImagePill();
+    }
+
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const QSize size = m_pill->sizeHint();
+        const int bottom = height() - bottomPillOffset(m_board->width()) + OverlayCapsule::reach;
+        m_pill->setGeometry(QRect(QPoint((width() - size.width()) / 2, bottom - size.height()), size));
+        // Only the strip and the pill take the pointer.
+        setMask(QRegion(0, height() - stripHeight, width(), stripHeight) + QRegion(m_pill->geometry()));
+    }
+
+    void follow()
+    {
+        if (!m_viewport || m_viewport->imagePillVisible() == m_shown)
+            return;
+        m_shown = m_viewport->imagePillVisible();
+        const double seconds = ReduceMotion::isOn() ? 0 : m_fadeSeconds;
+        auto *animation = new QVariantAnimation(this);
+        animation->setStartValue(m_opacity->opacity());
+        animation->setEndValue(m_shown ? 1.0 : 0.0);
+        animation->setDuration(int(seconds * 1000));
+        QObject::connect(animation, &QVariantAnimation::valueChanged, m_opacity,
+            [effect = m_opacity](const QVariant &value) { effect->setOpacity(value.toDouble()); });
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+    QPointer<CanvasViewport> m_viewport;
+    QWidget *m_board;
+    OverlayCapsule *m_pill;
+    QGraphicsOpacityEffect *m_opacity = nullptr;
+    bool m_shown = true;
+    double m_fadeSeconds = 0;
+};
+
+QWidget *zoomPill(CanvasView &view)
+{
+    return new OverlayCapsule(new ZoomPill(view.viewport(), view.store()));
+}
+
+QWidget *noticePill(CanvasView &view)
+{
+    auto *text = pillText(view.viewport()->notice().value_or(QString()));
+    // The notice may change while shown.
+    QObject::connect(view.viewport(), &CanvasViewport::changed, text, [text, viewport = view.viewport()] {
+        if (viewport->notice())
+            text->setText(*viewport->notice());
+    });
+    return new OverlayCapsule(pillRow({text}));
+}
+
+QWidget *exportingPill(CanvasView &)
+{
+    return new OverlayCapsule(pillRow({new BusySpinner(16), pillText(QStringLiteral("Exporting…"))}));
+}
+
+QWidget *focusHint(CanvasView &)
+{
+    QLabel *text = pillText(focusHintText());
+    text->setContentsMargins(14, 8, 14, 8);
+    auto *hint = new OverlayCapsule(text);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return hint;
+}
+
+QWidget *showControlsButton(CanvasView &view)
+{
+    QAbstractButton *button = symbolButtonLabel(QStringLiteral("rectangle.topthird.inset.filled"),
+        withKeys(QStringLiteral("Show Controls"), Qt::CTRL | Qt::Key_Backslash), QFont::Medium, 32, 13);
+    HoverName::attach(button, button->accessibleName());
+    button->setCursor(Qt::ArrowCursor);
+    QObject::connect(button, &QAbstractButton::clicked, button, [viewport = QPointer(view.viewport())] {
+        if (!viewport)
+            return;
+        if (viewport->presenting())
+            viewport->stopPresenting();
+        else
+            viewport->setFocus(false, false);
+    });
+    auto *capsule = new OverlayCapsule(button, SurfaceShape::circle());
+    capsule->setProperty(HoverName::edgeProperty, int(Qt::AlignRight));
+    return capsule;
+}
+
+} // namespace
+
+int bottomPillOffset(int boardWidth)
+{
+    return boardWidth < 640 ? 62 : 16;
+}
+
+QString focusHintText()
+{
+    return QStringLiteral("Point to the top-right corner or press ")
+        + keyChordText(Qt::CTRL | Qt::Key_Backslash) + QStringLiteral(" to show controls");
+}
+
+void installOverlayHosts(CanvasView &view)
+{
+    auto *empty = new EmptyState(view.store(), view.viewport(), view.board());
+    QObject::connect(view.board(), &BoardWidget::updated, empty, &EmptyState::refresh);
+    new BoardDrop(view.store(), view.viewport(), view.board());
+
+    using Slot = OverlaySlot;
+    const auto capsule = OverlayCapsule::insetsFor;
+    view.setOverlay(Slot::ZoomPill, {zoomPill, capsule(OverlayInsets::zoomPill)});
+    view.setOverlay(Slot::ToolsPill,
+        {[](CanvasView &v) { return new OverlayCapsule(new CanvasToolsPill(v.store(), v.viewport())); },
+            capsule(OverlayInsets::toolsPill)});
+    view.setOverlay(Slot::MultiSelectBar,
+        {[](CanvasView &v) { return liftedCapsule(new MultiSelectBar(v.store(), v.viewport()), v); },
+            capsule(OverlayInsets::bottomBar)});
+    view.setOverlay(Slot::LinkEntry,
+        {[](CanvasView &v) { return new LinkCardBackdrop(v.store(), v.viewport(), &v); }, {}});
+    view.setOverlay(
+        Slot::PresentingCatcher, {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
+    view.setOverlay(
+        Slot::ImageZoomPill, {[](CanvasView &v) { return new PicturePillHost(v.viewport(), &v); }, {}});
+    view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});
+    view.setOverlay(Slot::Exporting, {exportingPill, capsule(OverlayInsets::topPill)});
+    view.setOverlay(Slot::PresentCounter,
+        {[](CanvasView &v) { return new OverlayCapsule(new PresentCounter(v.viewport())); },
+            capsule(OverlayInsets::bottomBar)});
+    view.setOverlay(Slot::FocusHint, {focusHint, capsule(OverlayInsets::focusHint)});
+    view.setOverlay(Slot::ShowControls, {showControlsButton, capsule(OverlayInsets::showControls)});
+}

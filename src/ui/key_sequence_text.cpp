@@ -1,0 +1,6 @@
+#include "ui/key_sequence_text.h"
+
+QString withKeys(const QString &name, QKeyCombination keys)
+{
+    return name + QStringLiteral(" (") + keyChordText(keys) + QLatin1Char(')');
+}

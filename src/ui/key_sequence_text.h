@@ -1,0 +1,8 @@
+#pragma once
+
+#include "history/key_chord_text.h"
+
+#include <QString>
+
+// A control's name with the keys of its in-window shortcut: "Zoom out (Ctrl+-)".
+QString withKeys(const QString &name, QKeyCombination keys);

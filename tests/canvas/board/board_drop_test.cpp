@@ -1,0 +1,204 @@
+#include "board_test_support.h"
+
+#include "canvas/board/board_drop.h"
+#include "platform/document_controller.h"
+
+#include <QBuffer>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QMimeData>
+#include <sys/stat.h>
+
+using namespace BoardTest;
+
+namespace {
+
+QByteArray pictureBytes(const char *format)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Counts the documents it was asked to open.
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+class CountingController : public DocumentController
+{
+public:
+    int made = 0;
+
+protected:
+    Document *makeUntitledDocument() override
+    {
+        ++made;
+        return nullptr;
+    }
+};
+
+class BoardDropTest : public BoardFixture
+{
+protected:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QMimeData *uriList(const QStringList &paths)
+    {
+        auto *data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path));
+        data->setUrls(urls);
+        return data;
+    }
+    // Enters and drops; true when the board took the drop.
+    bool drop(QMimeData *data)
+    {
+        const QPoint at(500, 350);
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(board(), &enter);
+        QDropEvent dropEvent(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(board(), &dropEvent);
+        const bool taken = enter.isAccepted() && dropEvent.isAccepted();
+        delete data;
+        return taken;
+    }
+    qsizetype pictures() const
+    {
+        return std::count_if(store.items().begin(), store.items().end(),
+            [](const CanvasItem &item) { return item.kind == QStringLiteral("picture") || item.imageName; });
+    }
+    const QString refusal = QString::fromLatin1(BoardDrop::refusal);
+
+    QTemporaryDir scratch;
+    QDir files {scratch.path()};
+};
+
+} // namespace
+
+TEST_F(BoardDropTest, PictureFilesAddAndOthersGiveTheNotice)
+{
+    for (const char *format : {"png", "jpeg", "tiff"}) {
+        if (!QImageWriter::supportedImageFormats().contains(format))
+            continue;
+        const qsizetype before = pictures();
+        EXPECT_TRUE(
+            drop(uriList({write(QStringLiteral("shot.") + QLatin1String(format), pictureBytes(format))})));
+        settle();
+        EXPECT_EQ(pictures(), before + 1) << format;
+    }
+    EXPECT_FALSE(viewport.notice());
+
+    const qsizetype before = pictures();
+    const QString png = write(QStringLiteral("a.png"), pictureBytes("png"));
+    EXPECT_TRUE(drop(uriList({png, png, write(QStringLiteral("notes.txt"), "hello"), png})));
+    settle();
+    EXPECT_EQ(pictures(), before + 3);
+    EXPECT_EQ(viewport.notice(), refusal);
+}
+
+TEST_F(BoardDropTest, BrowserDragsAndRefusals)
+{
+    auto *browser = uriList({QStringLiteral("https://example.org/picture")});
+    browser->setData(QStringLiteral("image/png"), pictureBytes("png"));
+    browser->setHtml(QStringLiteral("<img src=\"https://example.org/picture\">"));
+    EXPECT_TRUE(drop(browser));
+    settle();
+    EXPECT_EQ(pictures(), 1);
+
+    EXPECT_TRUE(drop(uriList({QStringLiteral("https://example.org/")}))) << "taken, and nothing happens";
+    settle();
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_FALSE(viewport.notice());
+
+    auto *text = new QMimeData;
+    text->setText(QStringLiteral("words"));
+    EXPECT_FALSE(drop(text));
+    auto *html = new QMimeData;
+    html->setHtml(QStringLiteral("<b>words</b>"));
+    EXPECT_FALSE(drop(html));
+}
+
+TEST_F(BoardDropTest, UnreadableFilesAreNeverReadWhole)
+{
+    const QString fifo = files.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(readDroppedPicture(fifo));
+
+    // A PNG header claiming 100000 x 100000 pixels.
+    QByteArray huge = pictureBytes("png");
+    const QByteArray side = QByteArray::fromHex("000186a0");
+    huge.replace(16, 4, side);
+    huge.replace(20, 4, side);
+    const quint32 crc = crc32(huge.mid(12, 17));
+    huge.replace(29, 4, QByteArray::fromHex(QByteArray::number(crc, 16).rightJustified(8, '0')));
+    EXPECT_FALSE(readDroppedPicture(write(QStringLiteral("huge.png"), huge)));
+    EXPECT_FALSE(boundedPicture(huge));
+    EXPECT_FALSE(readDroppedPicture(files.path()));
+
+    EXPECT_TRUE(drop(uriList({fifo})));
+    settle();
+    EXPECT_EQ(viewport.notice(), refusal);
+    EXPECT_EQ(pictures(), 0);
+}
+
+TEST_F(BoardDropTest, DocumentsOpenAsDocuments)
+{
+    CountingController controller;
+    ASSERT_EQ(DocumentController::shared(), &controller);
+    EXPECT_TRUE(drop(uriList({write(QStringLiteral("X.DOREL"), "not really")})));
+    settle();
+    EXPECT_EQ(controller.made, 1);
+    EXPECT_EQ(pictures(), 0);
+    EXPECT_FALSE(viewport.notice());
+}
+
+TEST_F(BoardDropTest, PlacesInTheViewOfTheDropAndNotAfterTheStoreIsGone)
+{
+    viewport.setSize(QSizeF(1000, 700));
+    const QRectF visible = viewport.visibleRect();
+    EXPECT_TRUE(drop(uriList({write(QStringLiteral("a.png"), pictureBytes("png"))})));
+    viewport.setPan(QSizeF(-3000, -2000));
+    settle();
+    ASSERT_EQ(pictures(), 1);
+    const CanvasItem item = store.items().first();
+    EXPECT_TRUE(visible.contains(QRectF(item.x, item.y, item.width, item.height).center()));
+
+    auto other = std::make_unique<CanvasStore>(scratch.path() + QStringLiteral("/gone"));
+    auto otherViewport = std::make_unique<CanvasViewport>();
+    otherViewport->setStore(other.get());
+    auto *otherBoard = new QWidget;
+    new BoardDrop(other.get(), otherViewport.get(), otherBoard);
+    auto *data = uriList({write(QStringLiteral("b.png"), pictureBytes("png"))});
+    QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(otherBoard, &dropEvent);
+    delete data;
+    fake.fakeDispatcher.runAll();
+    other.reset();
+    fake.fakeMainQueue.runPending();
+    fake.fakeDispatcher.runAll();
+    fake.fakeMainQueue.runPending();
+    EXPECT_TRUE(
+        QDir(scratch.path() + QStringLiteral("/gone")).entryList({QStringLiteral("*.png")}).isEmpty());
+    delete otherBoard;
+}

@@ -1,0 +1,416 @@
+#include "board_test_support.h"
+
+#include "canvas/board/add_link_card.h"
+#include "canvas/board/canvas_tools_pill.h"
+#include "canvas/board/empty_state.h"
+#include "canvas/board/image_zoom_pill.h"
+#include "canvas/board/multi_select_bar.h"
+#include "canvas/board/overlay_capsule.h"
+#include "canvas/board/overlay_hosts.h"
+#include "canvas/board/present_counter.h"
+#include "canvas/board/zoom_pill.h"
+#include "history/shortcut.h"
+#include "platform/key_positions.h"
+#include "platform/undo_manager.h"
+#include "ui/busy_spinner.h"
+#include "ui/glass_surface.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace BoardTest;
+
+namespace {
+
+class OverlayHosts : public BoardFixture
+{
+protected:
+    OverlayHosts()
+    {
+        viewport.setSize(QSizeF(view->size()));
+        store.setUndoManager(&undo);
+    }
+
+    EmptyState *emptyState() const { return board()->findChild<EmptyState *>(); }
+    QRect surfaceIn(OverlaySlot slot) const
+    {
+        QWidget *overlay = view->overlay(slot);
+        if (!overlay)
+            return {};
+        auto *surface = overlay->findChild<GlassSurface *>();
+        return QRect(surface->mapTo(view, QPoint(0, 0)), surface->size());
+    }
+    UndoManager undo;
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void saveShot(const QString &name)
+    {
+        settle();
+        board()->finishAnimation();
+        // Overlays come and go with real fades.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto children = view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+                return std::none_of(
+                    children.begin(), children.end(), [](QWidget *w) { return w->graphicsEffect(); });
+            },
+            3000));
+        settle();
+        const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(view->grab().toImage().save(folder + QLatin1Char('/') + name));
+    }
+};
+
+} // namespace
+
+TEST(OverlayRules, ZoomPercentRoundsHalvesUp)
+{
+    const QList<std::pair<double, QString>> cases {{0.333, QStringLiteral("33%")},
+        {0.995, QStringLiteral("100%")}, {1.25, QStringLiteral("125%")}, {0.2, QStringLiteral("20%")},
+        {0.125, QStringLiteral("13%")}};
+    for (const auto &[zoom, text] : cases)
+        EXPECT_EQ(zoomPercentText(zoom), text) << zoom;
+}
+
+TEST(OverlayRules, HintsNameTheKeysPressedOnLinux)
+{
+    EXPECT_EQ(
+        focusHintText(), QStringLiteral("Point to the top-right corner or press Ctrl+\\ to show controls"));
+    EXPECT_EQ(emptyStateMessage(QStringLiteral("Alt+Shift+V")),
+        QStringLiteral("Take a screenshot and press Alt+Shift+V, or press Ctrl+V here."));
+}
+
+TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
+{
+    const QRect board = view->rect();
+    const QRect zoom = surfaceIn(OverlaySlot::ZoomPill);
+    EXPECT_EQ(board.right() - zoom.right(), 14);
+    EXPECT_EQ(board.bottom() - zoom.bottom(), 14);
+    EXPECT_EQ(zoom.height(), 30);
+
+    viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
+    settle();
+    const QRect notice = surfaceIn(OverlaySlot::Notice);
+    EXPECT_EQ(notice.top(), 60);
+    EXPECT_EQ(notice.height(), 32);
+    EXPECT_NEAR(notice.center().x(), board.center().x(), 1);
+
+    viewport.setExporting(true);
+    settle();
+    EXPECT_EQ(surfaceIn(OverlaySlot::Exporting).top(), 60);
+    auto *spinner = view->overlay(OverlaySlot::Exporting)->findChild<BusySpinner *>();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->turning());
+    viewport.setExporting(false);
+    settle();
+    EXPECT_FALSE(view->overlay(OverlaySlot::Exporting));
+}
+
+TEST_F(OverlayHosts, ZoomPillStepsClampsAndSaves)
+{
+    auto *pill = view->overlay(OverlaySlot::ZoomPill)->findChild<ZoomPill *>();
+    ASSERT_TRUE(pill);
+    click(pill->zoomInButton());
+    EXPECT_DOUBLE_EQ(viewport.zoom(), 1.25);
+    EXPECT_EQ(pill->percentButton()->text(), QStringLiteral("125%"));
+    EXPECT_TRUE(boardJson().contains(QStringLiteral("1.25")));
+
+    viewport.setZoom(0.2);
+    QFile::remove(dir.path() + QStringLiteral("/board.json"));
+    click(pill->zoomOutButton());
+    EXPECT_DOUBLE_EQ(viewport.zoom(), 0.2);
+    EXPECT_TRUE(boardJson().contains(QStringLiteral("0.2"))) << "written again when clamped";
+
+    viewport.setZoom(2.5);
+    viewport.setPan(QSizeF(40, -30));
+    click(pill->percentButton());
+    EXPECT_DOUBLE_EQ(viewport.zoom(), 1);
+    EXPECT_EQ(viewport.pan(), QSizeF(0, 0));
+    EXPECT_EQ(store.meta.zoom, 1.0);
+    EXPECT_EQ(store.meta.panX, 0.0);
+}
+
+TEST_F(OverlayHosts, EmptyStateFollowsTheItemsAndTheShortcut)
+{
+    ASSERT_TRUE(emptyState());
+    EXPECT_TRUE(emptyState()->isVisible());
+    EXPECT_TRUE(emptyState()->message().contains(QStringLiteral("Alt+Shift+V")));
+
+    const CanvasItem first = CanvasTest::note(0, 0);
+    store.setItems({first});
+    settle();
+    EXPECT_FALSE(emptyState()->isVisible());
+
+    ASSERT_TRUE(Shortcut::save(
+        Shortcut {40, CarbonModifier::controlKey | CarbonModifier::optionKey, QStringLiteral("⌃⌥K")},
+        Shortcut::Slot::Canvas));
+    store.setItems({});
+    settle();
+    EXPECT_TRUE(emptyState()->isVisible());
+    EXPECT_EQ(emptyState()->message(), emptyStateMessage(QStringLiteral("Ctrl+Alt+K")));
+
+    click(emptyState()->exploreButton());
+    EXPECT_TRUE(viewport.showingTemplates());
+    EXPECT_EQ(viewport.templateFocus(), 0);
+    EXPECT_FALSE(viewport.templateInspecting());
+}
+
+TEST_F(OverlayHosts, PresentingClicksAdvanceAndShowControlsEnds)
+{
+    store.setItems({CanvasTest::frame(0, 0, 400, 300), CanvasTest::frame(600, 0, 400, 300),
+        CanvasTest::frame(1200, 0, 400, 300)});
+    settle();
+    viewport.startPresenting();
+    settle();
+    QWidget *catcher = view->overlay(OverlaySlot::PresentingCatcher);
+    ASSERT_TRUE(catcher);
+    const int start = viewport.presentIndex();
+    click(catcher);
+    EXPECT_EQ(viewport.presentIndex(), start + 1);
+
+    viewport.peek(2, false, 2);
+    fake.fakeMainQueue.advance(1);
+    settle();
+    ASSERT_TRUE(viewport.peeking());
+    auto *button = view->overlay(OverlaySlot::ShowControls)->findChild<QAbstractButton *>();
+    ASSERT_TRUE(button);
+    click(button);
+    EXPECT_FALSE(viewport.presenting());
+}
+
+TEST_F(OverlayHosts, Screenshots)
+{
+    saveShot(QStringLiteral("overlay-empty-dark.png"));
+    store.setLight(true);
+    saveShot(QStringLiteral("overlay-empty-light.png"));
+    store.setLight(false);
+    store.setItems({CanvasTest::note(120, 160, 220, 160)});
+    viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
+    viewport.setZoom(1.25);
+    saveShot(QStringLiteral("overlay-notice-zoom.png"));
+    viewport.setExporting(true);
+    saveShot(QStringLiteral("overlay-exporting.png"));
+    viewport.setExporting(false);
+    viewport.setFocus(true, false);
+    fake.fakeMainQueue.advance(1);
+    settle();
+    ASSERT_TRUE(view->overlay(OverlaySlot::FocusHint));
+    // The pills leave with a real fade.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->findChild<ZoomPill *>(); }, 2000));
+    viewport.peek(2, false, 2);
+    fake.fakeMainQueue.advance(1);
+    saveShot(QStringLiteral("overlay-focus-hint.png"));
+}
+
+TEST_F(OverlayHosts, ToolsPillAddsAfterEndingModes)
+{
+    auto *pill = view->findChild<CanvasToolsPill *>();
+    ASSERT_TRUE(pill);
+    const QList<QAbstractButton *> buttons = pill->buttons();
+    ASSERT_EQ(buttons.size(), 6);
+    EXPECT_EQ(buttons[0]->accessibleName(), QStringLiteral("Sticky note (Ctrl+Alt+N)"));
+    EXPECT_EQ(buttons[4]->accessibleName(), QStringLiteral("Undo (Ctrl+Z)"));
+    EXPECT_EQ(buttons[5]->accessibleName(), QStringLiteral("Redo (Ctrl+Shift+Z)"));
+
+    // Undo and redo with nothing to step through change nothing.
+    click(buttons[4]);
+    click(buttons[5]);
+    EXPECT_TRUE(store.items().isEmpty());
+
+    viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
+    click(buttons[0]);
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {store.items().first().id});
+    EXPECT_FALSE(viewport.drawTool());
+    click(buttons[4]);
+    EXPECT_TRUE(store.items().isEmpty()) << "undo right after a note removes it";
+    click(buttons[5]);
+    EXPECT_EQ(store.items().size(), 1);
+
+    // The dorel is always a new empty frame: the selection is ended first.
+    const QUuid note = store.items().first().id;
+    store.setSelectedIDs({note});
+    click(buttons[1]);
+    ASSERT_EQ(store.items().size(), 2);
+    const CanvasItem frame = store.items().first().id == note ? store.items().last() : store.items().first();
+    EXPECT_EQ(frame.kind, QStringLiteral("frame"));
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {frame.id});
+
+    viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
+    click(buttons[2]);
+    EXPECT_TRUE(viewport.placingText());
+    EXPECT_FALSE(viewport.drawTool());
+    EXPECT_TRUE(buttons[2]->isChecked());
+    click(buttons[2]);
+    EXPECT_FALSE(viewport.placingText());
+    EXPECT_FALSE(buttons[2]->isChecked());
+
+    click(buttons[2]);
+    click(buttons[3]);
+    EXPECT_FALSE(viewport.placingText());
+    EXPECT_TRUE(viewport.addingLink());
+}
+
+TEST(OverlayRules, LinkCardPrefillAndSubmit)
+{
+    const QList<std::pair<std::optional<QString>, QString>> prefills {
+        {QStringLiteral("  https://example.org/a \n"), QStringLiteral("https://example.org/a")},
+        {QStringLiteral("HTTP://EXAMPLE.ORG"), QString()},
+        {QStringLiteral("just words"), QString()},
+        {std::nullopt, QString()},
+    };
+    for (const auto &[pasteboard, expected] : prefills)
+        EXPECT_EQ(linkPrefill(pasteboard), expected)
+            << pasteboard.value_or(QStringLiteral("(none)")).toStdString();
+
+    const QList<std::pair<QString, std::optional<QString>>> submits {
+        {QStringLiteral(" example.org\n"), QStringLiteral("https://example.org")},
+        {QStringLiteral("HTTP://EXAMPLE.ORG/x"), QStringLiteral("http://example.org/x")},
+        {QStringLiteral("ftp://example.org"), std::nullopt},
+        {QStringLiteral("https://"), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("   "), std::nullopt},
+    };
+    for (const auto &[text, expected] : submits) {
+        const std::optional<QUrl> url = linkToAdd(text);
+        EXPECT_EQ(url ? std::optional(url->toString()) : std::nullopt, expected) << text.toStdString();
+    }
+}
+
+TEST_F(OverlayHosts, LinkCardAddsCancelsAndClosesFromItsBackdrop)
+{
+    fake.fakePasteboard.setString(QStringLiteral(" https://example.org/page\n"));
+    viewport.setAddingLink(true);
+    settle();
+    auto *backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->geometry(), view->rect());
+    EXPECT_EQ(backdrop->card()->field()->text(), QStringLiteral("https://example.org/page"));
+    EXPECT_EQ(view->window()->focusWidget(), backdrop->card()->field());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !backdrop->graphicsEffect(); }, 2000));
+    saveShot(QStringLiteral("overlay-link-card.png"));
+
+    QTest::keyClick(backdrop->card()->field(), Qt::Key_Return);
+    EXPECT_FALSE(viewport.addingLink());
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().first().kind, QStringLiteral("link"));
+    settle();
+
+    viewport.setAddingLink(true);
+    settle();
+    backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+    ASSERT_TRUE(backdrop);
+    QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(viewport.addingLink());
+
+    viewport.setAddingLink(true);
+    settle();
+    backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+    for (QAbstractButton *button : backdrop->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("Cancel"))
+            click(button);
+    EXPECT_FALSE(viewport.addingLink());
+    EXPECT_EQ(store.items().size(), 1);
+}
+
+TEST(OverlayRules, MultiSelectChoicesAndCounterText)
+{
+    const CanvasItem a = CanvasTest::note(0, 0);
+    const CanvasItem b = CanvasTest::note(200, 0);
+    const CanvasItem c = CanvasTest::note(400, 0);
+    const CanvasItem arrow = CanvasTest::arrow(a, b);
+    struct Case
+    {
+        const char *name;
+        QList<CanvasItem> items;
+        QSet<QUuid> selected;
+        bool oneGroup;
+        MultiSelectChoices expected;
+    };
+    const QList<Case> cases {
+        {"two notes connect in drawing order", {b, a}, {a.id, b.id}, false, {std::pair(b.id, a.id), false}},
+        {"an arrow is not connectable", {a, b, arrow}, {a.id, b.id, arrow.id}, false,
+            {std::pair(a.id, b.id), false}},
+        {"three notes do not connect", {a, b, c}, {a.id, b.id, c.id}, false, {std::nullopt, false}},
+        {"one group ungroups", {a, b, c}, {a.id, b.id, c.id}, true, {std::nullopt, true}},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(multiSelectChoices(k.items, k.selected, k.oneGroup), k.expected) << k.name;
+
+    EXPECT_EQ(presentCounterText(2, 4), QStringLiteral("3 of 4"));
+    EXPECT_EQ(presentCounterText(0, 5), QStringLiteral("1 of 5"));
+}
+
+TEST_F(OverlayHosts, MultiSelectBarSitsAboveTheCornerPillsWhenNarrow)
+{
+    const CanvasItem a = CanvasTest::note(300, 200);
+    const CanvasItem b = CanvasTest::note(100, 200);
+    store.setItems({b, a});
+    store.setSelectedIDs({a.id, b.id});
+    settle();
+    for (const auto &[width, offset] : QList<std::pair<int, int>> {{600, 62}, {700, 16}}) {
+        view->resize(width, 500);
+        settle();
+        const QRect bar = surfaceIn(OverlaySlot::MultiSelectBar);
+        EXPECT_EQ(view->height() - 1 - bar.bottom(), offset) << width;
+        EXPECT_EQ(bar.height(), 40);
+        EXPECT_NEAR(bar.center().x(), view->width() / 2, 1);
+    }
+    saveShot(QStringLiteral("overlay-multi-select.png"));
+
+    auto *bar = view->findChild<MultiSelectBar *>();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->buttons().first()->accessibleName(), QStringLiteral("Connect with an arrow"));
+    click(bar->buttons().first());
+    const auto arrow = std::find_if(store.items().begin(), store.items().end(),
+        [](const CanvasItem &item) { return item.kind == QStringLiteral("arrow"); });
+    ASSERT_NE(arrow, store.items().end());
+    EXPECT_EQ(arrow->from, b.id);
+    EXPECT_EQ(arrow->to, a.id);
+}
+
+TEST_F(OverlayHosts, CounterClicksDoNotAdvance)
+{
+    store.setItems({CanvasTest::frame(0, 0, 400, 300), CanvasTest::frame(600, 0, 400, 300),
+        CanvasTest::frame(1200, 0, 400, 300), CanvasTest::frame(1800, 0, 400, 300)});
+    viewport.startPresenting();
+    settle();
+    auto *counter = view->findChild<PresentCounter *>();
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->text(), QStringLiteral("1 of 4"));
+    click(counter->button(QStringLiteral("Next")));
+    click(counter->button(QStringLiteral("Next")));
+    EXPECT_EQ(counter->text(), QStringLiteral("3 of 4"));
+    click(counter);
+    EXPECT_EQ(viewport.presentIndex(), 2) << "a click on the counter itself does not advance";
+    click(counter->button(QStringLiteral("Previous")));
+    EXPECT_EQ(viewport.presentIndex(), 1);
+    saveShot(QStringLiteral("overlay-present-counter.png"));
+    click(counter->button(QStringLiteral("End (Esc)")));
+    EXPECT_FALSE(viewport.presenting());
+}
+
+TEST_F(OverlayHosts, PicturePillStaysWhileFadedAndClearsTheCornerPills)
+{
+    const CanvasItem picture = CanvasTest::picture(100, 100);
+    store.setItems({picture});
+    viewport.zoomToImage(picture.id);
+    settle();
+    for (const auto &[width, offset] : QList<std::pair<int, int>> {{600, 62}, {700, 16}}) {
+        view->resize(width, 500);
+        settle();
+        const QRect pill = surfaceIn(OverlaySlot::ImageZoomPill);
+        EXPECT_EQ(view->height() - 1 - pill.bottom(), offset) << width;
+        EXPECT_EQ(pill.height(), 32);
+        EXPECT_NEAR(pill.center().x(), view->width() / 2, 1);
+    }
+    viewport.setFocus(true, true);
+    viewport.showImagePill();
+    fake.fakeMainQueue.advance(3);
+    settle();
+    EXPECT_FALSE(viewport.imagePillVisible());
+    EXPECT_TRUE(view->findChild<ImageZoomPill *>()) << "still present while faded";
+}
