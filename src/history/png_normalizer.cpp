@@ -3,6 +3,7 @@
 #include "history/picture_source.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -278,6 +279,22 @@ QByteArray normalizedPNGData(const QByteArray &data)
     if (!recordedResolution(data) && hasDefaultResolution(image))
         setResolution(image, 72);
     return encodePNG(image);
+}
+
+QByteArray normalizedPNGFile(const QString &path, const std::function<double()> &now)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > PngNormalizer::maxFileBytes)
+        return {};
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return file.size() > PngNormalizer::maxDrawingBytes ? QByteArray()
+                                                            : drawnPNGData(file.readAll(), now);
+    {
+        const auto source = PictureSource::fromFile(path);
+        if (!source->pixelSize() || !source->withinPixelLimit())
+            return {};
+    }
+    return normalizedPNGData(file.readAll());
 }
 
 QByteArray drawnPNGData(const QByteArray &svg, const std::function<double()> &now)

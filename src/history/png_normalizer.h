@@ -16,6 +16,11 @@ class QImage;
 // background queues.
 QByteArray normalizedPNGData(const QByteArray &data);
 
+// The picture file at path as normalised PNG bytes, a drawing only when its name ends in
+// ".svg" (drawn on `now`). The header is checked first: a file that is no picture, is larger
+// than maxFileBytes or stores too many pixels is never read whole.
+QByteArray normalizedPNGFile(const QString &path, const std::function<double()> &now);
+
 // An SVG drawing, offered as one, to PNG bytes: drawn at twice its size in points, the longer
 // side capped at maxSide. Empty when larger than maxDrawingBytes, or when drawing ran past
 // maxDrawingSeconds on `now` (seconds), where the drawing was abandoned.
@@ -38,6 +43,8 @@ std::optional<QPointF> recordedResolution(const QByteArray &data);
 namespace PngNormalizer {
 constexpr int maxSide = 8192;
 constexpr qint64 maxPixels = 400'000'000;
+// A canvas file keeps no member larger than this, so no larger picture is worth reading.
+constexpr qint64 maxFileBytes = 314'572'799;
 // Drawings: their bytes and their time.
 constexpr qsizetype maxDrawingBytes = 2 * 1024 * 1024;
 constexpr double maxDrawingSeconds = 2;

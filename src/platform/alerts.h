@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QWidget;
 
 struct AlertRequest
 {
@@ -22,6 +25,9 @@ class Alerts
 public:
     virtual ~Alerts() = default;
     virtual int runModal(const AlertRequest &alert) = 0;
+    // Attached to one window, which it blocks until answered; the answer comes later, with
+    // the index of the button chosen.
+    virtual void beginSheet(QWidget *window, const AlertRequest &alert, std::function<void(int)> completion) = 0;
     // The system alert sound, for a refused command.
     virtual void beep() = 0;
 };

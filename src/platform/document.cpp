@@ -307,6 +307,11 @@ void Document::waitForWrites()
     writeQueue().drain();
 }
 
+void Document::runWithWrites(std::function<void()> job)
+{
+    writeQueue().async(std::move(job));
+}
+
 QString Document::autosaveFolder()
 {
     return Paths::applicationSupport() + QStringLiteral("/Tavelko Autosave");

@@ -82,6 +82,9 @@ public:
     bool isWriting() const { return m_writesInFlight > 0; }
     // Blocks until every write handed to the background has finished.
     static void waitForWrites();
+    // Runs other file work that reads a document (an export) where its writes run, so that
+    // closing and quitting wait for it too.
+    static void runWithWrites(std::function<void()> job);
     // The folder that holds autosaved untitled documents.
     static QString autosaveFolder();
 

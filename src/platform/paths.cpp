@@ -32,6 +32,16 @@ QString userTemporary()
     return folder;
 }
 
+QString pictures()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+QString documents()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 QString runtime()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

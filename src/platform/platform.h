@@ -19,6 +19,7 @@ class Pointer;
 class PowerEvents;
 class ProcessTable;
 class ScreenshotSettings;
+class ShareServices;
 class Screens;
 class SystemSettings;
 class UpdaterBackend;
@@ -57,6 +58,7 @@ struct Platform
     Screens *screens = nullptr;
     WindowFocus *windowFocus = nullptr;
     WindowStates *windowStates = nullptr;
+    ShareServices *share = nullptr;
 
     // The installed platform; installing returns the one it replaces.
     static Platform &current();

@@ -1,6 +1,10 @@
 #include "history/picture_fixtures.h"
 #include "history/picture_source.h"
 #include "history/png_normalizer.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QBuffer>
 #include <QPageSize>
@@ -218,4 +222,53 @@ TEST(PngNormalizer, LargeHeadersDecodeReducedWithinTheBudget)
     EXPECT_EQ(sizeOf(normalizedPNGData(jpegDeclaring(7000, 5000))), QSize(5250, 3750));
     // A picture without scaled decoding is decoded whole, so only within the budget.
     EXPECT_TRUE(normalizedPNGData(hugeBlankPng(8000, 5000)).isEmpty());
+}
+
+namespace {
+
+// Bytes this process has read through system calls so far.
+qint64 bytesReadByProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(PngNormalizer, FilesAreJudgedByTheirHeaderBeforeBeingRead)
+{
+    QTemporaryDir dir;
+    const auto file = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(TestSupport::writeFile(file("photo.jpg"), jpegTurnedQuarter(40, 30)));
+    ASSERT_TRUE(TestSupport::writeFile(file("notes.txt"), "just words"));
+    ASSERT_TRUE(TestSupport::sparseFile(file("big.bin"), 2'000'000'000));
+    // A picture header followed by more bytes than a canvas file keeps.
+    ASSERT_TRUE(TestSupport::writeFile(file("padded.png"), png(10, 10)));
+    ASSERT_TRUE(QFile(file("padded.png")).resize(PngNormalizer::maxFileBytes + 1));
+    ASSERT_TRUE(TestSupport::writeFile(file("huge.png"), hugeBlankPng(20000, 20001)));
+
+    EXPECT_EQ(sizeOf(normalizedPNGFile(file("photo.jpg"), noTime)), QSize(30, 40));
+    EXPECT_TRUE(normalizedPNGFile(file("missing.png"), noTime).isEmpty());
+    struct Case
+    {
+        const char *name;
+        QString path;
+    };
+    const Case refused[] = {
+        {"not a picture", file("notes.txt")},
+        {"2 GB of zeros", file("big.bin")},
+        {"a picture larger than a canvas keeps", file("padded.png")},
+        {"too many pixels in the header", file("huge.png")},
+    };
+    for (const Case &c : refused) {
+        const qint64 before = bytesReadByProcess();
+        EXPECT_TRUE(normalizedPNGFile(c.path, noTime).isEmpty()) << c.name;
+        EXPECT_LT(bytesReadByProcess() - before, 1'000'000) << c.name;
+    }
 }

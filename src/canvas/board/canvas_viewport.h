@@ -49,7 +49,7 @@ public:
     // Closing the dropdown lets a hide of the controls that waited for it go ahead.
     void setShowingShare(bool showing);
     bool exporting() const { return m_exporting; }
-    void setExporting(bool exporting);
+    void setExporting(bool exporting) override;
     std::optional<QString> notice() const { return m_notice; }
 
     bool showingTemplates() const override { return m_showingTemplates; }
@@ -87,7 +87,7 @@ public:
     bool placingText() const { return m_placingText; }
     void setPlacingText(bool placing);
 
-    bool presenting() const { return m_presenting; }
+    bool presenting() const override { return m_presenting; }
     int presentIndex() const { return m_presentIndex; }
     int presentCount() const { return m_presentCount; }
     std::optional<PresentStart> beforePresent() const { return m_beforePresent; }
@@ -119,7 +119,7 @@ public:
     void snapZoom();
     void apply(const CanvasMeta &meta) override;
     void reveal(const std::optional<QRectF> &rect);
-    void fitToContent();
+    void fitToContent() override;
     void showNotice(const std::optional<QString> &text);
 
     // Presenting: frames as slides in reading order.

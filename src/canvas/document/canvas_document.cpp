@@ -112,7 +112,11 @@ CanvasDocument::CanvasDocument(std::unique_ptr<CanvasViewState> viewState, QObje
     installStoreCallbacks();
 }
 
-CanvasDocument::~CanvasDocument() = default;
+CanvasDocument::~CanvasDocument()
+{
+    // An export reads the store and its working folder from the write queue.
+    waitForWrites();
+}
 
 QString CanvasDocument::workingRoot()
 {
@@ -303,12 +307,5 @@ void CanvasDocument::willClose()
 
 void CanvasDocument::addClip(const ClipItem &clip, const HistoryStore &history)
 {
-    // The board's size until the window reports its own.
-    const QRectF visible = m_viewState ? m_viewState->visibleRect() : QRectF(0, 0, 760, 520);
-    CanvasViewState *viewState = m_viewState.get();
-    // The store, and with it this callback, lives no longer than the document and its view state.
-    m_store->addClip(clip, history.imagesFolder(), visible, [viewState](const QString &notice) {
-        if (viewState)
-            viewState->showNotice(notice);
-    });
+    m_store->addClip(clip, history.imagesFolder(), visibleRect());
 }

@@ -2,6 +2,7 @@
 
 #include "canvas/document/canvas_view_state.h"
 #include "canvas/document/dorel_writer.h"
+#include "canvas/document/paste_rules.h"
 #include "platform/document.h"
 
 #include <QByteArray>
@@ -10,7 +11,9 @@
 #include <memory>
 
 class CanvasStore;
+class CanvasTemplate;
 class HistoryStore;
+class Pasteboard;
 struct ClipItem;
 
 // The document of one canvas. Its store edits a private working folder; saving packs the
@@ -50,6 +53,19 @@ public:
     // Puts a clipboard-history entry on this canvas, in the part the window shows.
     void addClip(const ClipItem &clip, const HistoryStore &history);
 
+    // The Edit commands on canvas items. Each does nothing while commandsBlocked(): slides
+    // shown, a picture cropped, the template gallery open or a note drawn on.
+    bool commandsBlocked() const;
+    bool validateEditAction(PasteRules::EditAction action) const;
+    void performEditAction(PasteRules::EditAction action);
+    // Turns what the pasteboard holds into canvas items, in the part the window shows now.
+    // Pictures are converted in the background; the pasteboard outlives the paste.
+    void paste(Pasteboard &pasteboard);
+    // Closes the gallery and fills this canvas with the template when it is empty, else a new
+    // untitled canvas; the view fits the new content a moment later.
+    void useTemplate(const CanvasTemplate &tpl);
+    static constexpr double templateFitDelay = 0.2;
+
     // The document file as bytes, built now on the main thread (for a shared copy).
     QByteArray packageData(DocumentError *error = nullptr);
     // Replaces the working folder with the members of a document file and reloads the store.
@@ -67,6 +83,12 @@ protected:
 private:
     void installStoreCallbacks();
     DocumentError replaceWorkingFolder(const QString &staging);
+    QRectF visibleRect() const;
+    void showNotice(const QString &text);
+    // The paste after the canvas items: files, picture data, text.
+    void pasteContents(Pasteboard &pasteboard, const QRectF &visible);
+    void pasteFiles(const QList<QUrl> &files, const QRectF &visible);
+    void pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible);
     void restoreViewState();
 
     CanvasStore *m_store = nullptr;

@@ -20,7 +20,14 @@ public:
     virtual std::optional<QUuid> zoomedImage() const = 0;
     // Leaves the picture viewer without going back to the view saved before it.
     virtual void dropImageZoom() = 0;
+    virtual bool showingTemplates() const = 0;
     virtual void setShowingTemplates(bool showing) = 0;
+    // Slides are being shown.
+    virtual bool presenting() const = 0;
+    // Fits the view to the content, never zooming in beyond 1.
+    virtual void fitToContent() = 0;
+    // An export is being written; the board shows it.
+    virtual void setExporting(bool exporting) = 0;
     // Restores zoom, pan and focus mode from the board settings, without writing them back.
     virtual void apply(const CanvasMeta &meta) = 0;
     // The canvas rectangle the window shows, where new items land.

@@ -180,9 +180,7 @@ public:
     void insert(CanvasItem item, const QRectF &visibleRect);
     void addText(const QString &text, std::optional<QUuid> sourceID, const QRectF &visibleRect);
     // Puts a clipboard-history entry on the canvas; its pictures are read from `imagesFolder`.
-    // `notice` hears about listed files of which none is a picture.
-    void addClip(const ClipItem &clip, const QString &imagesFolder, const QRectF &visibleRect,
-        std::function<void(const QString &)> notice = {});
+    void addClip(const ClipItem &clip, const QString &imagesFolder, const QRectF &visibleRect);
     void restoreProportions(const QUuid &id);
     void flip(const QUuid &id, bool horizontal);
     void rotate(const QUuid &id, int turns);

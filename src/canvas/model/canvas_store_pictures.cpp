@@ -203,8 +203,7 @@ void CanvasStore::addText(const QString &text, std::optional<QUuid> sourceID, co
     insert(item, visibleRect);
 }
 
-void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, const QRectF &visibleRect,
-    std::function<void(const QString &)> notice)
+void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, const QRectF &visibleRect)
 {
     switch (clip.kind) {
     case ClipKind::Text:
@@ -225,31 +224,21 @@ void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, con
     const QString title = clip.preview();
     const QUuid sourceID = clip.id;
     const QPointer<CanvasStore> self(this);
-    platform().dispatcher->globalAsync([self, urls, title, sourceID, visibleRect, notice] {
+    platform().dispatcher->globalAsync([self, urls, title, sourceID, visibleRect] {
         QByteArray png;
         for (const QUrl &url : urls) {
-            QFile file(url.toLocalFile());
-            // A drawing is drawn only when its name says it is one.
-            const bool drawing = url.path().endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.readAll();
-                png = drawing ? drawnPNGData(bytes, [] { return platform().clock->monotonic(); })
-                              : normalizedPNGData(bytes);
-            }
+            png = normalizedPNGFile(url.toLocalFile(), [] { return platform().clock->monotonic(); });
             if (!png.isEmpty())
                 break;
         }
-        platform().mainQueue->async([self, png, title, sourceID, visibleRect, notice] {
+        platform().mainQueue->async([self, png, title, sourceID, visibleRect] {
             if (!self)
                 return;
-            if (!png.isEmpty()) {
+            // Without a picture the entry lands as the names of its files.
+            if (!png.isEmpty())
                 self->addPicture(png, sourceID, visibleRect);
-                return;
-            }
-            // The entry still lands, as its file names, so it counts as on the canvas.
-            self->addText(title, sourceID, visibleRect);
-            if (notice)
-                notice(QStringLiteral("Only pictures can go on the canvas"));
+            else
+                self->addText(title, sourceID, visibleRect);
         });
     });
 }
@@ -496,8 +485,8 @@ std::optional<QImage> CanvasStore::decodePicture(const QString &folder, const Ca
 {
     if (!item.imageName || !isValidPictureName(*item.imageName))
         return std::nullopt;
-    const QImage picture
-        = PictureSource::fromFile(QDir(folder).filePath(*item.imageName))->decode(PictureSource::maxDecodedSide);
+    const QImage picture = PictureSource::fromFile(QDir(folder).filePath(*item.imageName))
+                               ->decode(PictureSource::maxDecodedSide);
     if (picture.isNull())
         return std::nullopt;
     if (whole || !item.crop)

@@ -11,6 +11,27 @@ public:
     int answer = 0;
     int beepCount = 0;
 
+    struct Sheet
+    {
+        const QWidget *window = nullptr;
+        AlertRequest alert;
+        std::function<void(int)> completion;
+    };
+    // Open sheets; a test answers them.
+    QList<Sheet> sheets;
+
+    void beginSheet(QWidget *window, const AlertRequest &alert, std::function<void(int)> completion) override
+    {
+        sheets.append({window, alert, std::move(completion)});
+    }
+    // Ends the oldest sheet with the button.
+    void answerSheet(int button)
+    {
+        const Sheet sheet = sheets.takeFirst();
+        if (sheet.completion)
+            sheet.completion(button);
+    }
+
     int runModal(const AlertRequest &alert) override
     {
         shown.append(alert);

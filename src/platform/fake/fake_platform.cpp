@@ -23,6 +23,7 @@ FakePlatform::FakePlatform()
     accessibility = &fakeAccessibility;
     windowFocus = &fakeWindowFocus;
     windowStates = &fakeWindowStates;
+    share = &fakeShare;
     keyTap = &fakeKeyTap;
     processes = &fakeProcesses;
     loginItem = &fakeLoginItem;

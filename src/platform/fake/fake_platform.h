@@ -18,6 +18,7 @@
 #include "platform/fake/fake_process_table.h"
 #include "platform/fake/fake_screens.h"
 #include "platform/fake/fake_screenshot_settings.h"
+#include "platform/fake/fake_share_services.h"
 #include "platform/fake/fake_system_settings.h"
 #include "platform/fake/fake_updater.h"
 #include "platform/fake/fake_window_focus.h"
@@ -62,6 +63,7 @@ public:
     FakeProcessTable fakeProcesses;
     FakeLoginItem fakeLoginItem;
     FakeIdleTime fakeIdleTime;
+    FakeShareServices fakeShare;
     FakeWordEmbedding fakeWordEmbedding;
 
     // Moves virtual time forward, running main-queue blocks at their deadlines.

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/linux/desktop_share_services.h"
 #include "platform/linux/inotify_folder_watch.h"
 #include "platform/linux/json_file_defaults.h"
 #include "platform/linux/linux_workspace.h"
@@ -54,6 +55,7 @@ struct LinuxPlatform::Backends
     X11WindowStates windowStates;
     XdgLoginItem loginItem;
     X11IdleTime idleTime;
+    DesktopShareServices share;
     // Declared after the poster it reports injections to, so it stops first.
     X11KeyTap keyTap {clock, keyPoster};
 };
@@ -85,6 +87,7 @@ LinuxPlatform::LinuxPlatform()
     windowStates = &m_backends->windowStates;
     loginItem = &m_backends->loginItem;
     idleTime = &m_backends->idleTime;
+    share = &m_backends->share;
     processes = &m_backends->processes;
     keyTap = &m_backends->keyTap;
     m_previous = Platform::install(this);

@@ -4,9 +4,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-int WidgetAlerts::runModal(const AlertRequest &alert)
+namespace {
+
+QList<QAbstractButton *> fill(QMessageBox &box, const AlertRequest &alert)
 {
-    QMessageBox box;
     box.setWindowTitle(QStringLiteral("Tavelko"));
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
@@ -18,6 +19,31 @@ int WidgetAlerts::runModal(const AlertRequest &alert)
         buttons.append(box.addButton(title, buttons.isEmpty() ? firstRole : QMessageBox::RejectRole));
     if (!buttons.isEmpty())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+    return buttons;
+}
+
+} // namespace
+
+void WidgetAlerts::beginSheet(QWidget *window, const AlertRequest &alert, std::function<void(int)> completion)
+{
+    auto *box = new QMessageBox(window);
+    // The window's light or dark palette reaches the sheet.
+    box->setAttribute(Qt::WA_WindowPropagation);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    const QList<QAbstractButton *> buttons = fill(*box, alert);
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, completion] {
+        const int index = static_cast<int>(buttons.indexOf(box->clickedButton()));
+        if (completion)
+            completion(index < 0 ? static_cast<int>(buttons.size()) - 1 : index);
+    });
+    box->open();
+}
+
+int WidgetAlerts::runModal(const AlertRequest &alert)
+{
+    QMessageBox box;
+    const QList<QAbstractButton *> buttons = fill(box, alert);
     box.raise();
     box.activateWindow();
     box.exec();

@@ -6,5 +6,6 @@ class WidgetAlerts : public Alerts
 {
 public:
     int runModal(const AlertRequest &alert) override;
+    void beginSheet(QWidget *window, const AlertRequest &alert, std::function<void(int)> completion) override;
     void beep() override;
 };

@@ -2,6 +2,7 @@
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/dorel_reader.h"
 #include "canvas/document/dorel_writer.h"
+#include "canvas/document/fake_view_state.h"
 #include "canvas/model/canvas_meta.h"
 #include "canvas/model/canvas_store.h"
 #include "history/clip_item.h"
@@ -23,24 +24,6 @@ using TestSupport::readFile;
 using TestSupport::writeFile;
 
 namespace {
-
-struct FakeViewState : CanvasViewState
-{
-    CanvasStore *store = nullptr;
-    std::optional<QUuid> zoomed;
-    bool showingTemplates = true;
-    std::optional<CanvasMeta> applied;
-
-    void setStore(CanvasStore *s) override { store = s; }
-    std::optional<QUuid> zoomedImage() const override { return zoomed; }
-    void dropImageZoom() override { zoomed.reset(); }
-    void setShowingTemplates(bool showing) override { showingTemplates = showing; }
-    void apply(const CanvasMeta &meta) override { applied = meta; }
-    QRectF visibleRect() const override { return QRectF(1000, 0, 400, 200); }
-    void showNotice(const std::optional<QString> &text) override { notices.append(text.value_or(QString())); }
-
-    QStringList notices;
-};
 
 class TestController : public CanvasDocumentController
 {
@@ -180,7 +163,7 @@ TEST_F(CanvasDocumentTest, SaveCloseAndReopenRoundTripsACanvasWithPictures)
     EXPECT_FALSE(reopened->isIncomplete());
     EXPECT_FALSE(reopened->isDocumentEdited());
     FakeViewState &view = viewState(reopened);
-    EXPECT_FALSE(view.showingTemplates);
+    EXPECT_FALSE(view.showing);
     ASSERT_TRUE(view.applied);
     EXPECT_EQ(view.applied->zoom, 2);
 }
@@ -488,6 +471,6 @@ TEST_F(CanvasDocumentTest, HistoryEntriesLandInViewWithTheirSource)
     EXPECT_TRUE(document->store().hasClip(text.id));
     EXPECT_TRUE(document->store().hasClip(files.id));
     EXPECT_EQ(items[1].text, QStringLiteral("notes.txt"));
-    EXPECT_EQ(
-        viewState(document).notices, QStringList {QStringLiteral("Only pictures can go on the canvas")});
+    // A file entry without pictures lands as its name, without a notice.
+    EXPECT_TRUE(viewState(document).notices.isEmpty());
 }

@@ -379,10 +379,8 @@ TEST_F(CanvasStorePicturesTest, HistoryEntriesLandWithTheirSource)
     const ClipItem notPictures = clipItem(ClipKind::File, textFile, std::nullopt);
     const ClipItem misnamed = clipItem(ClipKind::Image, std::nullopt, QStringLiteral("../x.png"));
 
-    QStringList notices;
-    const auto notice = [&notices](const QString &text) { notices.append(text); };
     for (const ClipItem &entry : {text, picture, files, notPictures, misnamed})
-        store->addClip(entry, images.path(), view, notice);
+        store->addClip(entry, images.path(), view);
     fake.settle();
 
     ASSERT_EQ(store->items().size(), 4);
@@ -399,5 +397,4 @@ TEST_F(CanvasStorePicturesTest, HistoryEntriesLandWithTheirSource)
     EXPECT_EQ(store->pixelSize(made(picture)), QSize(40, 20));
     EXPECT_EQ(store->pixelSize(made(files)), QSize(30, 20));
     EXPECT_EQ(made(notPictures).text, QStringLiteral("notes.txt"));
-    EXPECT_EQ(notices, QStringList {QStringLiteral("Only pictures can go on the canvas")});
 }

@@ -1,0 +1,131 @@
+// Pasting 40 large JPEG files onto a canvas on the real queues, against normalising the same
+// files in a bare loop; and the longest the main thread went without a turn meanwhile.
+#include "bench_support.h"
+#include "canvas/document/canvas_document.h"
+#include "canvas/model/canvas_store.h"
+#include "history/png_normalizer.h"
+#include "platform/fake/fake_pasteboard.h"
+#include "platform/main_queue.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace {
+
+constexpr int fileCount = 40;
+
+// 12 megapixels with detail everywhere, as a camera would give.
+QByteArray cameraJpeg()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 4000, 3000);
+    gradient.setColorAt(0, Qt::darkGreen);
+    gradient.setColorAt(1, Qt::white);
+    painter.fillRect(image.rect(), gradient);
+    QRandomGenerator random(11);
+    for (int i = 0; i < 3000; ++i) {
+        painter.setPen(QColor::fromRgb(random.generate()));
+        painter.drawEllipse(
+            QPointF(random.bounded(4000), random.bounded(3000)), random.bounded(150), random.bounded(150));
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// Beats on the main queue every millisecond and keeps the longest gap between beats.
+class Heartbeat
+{
+public:
+    void start()
+    {
+        m_running = true;
+        m_timer.start();
+        beat();
+    }
+    void stop() { m_running = false; }
+    double longestGapMs() const { return m_longest; }
+
+private:
+    void beat()
+    {
+        const double now = double(m_timer.nsecsElapsed()) / 1e6;
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        if (m_running)
+            platform().mainQueue->asyncAfter(0.001, [this] { beat(); });
+    }
+
+    QElapsedTimer m_timer;
+    double m_last = 0;
+    double m_longest = 0;
+    bool m_running = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Bench::BenchPlatform bench;
+    FakePasteboard pasteboard;
+    bench.pasteboard = &pasteboard;
+
+    const QByteArray jpeg = cameraJpeg();
+    QList<QUrl> files;
+    for (int i = 0; i < fileCount; ++i) {
+        const QString path = bench.scratch() + QStringLiteral("/photo-%1.jpg").arg(i);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+            return 1;
+        files.append(QUrl::fromLocalFile(path));
+    }
+    QByteArrayList lines;
+    for (const QUrl &url : files)
+        lines.append(url.toEncoded());
+    pasteboard.copyFromOtherApplication({{PasteboardType::fileURL, lines.join("\r\n")}});
+
+    QElapsedTimer bare;
+    bare.start();
+    for (const QUrl &url : files) {
+        QFile file(url.toLocalFile());
+        if (file.open(QIODevice::ReadOnly))
+            normalizedPNGData(file.readAll());
+    }
+    const double bareMs = double(bare.nsecsElapsed()) / 1e6;
+
+    CanvasDocument document;
+    QEventLoop loop;
+    QObject::connect(&document.store(), &CanvasStore::stateChanged, &loop, [&] {
+        if (document.store().items().size() == fileCount)
+            loop.quit();
+    });
+    Heartbeat heartbeat;
+    QElapsedTimer pasting;
+    pasting.start();
+    heartbeat.start();
+    document.paste(pasteboard);
+    loop.exec();
+    const double pasteMs = double(pasting.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+
+    std::printf(
+        "paste of %d JPEG files of 4000 x 3000 on the real queues; baseline = normalising them in a loop\n",
+        fileCount);
+    Bench::report("until the 40th picture is on the canvas", pasteMs, bareMs);
+    Bench::report("longest main-thread stall (goal < 50 ms)", heartbeat.longestGapMs());
+    document.close();
+    return 0;
+}

@@ -1,0 +1,183 @@
+#include "canvas/document/canvas_document.h"
+
+#include "canvas/model/canvas_clipping.h"
+#include "canvas/model/canvas_store.h"
+#include "canvas/templates/canvas_template.h"
+#include "canvas/templates/template_gallery_state.h"
+#include "history/png_normalizer.h"
+#include "platform/clock.h"
+#include "platform/document_controller.h"
+#include "platform/main_queue.h"
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
+#include "platform/serial_queue.h"
+
+#include <QPointer>
+
+using PasteRules::EditAction;
+
+QRectF CanvasDocument::visibleRect() const
+{
+    // The board's size until the window reports its own.
+    return m_viewState ? m_viewState->visibleRect() : QRectF(0, 0, 760, 520);
+}
+
+void CanvasDocument::showNotice(const QString &text)
+{
+    if (m_viewState)
+        m_viewState->showNotice(text);
+}
+
+bool CanvasDocument::commandsBlocked() const
+{
+    const bool boardBusy = m_viewState && (m_viewState->presenting() || m_viewState->showingTemplates());
+    return boardBusy || m_store->croppingID() || m_store->drawingNoteID();
+}
+
+bool CanvasDocument::validateEditAction(EditAction action) const
+{
+    return PasteRules::editActionEnabled(
+        action, commandsBlocked(), !m_store->selectedIDs().isEmpty(), !m_store->items().isEmpty());
+}
+
+void CanvasDocument::performEditAction(EditAction action)
+{
+    if (commandsBlocked())
+        return;
+    switch (action) {
+    case EditAction::Copy:
+        m_store->copySelection(*platform().pasteboard);
+        return;
+    case EditAction::Paste:
+        paste(*platform().pasteboard);
+        return;
+    case EditAction::SelectAll:
+        m_store->selectAll();
+        return;
+    case EditAction::Delete:
+        m_store->deleteSelection();
+        return;
+    }
+}
+
+void CanvasDocument::paste(Pasteboard &pasteboard)
+{
+    const QRectF visible = visibleRect();
+    const std::optional<QByteArray> clipped = pasteboard.data(canvasItemsPasteboardType);
+    if (!clipped) {
+        pasteContents(pasteboard, visible);
+        return;
+    }
+    // A clipping may hold 256 MiB of pictures: it is decoded off the main thread, and the
+    // rest of the paste waits for its outcome.
+    const QPointer<CanvasDocument> self(this);
+    Pasteboard *source = &pasteboard;
+    const qint64 change = pasteboard.changeCount();
+    platform().dispatcher->globalAsync([self, source, change, visible, data = *clipped] {
+        std::optional<CanvasClipping> clipping = decodeClipping(data);
+        platform().mainQueue->async([self, source, change, visible, clipping = std::move(clipping)] {
+            if (!self)
+                return;
+            if (clipping)
+                self->m_store->paste(clipping->items, clipping->pictures, visible);
+            else if (source->changeCount() == change)
+                self->pasteContents(*source, visible);
+        });
+    });
+}
+
+void CanvasDocument::pasteContents(Pasteboard &pasteboard, const QRectF &visible)
+{
+    const QList<QUrl> files = pasteboard.fileURLs();
+    if (!files.isEmpty()) {
+        pasteFiles(files.mid(0, PasteRules::maxPastedFiles), visible);
+        return;
+    }
+    const std::optional<QString> string = pasteboard.string();
+    for (const QString &type : PasteRules::pastePictureTypes()) {
+        const std::optional<QByteArray> data = pasteboard.data(type);
+        if (!data)
+            continue;
+        if (PasteRules::pictureWinsOver(string)) {
+            pastePictureData(*data, type, visible);
+            return;
+        }
+        break;
+    }
+    const PasteRules::TextPaste text = PasteRules::textPaste(string);
+    switch (text.kind) {
+    case PasteRules::TextPaste::Kind::Nothing:
+        return;
+    case PasteRules::TextPaste::Kind::Text:
+        m_store->addText(text.text, std::nullopt, visible);
+        return;
+    case PasteRules::TextPaste::Kind::Link:
+        m_store->addLink(text.url, false, visible);
+        return;
+    }
+}
+
+void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
+{
+    const QPointer<CanvasDocument> self(this);
+    platform().dispatcher->globalAsync([self, files, visible] {
+        // Each picture lands in its own turn of the main queue, in order, as soon as it is
+        // converted: the canvas fills while the rest convert, and no turn places them all.
+        bool any = false;
+        for (const QUrl &file : files) {
+            QByteArray png
+                = normalizedPNGFile(file.toLocalFile(), [] { return platform().clock->monotonic(); });
+            if (png.isEmpty())
+                continue;
+            any = true;
+            platform().mainQueue->async([self, png = std::move(png), visible] {
+                if (self)
+                    self->m_store->addPicture(png, std::nullopt, visible);
+            });
+        }
+        if (any)
+            return;
+        platform().mainQueue->async([self] {
+            if (self)
+                self->showNotice(QStringLiteral("Only pictures can go on the canvas"));
+        });
+    });
+}
+
+void CanvasDocument::pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible)
+{
+    const QPointer<CanvasDocument> self(this);
+    platform().dispatcher->globalAsync([self, data, type, visible] {
+        // Data offered under a picture type is read only when it is that type.
+        const QByteArray png = carriesSignature(data, type) ? normalizedPNGData(data) : QByteArray();
+        if (png.isEmpty())
+            return;
+        platform().mainQueue->async([self, png, visible] {
+            if (self)
+                self->m_store->addPicture(png, std::nullopt, visible);
+        });
+    });
+}
+
+void CanvasDocument::useTemplate(const CanvasTemplate &tpl)
+{
+    if (m_viewState) {
+        m_viewState->setShowingTemplates(false);
+        if (auto *gallery = dynamic_cast<TemplateGalleryState *>(m_viewState.get()))
+            gallery->setTemplateInspecting(std::nullopt);
+    }
+    CanvasDocument *target = this;
+    if (!m_store->items().isEmpty()) {
+        DocumentController *controller = DocumentController::shared();
+        target = controller ? qobject_cast<CanvasDocument *>(controller->openUntitledDocumentAndDisplay())
+                            : nullptr;
+        if (!target)
+            return;
+    }
+    target->m_store->applyTemplate(tpl, target->visibleRect());
+    const QPointer<CanvasDocument> fitted(target);
+    platform().mainQueue->asyncAfter(templateFitDelay, [fitted] {
+        if (fitted && fitted->m_viewState)
+            fitted->m_viewState->fitToContent();
+    });
+}

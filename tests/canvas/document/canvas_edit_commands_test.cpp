@@ -1,0 +1,295 @@
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/document/canvas_document.h"
+#include "canvas/document/canvas_document_controller.h"
+#include "canvas/document/fake_view_state.h"
+#include "canvas/model/canvas_clipping.h"
+#include "canvas/model/canvas_store.h"
+#include "canvas/templates/canvas_template.h"
+#include "history/picture_fixtures.h"
+#include "platform/fake/fake_platform.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using PasteRules::EditAction;
+using namespace PictureFixtures;
+
+namespace {
+
+using Contents = QMap<QString, QByteArray>;
+
+class CanvasEditCommandsTest : public ::testing::Test
+{
+public:
+    CanvasEditCommandsTest() { renew(); }
+
+    // A fresh document on the same platform, its gallery closed.
+    void renew()
+    {
+        auto view = std::make_unique<FakeViewState>();
+        view->showing = false;
+        m_view = view.get();
+        document = std::make_unique<CanvasDocument>(std::move(view));
+    }
+    CanvasStore &store() const { return document->store(); }
+    FakeViewState &view() const { return *m_view; }
+    FakePasteboard &pasteboard() { return fake.fakePasteboard; }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_files.filePath(name);
+        EXPECT_TRUE(TestSupport::writeFile(path, bytes));
+        return path;
+    }
+    static QByteArray uriList(const QStringList &paths)
+    {
+        QByteArrayList lines;
+        for (const QString &path : paths)
+            lines.append(QUrl::fromLocalFile(path).toEncoded());
+        return lines.join("\r\n");
+    }
+    // What the canvas holds, one word per item: "picture", "text:…" or "link:…".
+    QStringList described() const
+    {
+        QStringList words;
+        for (const CanvasItem &item : store().items()) {
+            if (item.isLink())
+                words.append(QStringLiteral("link:") + item.url.value_or(QString()));
+            else if (item.imageName)
+                words.append(QStringLiteral("picture"));
+            else
+                words.append(QStringLiteral("text:") + item.text.value_or(QString()));
+        }
+        return words;
+    }
+    // The private type of a canvas copy holding one text item.
+    static QByteArray clippingOfText(const QString &text)
+    {
+        CanvasItem item;
+        item.id = QUuid::createUuid();
+        item.text = text;
+        item.width = 100;
+        item.height = 40;
+        return *encodeClipping(CanvasClipping {{item}, {}});
+    }
+
+    TestSupport::ScratchDataHome home;
+    FakePlatform fake;
+    std::unique_ptr<CanvasDocument> document;
+    QTemporaryDir m_files;
+
+private:
+    FakeViewState *m_view = nullptr;
+};
+
+TEST_F(CanvasEditCommandsTest, BlockedCommandsAreDisabledAndDoNothing)
+{
+    struct Blocker
+    {
+        const char *name;
+        std::function<void(CanvasEditCommandsTest &)> set;
+    };
+    const QUuid some = QUuid::createUuid();
+    const Blocker blockers[] = {
+        {"slides shown", [](CanvasEditCommandsTest &t) { t.view().presentingSlides = true; }},
+        {"picture cropped", [some](CanvasEditCommandsTest &t) { t.store().setCroppingID(some); }},
+        {"gallery open", [](CanvasEditCommandsTest &t) { t.view().showing = true; }},
+        {"drawing on a note", [some](CanvasEditCommandsTest &t) { t.store().setDrawingNoteID(some); }},
+    };
+    for (const Blocker &blocker : blockers) {
+        renew();
+        store().addText(QStringLiteral("kept"), std::nullopt, QRectF(0, 0, 400, 300));
+        store().selectAll();
+        pasteboard().copyFromOtherApplication({{PasteboardType::string, "pasted words"}});
+        const qint64 change = pasteboard().changeCount();
+        blocker.set(*this);
+        EXPECT_TRUE(document->commandsBlocked()) << blocker.name;
+        for (EditAction action :
+            {EditAction::Copy, EditAction::Paste, EditAction::SelectAll, EditAction::Delete}) {
+            EXPECT_FALSE(document->validateEditAction(action)) << blocker.name;
+            document->performEditAction(action);
+        }
+        fake.settle();
+        EXPECT_EQ(described(), QStringList {QStringLiteral("text:kept")}) << blocker.name;
+        EXPECT_EQ(pasteboard().changeCount(), change) << blocker.name;
+    }
+}
+
+TEST_F(CanvasEditCommandsTest, MenuValidationFollowsSelectionAndItems)
+{
+    const auto enabled = [this] {
+        QList<bool> states;
+        for (EditAction action :
+            {EditAction::Copy, EditAction::Paste, EditAction::SelectAll, EditAction::Delete})
+            states.append(document->validateEditAction(action));
+        return states;
+    };
+    // Paste is on even with an empty pasteboard: its contents are not examined.
+    EXPECT_EQ(enabled(), (QList<bool> {false, true, false, false}));
+    store().addText(QStringLiteral("one"), std::nullopt, QRectF(0, 0, 400, 300));
+    store().select(std::nullopt);
+    EXPECT_EQ(enabled(), (QList<bool> {false, true, true, false}));
+    store().selectAll();
+    EXPECT_EQ(enabled(), (QList<bool> {true, true, true, true}));
+
+    document->performEditAction(EditAction::Copy);
+    EXPECT_TRUE(pasteboard().data(canvasItemsPasteboardType));
+    document->performEditAction(EditAction::Delete);
+    EXPECT_TRUE(store().items().isEmpty());
+    document->performEditAction(EditAction::Paste);
+    fake.settle();
+    EXPECT_EQ(described(), QStringList {QStringLiteral("text:one")});
+}
+
+TEST_F(CanvasEditCommandsTest, PasteDecisionTable)
+{
+    QStringList fortyFive;
+    for (int i = 0; i < 45; ++i)
+        fortyFive.append(file(QStringLiteral("p%1.png").arg(i), png(4, 4)));
+    const QString textFile = file(QStringLiteral("notes.txt"), "just words");
+    const QString big = m_files.path() + QStringLiteral("/big.bin");
+    ASSERT_TRUE(TestSupport::sparseFile(big, 2'000'000'000));
+    const QString jpegFile = file(QStringLiteral("photo.jpg"), jpegWithOrientation(30, 20, 1));
+
+    struct Case
+    {
+        const char *name;
+        Contents contents;
+        QStringList items;
+        // Whether the paste handed work to the background: conversions do, a link never
+        // fetches its preview.
+        bool background = true;
+        QStringList notices = {};
+    };
+    const QStringList fortyPictures(40, QStringLiteral("picture"));
+    const Case cases[] = {
+        {"canvas items win over text and pictures",
+            {{canvasItemsPasteboardType, clippingOfText(QStringLiteral("copied"))},
+                {PasteboardType::string, "other words"}, {PasteboardType::png, png(8, 8)}},
+            {QStringLiteral("text:copied")}},
+        {"a clipping that does not decode falls through to the text",
+            {{canvasItemsPasteboardType, "{broken"}, {PasteboardType::string, "plain words"}},
+            {QStringLiteral("text:plain words")}},
+        {"45 files give 40 pictures", {{PasteboardType::fileURL, uriList(fortyFive)}}, fortyPictures},
+        {"a text file gives the notice", {{PasteboardType::fileURL, uriList({textFile})}}, {}, true,
+            {QStringLiteral("Only pictures can go on the canvas")}},
+        {"a huge non-picture file is skipped, the picture beside it lands",
+            {{PasteboardType::fileURL, uriList({big, jpegFile})}}, {QStringLiteral("picture")}},
+        {"picture with its address gives the picture",
+            {{PasteboardType::png, png(8, 8)}, {PasteboardType::string, "https://example.com/cat.png"}},
+            {QStringLiteral("picture")}},
+        {"JPEG data alone gives the picture", {{PasteboardType::jpeg, jpegWithOrientation(30, 20, 1)}},
+            {QStringLiteral("picture")}},
+        {"picture with two words gives the text",
+            {{PasteboardType::png, png(8, 8)}, {PasteboardType::string, "two words"}},
+            {QStringLiteral("text:two words")}, false},
+        {"blanks around the text are kept", {{PasteboardType::string, "  two words \n"}},
+            {QStringLiteral("text:  two words \n")}, false},
+        {"a single word", {{PasteboardType::string, "word"}}, {QStringLiteral("text:word")}, false},
+        {"only blanks go to the store unchanged", {{PasteboardType::string, "   "}},
+            {QStringLiteral("text:   ")}, false},
+        {"http:word has no host", {{PasteboardType::string, "http:word"}}, {QStringLiteral("text:http:word")},
+            false},
+        {"a bare address gives a link", {{PasteboardType::string, " https://example.com/a "}},
+            {QStringLiteral("link:https://example.com/a")}, false},
+        {"picture data not of its type ends silently",
+            {{PasteboardType::png, jpegWithOrientation(30, 20, 1)}}, {}},
+        {"picture data that does not convert ends silently", {{PasteboardType::pdf, "%PDF-1.4 not drawn"}},
+            {}},
+        {"an empty pasteboard does nothing", {}, {}, false},
+        {"an empty string does nothing", {{PasteboardType::string, ""}}, {}, false},
+    };
+    for (const Case &c : cases) {
+        renew();
+        pasteboard().copyFromOtherApplication(c.contents);
+        document->performEditAction(EditAction::Paste);
+        EXPECT_EQ(fake.fakeDispatcher.runGlobal() > 0, c.background) << c.name;
+        fake.settle();
+        EXPECT_EQ(described(), c.items) << c.name;
+        EXPECT_EQ(view().notices, c.notices) << c.name;
+    }
+}
+
+TEST_F(CanvasEditCommandsTest, PasteReturnsBeforeTheClippingIsDecoded)
+{
+    pasteboard().copyFromOtherApplication(
+        {{canvasItemsPasteboardType, clippingOfText(QStringLiteral("late"))}});
+    document->paste(pasteboard());
+    EXPECT_TRUE(store().items().isEmpty());
+    EXPECT_GT(fake.fakeDispatcher.runGlobal(), 0);
+    fake.settle();
+    ASSERT_EQ(described(), QStringList {QStringLiteral("text:late")});
+    // Into the part the window showed when the paste began.
+    EXPECT_TRUE(QRectF(1000, 0, 400, 200).contains(store().items().first().rect().center()));
+}
+
+TEST_F(CanvasEditCommandsTest, ResultsForAClosedDocumentAreDropped)
+{
+    pasteboard().copyFromOtherApplication({{PasteboardType::png, png(8, 8)}});
+    document->performEditAction(EditAction::Paste);
+    document.reset();
+    fake.settle();
+    SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+// New canvases get a view state whose gallery is closed.
+class ViewController : public CanvasDocumentController
+{
+protected:
+    std::unique_ptr<CanvasViewState> makeViewState() override
+    {
+        auto view = std::make_unique<FakeViewState>();
+        view->showing = false;
+        return view;
+    }
+};
+
+TEST_F(CanvasEditCommandsTest, TemplatesFillAnEmptyCanvasOrANewOne)
+{
+    ViewController controller;
+    view().showing = true;
+    document->useTemplate(CanvasTemplate(CanvasTemplate::Brainstorm));
+    fake.settle();
+    EXPECT_FALSE(view().showing);
+    EXPECT_FALSE(store().items().isEmpty());
+    EXPECT_TRUE(controller.documents().isEmpty());
+    fake.advance(CanvasDocument::templateFitDelay - 0.01);
+    EXPECT_EQ(view().fits, 0);
+    fake.advance(0.01);
+    EXPECT_EQ(view().fits, 1);
+
+    const QList<CanvasItem> before = store().items();
+    view().showing = true;
+    document->useTemplate(CanvasTemplate(CanvasTemplate::Compare));
+    fake.settle();
+    EXPECT_FALSE(view().showing);
+    EXPECT_EQ(store().items(), before);
+    ASSERT_EQ(controller.documents().size(), 1);
+    auto *other = qobject_cast<CanvasDocument *>(controller.documents().first());
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->store().items().isEmpty());
+    fake.advance(CanvasDocument::templateFitDelay);
+    EXPECT_EQ(static_cast<FakeViewState *>(other->viewState())->fits, 1);
+    EXPECT_EQ(view().fits, 1);
+    other->close();
+}
+
+TEST_F(CanvasEditCommandsTest, UsingATemplateLeavesTheGalleryAndItsDetailPage)
+{
+    auto owned = std::make_unique<CanvasViewport>();
+    CanvasViewport *viewport = owned.get();
+    CanvasDocument board(std::move(owned));
+    viewport->setShowingTemplates(true);
+    viewport->setTemplateInspecting(CanvasTemplate(CanvasTemplate::Storyboard));
+    board.useTemplate(CanvasTemplate(CanvasTemplate::Storyboard));
+    EXPECT_FALSE(viewport->showingTemplates());
+    EXPECT_FALSE(viewport->templateInspecting());
+    EXPECT_FALSE(board.store().items().isEmpty());
+}
+
+} // namespace
