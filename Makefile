@@ -16,7 +16,7 @@ run: build
 	$(BUILD)/TavelkoVantor
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD)

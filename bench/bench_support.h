@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,13 @@
 
 namespace Bench {
 
+// Every standard folder in the scratch folder, so a run leaves nothing behind.
+inline void useScratchFolders(const QString &scratch)
+{
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, (scratch + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+}
+
 // Real clock, threads and main queue; defaults in memory and every standard folder in a
 // scratch folder, so a run leaves nothing behind.
 class BenchPlatform : public Platform
@@ -23,8 +32,7 @@ class BenchPlatform : public Platform
 public:
     BenchPlatform()
     {
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            qputenv(name, (m_scratch.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+        useScratchFolders(m_scratch.path());
         clock = &m_clock;
         mainQueue = &m_mainQueue;
         dispatcher = &m_dispatcher;
@@ -46,6 +54,22 @@ private:
     NotificationCenter m_notifications;
     Platform *m_previous = nullptr;
 };
+
+// A 2560 x 1600 picture that compresses about as well as a screenshot of a busy desktop:
+// smooth areas with a band of fine detail.
+inline QImage screenshotImage()
+{
+    QImage shot(2560, 1600, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < shot.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(shot.scanLine(y));
+        for (int x = 0; x < shot.width(); ++x) {
+            const int noise = (y > 400 && y < 800) ? int(random.bounded(64)) : 0;
+            line[x] = qRgb((x / 10 + noise) & 0xff, (y / 7 + noise) & 0xff, ((x ^ y) / 16) & 0xff);
+        }
+    }
+    return shot;
+}
 
 // Median milliseconds of `runs` runs.
 inline double medianMs(int runs, const std::function<void()> &body)

@@ -146,10 +146,9 @@ const QList<Case> &cases()
                 file.open(QIODevice::WriteOnly);
                 file.write(w.bomb);
                 file.close();
-                ClipItem item;
-                item.kind = ClipKind::Image;
-                item.imageName = QStringLiteral("BOMB.png");
-                return imageText(history.thumbnail(item));
+                // What the thumbnail queue decodes for a row of the panel.
+                return imageText(
+                    HistoryStore::decodeThumbnail(file.fileName(), QSize(436, 150), 2));
             }},
         {"JPEG 20000^2: canvas intake",
             [](World &w) {

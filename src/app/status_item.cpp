@@ -28,9 +28,9 @@ MenuContent::Services services()
     services.clearHistory = [] { AppState::shared().store().clearHistory(); };
     services.offerScreenshotSetup = [] { AppState::shared().screenshots().offerSetup(); };
     services.stopScreenshots = [] { AppState::shared().screenshots().stop(); };
-    services.screenshotFolder = []() -> std::optional<QString> {
-        return platform().defaults->stringValue(ScreenshotKeys::screenshotFolderPath);
-    };
+    // What the watcher watches, not what is stored: a folder deleted or renamed ends the watch
+    // while its path stays stored for the next start.
+    services.screenshotFolder = [] { return AppState::shared().screenshots().folder(); };
     services.showHUD
         = [](const HUDMessage &message) { showHUD(message.symbol, message.title, message.detail); };
     services.showHistory = [] {

@@ -129,9 +129,18 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
+    void setImage(const QImage &image)
+    {
+        m_image = image;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Until its picture is decoded the box stays empty, holding its place.
+        if (m_image.isNull())
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -146,7 +155,7 @@ private:
     QImage m_image;
 };
 
-ClipRow::ClipRow(const ClipItem &item, const QImage &image, bool selected, bool copied,
+ClipRow::ClipRow(const ClipItem &item, const std::optional<QImage> &picture, bool selected, bool copied,
     ActionHandler onAction, QWidget *parent)
     : QWidget(parent)
     , m_item(item)
@@ -170,7 +179,7 @@ ClipRow::ClipRow(const ClipItem &item, const QImage &image, bool selected, bool 
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(inset, inset, inset, inset);
-    layout->addWidget(item.kind == ClipKind::Image ? buildPictureContent(image) : buildTextContent());
+    layout->addWidget(item.kind == ClipKind::Image ? buildPictureContent(picture) : buildTextContent());
     rebuildTiles();
 }
 
@@ -210,14 +219,16 @@ QWidget *ClipRow::buildTextContent()
     return content;
 }
 
-QWidget *ClipRow::buildPictureContent(const QImage &image)
+QWidget *ClipRow::buildPictureContent(const std::optional<QImage> &picture)
 {
     auto *content = new QWidget();
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
-    if (!image.isNull())
-        stack->addWidget(new Picture(image, content));
+    if (picture) {
+        m_picture = new Picture(*picture, content);
+        stack->addWidget(m_picture);
+    }
     m_subtitle = new QLabel(rowSubtitle(m_item, platform().clock->now()));
     m_subtitle->setFont(systemFont(12, QFont::Medium));
     m_subtitle->setTextFormat(Qt::PlainText);
@@ -232,6 +243,17 @@ QWidget *ClipRow::buildPictureContent(const QImage &image)
     line->addWidget(m_tileGroup);
     stack->addLayout(line);
     return content;
+}
+
+void ClipRow::setPicture(const QImage &image)
+{
+    if (m_picture)
+        m_picture->setImage(image);
+}
+
+void ClipRow::refreshSubtitle()
+{
+    m_subtitle->setText(rowSubtitle(m_item, platform().clock->now()));
 }
 
 void ClipRow::setState(bool selected, bool copied)

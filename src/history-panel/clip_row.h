@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class ActionTile;
 class PinBadge;
@@ -22,12 +23,18 @@ public:
     // Runs a tile's action or a named accessibility action on the row's item.
     using ActionHandler = std::function<void(RowAction)>;
 
-    ClipRow(const ClipItem &item, const QImage &image, bool selected, bool copied, ActionHandler onAction,
-        QWidget *parent = nullptr);
+    // A picture item with a picture gets its box at once and shows the picture once
+    // setPicture() gives it; without one (none), the row has only its meta line.
+    ClipRow(const ClipItem &item, const std::optional<QImage> &picture, bool selected, bool copied,
+        ActionHandler onAction, QWidget *parent = nullptr);
 
     const ClipItem &item() const { return m_item; }
     bool isSelected() const { return m_selected; }
+    bool hasPictureBox() const { return m_picture != nullptr; }
     void setState(bool selected, bool copied);
+    void setPicture(const QImage &image);
+    // The relative date in the subtitle, as of now.
+    void refreshSubtitle();
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *subtitleLabel() const { return m_subtitle; }
@@ -58,7 +65,7 @@ private:
     class Picture;
 
     QWidget *buildTextContent();
-    QWidget *buildPictureContent(const QImage &image);
+    QWidget *buildPictureContent(const std::optional<QImage> &picture);
     void rebuildTiles();
 
     ClipItem m_item;
@@ -68,6 +75,7 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     PinBadge *m_badge = nullptr;
+    Picture *m_picture = nullptr;
     QWidget *m_tileGroup = nullptr;
     QHBoxLayout *m_tileLayout = nullptr;
     QList<ActionTile *> m_tiles;

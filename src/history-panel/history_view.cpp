@@ -1,10 +1,10 @@
 #include "history-panel/history_view.h"
 
 #include "history-panel/clip_row.h"
+#include "history-panel/history_list.h"
 #include "history-panel/history_view_rules.h"
 #include "history-panel/panel_model.h"
 #include "history-panel/pin_editor.h"
-#include "history-panel/section_header.h"
 #include "history-panel/visible_list.h"
 #include "history/history_store.h"
 #include "history/key_chord_text.h"
@@ -27,8 +27,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -108,19 +106,18 @@ HistoryView::HistoryView(HistoryStore &store, PanelModel &model, ItemAction onPi
     m_overnightNote->setContentsMargins(18, 0, 18, 6);
     stack->addWidget(m_overnightNote);
 
-    m_scroll = new QScrollArea();
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_rowsContainer = new QWidget();
-    m_rowsContainer->setAutoFillBackground(false);
-    m_rowsLayout = new QVBoxLayout(m_rowsContainer);
-    m_rowsLayout->setContentsMargins(12, 6, 12, 6);
-    m_rowsLayout->setSpacing(8);
-    m_scroll->setWidget(m_rowsContainer);
+    m_list = new HistoryList(m_store);
+    connect(m_list, &HistoryList::rowClicked, this, [this](const ClipItem &item) {
+        if (m_onPick)
+            m_onPick(item);
+    });
+    connect(m_list, &HistoryList::rowHovered, this, &HistoryView::hoverRow);
+    connect(m_list, &HistoryList::rowAction, this, &HistoryView::runAction);
+    connect(m_list, &HistoryList::rowContextMenu, this, [this](const ClipItem &item, const QPoint &at) {
+        QMenu *menu = contextMenu(item);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+    });
 
     m_emptyState = new QWidget();
     auto *empty = new QVBoxLayout(m_emptyState);
@@ -138,7 +135,7 @@ HistoryView::HistoryView(HistoryStore &store, PanelModel &model, ItemAction onPi
     empty->addStretch(1);
 
     m_listOrEmpty = new QStackedWidget();
-    m_listOrEmpty->addWidget(m_scroll);
+    m_listOrEmpty->addWidget(m_list);
     m_listOrEmpty->addWidget(m_emptyState);
     stack->addWidget(m_listOrEmpty, 1);
 
@@ -207,16 +204,25 @@ QWidget *HistoryView::buildBanner()
 
 QStringList HistoryView::sectionHeaders() const
 {
-    QStringList titles;
-    for (const QLabel *header : m_headers)
-        titles.append(header->text());
-    return titles;
+    return m_list->sectionHeaders();
+}
+
+ClipRow *HistoryView::row(int index) const
+{
+    return m_list->row(index);
+}
+
+int HistoryView::rowCount() const
+{
+    return m_list->rowCount();
 }
 
 void HistoryView::refreshForOpen()
 {
     m_search->setFocus();
     m_canAutoPaste = platform().accessibility->isTrusted();
+    // The relative dates are as of this opening.
+    m_list->refreshForOpen();
     m_readAccess = m_services.readAccess ? m_services.readAccess() : ClipboardMonitor::ReadAccess::Allowed;
     const std::optional<QString> banner = readAccessBannerText(m_readAccess);
     m_bannerText->setText(banner.value_or(QString()));
@@ -275,55 +281,25 @@ void HistoryView::rebuildRows()
     m_emptyHeading->setText(empty.heading);
     m_emptyDetail->setText(empty.detail.value_or(QString()));
     m_emptyDetail->setVisible(empty.detail.has_value());
-    m_listOrEmpty->setCurrentWidget(items.isEmpty() ? m_emptyState : static_cast<QWidget *>(m_scroll));
+    m_listOrEmpty->setCurrentWidget(items.isEmpty() ? m_emptyState : static_cast<QWidget *>(m_list));
 
-    // Rows hold their item and subtitle date, so an unchanged list keeps its widgets.
-    if (items == m_shownItems && !m_rows.isEmpty())
-        return updateRowStates();
+    // The memoised list comes back as the same list while nothing changed.
+    if (items.isSharedWith(m_shownItems))
+        return;
     m_shownItems = items;
-    // A row's own tile or action may have changed the store: it goes once that call returns.
-    while (QLayoutItem *child = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = child->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete child;
-    }
-    m_rows.clear();
-    m_headers.clear();
-
     auto inGroup = [this](const ClipItem &item) { return isInPinnedGroup(m_store, item); };
     const bool hasPinnedGroup = std::any_of(items.begin(), items.end(), inGroup);
-    for (int i = 0; i < items.size(); ++i) {
-        const ClipItem &item = items[i];
-        if (const std::optional<QString> title = sectionTitle(items, i, inGroup, hasPinnedGroup)) {
-            auto *header = new SectionHeader(*title);
-            m_headers.append(header);
-            m_rowsLayout->addWidget(header);
+    QList<std::optional<QString>> titles(items.size());
+    // Only the first row and the first pinned row can carry a header.
+    if (hasPinnedGroup) {
+        for (int i = 0; i < items.size(); ++i) {
+            titles[i] = sectionTitle(items, i, inGroup, hasPinnedGroup);
+            if (titles[i] && i > 0)
+                break;
         }
-        const QImage image = item.kind == ClipKind::Image ? m_store.thumbnail(item) : QImage();
-        auto *row = new ClipRow(item, image, i == m_model.selection(), m_model.copiedID() == item.id,
-            [this, item](RowAction action) { runAction(action, item); });
-        connect(row, &ClipRow::clicked, this, [this, item] {
-            if (m_onPick)
-                m_onPick(item);
-        });
-        connect(row, &ClipRow::hovered, this, [this, i] { hoverRow(i); });
-        connect(row, &ClipRow::contextMenuRequested, this, [this, item](const QPoint &at) {
-            QMenu *menu = contextMenu(item);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(at);
-        });
-        m_rowsLayout->addWidget(row);
-        m_rows.append(row);
     }
-    m_rowsLayout->addStretch(1);
-}
-
-void HistoryView::updateRowStates()
-{
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_rows[i]->setState(i == m_model.selection(), m_model.copiedID() == m_rows[i]->item().id);
+    m_list->setMarks(m_model.selection(), m_model.copiedID());
+    m_list->setRows(items, titles);
 }
 
 void HistoryView::modelChanged()
@@ -335,8 +311,6 @@ void HistoryView::modelChanged()
         if (m_search->text() != m_model.query())
             m_search->setText(m_model.query());
         refreshForOpen();
-        // The relative dates are as of this opening.
-        m_shownItems.clear();
         showStore();
         scrollForOpen();
         return;
@@ -352,7 +326,7 @@ void HistoryView::modelChanged()
         m_seenSelection = m_model.selection();
         selectionChanged();
     }
-    updateRowStates();
+    m_list->setMarks(m_model.selection(), m_model.copiedID());
     updateOverlay();
 }
 
@@ -363,7 +337,7 @@ void HistoryView::selectionChanged()
     if (m_model.copiedID() && inList && m_shownItems[s].id != *m_model.copiedID())
         m_model.setCopiedID(std::nullopt);
     if (m_model.selectionFromKeys() && inList)
-        scrollRowIntoView(s, false);
+        m_list->scrollToRow(s, false);
 }
 
 void HistoryView::showEvent(QShowEvent *event)
@@ -378,26 +352,8 @@ void HistoryView::scrollForOpen()
     m_openingScrollPending = !isVisible();
     if (m_openingScrollPending)
         return;
-    if (const std::optional<OpeningScroll> scroll = openingScroll(m_model.selection(), int(m_rows.size())))
-        scrollRowIntoView(scroll->row, scroll->centre);
-}
-
-void HistoryView::scrollRowIntoView(int index, bool centre)
-{
-    if (index < 0 || index >= m_rows.size())
-        return;
-    // Rows built in this turn have no geometry until their layouts run.
-    layout()->activate();
-    m_rowsContainer->layout()->activate();
-    ClipRow *row = m_rows[index];
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (centre) {
-        bar->setValue(row->geometry().center().y() - m_scroll->viewport()->height() / 2);
-    } else if (index == 0 && !m_headers.isEmpty() && m_headers.first()->y() < row->y()) {
-        bar->setValue(0);
-    } else {
-        m_scroll->ensureWidgetVisible(row, 0, 0);
-    }
+    if (const std::optional<OpeningScroll> scroll = openingScroll(m_model.selection(), m_list->rowCount()))
+        m_list->scrollToRow(scroll->row, scroll->centre);
 }
 
 void HistoryView::resizeEvent(QResizeEvent *event)

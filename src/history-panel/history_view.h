@@ -9,13 +9,13 @@
 #include <optional>
 
 class ClipRow;
+class HistoryList;
 class HistoryStore;
 class PanelModel;
 class PinEditor;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -43,8 +43,10 @@ public:
     void setServices(Services services) { m_services = std::move(services); }
 
     QLineEdit *searchField() const { return m_search; }
-    QScrollArea *scrollArea() const { return m_scroll; }
-    const QList<ClipRow *> &rows() const { return m_rows; }
+    HistoryList *list() const { return m_list; }
+    // The widget of row i while it has one: rows are made only on screen and near it.
+    ClipRow *row(int index) const;
+    int rowCount() const;
     // Texts of the section headers and empty state as shown, for the accessibility tree and tests.
     QStringList sectionHeaders() const;
     QWidget *emptyState() const { return m_emptyState; }
@@ -75,14 +77,12 @@ private:
     QWidget *buildBanner();
     void rebuildRows();
     void rebuildBottomBar();
-    void updateRowStates();
     void updateOverlay();
     void modelChanged();
     void storeChanged();
     void showStore();
     void selectionChanged();
     void scrollForOpen();
-    void scrollRowIntoView(int index, bool centre);
 
     HistoryStore &m_store;
     PanelModel &m_model;
@@ -96,9 +96,7 @@ private:
     QLabel *m_bannerText = nullptr;
     QLabel *m_overnightNote = nullptr;
     QStackedWidget *m_listOrEmpty = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_rowsContainer = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
+    HistoryList *m_list = nullptr;
     QWidget *m_emptyState = nullptr;
     QLabel *m_emptyHeading = nullptr;
     QLabel *m_emptyDetail = nullptr;
@@ -107,8 +105,6 @@ private:
     PinEditor *m_pinEditor = nullptr;
 
     QList<ClipItem> m_shownItems;
-    QList<ClipRow *> m_rows;
-    QList<QLabel *> m_headers;
     QString m_seenQuery;
     int m_seenOpenCount = -1;
     int m_seenSelection = 0;

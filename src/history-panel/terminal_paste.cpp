@@ -19,6 +19,8 @@
 #include "platform/window_focus.h"
 #include "platform/workspace.h"
 
+#include <QObject>
+
 namespace {
 
 constexpr int printKeyCode = 105; // the key Mac keyboards call F13 is Print Screen on PC keyboards
@@ -47,8 +49,12 @@ TerminalPaste::TerminalPaste(Hooks hooks)
 TerminalPaste::~TerminalPaste()
 {
     stopTap();
-    if (m_screenshotObserver && platform().notifications)
-        platform().notifications->removeObserver(*m_screenshotObserver);
+    if (platform().notifications) {
+        for (const std::optional<quint64> &observer : {m_screenshotObserver, m_settingsObserver}) {
+            if (observer)
+                platform().notifications->removeObserver(*observer);
+        }
+    }
 }
 
 TerminalPaste &TerminalPaste::shared()
@@ -98,13 +104,17 @@ void TerminalPaste::start()
         return;
     m_started = true;
     refreshFrontApp();
-    // The focus changes without a notice we could observe, so the front window is read
-    // with the pasteboard; the key handler only reads what these checks cached.
-    m_pasteboardTimer
-        = platform().mainQueue->scheduleRepeating(pasteboardCheckInterval, pasteboardCheckTolerance, [this] {
-              refreshFrontApp();
-              refreshPasteboardKind();
-          });
+    // A paste right after switching windows must be judged against the new one, and one
+    // right after pausing against the pause: both are read as soon as they change, which also
+    // spares the idle application a look at the X server every half second.
+    m_activationContext = std::make_unique<QObject>();
+    platform().workspace->observeActivation(
+        m_activationContext.get(), [this](const std::optional<RunningApplication> &) { refreshFrontApp(); });
+    m_settingsObserver = platform().notifications->addObserver(
+        Notifications::monitorSettingsChanged, [this] { refreshPaused(); });
+    // The key handler only reads what these checks cached.
+    m_pasteboardTimer = platform().mainQueue->scheduleRepeating(
+        pasteboardCheckInterval, pasteboardCheckTolerance, [this] { refreshPasteboardKind(); });
     refreshPasteboardKind();
     m_trustTimer = platform().mainQueue->scheduleRepeating(
         trustCheckInterval, trustCheckTolerance, [this] { checkTrust(); });
@@ -182,13 +192,16 @@ void TerminalPaste::refreshFrontApp()
     m_front = front;
 }
 
-void TerminalPaste::refreshPasteboardKind()
+void TerminalPaste::refreshPaused()
 {
     const bool paused = ClipboardMonitor::isPaused();
-    {
-        const std::lock_guard guard(m_lock);
-        m_recordingPaused = paused;
-    }
+    const std::lock_guard guard(m_lock);
+    m_recordingPaused = paused;
+}
+
+void TerminalPaste::refreshPasteboardKind()
+{
+    refreshPaused();
     const Pasteboard &pasteboard = *platform().pasteboard;
     if (pasteboard.changeCount() == m_lastChangeCount)
         return;

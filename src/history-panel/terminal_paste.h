@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QObject;
 class RepeatingTimer;
 
 // The system-wide paste-chord tap: holds a paste pressed right after a screenshot chord
@@ -61,6 +62,7 @@ public:
     // The trust may have changed: checked at once and once more a moment later.
     void accessibilityChanged();
     void refreshFrontApp();
+    void refreshPaused();
     void refreshPasteboardKind();
     void screenshotCopied();
 
@@ -104,6 +106,9 @@ private:
     std::vector<int> m_finishedTicks;
     int m_nextTick = 0;
     std::optional<quint64> m_screenshotObserver;
+    std::optional<quint64> m_settingsObserver;
+    // Ends the activation observation with this instance.
+    std::unique_ptr<QObject> m_activationContext;
 
     std::mutex m_lock;
     // Guarded by m_lock.

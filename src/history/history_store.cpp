@@ -294,7 +294,11 @@ void HistoryStore::clearHistory()
 
 void HistoryStore::removePicture(const QString &imageName)
 {
-    m_thumbnails.remove(imageName);
+    const QString prefix = imageName + QLatin1Char('@');
+    for (const QString &key : m_thumbnails.keys()) {
+        if (key.startsWith(prefix))
+            m_thumbnails.remove(key);
+    }
     QFile::remove(m_imagesFolder + QLatin1Char('/') + imageName);
 }
 
@@ -308,21 +312,58 @@ QSet<QString> HistoryStore::imageNames() const
     return names;
 }
 
-QImage HistoryStore::thumbnail(const ClipItem &item)
+namespace {
+QString thumbnailKey(const QString &imageName, const QSize &box)
 {
-    if (!item.imageName)
-        return {};
-    if (const QImage *cached = m_thumbnails.object(*item.imageName))
-        return *cached;
+    return imageName + QStringLiteral("@%1x%2").arg(box.width()).arg(box.height());
+}
+} // namespace
 
-    // The decoder reads the size from the header and decodes straight to the reduced size.
-    QImage image = PictureSource::fromFile(m_imagesFolder + QLatin1Char('/') + *item.imageName)
-                       ->decodeAtMost(thumbnailMaxPixelSize);
+QImage HistoryStore::thumbnail(const ClipItem &item, const QSize &box)
+{
+    if (!item.imageName || box.isEmpty())
+        return {};
+    const QString key = thumbnailKey(*item.imageName, box);
+    if (const QImage *cached = m_thumbnails.object(key))
+        return *cached;
+    if (m_thumbnailsDecoding.contains(key))
+        return {};
+    m_thumbnailsDecoding.insert(key);
+
+    QPointer<HistoryStore> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    const QString path = m_imagesFolder + QLatin1Char('/') + *item.imageName;
+    const QString imageName = *item.imageName;
+    thumbnailQueue().async([self, mainQueue, path, imageName, key, box, scale = screensBackingScale()] {
+        const QImage image = decodeThumbnail(path, box, scale);
+        mainQueue->async([self, imageName, key, image] {
+            if (!self)
+                return;
+            self->m_thumbnailsDecoding.remove(key);
+            // A picture deleted meanwhile is not cached again.
+            const bool stillShown = QFile::exists(self->m_imagesFolder + QLatin1Char('/') + imageName);
+            if (!image.isNull() && stillShown)
+                self->m_thumbnails.insert(key, new QImage(image), image.sizeInBytes());
+            Q_EMIT self->thumbnailFinished(imageName, !image.isNull() && stillShown);
+        });
+    });
+    return {};
+}
+
+QImage HistoryStore::decodeThumbnail(const QString &path, const QSize &box, double scale)
+{
+    const std::unique_ptr<PictureSource> source = PictureSource::fromFile(path);
+    std::optional<QSize> size = source->pixelSize();
+    if (!size || size->isEmpty())
+        return {};
+    if (source->reader().transformation() & QImageIOHandler::TransformationRotate90)
+        size->transpose();
+    // Straight to the size that fills the box: the longer side of that, never enlarged.
+    const QSize filled = size->scaled((QSizeF(box) * scale).toSize(), Qt::KeepAspectRatioByExpanding);
+    QImage image = source->decodeAtMost(std::max(filled.width(), filled.height()));
     if (image.isNull())
         return {};
-    image.setDevicePixelRatio(screensBackingScale());
-    const qsizetype cost = image.bytesPerLine() * image.height();
-    m_thumbnails.insert(*item.imageName, new QImage(image), cost);
+    image.setDevicePixelRatio(scale);
     return image;
 }
 
@@ -364,6 +405,11 @@ SerialQueue &HistoryStore::saveQueue()
 SerialQueue &HistoryStore::convertQueue()
 {
     return platform().dispatcher->serialQueue(QStringLiteral("com.quorint.tavelko.convert"));
+}
+
+SerialQueue &HistoryStore::thumbnailQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("com.quorint.tavelko.thumbnails"));
 }
 
 // MARK: upkeep

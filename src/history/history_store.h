@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+#include <QSize>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,6 @@ public:
     static constexpr qsizetype maxTextBytes = 1'000'000;
     static constexpr int defaultHistoryLimit = 200;
     static constexpr int maxLabelLength = 20;
-    static constexpr int thumbnailMaxPixelSize = 720;
     static constexpr qint64 thumbnailCostLimit = 64 * 1024 * 1024;
     static constexpr double overnightSeconds = 8 * 60 * 60;
 
@@ -51,8 +51,9 @@ public:
     // Replaces the pasteboard's contents with the item; a picture whose file cannot be read
     // leaves the pasteboard empty.
     void writeToPasteboard(const ClipItem &item) const;
-    // Adds a picture to what the pasteboard holds: its PNG form, and its TIFF form unless empty.
-    static void writePicture(const QByteArray &png, const QByteArray &tiff);
+    // Adds a picture to what the pasteboard holds: its PNG form, and its TIFF form, which is
+    // encoded only when a program asks for it.
+    static void writePicture(const QByteArray &png);
 
     // Editing.
     void togglePin(const QUuid &id);
@@ -62,8 +63,13 @@ public:
     void deleteUnpinned(const QString &fromApp);
     void clearHistory();
 
-    // A reduced picture of an image item, sized in points for the sharpest screen; null when none.
-    QImage thumbnail(const ClipItem &item);
+    // The picture of an image item reduced to fill a box of `box` points on the sharpest screen.
+    // A cached one comes back at once; otherwise it is decoded on the thumbnail queue and
+    // thumbnailFinished follows. Null meanwhile, and for an item without a picture.
+    QImage thumbnail(const ClipItem &item, const QSize &box);
+    // Decodes straight to the size that fills the box at that scale (never larger than the
+    // picture); null when the file cannot be read.
+    static QImage decodeThumbnail(const QString &path, const QSize &box, double scale);
 
     // Writes the whole list to "items.json" on the save queue.
     void save();
@@ -92,6 +98,7 @@ public:
     static void removeLegacyFolder();
     static SerialQueue &saveQueue();
     static SerialQueue &convertQueue();
+    static SerialQueue &thumbnailQueue();
 
     // Stores the moment of sleep or quit for the overnight rule, unless one is pending.
     static void recordSleepTime();
@@ -100,6 +107,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A decode asked for by thumbnail() ended; made is false when the file gave no picture.
+    void thumbnailFinished(const QString &imageName, bool made);
 
 protected:
     void setItems(QList<ClipItem> items);
@@ -123,6 +132,7 @@ private:
     QString m_folder;
     QString m_imagesFolder;
     QCache<QString, QImage> m_thumbnails;
+    QSet<QString> m_thumbnailsDecoding;
     QSet<QUuid> m_justPinned;
     QSet<QUuid> m_justUnpinned;
     bool m_clearedWhileAway = false;

@@ -1,4 +1,5 @@
 #include "history/history_store.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
@@ -19,8 +20,7 @@ void HistoryStore::writeToPasteboard(const ClipItem &item) const
         QFile file(imagesFolder() + QLatin1Char('/') + *item.imageName);
         if (!file.open(QIODevice::ReadOnly))
             break;
-        const QByteArray png = file.readAll();
-        writePicture(png, tiffData(png));
+        writePicture(file.readAll());
         break;
     }
     case ClipKind::File:
@@ -29,10 +29,11 @@ void HistoryStore::writeToPasteboard(const ClipItem &item) const
     }
 }
 
-void HistoryStore::writePicture(const QByteArray &png, const QByteArray &tiff)
+void HistoryStore::writePicture(const QByteArray &png)
 {
     Pasteboard &pasteboard = *platform().pasteboard;
     pasteboard.setData(png, PasteboardType::png);
-    if (!tiff.isEmpty())
-        pasteboard.setData(tiff, PasteboardType::tiff);
+    // Bytes that are no picture have no TIFF form to offer; the header tells.
+    if (PictureSource::fromData(png)->pixelSize())
+        pasteboard.setDataProvider(PasteboardType::tiff, [png] { return tiffData(png); });
 }

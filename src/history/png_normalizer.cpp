@@ -11,6 +11,8 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <cmath>
+#include <memory>
+#include <poppler-qt6.h>
 
 namespace {
 
@@ -181,6 +183,34 @@ QByteArray encoded(const QImage &image, const char *format)
     return image.save(&buffer, format) ? bytes : QByteArray();
 }
 
+// A PDF on the clipboard is its first page, drawn at twice its size in points like a vector
+// picture, the longer side capped and the whole within the decode budget.
+QByteArray drawnPDFData(const QByteArray &data)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return {};
+    const QSizeF points = page->pageSizeF();
+    const double w = points.width();
+    const double h = points.height();
+    if (!(w > 0) || !(h > 0))
+        return {};
+    const double budget = std::sqrt(double(PictureSource::decodeBudgetPixels) / (w * h));
+    const double scale = std::min({2.0, PngNormalizer::maxSide / std::max(w, h), budget});
+    if (int(w * scale) <= 0 || int(h * scale) <= 0)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    QImage image = page->renderToImage(72 * scale, 72 * scale);
+    if (image.isNull())
+        return {};
+    setResolution(image, 72 * scale);
+    return encodePNG(image);
+}
+
 } // namespace
 
 QByteArray encodePNG(const QImage &image)
@@ -239,6 +269,8 @@ bool carriesSignature(const QByteArray &data, const QString &type)
 
 QByteArray normalizedPNGData(const QByteArray &data)
 {
+    if (data.startsWith("%PDF-"))
+        return drawnPDFData(data);
     QImage image = PictureSource::fromData(data)->decodeAtMost(PngNormalizer::maxSide);
     if (image.isNull())
         return {};

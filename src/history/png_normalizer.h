@@ -9,7 +9,8 @@
 class QImage;
 
 // Raster picture bytes of any readable format to fresh PNG bytes: upright, at most 8192 pixels
-// on the longer side (less where the decode would not fit PictureSource's budget). Pictures
+// on the longer side (less where the decode would not fit PictureSource's budget). A PDF gives
+// its first page, drawn at twice its size in points within the same limits. Pictures
 // above 400,000,000 stored pixels are refused before any decoding; vector drawings are not read
 // here (drawnPNGData). Empty on refusal or any failure. Safe on any thread; meant for
 // background queues.

@@ -214,16 +214,14 @@ void ScreenshotWatcher::copy(const QString &path)
         const QByteArray png = normalizedPNGData(file.readAll());
         if (png.isEmpty())
             return;
-        const QByteArray tiff = tiffData(png);
-        platform().mainQueue->async([self, png, tiff, changeCount, date] {
+        platform().mainQueue->async([self, png, changeCount, date] {
             if (self)
-                self->deliver(png, tiff, changeCount, date);
+                self->deliver(png, changeCount, date);
         });
     });
 }
 
-void ScreenshotWatcher::deliver(
-    const QByteArray &png, const QByteArray &tiff, qint64 changeCount, Timestamp date)
+void ScreenshotWatcher::deliver(const QByteArray &png, qint64 changeCount, Timestamp date)
 {
     if (!m_folder || ClipboardMonitor::isPaused())
         return;
@@ -234,7 +232,7 @@ void ScreenshotWatcher::deliver(
         return;
     }
     pasteboard.clearContents();
-    HistoryStore::writePicture(png, tiff);
+    HistoryStore::writePicture(png);
     m_monitor.markOwnWrite();
     m_store.addPNG(png, sourceName, date);
     platform().notifications->post(Notifications::screenshotCopied);

@@ -65,7 +65,7 @@ private:
     void watch(const QString &folder);
     void handle(const FolderEvent &event);
     void copy(const QString &path);
-    void deliver(const QByteArray &png, const QByteArray &tiff, qint64 changeCount, Timestamp date);
+    void deliver(const QByteArray &png, qint64 changeCount, Timestamp date);
 
     HistoryStore &m_store;
     ClipboardMonitor &m_monitor;

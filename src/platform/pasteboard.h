@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 // The pasteboard types of the system on X11.
@@ -48,4 +49,7 @@ public:
     virtual void setData(const QByteArray &data, const QString &type) = 0;
     virtual void setString(const QString &text) = 0;
     virtual void writeFileURLs(const QList<QUrl> &urls) = 0;
+    // Offers a type whose data is made only when someone asks for it, then kept; an empty
+    // result gives the asker nothing.
+    virtual void setDataProvider(const QString &type, std::function<QByteArray()> provide) = 0;
 };

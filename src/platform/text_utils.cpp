@@ -22,18 +22,20 @@ qsizetype prefixLength(const QString &text, int count)
     return -1;
 }
 
+// Every character trimmed here lies in the Basic Multilingual Plane, and no half of a surrogate
+// pair is one of them: the ends are read in UTF-16 code units, without converting the text,
+// which may be a megabyte long.
 template <typename Predicate> QString trimmed(const QString &text, Predicate isTrimmed)
 {
-    const QList<uint> scalars = text.toUcs4();
     qsizetype begin = 0;
-    qsizetype end = scalars.size();
-    while (begin < end && isTrimmed(scalars.at(begin)))
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(char32_t(text.at(begin).unicode())))
         ++begin;
-    while (end > begin && isTrimmed(scalars.at(end - 1)))
+    while (end > begin && isTrimmed(char32_t(text.at(end - 1).unicode())))
         --end;
-    if (begin == 0 && end == scalars.size())
+    if (begin == 0 && end == text.size())
         return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(scalars.constData() + begin), end - begin);
+    return text.sliced(begin, end - begin);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -42,8 +42,8 @@ public:
     virtual void terminate() = 0;
 
     using ActivationObserver = std::function<void(const std::optional<RunningApplication> &)>;
-    // Calls the observer on the main thread each time another application becomes frontmost,
-    // for as long as the context object lives.
+    // Calls the observer on the main thread each time the frontmost application changes (this
+    // one included, while one of its windows is active), for as long as the context object lives.
     virtual void observeActivation(QObject *context, ActivationObserver observer) = 0;
 };
 

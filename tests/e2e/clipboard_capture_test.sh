@@ -8,15 +8,12 @@ offer="$(dirname "$app")/tests/clipboard_offer"
 source "$(dirname "$0")/scratch_home.sh"
 pid=""
 offered=""
-# The application writes its settings as it quits: its folder goes only once it has ended.
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null && wait $pid 2>/dev/null; [ -n "$offered" ] && kill $offered 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'end_and_clean "$pid" "$offered"' EXIT
 history="$XDG_DATA_HOME/Tavelko/items.json"
 
 # Something already on the clipboard at launch is not a new copy.
 printf 'before launch' | xclip -selection clipboard
 "$app" & pid=$!
-for _ in $(seq 100); do [ -d "$XDG_DATA_HOME/Tavelko/images" ] && break; sleep 0.1; done
-sleep 1
 
 count() { [ -f "$history" ] && python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))))' "$history" || echo 0; }
 wait_for_count() {
@@ -24,7 +21,11 @@ wait_for_count() {
     echo "history holds $(count) entries, expected $1"; exit 1
 }
 
-printf 'copied text' | xclip -selection clipboard
+# A copy made before the monitor started counts as there at launch: copied again until seen.
+for _ in $(seq 30); do
+    printf 'copied text' | xclip -selection clipboard
+    for _ in $(seq 10); do [ "$(count)" -ge 1 ] && break 2; sleep 0.1; done
+done
 wait_for_count 1
 # A secret from a password manager: text with the desktop's hint.
 "$offer" "text/plain=hunter2" "x-kde-passwordManagerHint=secret" & offered=$!
@@ -57,7 +58,6 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "no window of the application in front"; exit 1; }
 xprop -root -format _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW "$window"
-sleep 1
 printf 'from the window' | xclip -selection clipboard
 wait_for_count 4
 kill -TERM "$pid"; wait "$pid" || true; pid=""
@@ -76,8 +76,12 @@ kill "$offered"; wait "$offered" 2>/dev/null || true; offered=""
 # The window named in front is gone: the copy has no source and the application carries on.
 # (Copies within 1.5 s of leaving the excluded application would still be left out.)
 xprop -root -format _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW 0x3fffff
-sleep 2
-printf 'after a vanished window' | xclip -selection clipboard
+# Copied again until the 1.5 s after leaving the excluded application have passed as the
+# application counts them.
+for _ in $(seq 30); do
+    printf 'after a vanished window' | xclip -selection clipboard
+    for _ in $(seq 5); do [ "$(count)" -ge 5 ] && break 2; sleep 0.1; done
+done
 wait_for_count 5
 kill -0 "$pid" || { echo "the application ended"; exit 1; }
 

@@ -4,19 +4,24 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-# The application writes its settings as it quits: its folder goes only once it has ended.
-trap 'kill $pid $other 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
+pid=""
+other=""
+trap 'end_and_clean "$pid" "$other"' EXIT
 
 xmessage -geometry +40+40 "other window" & other=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --classname xmessage | head -n 1)
 "$app" & pid=$!
 wait_for_instance_lock
-sleep 1
 xdotool windowfocus --sync "$window"
 xdotool mousemove --sync 900 500
 
-xdotool key alt+v
-panel=$(timeout 10 xdotool search --sync --onlyvisible --name "Tavelko History" | head -n 1)
+# The shortcut works once the application has taken it: pressed again until the panel shows.
+panel=""
+for _ in $(seq 20); do
+    xdotool key alt+v
+    panel=$(timeout 1 xdotool search --sync --onlyvisible --name "Tavelko History" | head -n 1) || true
+    [ -n "$panel" ] && break
+done
 [ -n "$panel" ] || { echo "the panel did not open"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 # Centred on the 1280 x 800 screen, its top 12 % of the height down.

@@ -8,6 +8,15 @@ chmod 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor"
 echo '{"onboardingDone":true}' > "$XDG_CONFIG_HOME/com.quorint.tavelko.vantor/defaults.json"
 
+# The exit trap of every script: ends the processes it started (their ids in the arguments; empty
+# ones are skipped) and waits for them before removing the scratch folder, which a copy still
+# quitting writes into.
+end_and_clean() {
+    for p in "$@"; do [ -z "$p" ] || kill "$p" 2>/dev/null || true; done
+    for p in "$@"; do [ -z "$p" ] || wait "$p" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+
 # Waits up to five seconds for the started copy to write its instance lock.
 wait_for_instance_lock() {
     for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && return 0; sleep 0.1; done

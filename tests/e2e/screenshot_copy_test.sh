@@ -4,8 +4,8 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-# The application writes its settings as it quits: its folder goes only once it has ended.
-trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
+pid=""
+trap 'end_and_clean "$pid"' EXIT
 pictures="$HOME/Pictures"
 mkdir -p "$pictures"
 printf '{"onboardingDone":true,"screenshotFolderPath":"%s"}' "$pictures" \

@@ -4,8 +4,8 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-# The application writes its settings as it quits: its folder goes only once it has ended.
-trap 'kill $first 2>/dev/null || true; wait $first 2>/dev/null || true; rm -rf "$scratch"' EXIT
+first=""
+trap 'end_and_clean "$first"' EXIT
 
 "$app" & first=$!
 wait_for_instance_lock

@@ -2,6 +2,7 @@
 #include "ui/key_hint.h"
 
 #include "history-panel/clip_row.h"
+#include "history-panel/history_list.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/panel_model.h"
 #include "history-panel/panel_test_support.h"
@@ -21,11 +22,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 using namespace PanelTest;
@@ -103,8 +105,8 @@ TEST_F(HistoryViewTest, TypingResetsTheSelectionAndFilters)
     model().setSelection(2);
     QTest::keyClicks(view().searchField(), "b");
     EXPECT_EQ(model().selection(), 0);
-    ASSERT_EQ(view().rows().size(), 2);
-    QTest::mouseClick(view().rows()[1], Qt::LeftButton);
+    ASSERT_EQ(view().rowCount(), 2);
+    QTest::mouseClick(view().row(1), Qt::LeftButton);
     EXPECT_EQ(picked, QStringList {"banana"});
 }
 
@@ -122,8 +124,8 @@ TEST_F(HistoryViewTest, HoverSelectsOnlyAfterThePointerMoved)
     view().hoverRow(2);
     EXPECT_EQ(model().selection(), 2);
     EXPECT_FALSE(model().selectionFromKeys());
-    EXPECT_TRUE(view().rows()[2]->isSelected());
-    EXPECT_FALSE(view().rows()[0]->isSelected());
+    EXPECT_TRUE(view().row(2)->isSelected());
+    EXPECT_FALSE(view().row(0)->isSelected());
 }
 
 TEST_F(HistoryViewTest, KeyMovesScrollTheSelectionIntoViewAndHoverDoesNot)
@@ -133,15 +135,16 @@ TEST_F(HistoryViewTest, KeyMovesScrollTheSelectionIntoViewAndHoverDoesNot)
         items.append(textItem(QStringLiteral("item%1").arg(i), 100 - i));
     store.setItems(items);
     open();
-    QScrollBar *bar = view().scrollArea()->verticalScrollBar();
+    QScrollBar *bar = view().list()->verticalScrollBar();
     EXPECT_EQ(bar->value(), 0);
 
     model().setSelectionFromKeys(true);
     model().setSelection(25);
-    ClipRow *row = view().rows()[25];
-    const QRect shown(QPoint(0, bar->value()), view().scrollArea()->viewport()->size());
+    ASSERT_NE(view().row(25), nullptr);
+    EXPECT_TRUE(view().row(25)->isVisible());
+    const QRect shown(QPoint(0, bar->value()), view().list()->viewport()->size());
     EXPECT_GT(bar->value(), 0);
-    EXPECT_TRUE(shown.contains(row->geometry())) << bar->value();
+    EXPECT_TRUE(shown.contains(view().list()->rowGeometry(25))) << bar->value();
 
     bar->setValue(0);
     placeMouse(fake, {1, 1});
@@ -162,17 +165,17 @@ TEST_F(HistoryViewTest, OpeningOnALaterRowCentresIt)
     store.setItems(items);
     open();
     ASSERT_GT(model().selection(), 0);
-    QScrollBar *bar = view().scrollArea()->verticalScrollBar();
-    const ClipRow *row = view().rows()[model().selection()];
-    const int middle = bar->value() + view().scrollArea()->viewport()->height() / 2;
-    EXPECT_NEAR(row->geometry().center().y(), middle, 2);
+    QScrollBar *bar = view().list()->verticalScrollBar();
+    const QRect row = view().list()->rowGeometry(model().selection());
+    const int middle = bar->value() + view().list()->viewport()->height() / 2;
+    EXPECT_NEAR(row.center().y(), middle, 2);
 }
 
 TEST_F(HistoryViewTest, RowsAreAccessibleButtonsWithNamedActions)
 {
     store.setItems({from(textItem("a"), "Notes"), textItem("b")});
     open();
-    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(view().rows()[0]);
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(view().row(0));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->role(), QAccessible::Button);
     EXPECT_EQ(row->text(QAccessible::Name), "a, from Notes");
@@ -191,13 +194,13 @@ TEST_F(HistoryViewTest, PinTileOfTheSelectedRowTogglesThePin)
 {
     store.setItems({textItem("a"), textItem("b")});
     open();
-    ClipRow *row = view().rows()[0];
+    ClipRow *row = view().row(0);
     ActionTile *pin = row->tiles().last();
     ASSERT_TRUE(pin->isVisible());
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_TRUE(store.items()[store.indexOf(idFor("a"))].pinned);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(view().rows()[0]->tiles().last()->symbol(), "pin.fill");
+    EXPECT_EQ(view().row(0)->tiles().last()->symbol(), "pin.fill");
 }
 
 TEST_F(HistoryViewTest, MovingTheSelectionDropsTheCopiedMark)
@@ -345,6 +348,7 @@ TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
     });
     open();
     model().setCopiedID(idFor("cmd"));
+    fake.settle();
     QApplication::processEvents();
     const QImage shot = controller.panel().grab().toImage();
     EXPECT_EQ(shot.size(), QSize(480, 520) * shot.devicePixelRatio());
@@ -356,4 +360,90 @@ TEST_F(HistoryViewTest, ScreenshotOfAMixedHistory)
     const QString path = QStringLiteral(TAVELKO_BUILD_DIR "/history_panel.png");
     ASSERT_TRUE(shot.save(path));
     EXPECT_EQ(view().sectionHeaders(), (QStringList {"RECENT", "PINNED"}));
+
+    // Every row on screen is drawn where the stack puts it, with the item and title the rules give.
+    const QList<ClipItem> rows = visibleItems(store, QString());
+    HistoryList &list = *view().list();
+    const QRect screen(QPoint(0, list.verticalScrollBar()->value()), list.viewport()->size());
+    int drawn = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!screen.intersects(list.rowGeometry(i)))
+            continue;
+        ClipRow *row = view().row(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_TRUE(row->isVisible()) << i;
+        EXPECT_EQ(row->item(), rows[i]);
+        EXPECT_EQ(row->geometry(), list.rowGeometry(i).translated(0, -screen.top())) << i;
+        EXPECT_EQ(row->isSelected(), i == model().selection()) << i;
+        if (rows[i].kind == ClipKind::Image) {
+            // The picture is in, in its colour, filling the box under the row's inset.
+            const QPoint inPicture = row->mapTo(
+                &controller.panel(), QPoint(row->width() / 2, ClipRow::inset + ClipRow::pictureHeight / 2));
+            EXPECT_EQ(shot.pixelColor(inPicture * shot.devicePixelRatio()), QColor(40, 110, 180));
+        } else {
+            EXPECT_EQ(row->titleLabel()->accessibleName(), rowTitle(rows[i])) << i;
+        }
+        ++drawn;
+    }
+    EXPECT_GE(drawn, 3);
+}
+
+TEST_F(HistoryViewTest, ALongHistoryMakesRowsOnlyNearTheScreenAndKeepsThemAcrossOpenings)
+{
+    QList<ClipItem> items;
+    for (int i = 0; i < 5000; ++i)
+        items.append(textItem(QStringLiteral("item%1").arg(i), 10000 - i));
+    store.setItems(items);
+    open();
+    HistoryList &list = *view().list();
+    EXPECT_EQ(list.rowCount(), 5000);
+    EXPECT_LE(list.rowWidgetCount(), HistoryList::pooledRows);
+    ASSERT_NE(view().row(0), nullptr);
+    EXPECT_EQ(view().row(4000), nullptr);
+
+    // Hiding destroys nothing: the next opening shows the very same rows.
+    const QPointer<ClipRow> first = view().row(0);
+    controller.close();
+    QApplication::processEvents();
+    open();
+    EXPECT_EQ(view().row(0), first.data());
+
+    // The arrow keys reach the end of the list; the pool stays bounded.
+    model().setSelectionFromKeys(true);
+    model().setSelection(4999);
+    ASSERT_NE(view().row(4999), nullptr);
+    EXPECT_TRUE(view().row(4999)->isVisible());
+    EXPECT_EQ(view().row(4999)->item().fingerprint, "item4999");
+    EXPECT_LE(list.rowWidgetCount(), HistoryList::pooledRows);
+    QApplication::processEvents();
+    EXPECT_LE(view().list()->viewport()->findChildren<ClipRow *>().size(), HistoryList::pooledRows);
+}
+
+TEST_F(HistoryViewTest, APictureRowHoldsItsPlaceUntilItsPictureIsDecoded)
+{
+    const QString imageName = QStringLiteral("6F1C2A57-8B9D-4E3F-A1B2-C3D4E5F60718.png");
+    QDir().mkpath(store.imagesFolder());
+    ASSERT_TRUE(TestSupport::writeFile(store.imagesFolder() + QLatin1Char('/') + imageName,
+        PictureFixtures::png(1280, 800, QColor(200, 40, 40))));
+    store.setItems({imageItem("picture", 3, imageName), textItem("below", 2),
+        imageItem("broken", 1, QStringLiteral("00000000-0000-0000-0000-00000000FFFF.png"))});
+    open();
+    // Opening decoded nothing on the main thread.
+    EXPECT_EQ(fake.fakeDispatcher.queue(QStringLiteral("com.quorint.tavelko.thumbnails")).pendingCount(), 2);
+    const QRect belowBefore = view().list()->rowGeometry(1);
+    ASSERT_NE(view().row(0), nullptr);
+    EXPECT_TRUE(view().row(0)->hasPictureBox());
+
+    fake.settle();
+    QApplication::processEvents();
+    EXPECT_EQ(view().list()->rowGeometry(1), belowBefore);
+    const QImage row = view().row(0)->grab().toImage();
+    const QPoint middle(
+        row.width() / 2, int((ClipRow::inset + ClipRow::pictureHeight / 2) * row.devicePixelRatio()));
+    EXPECT_EQ(row.pixelColor(middle), QColor(200, 40, 40));
+    // The decoded picture has the size of the box it fills, not of the screenshot.
+    const QImage thumbnail = store.thumbnail(store.items().first(), view().list()->pictureBox());
+    EXPECT_LE(thumbnail.width(), qCeil(view().list()->pictureBox().width() * thumbnail.devicePixelRatio()));
+    // A picture that cannot be read leaves only the meta line.
+    EXPECT_FALSE(view().row(2)->hasPictureBox());
 }

@@ -1,4 +1,5 @@
 #include "history-panel/terminal_paste.h"
+#include "history/clipboard_monitor.h"
 #include "history/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/key_positions.h"
@@ -341,4 +342,35 @@ TEST_F(TerminalPasteTest, AfterQuitBeganNothingIsHeldOrChanged)
     paste.stopTap();
     fake.advance(3);
     EXPECT_FALSE(fake.fakeKeyTap.running);
+}
+
+TEST_F(TerminalPasteTest, APasteJustAfterSwitchingIsJudgedAgainstTheNewWindowAndPause)
+{
+    runAssistant();
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::png, "p"}});
+    fake.advance(0.5);
+    // The user switches to the terminal and pastes at once, long before the next check.
+    fake.fakeWindowFocus.focused = FocusWindow {2, terminalPid, {QStringLiteral("xterm")}};
+    RunningApplication terminal;
+    terminal.processIdentifier = terminalPid;
+    terminal.bundleIdentifier = QStringLiteral("xterm");
+    fake.fakeWorkspace.activateApplication(terminal);
+    EXPECT_EQ(press(ctrl | shift), std::pair(asCtrlV, asCtrlV));
+
+    // Pausing is seen at once too: a paste after a screenshot chord is no longer held.
+    ClipboardMonitor::setPaused(true);
+    screenshotChord();
+    EXPECT_EQ(press(ctrl | shift).first, asCtrlV);
+    EXPECT_FALSE(paste.screenshotPending());
+    ClipboardMonitor::setPaused(false);
+}
+
+TEST_F(TerminalPasteTest, AnIdleTapDoesNotAskForTheFocusedWindow)
+{
+    const int before = fake.fakeWindowFocus.focusQueries;
+    fake.advance(60);
+    EXPECT_EQ(fake.fakeWindowFocus.focusQueries, before);
+    // A switch of application is what makes it look.
+    fake.fakeWorkspace.activateApplication(std::nullopt);
+    EXPECT_EQ(fake.fakeWindowFocus.focusQueries, before + 1);
 }

@@ -42,6 +42,9 @@ TEST_F(WriteToPasteboardTest, PicturesGoAsPngThenTiffAndAMissingFileLeavesItEmpt
     ASSERT_TRUE(TestSupport::writeFile(store.imagesFolder() + QLatin1Char('/') + name, png));
 
     store.writeToPasteboard(clipItem(ClipKind::Image, std::nullopt, name));
+    // The TIFF form is offered, and encoded only when a program asks for it.
+    EXPECT_EQ(fake.fakePasteboard.types(), (QStringList {PasteboardType::png, PasteboardType::tiff}));
+    EXPECT_EQ(fake.fakePasteboard.unmadeTypes(), QStringList {PasteboardType::tiff});
     EXPECT_EQ(fake.fakePasteboard.data(PasteboardType::png), png);
     const std::optional<QByteArray> tiff = fake.fakePasteboard.data(PasteboardType::tiff);
     ASSERT_TRUE(tiff);

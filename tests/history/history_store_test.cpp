@@ -6,7 +6,9 @@
 #include "test_support.h"
 
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,7 +168,9 @@ TEST_F(HistoryStoreTest, PinsStayOutsideTheLimitAndDroppedPicturesGoWithTheirIte
     store->addPNG(PictureFixtures::png(4, 4), std::nullopt);
     const ClipItem picture = store->items().first();
     ASSERT_TRUE(QFile::exists(picturePath(picture)));
-    ASSERT_FALSE(store->thumbnail(picture).isNull());
+    store->thumbnail(picture, QSize(40, 40));
+    fake.settle();
+    ASSERT_FALSE(store->thumbnail(picture, QSize(40, 40)).isNull());
 
     addTexts(49);
     EXPECT_EQ(store->items().size(), 60);
@@ -259,9 +263,14 @@ TEST_F(HistoryStoreTest, ConversionFinishingAfterClearOrEraseRecordsNothing)
 
 TEST_F(HistoryStoreTest, ConversionReturningAfterTheStoreIsGoneDoesNothing)
 {
+    const QString images = store->imagesFolder();
     store->addImage(PictureFixtures::png(7, 7), safari);
     store.reset();
     fake.settle();
+    HistoryStore::saveQueue().drain();
+    // Neither a picture file nor an entry was written for the conversion that came back late.
+    EXPECT_TRUE(QDir(images).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(HistoryStore().items().isEmpty());
 }
 
 TEST_F(HistoryStoreTest, BumpOfAPickedItem)
@@ -435,31 +444,73 @@ TEST_F(HistoryStoreTest, SavingRunsOnItsQueueAndEndsWithTheLatestList)
     EXPECT_EQ(*saved, store->items());
 }
 
-TEST_F(HistoryStoreTest, ThumbnailsAreReducedAndCached)
+TEST_F(HistoryStoreTest, ThumbnailsAreDecodedOffTheMainThreadAtTheSizeTheyFill)
 {
     store->addPNG(PictureFixtures::png(2000, 1000), std::nullopt);
     const ClipItem big = store->items().first();
-    const QImage thumbnail = store->thumbnail(big);
+    const QSize box(400, 150);
+    QList<std::pair<QString, bool>> finished;
+    QObject::connect(store.get(), &HistoryStore::thumbnailFinished, [&](const QString &name, bool made) {
+        finished.append({name, made});
+    });
+
+    // Nothing is decoded on the caller's thread, and asking again starts no second decode.
+    EXPECT_TRUE(store->thumbnail(big, box).isNull());
+    EXPECT_TRUE(store->thumbnail(big, box).isNull());
+    EXPECT_EQ(fake.fakeDispatcher.queue(QStringLiteral("com.quorint.tavelko.thumbnails")).pendingCount(), 1);
+    fake.settle();
+    ASSERT_EQ(finished, (QList<std::pair<QString, bool>> {{*big.imageName, true}}));
+
     const double scale
         = QGuiApplication::screens().isEmpty() ? 2.0 : QGuiApplication::primaryScreen()->devicePixelRatio();
-    EXPECT_EQ(thumbnail.size(), QSize(720, 360));
+    const QImage thumbnail = store->thumbnail(big, box);
+    // Filling 400 x 150 points keeps the aspect ratio: the width decides.
+    EXPECT_EQ(thumbnail.size(), QSize(400, 200) * scale);
     EXPECT_EQ(thumbnail.devicePixelRatio(), scale);
-    EXPECT_EQ(store->thumbnail(big).cacheKey(), thumbnail.cacheKey());
+    EXPECT_EQ(store->thumbnail(big, box).cacheKey(), thumbnail.cacheKey());
 
+    // A picture smaller than its box is never enlarged.
     fake.advance(1);
     store->addPNG(PictureFixtures::png(30, 20), std::nullopt);
-    EXPECT_EQ(store->thumbnail(store->items().first()).size(), QSize(30, 20));
+    store->thumbnail(store->items().first(), box);
+    fake.settle();
+    EXPECT_EQ(store->thumbnail(store->items().first(), box).size(), QSize(30, 20));
 
     // A missing file gives nothing and caches nothing.
     ClipItem missing = big;
     missing.imageName = QStringLiteral("00000000-0000-0000-0000-000000000000.png");
-    EXPECT_TRUE(store->thumbnail(missing).isNull());
+    finished.clear();
+    store->thumbnail(missing, box);
+    fake.settle();
+    EXPECT_EQ(finished, (QList<std::pair<QString, bool>> {{*missing.imageName, false}}));
     QFile::copy(picturePath(big), picturePath(missing));
-    EXPECT_FALSE(store->thumbnail(missing).isNull());
+    store->thumbnail(missing, box);
+    fake.settle();
+    EXPECT_FALSE(store->thumbnail(missing, box).isNull());
+
+    // A picture deleted while it decodes is not cached.
+    store->thumbnail(big, QSize(100, 100));
+    store->deleteItem(big);
+    fake.settle();
+    EXPECT_TRUE(store->thumbnail(big, QSize(100, 100)).isNull());
 
     ClipItem text = big;
     text.imageName.reset();
-    EXPECT_TRUE(store->thumbnail(text).isNull());
+    EXPECT_TRUE(store->thumbnail(text, box).isNull());
+}
+
+TEST(HistoryThumbnail, RotatedPicturesFillTheirBoxTheWayTheyAreShown)
+{
+    QTemporaryDir dir;
+    // A JPEG stored sideways: 200 x 100 pixels, shown upright as 100 x 200.
+    QImage stored(200, 100, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    const QString path = dir.filePath(QStringLiteral("turned.jpg"));
+    QImageWriter writer(path, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(stored));
+    const QImage image = HistoryStore::decodeThumbnail(path, QSize(50, 50), 1.0);
+    EXPECT_EQ(image.size(), QSize(50, 100));
 }
 
 TEST(HistoryStoreOrder, PinnedAtAscending)

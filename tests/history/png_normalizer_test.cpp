@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 using namespace PictureFixtures;
@@ -104,6 +108,42 @@ TEST(PngNormalizer, ResolutionKeepsTheSizeInPoints)
         EXPECT_NEAR(dpi->y(), c.dotsPerInch, 0.1) << c.name;
     }
     EXPECT_FALSE(recordedResolution(withoutResolution(png(30, 20))));
+}
+
+namespace {
+
+// A one-page PDF of that size in points, filled red on its left half.
+QByteArray pdf(double width, double height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point));
+    QPainter painter(&writer);
+    painter.fillRect(QRectF(0, 0, width / 2, height), Qt::red);
+    painter.end();
+    return bytes;
+}
+
+} // namespace
+
+TEST(PngNormalizer, APdfBecomesItsFirstPageDrawnAtTwiceItsSize)
+{
+    const QImage page = QImage::fromData(normalizedPNGData(pdf(200, 100)), "PNG");
+    ASSERT_EQ(page.size(), QSize(400, 200));
+    EXPECT_EQ(page.pixelColor(50, 100), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(350, 100), QColor(Qt::white));
+    // Its size in points stays what the page says.
+    EXPECT_NEAR(page.dotsPerMeterX() * 0.0254, 144, 0.5);
+
+    // A large page is capped on its longer side.
+    const QImage poster = QImage::fromData(normalizedPNGData(pdf(10000, 5000)), "PNG");
+    EXPECT_EQ(poster.size(), QSize(PngNormalizer::maxSide, PngNormalizer::maxSide / 2));
+
+    EXPECT_TRUE(normalizedPNGData("%PDF-1.4 broken").isEmpty());
 }
 
 // The bytes decide: a drawing is never read as a raster picture, whatever it was offered as.

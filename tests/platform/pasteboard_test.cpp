@@ -36,6 +36,27 @@ TEST(QtPasteboard, OwnWritesCountOnceEachAndBuildOneItem)
     EXPECT_TRUE(pasteboard.types().contains(PasteboardType::string));
 }
 
+TEST(QtPasteboard, ProvidedDataIsMadeOnlyWhenAskedForAndOnce)
+{
+    QtPasteboard pasteboard;
+    int made = 0;
+    pasteboard.clearContents();
+    pasteboard.setData(QByteArray("png-bytes"), PasteboardType::png);
+    pasteboard.setDataProvider(PasteboardType::tiff, [&made] {
+        ++made;
+        return QByteArray("tiff-bytes");
+    });
+    // A later write keeps the offer without making it.
+    pasteboard.setData(QByteArray("x"), QStringLiteral("application/x-other"));
+    EXPECT_TRUE(pasteboard.types().contains(PasteboardType::tiff));
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(PasteboardType::tiff));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(pasteboard.data(PasteboardType::tiff), QByteArray("tiff-bytes"));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(PasteboardType::tiff), QByteArray("tiff-bytes"));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(pasteboard.data(PasteboardType::png), QByteArray("png-bytes"));
+}
+
 TEST(QtPasteboard, OtherWritersAreCountedAndFileUrlsAreLocalOnly)
 {
     QtPasteboard pasteboard;

@@ -6,7 +6,8 @@
 
 TEST(TextUtils, CountsAndCutsUserPerceivedCharacters)
 {
-    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x9A\x80"); // one cluster
+    const QString family
+        = QString::fromUtf8("\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x9A\x80"); // one cluster
     struct Case
     {
         QString text;
@@ -31,6 +32,9 @@ TEST(TextUtils, TheTwoTrimSets)
     EXPECT_EQ(TextUtils::trimmedWhitespace(text), QStringLiteral("hello \n\u2028"));
     EXPECT_EQ(TextUtils::trimmedWhitespaceAndNewlines(text), QStringLiteral("hello"));
     EXPECT_EQ(TextUtils::trimmedWhitespaceAndNewlines(QStringLiteral(" \r\n ")), QString());
+    // Characters outside the Basic Multilingual Plane at either end stay whole.
+    EXPECT_EQ(TextUtils::trimmedSpacesAndTabs(QStringLiteral("\t \U0001F600x\U0001F600 ")),
+        QStringLiteral("\U0001F600x\U0001F600"));
 }
 
 TEST(FileUtils, AtomicWriteAndDigest)
@@ -39,7 +43,8 @@ TEST(FileUtils, AtomicWriteAndDigest)
     const QString path = dir.path() + QStringLiteral("/f.json");
     ASSERT_TRUE(FileUtils::writeAtomically(path, "abc"));
     EXPECT_EQ(TestSupport::readFile(path), QByteArray("abc"));
-    EXPECT_EQ(FileUtils::sha256Hex("abc"), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(FileUtils::sha256Hex("abc"),
+        QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     EXPECT_EQ(FileUtils::sha256HexOfFile(path), FileUtils::sha256Hex("abc"));
     EXPECT_FALSE(FileUtils::writeAtomically(dir.path() + QStringLiteral("/missing/f"), "x"));
 }

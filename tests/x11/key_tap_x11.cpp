@@ -123,3 +123,25 @@ TEST_F(KeyTapX11, PasteAfterTheScreenshotKeyWaitsForTheScreenshot)
     EXPECT_TRUE(target.waitForLine(QStringLiteral("ctrl+v")));
     EXPECT_EQ(target.lines().count(QStringLiteral("ctrl+v")), 1);
 }
+
+TEST_F(KeyTapX11, KeysTypedWhileAPasteIsHeldReachTheTargetInOrder)
+{
+    paste.setHooks({[] { return true; }, {}, {}});
+    PasteTarget target({});
+    focusOn(target);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Print")}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return paste.screenshotPending(); }, 5000));
+    // The paste is held for the screenshot while the user goes on typing, V still down.
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+v")}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return paste.isPasteWaiting(); }, 5000));
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("v")}));
+    ASSERT_TRUE(target.waitForLine(QStringLiteral("key b")));
+    const QStringList lines = target.lines();
+    EXPECT_EQ(lines.indexOf(QStringLiteral("key a")) + 1, lines.indexOf(QStringLiteral("key b")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("ctrl+v")));
+    // The keyboard is the user's again.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("c")}));
+    EXPECT_TRUE(target.waitForLine(QStringLiteral("key c")));
+}

@@ -1,7 +1,8 @@
 // A window of another process for the paste tests: prints "ready <window id>" once shown,
 // then for each press of V with Control the chord as it arrived ("ctrl+v", "ctrl+alt+v",
 // "ctrl+shift+v") and the clipboard's text ("text <text>"). "-child PROGRAM" starts PROGRAM
-// (with the argument 60) as a child process, for the process-tree tests.
+// (with the argument 60) as a child process, for the process-tree tests. Other typed text is
+// printed as "key <text>".
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -19,6 +20,11 @@ class Target : public QWidget
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
+        if (!event->modifiers().testFlag(Qt::ControlModifier) && !event->text().isEmpty()) {
+            std::printf("key %s\n", event->text().toUtf8().constData());
+            std::fflush(stdout);
+            return;
+        }
         if (!event->modifiers().testFlag(Qt::ControlModifier) || event->key() != Qt::Key_V)
             return;
         QByteArray chord("ctrl+");

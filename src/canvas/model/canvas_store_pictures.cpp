@@ -105,15 +105,15 @@ bool CanvasStore::withinPixelLimit(QImageReader &reader)
 
 void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
 {
-    if (!needsNormalizing(data)) {
-        placePicture(data, sourceID, visibleRect);
-        return;
-    }
+    // Decoding a large picture takes long enough to freeze the window: it happens off the main
+    // thread, which then only reads the header.
     const QPointer<CanvasStore> self(this);
     platform().dispatcher->globalAsync([self, data, sourceID, visibleRect] {
-        QByteArray reduced = normalizedPNG(data);
+        QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
         if (reduced.isEmpty())
             reduced = data;
+        if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull())
+            return;
         platform().mainQueue->async([self, reduced, sourceID, visibleRect] {
             if (self)
                 self->placePicture(reduced, sourceID, visibleRect);
@@ -137,7 +137,7 @@ void CanvasStore::placePicture(
 {
     const auto source = PictureSource::fromData(data);
     const auto stored = source->pixelSize();
-    if (!stored || source->decode(PictureSource::maxDecodedSide).isNull())
+    if (!stored || !source->withinPixelLimit())
         return;
     const bool quarterTurned = source->reader().transformation() & QImageIOHandler::TransformationRotate90;
     const QSizeF points = pictureSizeInPoints(data, quarterTurned ? stored->transposed() : *stored);

@@ -3,14 +3,25 @@
 QStringList FakePasteboard::types() const
 {
     ++contentReads;
-    return PasteboardType::typesForFormats(m_contents.keys(), m_contents.contains(PasteboardType::string));
+    QStringList formats = m_contents.keys() + m_providers.keys();
+    return PasteboardType::typesForFormats(formats, m_contents.contains(PasteboardType::string));
+}
+
+const QByteArray *FakePasteboard::make(const QString &type) const
+{
+    if (const auto provider = m_providers.find(type); provider != m_providers.end()) {
+        m_contents.insert(type, (*provider)());
+        m_providers.erase(provider);
+    }
+    const auto it = m_contents.constFind(type);
+    return it == m_contents.cend() ? nullptr : &*it;
 }
 
 std::optional<QByteArray> FakePasteboard::data(const QString &type) const
 {
     ++contentReads;
-    const auto it = m_contents.constFind(type);
-    return it == m_contents.cend() ? std::nullopt : std::optional(*it);
+    const QByteArray *made = make(type);
+    return made ? std::optional(*made) : std::nullopt;
 }
 
 std::optional<QString> FakePasteboard::string() const
@@ -35,12 +46,21 @@ QList<QUrl> FakePasteboard::fileURLs() const
 void FakePasteboard::clearContents()
 {
     m_contents.clear();
+    m_providers.clear();
     ++m_changeCount;
 }
 
 void FakePasteboard::setData(const QByteArray &data, const QString &type)
 {
+    m_providers.remove(type);
     m_contents.insert(type, data);
+    ++m_changeCount;
+}
+
+void FakePasteboard::setDataProvider(const QString &type, std::function<QByteArray()> provide)
+{
+    m_contents.remove(type);
+    m_providers.insert(type, std::move(provide));
     ++m_changeCount;
 }
 
@@ -60,5 +80,6 @@ void FakePasteboard::writeFileURLs(const QList<QUrl> &urls)
 void FakePasteboard::copyFromOtherApplication(const QMap<QString, QByteArray> &contents)
 {
     m_contents = contents;
+    m_providers.clear();
     ++m_changeCount;
 }

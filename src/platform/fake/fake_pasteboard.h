@@ -18,15 +18,22 @@ public:
     void setData(const QByteArray &data, const QString &type) override;
     void setString(const QString &text) override;
     void writeFileURLs(const QList<QUrl> &urls) override;
+    void setDataProvider(const QString &type, std::function<QByteArray()> provide) override;
 
     // Replaces the contents as another application would: one change.
     void copyFromOtherApplication(const QMap<QString, QByteArray> &contents);
+    // The data made so far; a type offered on demand appears once someone asked for it.
     const QMap<QString, QByteArray> &contents() const { return m_contents; }
+    // Types offered on demand whose data nobody asked for yet.
+    QStringList unmadeTypes() const { return m_providers.keys(); }
 
     // How often each accessor that reads contents was called, to check that polls stay cheap.
     mutable int contentReads = 0;
 
 private:
-    QMap<QString, QByteArray> m_contents;
+    const QByteArray *make(const QString &type) const;
+
+    mutable QMap<QString, QByteArray> m_contents;
+    mutable QMap<QString, std::function<QByteArray()>> m_providers;
     qint64 m_changeCount = 0;
 };

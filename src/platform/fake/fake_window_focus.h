@@ -12,8 +12,14 @@ public:
     std::optional<FocusWindow> focused;
     QList<quint64> requests;
     bool grantsRequests = true;
+    // Each question costs the real backend a round trip to the X server.
+    mutable int focusQueries = 0;
 
-    std::optional<FocusWindow> focusedWindow() const override { return focused; }
+    std::optional<FocusWindow> focusedWindow() const override
+    {
+        ++focusQueries;
+        return focused;
+    }
     void requestFocus(quint64 window) override
     {
         requests.append(window);

@@ -6,13 +6,13 @@
 #include <QWidget>
 
 LinuxWorkspace::LinuxWorkspace(const ProcessTable &processes)
-    : m_active(processes)
+    : m_active(processes, self())
 {
     // Taken at once, so that of two copies started together exactly one wins.
     m_lock.tryAcquire();
 }
 
-RunningApplication LinuxWorkspace::self() const
+RunningApplication LinuxWorkspace::self()
 {
     RunningApplication app;
     app.processIdentifier = QCoreApplication::applicationPid();

@@ -22,9 +22,10 @@ public:
 
     InstanceLock &instanceLock() { return m_lock; }
 
-private:
-    RunningApplication self() const;
+    // This application, as the workspace lists it.
+    static RunningApplication self();
 
+private:
     InstanceLock m_lock;
     mutable X11ActiveApplication m_active;
     ActivationPolicy m_policy = ActivationPolicy::Accessory;

@@ -2,7 +2,63 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMimeData>
+
+// Clipboard contents some of whose formats are made only when a client asks for them, once:
+// X11 hands data over on request, so an encoding nobody pastes costs nothing.
+class ProvidedMimeData : public QMimeData
+{
+public:
+    void setProvider(const QString &type, std::function<QByteArray()> provide)
+    {
+        m_providers.insert(type, std::move(provide));
+        m_made.remove(type);
+    }
+
+    // Takes over what another one offers, without making what it has not made yet.
+    void copyFrom(const QMimeData &other)
+    {
+        const auto *provided = dynamic_cast<const ProvidedMimeData *>(&other);
+        for (const QString &format : other.formats()) {
+            if (provided && provided->m_providers.contains(format) && !provided->m_made.contains(format))
+                m_providers.insert(format, provided->m_providers.value(format));
+            else
+                setData(format, other.data(format));
+        }
+    }
+
+    bool hasFormat(const QString &type) const override
+    {
+        return m_providers.contains(type) || QMimeData::hasFormat(type);
+    }
+
+    QStringList formats() const override
+    {
+        QStringList all = QMimeData::formats();
+        for (auto it = m_providers.cbegin(); it != m_providers.cend(); ++it) {
+            if (!all.contains(it.key()))
+                all.append(it.key());
+        }
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType preferred) const override
+    {
+        const auto provider = m_providers.constFind(type);
+        if (provider == m_providers.cend())
+            return QMimeData::retrieveData(type, preferred);
+        auto made = m_made.constFind(type);
+        if (made == m_made.cend())
+            made = m_made.insert(type, (*provider)());
+        return *made;
+    }
+
+private:
+    QHash<QString, std::function<QByteArray()>> m_providers;
+    mutable QHash<QString, QByteArray> m_made;
+};
 
 QtPasteboard::QtPasteboard(QObject *parent)
     : QObject(parent)
@@ -56,15 +112,13 @@ QList<QUrl> QtPasteboard::fileURLs() const
     return urls;
 }
 
-void QtPasteboard::publish(const std::function<void(QMimeData &)> &change)
+void QtPasteboard::publish(const std::function<void(ProvidedMimeData &)> &change)
 {
-    auto *next = new QMimeData();
+    auto *next = new ProvidedMimeData();
     // Keep what an earlier write of ours put there; after clearContents there is nothing.
     const QMimeData *mime = current();
-    if (mime && m_lastOwnChange == m_changeCount) {
-        for (const QString &format : mime->formats())
-            next->setData(format, mime->data(format));
-    }
+    if (mime && m_lastOwnChange == m_changeCount)
+        next->copyFrom(*mime);
     change(*next);
     install(next);
 }
@@ -84,12 +138,17 @@ void QtPasteboard::clearContents()
 
 void QtPasteboard::setData(const QByteArray &data, const QString &type)
 {
-    publish([&](QMimeData &mime) { mime.setData(type, data); });
+    publish([&](ProvidedMimeData &mime) { mime.setData(type, data); });
+}
+
+void QtPasteboard::setDataProvider(const QString &type, std::function<QByteArray()> provide)
+{
+    publish([&](ProvidedMimeData &mime) { mime.setProvider(type, std::move(provide)); });
 }
 
 void QtPasteboard::setString(const QString &text)
 {
-    publish([&](QMimeData &mime) {
+    publish([&](ProvidedMimeData &mime) {
         mime.setText(text);
         mime.setData(PasteboardType::string, text.toUtf8());
     });
@@ -97,5 +156,5 @@ void QtPasteboard::setString(const QString &text)
 
 void QtPasteboard::writeFileURLs(const QList<QUrl> &urls)
 {
-    publish([&](QMimeData &mime) { mime.setUrls(urls); });
+    publish([&](ProvidedMimeData &mime) { mime.setUrls(urls); });
 }

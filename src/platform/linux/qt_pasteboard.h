@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMimeData;
+class ProvidedMimeData;
 
 // The general pasteboard on the system clipboard (the X11 CLIPBOARD selection).
 class QtPasteboard : public QObject, public Pasteboard
@@ -24,11 +25,12 @@ public:
     void setData(const QByteArray &data, const QString &type) override;
     void setString(const QString &text) override;
     void writeFileURLs(const QList<QUrl> &urls) override;
+    void setDataProvider(const QString &type, std::function<QByteArray()> provide) override;
 
 private:
     const QMimeData *current() const;
     // Publishes a copy of what we wrote so far plus one change.
-    void publish(const std::function<void(QMimeData &)> &change);
+    void publish(const std::function<void(ProvidedMimeData &)> &change);
     // Hands the clipboard our contents, counted as one change of ours; takes ownership.
     void install(QMimeData *mime);
 

@@ -26,8 +26,9 @@ bool isOwnWindow(unsigned long window, unsigned long pid)
 
 } // namespace
 
-X11ActiveApplication::X11ActiveApplication(const ProcessTable &processes)
+X11ActiveApplication::X11ActiveApplication(const ProcessTable &processes, RunningApplication self)
     : m_processes(processes)
+    , m_self(std::move(self))
     , m_entries(QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
 {
     Display *dpy = x11Display();
@@ -43,7 +44,7 @@ X11ActiveApplication::X11ActiveApplication(const ProcessTable &processes)
     }
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_listening = true;
-    m_lastOther = activeWindowApplication();
+    m_last = activeWindowApplication();
 }
 
 X11ActiveApplication::~X11ActiveApplication()
@@ -63,7 +64,7 @@ std::optional<RunningApplication> X11ActiveApplication::activeWindowApplication(
     const unsigned long pid
         = cardinalProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL);
     if (isOwnWindow(window, pid))
-        return m_lastOther;
+        return m_self;
 
     QString instance;
     QString wmClass;
@@ -88,8 +89,7 @@ std::optional<RunningApplication> X11ActiveApplication::activeWindowApplication(
 
 std::optional<RunningApplication> X11ActiveApplication::frontmost()
 {
-    m_lastOther = activeWindowApplication();
-    return m_lastOther;
+    return activeWindowApplication();
 }
 
 void X11ActiveApplication::observe(QObject *context, Workspace::ActivationObserver observer)
@@ -99,9 +99,9 @@ void X11ActiveApplication::observe(QObject *context, Workspace::ActivationObserv
 
 void X11ActiveApplication::activeWindowChanged()
 {
-    const auto previous = m_lastOther;
+    const auto previous = m_last;
     const auto current = activeWindowApplication();
-    m_lastOther = current;
+    m_last = current;
     if (current == previous)
         return;
     for (const auto &[context, observer] : std::as_const(m_observers)) {

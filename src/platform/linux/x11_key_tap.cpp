@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <QList>
+#include <QSet>
 #include <optional>
 #include <utility>
 
@@ -73,6 +74,7 @@ private:
     void observe(int x11KeyCode, bool down);
     void handleGrabbed(const XKeyEvent &event);
     void inject(int x11KeyCode, quint32 modifiers);
+    void handOnHeldKeys();
     quint32 heldModifiers() const;
 
     const Clock &m_clock;
@@ -84,6 +86,9 @@ private:
     XRecordContext m_context = 0;
     int m_grabbedKey = 0;
     std::optional<quint32> m_pendingRewrite;
+    // Keys typed while a kept press holds the keyboard, in order (X11 key code, down).
+    bool m_keeping = false;
+    QList<std::pair<int, bool>> m_heldKeys;
     unsigned int m_numLockMask = Mod2Mask;
     int m_wake[2] = {-1, -1};
 };
@@ -213,9 +218,13 @@ quint32 X11KeyTap::Session::heldModifiers() const
 
 void X11KeyTap::Session::handleGrabbed(const XKeyEvent &event)
 {
-    // While a kept press holds the keyboard, other keys come here too; RECORD reports them.
-    if (static_cast<int>(event.keycode) != m_grabbedKey)
+    // While a kept press holds the keyboard, other keys come here too (RECORD reports them):
+    // they are handed on to the target once the hold ends, so nothing typed meanwhile is lost.
+    if (static_cast<int>(event.keycode) != m_grabbedKey) {
+        if (m_keeping)
+            m_heldKeys.append({static_cast<int>(event.keycode), event.type == KeyPress});
         return;
+    }
     const bool down = event.type == KeyPress;
     const int key = macKeyCode(static_cast<int>(event.keycode));
     const bool own = m_poster.takeOwnInjection(key, down, m_clock.monotonic());
@@ -224,11 +233,13 @@ void X11KeyTap::Session::handleGrabbed(const XKeyEvent &event)
     if (!down) {
         // Only the release of a press we kept arrives here. A rewritten chord goes out now,
         // when the key is up again, so that its press is a fresh one and not a repeat.
-        if (const std::optional<quint32> rewrite = std::exchange(m_pendingRewrite, std::nullopt)) {
+        const std::optional<quint32> rewrite = std::exchange(m_pendingRewrite, std::nullopt);
+        if (rewrite || m_keeping)
             XUngrabKeyboard(m_display, CurrentTime);
+        if (rewrite)
             inject(static_cast<int>(event.keycode), *rewrite);
-            XFlush(m_display);
-        }
+        handOnHeldKeys();
+        XFlush(m_display);
         return;
     }
     if (!decision.drop && (!decision.modifiers || *decision.modifiers == modifiers)) {
@@ -237,10 +248,35 @@ void X11KeyTap::Session::handleGrabbed(const XKeyEvent &event)
         return;
     }
     // The grab stays until the key is released, so the release comes here too.
+    m_keeping = true;
     XAllowEvents(m_display, AsyncKeyboard, event.time);
     if (!decision.drop)
         m_pendingRewrite = decision.modifiers;
     XFlush(m_display);
+}
+
+void X11KeyTap::Session::handOnHeldKeys()
+{
+    m_keeping = false;
+    const QList<std::pair<int, bool>> keys = std::exchange(m_heldKeys, {});
+    if (keys.isEmpty())
+        return;
+    // The server kept track of the modifiers meanwhile; the other keys are typed again, each
+    // release only after its press (a key let go of that went down before the hold is up
+    // already).
+    QSet<int> modifiers;
+    for (const X11ModifierKeys &modifier : x11ModifierKeys(m_display))
+        modifiers.unite(QSet<int>(modifier.keys.cbegin(), modifier.keys.cend()));
+    QSet<int> pressed;
+    for (const auto &[code, down] : keys) {
+        if (modifiers.contains(code) || (!down && !pressed.contains(code)))
+            continue;
+        if (down)
+            pressed.insert(code);
+        else
+            pressed.remove(code);
+        XTestFakeKeyEvent(m_display, static_cast<unsigned int>(code), down ? True : False, CurrentTime);
+    }
 }
 
 void X11KeyTap::Session::inject(int x11KeyCode, quint32 modifiers)

@@ -47,9 +47,8 @@ protected:
     // Runs the queued board update and paints once.
     void settle()
     {
-        fake.fakeMainQueue.runPending();
-        fake.fakeDispatcher.runAll();
-        fake.fakeMainQueue.runPending();
+        // However many hops between the main thread and the workers a drop takes.
+        fake.settle();
         view->board()->grab();
     }
     BoardWidget *board() const { return view->board(); }

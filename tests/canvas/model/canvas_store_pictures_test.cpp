@@ -138,13 +138,14 @@ TEST_F(CanvasStorePicturesTest, IntakeReducesLargeAndTurnedPictures)
     EXPECT_FALSE(CanvasStore::needsNormalizing(jpegWithOrientation(30, 20, 1)));
     EXPECT_FALSE(CanvasStore::needsNormalizing("junk"));
 
-    store->addPicture(png(5000, 100), std::nullopt, view);
-    store->addPicture(jpegWithOrientation(30, 20, 6), std::nullopt, view);
     const QByteArray upright = jpegWithOrientation(30, 20, 1);
     store->addPicture(upright, std::nullopt, view);
-    EXPECT_EQ(store->items().size(), 1) << "only the upright picture lands at once";
+    store->addPicture(png(5000, 100), std::nullopt, view);
+    store->addPicture(jpegWithOrientation(30, 20, 6), std::nullopt, view);
+    store->addPicture(PictureFixtures::pngHeader(64, 64), std::nullopt, view);
+    EXPECT_EQ(store->items().size(), 0) << "nothing is decoded on the main thread";
     fake.settle();
-    ASSERT_EQ(store->items().size(), 3);
+    ASSERT_EQ(store->items().size(), 3) << "a picture that does not decode is not placed";
 
     const QSize sizes[] = {{30, 20}, {4096, 81}, {20, 30}};
     for (qsizetype i = 0; i < 3; ++i) {
