@@ -340,7 +340,7 @@ TEST_F(ScreenshotWatcherTest, SystemFolderFromTheLocation)
     QDir(home + QStringLiteral("/Pictures")).removeRecursively();
 }
 
-TEST_F(ScreenshotWatcherTest, FailedTurnOnFromTheCardExplainsAndOffersTheSettings)
+TEST_F(ScreenshotWatcherTest, FailedTurnOnFromTheCardSaysWhatToCheck)
 {
     fake.fakeScreenshotSettings.locationValue.reset();
     for (const int answer : {1, 0}) {
