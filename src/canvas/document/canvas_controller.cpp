@@ -9,6 +9,7 @@
 #include "canvas/document/stale_folders.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/templates/canvas_template.h"
 #include "platform/clock.h"
 #include "platform/document_controller.h"
 #include "platform/key_event.h"
@@ -98,12 +99,6 @@ CanvasKeyFacts keyFacts(const QKeyEvent &event, const CanvasWindow &window)
     facts.focusMode = viewport.focus();
     facts.fullScreen = window.isFullScreen();
     return facts;
-}
-
-// Actions that belong to commands not wired into canvas documents yet; their keys pass.
-bool isWired(CanvasKeyAction action)
-{
-    return action != CanvasKeyAction::Paste && action != CanvasKeyAction::UseTemplate;
 }
 
 CanvasWindow *canvasWindowOf(QWidget *widget)
@@ -268,7 +263,7 @@ bool CanvasController::handleKey(const QKeyEvent &event, bool perform)
     if (!window || isComposing())
         return false;
     const CanvasKeyDecision decision = decideCanvasKey(keyFacts(event, *window));
-    if (!decision.consumes() || !isWired(decision.action))
+    if (!decision.consumes())
         return false;
     return perform ? this->perform(*window, decision) : true;
 }
@@ -306,8 +301,12 @@ bool CanvasController::perform(CanvasWindow &window, const CanvasKeyDecision &de
         break;
     }
     case Action::UseTemplate:
+        if (const std::optional<CanvasTemplate> inspected = viewport.templateInspecting())
+            document.useTemplate(*inspected);
+        break;
     case Action::Paste:
-        return false;
+        document.paste(*platform().pasteboard);
+        break;
     case Action::LeaveTemplateDetail:
         viewport.setTemplateInspecting(std::nullopt);
         break;

@@ -1,5 +1,8 @@
 #include "canvas/document/canvas_toolbar.h"
 
+#include "canvas/document/canvas_export.h"
+#include "canvas/document/canvas_share_copy.h"
+
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_settings.h"
@@ -26,6 +29,9 @@ const QString solidBackground = QStringLiteral("Solid Background");
 const QString focusShortcut
     = QStringLiteral(" (") + keyChordText(Qt::ControlModifier, QStringLiteral("\\")) + QLatin1Char(')');
 const QString templatesSymbol = QStringLiteral("square.grid.2x2");
+// Entries that act on the canvas's content.
+const QStringList needsItems {QStringLiteral("Export as Image…"), QStringLiteral("Export as PDF…"),
+    QStringLiteral("Present"), QStringLiteral("Clear Canvas")};
 
 // A menu icon drawn from a symbol in the menu's text colour.
 QIcon symbolIcon(const QString &symbol, const QColor &color)
@@ -51,6 +57,7 @@ void withController(const std::function<void(DocumentController &)> &action)
 CanvasToolbar::CanvasToolbar(CanvasDocument *document)
     : QObject(document)
     , m_document(document)
+    , m_shareCopy(std::make_unique<CanvasShareCopy>(document))
 {
     CanvasSettings &settings = CanvasSettings::shared();
     connect(&settings, &CanvasSettings::changed, this,
@@ -229,8 +236,16 @@ QMenu *CanvasToolbar::makeMoreMenu(QWidget *parent)
     add(QStringLiteral("New Canvas"), &CanvasToolbar::newCanvas);
     add(QStringLiteral("Open…"), &CanvasToolbar::openCanvas);
     add(QStringLiteral("Duplicate"), &CanvasToolbar::duplicate);
+    QMenu *share = menu->addMenu(QStringLiteral("Share"));
+    share->menuAction()->setData(shareItemTag);
+    connect(share, &QMenu::aboutToShow, this, [this, share] {
+        share->clear();
+        ShareMenu::fill(*share, ShareMenu::entries(m_shareCopy->source()));
+    });
     menu->addSeparator();
     add(QStringLiteral("Templates…"), &CanvasToolbar::showTemplates)->setData(templatesSymbol);
+    add(QStringLiteral("Export as Image…"), &CanvasToolbar::exportImage);
+    add(QStringLiteral("Export as PDF…"), &CanvasToolbar::exportPDF);
     add(QStringLiteral("Present"), &CanvasToolbar::present);
     menu->addSeparator();
     add(hideDistractions, &CanvasToolbar::toggleFocus)->setData(focusItemTag);
@@ -254,7 +269,9 @@ void CanvasToolbar::menuNeedsUpdate(QMenu *menu)
             item->setChecked(settings.solidBackground());
         else if (item->data() == focusItemTag)
             item->setText(focus ? showControls : hideDistractions);
-        else if (item->text() == QLatin1String("Present") || item->text() == QLatin1String("Clear Canvas"))
+        else if (item->data() == shareItemTag)
+            item->setEnabled(CanvasShareCopy::canShare(m_document));
+        else if (needsItems.contains(item->text()))
             item->setEnabled(hasItems);
     }
     if (m_window)
@@ -263,6 +280,18 @@ void CanvasToolbar::menuNeedsUpdate(QMenu *menu)
         if (item->data() == templatesSymbol)
             item->setIcon(symbolIcon(templatesSymbol, menu->palette().color(QPalette::Text)));
     }
+}
+
+void CanvasToolbar::exportImage()
+{
+    if (m_document)
+        CanvasExport::beginExport(*m_document, m_window, false);
+}
+
+void CanvasToolbar::exportPDF()
+{
+    if (m_document)
+        CanvasExport::beginExport(*m_document, m_window, true);
 }
 
 void CanvasToolbar::showTemplates()

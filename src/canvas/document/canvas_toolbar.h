@@ -8,6 +8,7 @@
 #include <memory>
 
 class CanvasDocument;
+class CanvasShareCopy;
 class CanvasWindow;
 class QMenu;
 class QVariantAnimation;
@@ -30,6 +31,7 @@ class CanvasToolbar : public QObject
     Q_OBJECT
 public:
     static constexpr int focusItemTag = 77;
+    static constexpr int shareItemTag = 78;
     static constexpr double peekInterval = 0.05;
     static constexpr double hideDuration = 0.25;
     static constexpr double showDuration = 0.18;
@@ -77,6 +79,8 @@ public:
     void openCanvas();
     void duplicate();
     void clear();
+    void exportImage();
+    void exportPDF();
 
 Q_SIGNALS:
     // A control's look changed.
@@ -87,6 +91,8 @@ private:
 
     QPointer<CanvasDocument> m_document;
     QPointer<CanvasWindow> m_window;
+    // The copy of the file the Share menu hands out, written only when an entry is chosen.
+    std::unique_ptr<CanvasShareCopy> m_shareCopy;
     ToolbarItem m_themeItem;
     ToolbarItem m_focusItem;
     ToolbarItem m_pinItem;

@@ -8,7 +8,11 @@
 #include "canvas/document/canvas_toolbar.h"
 #include "canvas/document/canvas_window_placement.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/templates/canvas_template.h"
+#include "canvas/templates/template_gallery.h"
+#include "canvas/templates/template_previews.h"
 #include "platform/defaults.h"
+#include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "platform/screens.h"
 #include "platform/window_focus.h"
@@ -21,9 +25,25 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
+
+// The template gallery over the board: it follows the viewport and grows the window to fit.
+QWidget *templateGallery(CanvasView &view)
+{
+    auto *gallery = new TemplateGallery(*view.viewport(), TemplatePreviews::shared(), &view);
+    gallery->growWindow = [gallery](const QSizeF &minimum) { growCanvasWindow(gallery->window(), minimum); };
+    QObject::connect(gallery, &TemplateGallery::useRequested, gallery,
+        [use = view.onUseTemplate()](const CanvasTemplate &tpl) {
+            if (use)
+                use(tpl);
+        });
+    QObject::connect(view.viewport(), &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
+    gallery->refresh();
+    return gallery;
+}
 
 QList<QAction *> &sharedFileActions()
 {
@@ -106,7 +126,18 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
     setMouseTracking(true);
 
     CanvasViewport &viewport = *document->viewport();
-    m_view = new CanvasView(&document->store(), &CanvasSettings::shared(), &viewport, {}, {}, this);
+    const QPointer<CanvasDocument> weakDocument(document);
+    const auto onPaste = [weakDocument] {
+        if (weakDocument)
+            weakDocument->paste(*platform().pasteboard);
+    };
+    const auto onUseTemplate = [weakDocument](const CanvasTemplate &tpl) {
+        if (weakDocument)
+            weakDocument->useTemplate(tpl);
+    };
+    m_view = new CanvasView(
+        &document->store(), &CanvasSettings::shared(), &viewport, onPaste, onUseTemplate, this);
+    m_view->setOverlay(OverlaySlot::TemplateGallery, {templateGallery, {}});
     // Thin bands along the edges, above everything the board shows, resize the window.
     for (int i = 0; i < 4; ++i) {
         auto *band = new QWidget(this);

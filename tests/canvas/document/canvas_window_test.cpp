@@ -153,6 +153,30 @@ TEST_F(CanvasWindowTest, CtrlZUndoesThroughTheEditMenu)
     EXPECT_EQ(store.items().size(), 1);
 }
 
+TEST_F(CanvasWindowTest, CtrlVPastesTheClipboardOntoTheCanvas)
+{
+    CanvasDocument *document = activeCanvas();
+    m_fake.fakePasteboard.setString(QStringLiteral("Pasted words"));
+    press(document, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(document->store().items().size(), 1);
+    EXPECT_EQ(document->store().items().first().text, QStringLiteral("Pasted words"));
+}
+
+TEST_F(CanvasWindowTest, TemplatesOpenTheGalleryAndReturnUsesTheInspectedOne)
+{
+    CanvasDocument *document = activeCanvas();
+    document->toolbar()->showTemplates();
+    m_fake.advance(0);
+    QApplication::processEvents();
+    QWidget *gallery = document->window()->view()->overlay(OverlaySlot::TemplateGallery);
+    ASSERT_TRUE(gallery);
+    EXPECT_TRUE(gallery->inherits("TemplateGallery")) << gallery->metaObject()->className();
+    document->viewport()->setTemplateInspecting(CanvasTemplate::allCases().first());
+    press(document, Qt::Key_Return);
+    EXPECT_FALSE(document->store().items().isEmpty());
+    EXPECT_FALSE(document->viewport()->showingTemplates());
+}
+
 TEST_F(CanvasWindowTest, KeysPassWhileComposingAndInOtherWindows)
 {
     CanvasDocument *document = activeCanvas();
@@ -416,14 +440,16 @@ TEST_F(CanvasWindowTest, MoreMenuEnablesWhatTheCanvasAllows)
         return shown;
     };
     EXPECT_EQ(items(),
-        QStringList({"New Canvas", "Open…", "Duplicate", "---", "Templates…", "Present (off)", "---",
-            "Hide Distractions", "Keep on Top", "Solid Background", "Clear Canvas (off)"}));
+        QStringList({"New Canvas", "Open…", "Duplicate", "Share (off)", "---", "Templates…",
+            "Export as Image… (off)", "Export as PDF… (off)", "Present (off)", "---", "Hide Distractions",
+            "Keep on Top", "Solid Background", "Clear Canvas (off)"}));
     document->store().setItems({note()});
     document->viewport()->setFocus(true, false);
     CanvasSettings::shared().setSolidBackground(true);
     EXPECT_EQ(items(),
-        QStringList({"New Canvas", "Open…", "Duplicate", "---", "Templates…", "Present", "---",
-            "Show Controls", "Keep on Top", "Solid Background ✓", "Clear Canvas"}));
+        QStringList({"New Canvas", "Open…", "Duplicate", "Share", "---", "Templates…", "Export as Image…",
+            "Export as PDF…", "Present", "---", "Show Controls", "Keep on Top", "Solid Background ✓",
+            "Clear Canvas"}));
     EXPECT_EQ(document->toolbar()->focusItem().tooltip, QStringLiteral("Show Controls (Ctrl+\\)"));
     document->viewport()->setFocus(false, false);
     Q_EMIT menu->aboutToShow();
