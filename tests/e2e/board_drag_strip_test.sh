@@ -10,7 +10,7 @@ source "$(dirname "$0")/scratch_home.sh"
 trap 'kill $wm $shown 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 openbox > /dev/null 2>&1 & wm=$!
-sleep 1
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
 "$board" --focus > "$scratch/board.log" 2>&1 & shown=$!
 window=""
 for _ in $(seq 100); do
@@ -19,13 +19,12 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$window" ] || { echo "no board window"; cat "$scratch/board.log"; exit 1; }
-sleep 0.5
+xdotool windowactivate --sync "$window" 2>/dev/null || true
 
 position() { xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=' | tr '\n' ' '; }
 before="$(position)"
 # Press on the strip (the top 28 points of the board), move in steps, release.
-xdotool mousemove --window "$window" 450 12
-sleep 0.2
+xdotool mousemove --sync --window "$window" 450 12
 eval "$(xdotool getmouselocation --shell)"
 xdotool mousedown 1
 for step in $(seq 1 12); do
@@ -33,8 +32,12 @@ for step in $(seq 1 12); do
     sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.5
-after="$(position)"
+after="$before"
+for _ in $(seq 50); do
+    after="$(position)"
+    [ "$before" != "$after" ] && break
+    sleep 0.1
+done
 [ "$before" != "$after" ] || { echo "the window stayed at $before"; exit 1; }
 echo "moved from $before to $after"
 echo ok

@@ -17,10 +17,14 @@ openbox --sm-disable & wm=$!
 eventually bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "no window manager"
 "$app" & pid=$!
 wait_for_instance_lock
-sleep 1
 
-xdotool key alt+shift+v
-canvas=$(timeout 30 xdotool search --sync --onlyvisible --name "^Untitled" | head -n 1 || true)
+# The shortcut works once the application has taken it: pressed again until the canvas shows.
+canvas=""
+for _ in $(seq 15); do
+    xdotool key alt+shift+v
+    canvas=$(timeout 2 xdotool search --sync --onlyvisible --name "^Untitled" | head -n 1) || true
+    [ -n "$canvas" ] && break
+done
 [ -n "$canvas" ] || fail "the canvas did not show"
 eventually test "$(xdotool getactivewindow)" = "$canvas" || fail "the canvas is not active"
 

@@ -19,14 +19,12 @@ done
 read -r _ x y < <(grep '^box ' "$scratch/board.log")
 sleep 0.5
 
-xdotool mousemove --window "$window" "$x" "$y"
-sleep 0.2
+xdotool mousemove --sync --window "$window" "$x" "$y"
 xdotool click --repeat 2 --delay 80 1
 sleep 0.5
 xdotool type --delay 40 " typed"
 sleep 0.3
-xdotool mousemove --window "$window" 850 40
-sleep 0.2
+xdotool mousemove --sync --window "$window" 850 40
 xdotool click 1
 for _ in $(seq 50); do
     grep -q '^text=' "$scratch/board.log" && break
