@@ -71,16 +71,21 @@ inline QImage screenshotImage()
     return shot;
 }
 
+// Milliseconds of one run.
+inline double timed(const std::function<void()> &body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // Median milliseconds of `runs` runs.
 inline double medianMs(int runs, const std::function<void()> &body)
 {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < runs; ++i)
+        times.push_back(timed(body));
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }

@@ -42,14 +42,6 @@ struct Times
     double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-double timed(const std::function<void()> &body)
-{
-    QElapsedTimer timer;
-    timer.start();
-    body();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 QList<QString> writePictures(const QString &folder)
 {
     QList<QString> names;
@@ -117,7 +109,7 @@ struct Baseline
                 scaled.insert(*item.imageName, full.scaled(int(item.width), int(item.height)));
             }
         }
-        return timed([&] {
+        return Bench::timed([&] {
             QPainter painter(&target);
             painter.fillRect(target.rect(), Qt::black);
             for (const CanvasItem &item : laidOut) {
@@ -165,7 +157,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     Baseline baseline;
 
     std::printf("\n%d items, %s\n", count, fitted ? "fitted (zoom 0.2)" : "zoom 1");
-    const double first = timed([&] { board.render(&image); });
+    const double first = Bench::timed([&] { board.render(&image); });
     const double firstBase = baseline.frame(image, board.laidOut(), viewport.view(), folder);
     Bench::report("first paint", first, firstBase);
     waitForPictures(board);
@@ -178,7 +170,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     for (int i = 0; i < frames; ++i) {
         board.resetRebuildCount();
         viewport.setPan(viewport.pan() + QSizeF(-8, 0));
-        pan.ms.push_back(timed([&] {
+        pan.ms.push_back(Bench::timed([&] {
             board.runUpdate();
             board.render(&image);
         }));
@@ -193,9 +185,9 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     board.runUpdate();
     const int zoomRebuilds = board.rebuildCount();
     Times settle;
-    const double settling = timed([&] {
+    const double settling = Bench::timed([&] {
         for (int i = 0; i < 200; ++i) {
-            settle.ms.push_back(timed([&] { board.render(&image); }));
+            settle.ms.push_back(Bench::timed([&] { board.render(&image); }));
             if (board.pendingRenderings() == 0)
                 break;
         }
@@ -217,7 +209,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
         board.runUpdate();
         for (int i = 0; i < 18; ++i) {
             driver.step(16);
-            animated.ms.push_back(timed([&] { board.render(&image); }));
+            animated.ms.push_back(Bench::timed([&] { board.render(&image); }));
             animatedBase.ms.push_back(baseline.frame(image, board.laidOut(), board.drawnView(), folder));
         }
         Bench::report("animated-zoom frame, median", animated.median(), animatedBase.median());

@@ -61,14 +61,6 @@ QList<CanvasItem> boardItems()
     return items;
 }
 
-double timed(const std::function<void()> &body)
-{
-    QElapsedTimer timer;
-    timer.start();
-    body();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 void moveStep(const QString &folder)
 {
     CanvasStore store(folder);
@@ -94,7 +86,7 @@ void moveStep(const QString &folder)
     std::vector<double> bare;
     for (int step = 1; step <= steps; ++step) {
         const QPointF offset(step * 0.5, step * 0.25);
-        moves.push_back(timed([&] {
+        moves.push_back(Bench::timed([&] {
             store.setDrafts(
                 ItemGestures::movedDrafts(store.items(), store.selectionClosure(selection), offset));
             board.runUpdate();
@@ -104,7 +96,7 @@ void moveStep(const QString &folder)
         const BoardState state = board.state();
         const QList<ArrowsLayer::Arrow> arrows = ArrowsLayer(state).arrows(state.view);
         const QList<CanvasItem> laidOut = board.laidOut();
-        bare.push_back(timed([&] {
+        bare.push_back(Bench::timed([&] {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.fillRect(image.rect(), Qt::black);
@@ -153,7 +145,7 @@ void strokePoint(const QString &folder)
     std::vector<double> points;
     std::vector<double> bare;
     for (int i = 2000; i < 2000 + steps; ++i) {
-        points.push_back(timed([&] {
+        points.push_back(Bench::timed([&] {
             send(QEvent::MouseMove, pointAt(i));
             image.fill(Qt::transparent);
             overlay.render(&image);
@@ -161,7 +153,7 @@ void strokePoint(const QString &folder)
         QList<QPointF> onBoard;
         for (int k = 0; k <= i; ++k)
             onBoard.append(pointAt(k));
-        bare.push_back(timed([&] {
+        bare.push_back(Bench::timed([&] {
             image.fill(Qt::transparent);
             QPainterPath path;
             addSmoothStroke(path, onBoard);
