@@ -32,7 +32,7 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
             "Pick anything to paste it. Pin the things you use often, and they stay forever.");
     case OnboardingStep::Screenshots:
         return QStringLiteral(
-            "Every new screenshot goes straight to your clipboard. Just click **Turn On**.");
+            "Every new screenshot goes straight to your clipboard. Just click **Turn On**.");
     case OnboardingStep::ScreenshotsOff:
         return QStringLiteral(
             "New screenshots won't copy on their own. Everything else you copy still works. "
