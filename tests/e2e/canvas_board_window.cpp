@@ -4,7 +4,8 @@
 // undo step's name, "--picture" adds a 150 x 100 picture at (40, 40), "--zoom 2" starts at that
 // zoom, "--pen" with the pen chosen. Prints "ready" once the window is shown, with "--text"
 // after the box's centre in window coordinates, and after each change of the undo stack a line
-// "change <undo name> | <kind> <x> <y> <w> <h>; ...".
+// "change <undo name> | <kind> <x> <y> <w> <h>; ...". With "--text" a text editor taking the focus
+// prints "editor focused" and each change in it "typed=<text>", so scripts wait on what happened.
 
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <cstdio>
 
 namespace {
@@ -106,6 +109,21 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     });
     QObject::connect(&undo, &UndoManager::changed, &store, [&] { printChange(store, undo); });
+    QPointer<QTextEdit> watched;
+    QObject::connect(&app, &QApplication::focusChanged, &store, [&](QWidget *, QWidget *now) {
+        auto *editor = qobject_cast<QTextEdit *>(now);
+        if (!withText || !editor)
+            return;
+        std::printf("editor focused\n");
+        std::fflush(stdout);
+        if (editor == watched)
+            return;
+        watched = editor;
+        QObject::connect(editor, &QTextEdit::textChanged, editor, [editor] {
+            std::printf("typed=%s\n", qPrintable(editor->toPlainText()));
+            std::fflush(stdout);
+        });
+    });
     const qsizetype zoomAt = arguments.indexOf(QStringLiteral("--zoom"));
     if (zoomAt > 0 && zoomAt + 1 < arguments.size())
         viewport.setZoom(arguments[zoomAt + 1].toDouble());

@@ -10,6 +10,7 @@
 #include "canvas/board/item_menu.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
+#include "canvas/items/note_layout.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
@@ -149,6 +150,8 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return std::nullopt;
             }});
     m_itemEditors = new ItemEditors(this);
+    m_itemGestures.onStartEditing
+        = [this](bool titleFirst) { m_itemEditors->controller().setTitleFirst(titleFirst); };
     scheduleUpdate();
 }
 
@@ -271,7 +274,7 @@ void BoardWidget::buildHitScene()
             scene.frames.append({item.id, area});
             break;
         case ItemLayer::Items:
-            scene.items.append({item.id, area});
+            scene.items.append({item.id, area, notePartProbe(item)});
             break;
         case ItemLayer::Ink:
             scene.ink.append({item.id, area});
@@ -287,6 +290,24 @@ void BoardWidget::buildHitScene()
     scene.arrows = m_layers.value(int(Layer::Arrows)).hit;
     scene.grips = [this](QPointF point) { return gripAt(point); };
     m_hitScene = std::move(scene);
+}
+
+std::function<int(QPointF)> BoardWidget::notePartProbe(const CanvasItem &item) const
+{
+    if (CanvasItemView::content(item, false, false) != CanvasItemView::Content::Note)
+        return {};
+    // Read when a point is probed: the buttons show only while the note is hovered.
+    return [this, id = item.id](QPointF point) {
+        const CanvasItem *note = m_state.find(id);
+        if (!note)
+            return int(NoteLayout::None);
+        const bool drawing = m_state.drawingNoteID == id;
+        const NoteLayout layout
+            = NoteLayout::of(*note, m_state.view.toView(shownRect(m_state, *note)), m_state.view.zoom,
+                {m_state.editingID == id, drawing, m_hovered == id, m_state.selectedIDs.contains(id),
+                    m_state.light});
+        return int(layout.partAt(point, drawing));
+    };
 }
 
 ViewState BoardWidget::drawnView() const
@@ -412,18 +433,6 @@ QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceCl
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(-deviceClip.topLeft());
-    // Points of the unpanned board first, for the shadow.
-    painter.scale(pixelRatio, pixelRatio);
-    const ItemShadow shadow = CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded);
-    if (shadow.on) {
-        QPainterPath shape;
-        const QRectF board(shown.x * zoom, shown.y * zoom, shown.width * zoom, shown.height * zoom);
-        const double radius = slot.item.isNote() ? 14 * zoom : 6 * zoom;
-        shape.addRoundedRect(board, radius, radius);
-        cardShadow(shadow).paint(painter, shape, pixelRatio);
-    }
-    painter.scale(zoom, zoom);
-
     const bool whole = m_state.croppingID == slot.item.id;
     const MipChain *picture
         = slot.item.imageName && m_store ? m_pictures->chain(m_store->folder(), slot.item, whole) : nullptr;
@@ -437,6 +446,13 @@ QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceCl
     context.light = slot.key.light;
     context.selected = slot.selected;
     context.picture = picture;
+
+    // Points of the unpanned board first, for the shadow of what the content draws.
+    painter.scale(pixelRatio, pixelRatio);
+    const ItemShadow shadow = CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded);
+    if (shadow.on)
+        cardShadow(shadow).paint(painter, m_contents[kind].shadowShape(shown, context), pixelRatio);
+    painter.scale(zoom, zoom);
     m_contents[kind].paint(painter, shown, context);
     return image;
 }
@@ -515,7 +531,7 @@ void BoardWidget::paintLayer(QPainter &painter, Layer layer)
     painter.restore();
 }
 
-void BoardWidget::paintEvent(QPaintEvent *)
+void BoardWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setClipRect(rect());
@@ -532,7 +548,9 @@ void BoardWidget::paintEvent(QPaintEvent *)
         m_pixelRatio = pixelRatio;
     }
     const ViewState view = drawnView();
-    const QRectF visible = QRectF(rect());
+    // Only what the update needs: a caret blinking in an editor over the board repaints its own
+    // small area, and the board beneath it draws just the items there.
+    const QRectF visible = QRectF(event->rect()).intersected(QRectF(rect()));
     const double deadline = platform().clock->monotonic() + frameBudget;
     bool budgetLeft = true;
 
@@ -549,7 +567,7 @@ void BoardWidget::paintEvent(QPaintEvent *)
     paintLayerItems(ItemLayer::Frames);
     paintLayer(painter, Layer::Arrows);
     paintLayerItems(ItemLayer::Items);
-    paintGrips(painter, view);
+    paintGrips(painter, view, visible);
     paintLayerItems(ItemLayer::Ink);
 
     const QList<QRectF> outlines = selectionOutlines(m_state);
@@ -660,7 +678,7 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (onItem && event->button() == Qt::LeftButton) {
-        m_itemGestures.press(*m_pressTarget.id, point, event->modifiers());
+        m_itemGestures.press(*m_pressTarget.id, point, event->modifiers(), m_pressTarget.part);
         event->accept();
         return;
     }
@@ -872,13 +890,17 @@ std::optional<HitTarget> BoardWidget::gripAt(QPointF point) const
     return std::nullopt;
 }
 
-void BoardWidget::paintGrips(QPainter &painter, const ViewState &view)
+void BoardWidget::paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible)
 {
     const QColor primary = m_state.light ? Qt::black : Qt::white;
     for (const CanvasItem &item : std::as_const(m_layered)) {
-        if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id))
+        if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id)
+            || !ItemGrip::square(view.toView(shownRect(m_state, item))).intersects(visible))
             continue;
-        const QColor ink = item.isNote() ? stickyColors(item.color, false, m_state.light).ink : primary;
+        const bool note = CanvasItemView::content(item, false, false) == CanvasItemView::Content::Note;
+        const QColor ink = note
+            ? stickyColors(item.color, item.fill == QLatin1String("solid"), m_state.light).ink
+            : primary;
         ItemGrip::paint(painter, view.toView(shownRect(m_state, item)), view.zoom, withOpacity(ink, 0.5));
     }
 }

@@ -127,6 +127,8 @@ private:
     bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
     void startAnimation(const ViewportAnimation &animation);
     void buildHitScene();
+    // What a point inside a note reaches: its title, body or buttons; none for other items.
+    std::function<int(QPointF)> notePartProbe(const CanvasItem &item) const;
     void setHovered(const std::optional<QUuid> &id);
     void pictureReady(const QString &key);
     // The device rectangle of an item's rendering (shadow included) on the unpanned board.
@@ -143,7 +145,7 @@ private:
     void openArrowMenu(const QUuid &id, QPoint globalPos);
     void dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers);
     std::optional<HitTarget> gripAt(QPointF point) const;
-    void paintGrips(QPainter &painter, const ViewState &view);
+    void paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible);
     // Keeps the crop bar and the action bar over what they belong to, at the view drawn now.
     void placeBars();
     // The cursor of what lies under the pointer.

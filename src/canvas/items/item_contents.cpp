@@ -2,6 +2,7 @@
 
 #include "canvas/items/frame_content.h"
 #include "canvas/items/link_card_content.h"
+#include "canvas/items/note_content.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/items/sticky_background.h"
 #include "canvas/items/text_box_content.h"
@@ -9,6 +10,7 @@
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -166,6 +168,25 @@ public:
 
 } // namespace
 
+QPainterPath ItemContent::shadowShape(const CanvasItem &item, const ItemPaintContext &context) const
+{
+    const double z = context.zoom;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(item.x * z, item.y * z, item.width * z, item.height * z), 6 * z, 6 * z);
+    return shape;
+}
+
+const QImage &canvasMetricsDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return device;
+}
+
 ItemContents::ItemContents()
 {
     using Content = CanvasItemView::Content;
@@ -177,6 +198,7 @@ ItemContents::ItemContents()
     set(Content::TextBox, std::make_shared<TextBoxContent>());
     set(Content::Frame, std::make_shared<FrameContent>());
     set(Content::Link, std::make_shared<LinkCardContent>());
+    set(Content::Note, std::make_shared<NoteContent>());
     set(Content::TextCardEditor, std::make_shared<TextCardEditorContent>());
 }
 
