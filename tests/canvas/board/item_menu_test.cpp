@@ -102,17 +102,20 @@ TEST_F(ItemMenuTest, EntriesByKind)
                            "Rotate Left|Flip Horizontal|Flip Vertical|-|")
                 + QString::fromUtf8(common)},
         {link, false,
-            QStringLiteral(
-                "Open Link|Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
+            QStringLiteral("Open Link|Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy "
+                           "Link|Share\u2026>|Delete")},
         {previewed, false,
-            QStringLiteral("Open Link|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
+            QStringLiteral(
+                "Open Link|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
         {notWeb, false,
-            QStringLiteral("Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
+            QStringLiteral(
+                "Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
         {ink, false, QStringLiteral("Ungroup|Duplicate|Bring to Front|Send to Back|-|Delete")},
         {note, false,
             QStringLiteral("Edit Text|Colour>|Solid Background|Draw in Note|-|") + QString::fromUtf8(common)},
         {solid, false,
-            QStringLiteral("Edit Text|Colour>|Tinted Background|Draw in Note|-|") + QString::fromUtf8(common)},
+            QStringLiteral("Edit Text|Colour>|Tinted Background|Draw in Note|-|")
+                + QString::fromUtf8(common)},
         {textBox(), false, QStringLiteral("Edit Text|Colour>|-|") + QString::fromUtf8(common)},
         {coloured, false, QStringLiteral("Edit Text|Colour>|-|") + QString::fromUtf8(common)},
         {CanvasTest::frame(0, 0, 300, 200), false,
@@ -189,7 +192,8 @@ TEST_F(ItemMenuTest, ShareOffersTheLinkThePictureOrTheText)
     {
         CanvasItem item;
         QString copied;
-    } cases[] = {{link, *link.url}, {notWeb, QStringLiteral("link text")}, {note, QStringLiteral("Remember")}};
+    } cases[]
+        = {{link, *link.url}, {notWeb, QStringLiteral("link text")}, {note, QStringLiteral("Remember")}};
     for (const auto &c : cases) {
         trigger(c.item, QStringLiteral("Share\u2026"), QStringLiteral("Copy"));
         EXPECT_EQ(platform().pasteboard->string(), c.copied);
