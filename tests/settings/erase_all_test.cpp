@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -104,6 +105,7 @@ TEST_F(EraseAllTest, ACanvasThatRefusesToCloseErasesNothing)
     canvas->updateChangeCount(ChangeKind::Done);
     AnsweringAlerts alerts;
     fake.alerts = &alerts;
+    const auto restore = qScopeGuard([this] { fake.alerts = &fake.fakeAlerts; });
     // "Erase", then "Cancel" at the canvas's question about its changes.
     alerts.answers = {0, 2};
     EraseAll::confirm();
@@ -119,7 +121,6 @@ TEST_F(EraseAllTest, ACanvasThatRefusesToCloseErasesNothing)
     EXPECT_TRUE(documents.documents().isEmpty());
     EXPECT_FALSE(historyFileExists());
     EXPECT_EQ(fake.fakeWorkspace.newInstances.size(), 1);
-    fake.alerts = &fake.fakeAlerts;
 }
 
 TEST_F(EraseAllTest, EraseRemovesEverythingAndStartsAFreshCopy)

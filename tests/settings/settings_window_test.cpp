@@ -144,6 +144,14 @@ const QUrl loginItemsPane(
     QStringLiteral("x-apple.systempreferences:com.apple.LoginItems-Settings.extension"));
 const QString makerSite = AppConfig::makerSite;
 
+// Whether the updater can check now reaches the button through the main queue.
+void checkForUpdates(T &t)
+{
+    t.tab("General");
+    t.fake.settle();
+    t.click("General", "Check for Updates…");
+}
+
 const ControlCase controlCases[] = {
     // Clipboard
     {"LimitPickerChoosesAnother", {},
@@ -346,20 +354,8 @@ const ControlCase controlCases[] = {
             EXPECT_FALSE(t.fake.fakeUpdater.automaticDownloads);
             EXPECT_TRUE(t.fake.fakeUpdater.automaticChecks);
         }},
-    // Whether the updater can check now reaches the button through the main queue.
-    {"CheckForUpdates", {},
-        [](T &t) {
-            t.tab("General");
-            t.fake.settle();
-            t.click("General", "Check for Updates…");
-        },
-        [](T &t) { EXPECT_EQ(t.fake.fakeUpdater.checks, 1); }},
-    {"CheckForUpdatesUnavailable", [](T &t) { t.fake.fakeUpdater.canCheck = false; },
-        [](T &t) {
-            t.tab("General");
-            t.fake.settle();
-            t.click("General", "Check for Updates…");
-        },
+    {"CheckForUpdates", {}, checkForUpdates, [](T &t) { EXPECT_EQ(t.fake.fakeUpdater.checks, 1); }},
+    {"CheckForUpdatesUnavailable", [](T &t) { t.fake.fakeUpdater.canCheck = false; }, checkForUpdates,
         [](T &t) {
             EXPECT_FALSE(t.control<QPushButton>("General", "Check for Updates…")->isEnabled());
             EXPECT_EQ(t.fake.fakeUpdater.checks, 0);
