@@ -280,3 +280,53 @@ TEST_F(NoteEditing, ScreenshotsOfEachLook)
         settle();
     }
 }
+
+namespace {
+
+// The first row and column inside `area` where the note's ink stands out from its fill.
+QPoint firstInk(const QImage &image, const QRect &area, QRgb fill)
+{
+    const auto ink = [&](int x, int y) { return std::abs(qGray(image.pixel(x, y)) - qGray(fill)) > 60; };
+    QPoint first(-1, -1);
+    for (int y = area.top(); y <= area.bottom() && first.y() < 0; ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (ink(x, y))
+                first.setY(y);
+    for (int x = area.left(); x <= area.right() && first.x() < 0; ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (ink(x, y))
+                first.setX(x);
+    return first;
+}
+
+} // namespace
+
+TEST_F(NoteEditing, TheEditorsStandWhereTheLabelsWere)
+{
+    for (const double zoom : {0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        viewport.setZoom(zoom);
+        viewport.setPan(QSizeF(0, 0));
+        settle();
+        const NoteLayout idle = layout(note.id, false);
+        const QImage before = board()->grab().toImage();
+        store.setEditingID(note.id);
+        settle();
+        ASSERT_NE(body(), nullptr);
+        const QImage after = board()->grab().toImage();
+        const QRgb fill = before.pixel(idle.body.bottomRight().toPoint() - QPoint(4, 4));
+        const QRect titleArea = idle.title.adjusted(-3, -3, 0, 3).toAlignedRect();
+        const QRect bodyArea = idle.body.adjusted(-3, -3, 0, 0).toAlignedRect();
+        for (const QRect &area : {titleArea, bodyArea}) {
+            const QPoint was = firstInk(before, area, fill);
+            const QPoint is = firstInk(after, area, fill);
+            ASSERT_GE(was.y(), 0);
+            EXPECT_LE(std::abs(was.y() - is.y()), 1) << was.y() << " " << is.y();
+            EXPECT_LE(std::abs(was.x() - is.x()), 1) << was.x() << " " << is.x();
+        }
+        EXPECT_DOUBLE_EQ(body()->font().pointSizeF() * body()->logicalDpiY() / 72.0, 14 * zoom);
+        EXPECT_DOUBLE_EQ(title()->font().pointSizeF() * title()->logicalDpiY() / 72.0, 15 * zoom);
+        store.setEditingID(std::nullopt);
+        settle();
+    }
+}
