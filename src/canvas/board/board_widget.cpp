@@ -5,6 +5,7 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/crop_bar.h"
 #include "canvas/board/crop_overlay.h"
+#include "canvas/board/draw_overlay.h"
 #include "canvas/board/item_editors.h"
 #include "canvas/board/item_grip.h"
 #include "canvas/board/item_menu.h"
@@ -37,6 +38,8 @@ namespace {
 // Presses and releases within this distance are taps; beyond it a drag on the board pans.
 constexpr double tapSlop = 3;
 constexpr int dotsPerMeterAt72 = 2835;
+// How far beyond its item's rectangle a rendering may draw (its shadow), in board points.
+constexpr double renderingReach = 40;
 
 QEasingCurve curveOf(ViewportAnimation::Curve curve)
 {
@@ -91,6 +94,7 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
     , m_gestures(store, viewport)
     , m_itemGestures(store, viewport)
     , m_pictures(new SharpImageCache(SharpImageCache::defaultCostLimit, this))
+    , m_noteDraw(store)
 {
     BoardAccessible::installFactory();
     setMouseTracking(true);
@@ -292,6 +296,36 @@ void BoardWidget::buildHitScene()
     m_hitScene = std::move(scene);
 }
 
+bool BoardWidget::onDrawingSurface(const HitTarget &target, QPointF point) const
+{
+    if (target.layer != HitTarget::Layer::Item || !target.id || target.id != m_state.drawingNoteID
+        || target.part != 0)
+        return false;
+    const CanvasItem *note = m_state.find(*target.id);
+    return note && m_state.view.toView(shownRect(m_state, *note)).contains(point);
+}
+
+void BoardWidget::drawOnNote(QPointF point)
+{
+    const CanvasItem *note = m_noteStroke ? m_state.find(*m_noteStroke) : nullptr;
+    CanvasItemView *view = m_noteStroke ? itemView(*m_noteStroke) : nullptr;
+    if (!note || !view)
+        return;
+    const QRectF shown = m_state.view.toView(shownRect(m_state, *note));
+    m_noteDraw.strokeChanged(note->id, *view, point - shown.topLeft(), shown.size());
+    redrawItem(note->id);
+}
+
+void BoardWidget::redrawItem(const QUuid &id)
+{
+    const auto found = m_cache.find(id);
+    if (found == m_cache.end())
+        return;
+    found->dirty = true;
+    const double reach = renderingReach;
+    update(drawnView().toView(found->slot.key.rect).adjusted(-reach, -reach, reach, reach).toAlignedRect());
+}
+
 std::function<int(QPointF)> BoardWidget::notePartProbe(const CanvasItem &item) const
 {
     if (CanvasItemView::content(item, false, false) != CanvasItemView::Content::Note)
@@ -461,7 +495,7 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
     const QRectF &visible, bool &budgetLeft, double deadline)
 {
     const QRectF onBoard = view.toView(rendering.slot.key.rect);
-    const double reach = 40;
+    const double reach = renderingReach;
     if (!onBoard.adjusted(-reach, -reach, reach, reach).intersects(visible))
         return;
     const double keyZoom = rendering.slot.key.zoom;
@@ -671,6 +705,12 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
     const bool overlayPart = m_pressTarget.layer == HitTarget::Layer::SelectionOverlay
         || m_pressTarget.layer == HitTarget::Layer::CropOverlay
         || (m_pressTarget.layer == HitTarget::Layer::Item && m_pressTarget.part == ItemGrip::part);
+    if (event->button() == Qt::LeftButton && onDrawingSurface(m_pressTarget, point)) {
+        m_noteStroke = m_pressTarget.id;
+        drawOnNote(point);
+        event->accept();
+        return;
+    }
     if (overlayPart && event->button() == Qt::LeftButton) {
         m_overlayDrag
             = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}};
@@ -702,6 +742,10 @@ void BoardWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF point = event->position();
     m_pointer = point;
+    if (m_noteStroke) {
+        drawOnNote(point);
+        return;
+    }
     if (m_itemGestures.pressing()) {
         m_itemGestures.move(point);
         return;
@@ -731,6 +775,13 @@ void BoardWidget::mouseMoveEvent(QMouseEvent *event)
 
 void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_noteStroke && event->button() == Qt::LeftButton) {
+        const QUuid id = *std::exchange(m_noteStroke, std::nullopt);
+        if (CanvasItemView *view = itemView(id))
+            m_noteDraw.strokeEnded(id, *view);
+        redrawItem(id);
+        return;
+    }
     if (m_itemGestures.pressing() && event->button() == Qt::LeftButton) {
         m_itemGestures.release(event->position());
         return;
@@ -961,8 +1012,12 @@ void BoardWidget::updateCursor()
         const HitTarget target = hitAt(*m_pointer);
         return target.layer == HitTarget::Layer::Item && target.part == ItemGrip::part;
     }();
+    const bool overSurface = !m_overlayDrag && m_pointer && onDrawingSurface(hitAt(*m_pointer), *m_pointer);
     if (gripDrag || overGrip)
         setCursor(Qt::SizeFDiagCursor);
+    else if (m_noteStroke || overSurface)
+        setCursor(m_store && m_store->notePen().tool == NotePen::Tool::Eraser ? DrawOverlay::eraserCursor()
+                                                                              : QCursor(Qt::CrossCursor));
     else
         unsetCursor();
 }

@@ -11,6 +11,7 @@
 #include "canvas/items/canvas_item_view.h"
 #include "canvas/items/item_contents.h"
 #include "canvas/items/item_slot.h"
+#include "canvas/items/note_draw_controller.h"
 
 #include <QHash>
 #include <QImage>
@@ -127,6 +128,11 @@ private:
     bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
     void startAnimation(const ViewportAnimation &animation);
     void buildHitScene();
+    // Whether a press at the point draws on the note in drawing mode: inside its card, off its buttons.
+    bool onDrawingSurface(const HitTarget &target, QPointF point) const;
+    // A drag step of the stroke on the drawn-on note, and the note drawn again with it.
+    void drawOnNote(QPointF point);
+    void redrawItem(const QUuid &id);
     // What a point inside a note reaches: its title, body or buttons; none for other items.
     std::function<int(QPointF)> notePartProbe(const CanvasItem &item) const;
     void setHovered(const std::optional<QUuid> &id);
@@ -185,6 +191,8 @@ private:
         QRectF startUnit; // the crop when a crop handle drag began
     };
     std::optional<OverlayDrag> m_overlayDrag;
+    NoteDrawController m_noteDraw;
+    std::optional<QUuid> m_noteStroke; // the note a drag is drawing on
     QHash<QUuid, Rendering> m_cache;
     QHash<QUuid, std::shared_ptr<CanvasItemView>> m_views;
     double m_pixelRatio = 0;

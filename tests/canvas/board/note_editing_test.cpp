@@ -159,11 +159,11 @@ TEST_F(NoteEditing, TheToggleEntersAndLeavesDrawing)
     // Title and body take no clicks while drawing.
     EXPECT_EQ(board()->hitAt(layout(note.id).title.center()).part, int(NoteLayout::None));
     click(layout(note.id).title.center());
-    EXPECT_FALSE(store.editingID());
+    EXPECT_FALSE(store.editingID()) << "the drawing surface takes the click: a dot";
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
     EXPECT_EQ(store.drawingNoteID(), note.id);
     click(layout(note.id).toggle.center());
     EXPECT_FALSE(store.drawingNoteID());
-    EXPECT_FALSE(undo.canUndo());
 }
 
 TEST_F(NoteEditing, DeletingWhileDrawingLeavesDrawingFirst)
@@ -329,4 +329,40 @@ TEST_F(NoteEditing, TheEditorsStandWhereTheLabelsWere)
         store.setEditingID(std::nullopt);
         settle();
     }
+}
+
+TEST_F(NoteEditing, DraggingOnANoteInDrawingModeDrawsAndErases)
+{
+    store.startDrawing(note.id);
+    settle();
+    const QRectF card = viewport.view().toView(note.rect());
+    const QPointF start = card.topLeft() + QPointF(30, 120);
+    send(board(), QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(board()->cursor().shape(), Qt::CrossCursor);
+    // A drag that leaves the note is clamped to its edge.
+    drag(board(), {start, start + QPointF(100, 20), start + QPointF(400, 40)});
+    settle();
+    ASSERT_TRUE(store.items()[0].marks);
+    ASSERT_EQ(store.items()[0].marks->size(), 1);
+    const NoteMark mark = store.items()[0].marks->first();
+    EXPECT_EQ(mark.points.value(mark.points.size() - 2), 1.0);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
+    EXPECT_EQ(store.drawingNoteID(), note.id) << "the note stays put and in drawing mode";
+    EXPECT_EQ(store.items()[0].rect(), note.rect());
+
+    NotePen eraser = store.notePen();
+    eraser.tool = NotePen::Tool::Eraser;
+    store.setNotePen(eraser);
+    settle();
+    send(board(), QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    EXPECT_NE(board()->cursor().shape(), Qt::CrossCursor) << "the eraser has its own cursor";
+    fake.advance(1);
+    drag(board(), {start + QPointF(60, 12), start + QPointF(100, 20), start + QPointF(140, 28)});
+    settle();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Erase"));
+    EXPECT_FALSE(store.erasing);
+    EXPECT_GE(store.items()[0].marks->size(), 2) << "the cut mark survives in pieces";
+    undo.undo();
+    EXPECT_EQ(store.items()[0].marks, QList<NoteMark> {mark}) << "the whole drag was one step";
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
 }
