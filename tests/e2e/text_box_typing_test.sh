@@ -19,26 +19,14 @@ done
 [ -n "$window" ] || { echo "no board window"; cat "$scratch/board.log"; exit 1; }
 read -r _ x y < <(grep '^box ' "$scratch/board.log")
 
-# Waits up to ten seconds for a line of the board's log.
-expect_line() {
-    for _ in $(seq 100); do
-        grep -qx "$1" "$scratch/board.log" && return 0
-        sleep 0.1
-    done
-    echo "no line $1"
-    cat "$scratch/board.log"
-    exit 1
-}
-
 xdotool mousemove --sync --window "$window" "$x" "$y"
 xdotool click --repeat 2 --delay 80 1
-expect_line 'editor focused'
+expect_log 'editor focused' "$scratch/board.log" whole
 xdotool type --delay 40 " typed"
-expect_line 'typed=Words typed'
+expect_log 'typed=Words typed' "$scratch/board.log" whole
 xdotool mousemove --sync --window "$window" 850 40
 xdotool click 1
-expect_line 'text=Words typed undo=Edit Text'
+expect_log 'text=Words typed undo=Edit Text' "$scratch/board.log" whole
 cat "$scratch/board.log"
-grep -qx 'text=Words typed undo=Edit Text' "$scratch/board.log" || { echo "the store did not get the text"; exit 1; }
 [ "$(grep -c '^text=' "$scratch/board.log")" = 1 ] || { echo "more than one change"; exit 1; }
 echo ok

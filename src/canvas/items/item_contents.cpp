@@ -17,14 +17,6 @@
 
 namespace {
 
-QFont cardFont(QFont::Weight weight)
-{
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(14);
-    font.setWeight(weight);
-    return font;
-}
-
 void drawCardText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
     const QColor &color, double lineSpacing)
 {
@@ -128,7 +120,7 @@ public:
         const QRectF rect = item.rect();
         drawPlainCard(painter, rect, context);
         drawCardText(painter, rect.adjusted(14, 14, -14, -14), item.text.value_or(QString()),
-            cardFont(QFont::Normal), context.primary(), 0);
+            canvasSystemFont(14, QFont::Normal), context.primary(), 0);
     }
 };
 
@@ -148,7 +140,7 @@ public:
             ink = withOpacity(ink, 0.55);
         const double side = lined ? 26 : 14;
         drawCardText(painter, rect.adjusted(side, tape ? 24 : 14, -side, -14),
-            empty ? QStringLiteral("Double-click to write") : *item.text, cardFont(QFont::Medium), ink,
+            empty ? QStringLiteral("Double-click to write") : *item.text, canvasSystemFont(14, QFont::Medium), ink,
             lined ? 5 : 0);
     }
 };
@@ -174,6 +166,14 @@ QPainterPath ItemContent::shadowShape(const CanvasItem &item, const ItemPaintCon
     QPainterPath shape;
     shape.addRoundedRect(QRectF(item.x * z, item.y * z, item.width * z, item.height * z), 6 * z, 6 * z);
     return shape;
+}
+
+QFont canvasSystemFont(double size, QFont::Weight weight)
+{
+    QFont font(FontSubstitutes::family(QStringLiteral("system")));
+    font.setPointSizeF(size);
+    font.setWeight(weight);
+    return font;
 }
 
 const QImage &canvasMetricsDevice()

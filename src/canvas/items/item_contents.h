@@ -3,6 +3,7 @@
 #include "canvas/items/canvas_item_view.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPainterPath>
 #include <array>
 #include <memory>
@@ -32,6 +33,8 @@ struct ItemPaintContext
 
 // A 72-dpi device to measure text on as the board's images draw it: a point is a board unit.
 const QImage &canvasMetricsDevice();
+// The system font at a size in points of that device.
+QFont canvasSystemFont(double size, QFont::Weight weight);
 
 // Draws one kind of item content. The item kinds whose own issues have not come yet draw
 // through the renderer of previews and exports.

@@ -2,7 +2,6 @@
 
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
-#include "canvas/model/font_substitutes.h"
 #include "ui/symbol_images.h"
 
 #include <QFontMetricsF>
@@ -13,14 +12,6 @@
 #include <QUrl>
 
 namespace {
-
-QFont systemFont(double size, QFont::Weight weight)
-{
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
-}
 
 // At most two lines; a longer title ends its second line with an ellipsis.
 QStringList titleLines(const QString &text, const QFont &font, double width)
@@ -65,8 +56,8 @@ LinkCardContent::Layout LinkCardContent::layout(
     const double padding = 12 * zoom;
     const double spacing = 4 * zoom;
     layout.radius = 12 * zoom;
-    layout.titleFont = systemFont(13 * zoom, QFont::DemiBold);
-    layout.hostFont = systemFont(11 * zoom, QFont::Normal);
+    layout.titleFont = canvasSystemFont(13 * zoom, QFont::DemiBold);
+    layout.hostFont = canvasSystemFont(11 * zoom, QFont::Normal);
     layout.hostText = displayHost(item.url);
     const QString title = item.linkTitle ? *item.linkTitle : item.url ? *item.url : layout.hostText;
     const double inner = shown.width() - 2 * padding;

@@ -2,21 +2,12 @@
 
 #include "canvas/items/item_contents.h"
 #include "canvas/model/canvas_item.h"
-#include "canvas/model/font_substitutes.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
 
 namespace {
-
-QFont systemFont(double size, QFont::Weight weight)
-{
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
-}
 
 // The icon font's glyphs fill less of their square than the system's symbols at a point size.
 constexpr double symbolScale = 1.25;
@@ -55,7 +46,7 @@ NoteLayout NoteLayout::of(const CanvasItem &item, const QRectF &shown, double zo
             padding = 7 * z;
         } else {
             layout.toggleWord = drawing ? QStringLiteral("Type") : QStringLiteral("Draw");
-            layout.toggleWordFont = systemFont(12 * z, QFont::DemiBold);
+            layout.toggleWordFont = canvasSystemFont(12 * z, QFont::DemiBold);
             layout.toggleSymbolSize = 10 * z * symbolScale;
             const QFontMetricsF metrics(layout.toggleWordFont, device);
             const double word = metrics.horizontalAdvance(layout.toggleWord);
@@ -85,7 +76,7 @@ NoteLayout NoteLayout::of(const CanvasItem &item, const QRectF &shown, double zo
         buttonsLeft = layout.toggle.left() - spacing;
     }
 
-    layout.titleFont = systemFont((layout.narrow ? 12 : 15) * z, QFont::Bold);
+    layout.titleFont = canvasSystemFont((layout.narrow ? 12 : 15) * z, QFont::Bold);
     const QString title = item.title.value_or(QString());
     layout.titleText = title.isEmpty() ? QStringLiteral("Note") : title;
     const double room = std::max(0.0, buttonsLeft - spacer - spacing - layout.header.left());
@@ -111,7 +102,7 @@ TextBoxLayout NoteLayout::bodyLayout(double zoom) const
 {
     TextBoxLayout layout;
     layout.textRect = body;
-    layout.font = systemFont(14 * zoom, QFont::Medium);
+    layout.font = canvasSystemFont(14 * zoom, QFont::Medium);
     layout.alignment = Qt::AlignLeft;
     layout.color = colors.ink;
     return layout;
