@@ -978,6 +978,21 @@ void BoardWidget::placeBars()
         drop(m_cropBar);
     }
 
+    // The drawn-on note's pen row, beside it and not kept inside the board.
+    const CanvasItem *drawn = m_state.drawingNoteID ? m_state.find(*m_state.drawingNoteID) : nullptr;
+    if (drawn && m_store) {
+        if (!m_penRow) {
+            m_penRow = new NotePenRow(m_store, this);
+            m_penRow->show();
+        }
+        const bool solid = drawn->fill == QLatin1String("solid");
+        m_penRow->setNote(drawn->id, stickyColors(drawn->color, solid, m_state.light), solid);
+        m_penRow->move(NotePenRow::placement(view.toView(shownRect(m_state, *drawn)), m_state.size.height()));
+        m_penRow->raise();
+    } else {
+        drop(m_penRow);
+    }
+
     const std::optional<CanvasItem> item = actionBarItem(m_state);
     if (!item || !m_store || CanvasActionBar::variant(*item) == CanvasActionBar::Variant::TextStyle
         || (m_actionBar && m_actionBar->itemID() != item->id)) {

@@ -7,6 +7,7 @@
 #include "canvas/board/canvas_action_bar.h"
 #include "canvas/board/crop_bar.h"
 #include "canvas/board/item_gestures.h"
+#include "canvas/board/note_pen_row.h"
 #include "canvas/board/view_state.h"
 #include "canvas/items/canvas_item_view.h"
 #include "canvas/items/item_contents.h"
@@ -24,6 +25,7 @@
 class CanvasStore;
 class CanvasViewport;
 class ItemEditors;
+
 class QMenu;
 class QVariantAnimation;
 class SharpImageCache;
@@ -94,6 +96,7 @@ public:
     // The floating bars while they are shown.
     CanvasActionBar *actionBar() const { return m_actionBar; }
     CropBar *cropBar() const { return m_cropBar; }
+    NotePenRow *penRow() const { return m_penRow; }
 
 Q_SIGNALS:
     void updated();
@@ -179,6 +182,7 @@ private:
     std::optional<CanvasItem> m_cropItem;
     QPointer<CropBar> m_cropBar;
     QPointer<CanvasActionBar> m_actionBar;
+    QPointer<NotePenRow> m_penRow;
     std::optional<QPointF> m_pointer; // where the pointer is over the board
     // A drag of a selection handle, the badge, a crop handle or a resize grip.
     struct OverlayDrag

@@ -2,9 +2,11 @@
 
 #include "canvas/board/item_editors.h"
 #include "canvas/board/item_grip.h"
+#include "canvas/board/note_pen_row.h"
 #include "canvas/items/note_layout.h"
 #include "platform/undo_manager.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -365,4 +367,63 @@ TEST_F(NoteEditing, DraggingOnANoteInDrawingModeDrawsAndErases)
     undo.undo();
     EXPECT_EQ(store.items()[0].marks, QList<NoteMark> {mark}) << "the whole drag was one step";
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
+}
+
+TEST_F(NoteEditing, ThePenRow)
+{
+    EXPECT_EQ(NotePenRow::colourKeys(true), QStringList({"ink", "black", "tint-peach", "tint-sky"}));
+    EXPECT_EQ(NotePenRow::colourKeys(false), QStringList({"ink", "black", "peri", "rose"}));
+    // The row goes above a note whose bottom lies within 114 points of the board's bottom.
+    const double boardHeight = 600;
+    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 385), boardHeight),
+        QPoint(50 - NotePenRow::shadowMargin, 485 + 8 - NotePenRow::shadowMargin));
+    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 386), boardHeight).y(),
+        100 - 42 - NotePenRow::shadowMargin);
+
+    store.startDrawing(note.id);
+    settle();
+    NotePenRow *row = board()->penRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isVisible());
+    QAbstractButton *undoStroke = row->button(QStringLiteral("Undo stroke"));
+    EXPECT_FALSE(undoStroke->isEnabled());
+    const QPointF start = viewport.view().toView(note.rect()).topLeft() + QPointF(40, 120);
+    drag(board(), {start, start + QPointF(80, 10)});
+    settle();
+    EXPECT_TRUE(undoStroke->isEnabled()) << "after a stroke";
+
+    // A colour chosen while erasing picks the pen; the pen clicked while current leaves drawing.
+    row->button(QStringLiteral("Eraser"))->click();
+    EXPECT_EQ(store.notePen().tool, NotePen::Tool::Eraser);
+    row->button(QStringLiteral("colour 1"))->click();
+    EXPECT_EQ(store.notePen().tool, NotePen::Tool::Pen);
+    EXPECT_EQ(store.notePen().color, QStringLiteral("black"));
+    row->button(QStringLiteral("Highlighter"))->click();
+    EXPECT_EQ(store.notePen().tool, NotePen::Tool::Highlighter);
+    row->button(QStringLiteral("Pen"))->click();
+    EXPECT_EQ(store.drawingNoteID(), note.id);
+    const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(view->grab().toImage().save(folder + QStringLiteral("/note_pen_row_tinted.png")));
+
+    // "Undo stroke" undoes the stroke, and every undo ends drawing.
+    undoStroke->click();
+    settle();
+    EXPECT_FALSE(store.items()[0].marks.value_or(QList<NoteMark> {}).size());
+    EXPECT_FALSE(store.drawingNoteID());
+    EXPECT_EQ(board()->penRow(), nullptr);
+
+    // After a move the row's undo stays off, though the document can undo.
+    store.setNoteFill(note.id, true);
+    store.startDrawing(note.id);
+    fake.advance(1);
+    store.setDrafts({{note.id, note.rect().translated(10, 0)}});
+    store.endDrag();
+    settle();
+    ASSERT_NE(board()->penRow(), nullptr);
+    EXPECT_TRUE(undo.canUndo());
+    EXPECT_FALSE(board()->penRow()->button(QStringLiteral("Undo stroke"))->isEnabled());
+    EXPECT_TRUE(view->grab().toImage().save(folder + QStringLiteral("/note_pen_row_solid.png")));
+    board()->penRow()->button(QStringLiteral("Pen"))->click();
+    EXPECT_FALSE(store.drawingNoteID()) << "the pen clicked while current leaves drawing";
 }
