@@ -11,6 +11,7 @@
 #include "canvas/board/item_menu.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
+#include "canvas/items/note_content.h"
 #include "canvas/items/note_layout.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_colors.h"
@@ -313,15 +314,14 @@ void BoardWidget::drawOnNote(QPointF point)
         return;
     const QRectF shown = m_state.view.toView(shownRect(m_state, *note));
     m_noteDraw.strokeChanged(note->id, *view, point - shown.topLeft(), shown.size());
-    redrawItem(note->id);
+    updateItemArea(note->id);
 }
 
-void BoardWidget::redrawItem(const QUuid &id)
+void BoardWidget::updateItemArea(const QUuid &id)
 {
     const auto found = m_cache.find(id);
     if (found == m_cache.end())
         return;
-    found->dirty = true;
     const double reach = renderingReach;
     update(drawnView().toView(found->slot.key.rect).adjusted(-reach, -reach, reach, reach).toAlignedRect());
 }
@@ -596,6 +596,11 @@ void BoardWidget::paintEvent(QPaintEvent *event)
             const auto found = m_cache.find(item.id);
             if (found != m_cache.end())
                 paintItem(painter, *found, view, pixelRatio, visible, budgetLeft, deadline);
+            // Over the note's rendering, so that a drag step draws no more than the stroke.
+            if (m_state.drawingNoteID == item.id && m_store)
+                if (const CanvasItemView *drawn = itemView(item.id))
+                    NoteContent::paintLiveStroke(painter, item, view.toView(shownRect(m_state, item)),
+                        drawn->penPoints, m_store->notePen(), view.zoom, m_state.light);
         }
     };
     paintLayerItems(ItemLayer::Frames);
@@ -779,7 +784,7 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
         const QUuid id = *std::exchange(m_noteStroke, std::nullopt);
         if (CanvasItemView *view = itemView(id))
             m_noteDraw.strokeEnded(id, *view);
-        redrawItem(id);
+        updateItemArea(id);
         return;
     }
     if (m_itemGestures.pressing() && event->button() == Qt::LeftButton) {

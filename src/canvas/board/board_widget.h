@@ -133,9 +133,9 @@ private:
     void buildHitScene();
     // Whether a press at the point draws on the note in drawing mode: inside its card, off its buttons.
     bool onDrawingSurface(const HitTarget &target, QPointF point) const;
-    // A drag step of the stroke on the drawn-on note, and the note drawn again with it.
+    // A drag step of the stroke on the drawn-on note, and its area painted again.
     void drawOnNote(QPointF point);
-    void redrawItem(const QUuid &id);
+    void updateItemArea(const QUuid &id);
     // What a point inside a note reaches: its title, body or buttons; none for other items.
     std::function<int(QPointF)> notePartProbe(const CanvasItem &item) const;
     void setHovered(const std::optional<QUuid> &id);

@@ -19,18 +19,21 @@ namespace {
 class PenButton : public QAbstractButton
 {
 public:
-    using Paint = std::function<void(QPainter &, const QRectF &, bool enabled)>;
+    using Paint = std::function<void(QPainter &, const QRectF &)>;
 
-    PenButton(QSize size, const QString &name, Paint paint, QWidget *parent)
+    // `hoverName`: the hover label, none when empty; the button is also found by it.
+    PenButton(QSize size, const QString &hoverName, Paint paint, QWidget *parent)
         : QAbstractButton(parent)
         , m_paint(std::move(paint))
     {
         setFixedSize(size);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
-        setObjectName(name);
-        setAccessibleName(name);
-        HoverName::attach(this, name);
+        if (hoverName.isEmpty())
+            return;
+        setObjectName(hoverName);
+        setAccessibleName(hoverName);
+        HoverName::attach(this, hoverName);
     }
 
 protected:
@@ -40,7 +43,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (!isEnabled())
             painter.setOpacity(0.4);
-        m_paint(painter, QRectF(rect()), isEnabled());
+        m_paint(painter, QRectF(rect()));
     }
 
 private:
@@ -51,8 +54,7 @@ QWidget *separator(const std::function<QColor()> &ink, QWidget *parent)
 {
     auto *rule = new PenButton(
         QSize(1, 14), QString(),
-        [ink](QPainter &painter, const QRectF &r, bool) { painter.fillRect(r, withOpacity(ink(), 0.25)); },
-        parent);
+        [ink](QPainter &painter, const QRectF &r) { painter.fillRect(r, withOpacity(ink(), 0.25)); }, parent);
     rule->setAttribute(Qt::WA_TransparentForMouseEvents);
     return rule;
 }
@@ -126,7 +128,7 @@ void NotePenRow::rebuild()
         const QString symbol = QLatin1String(tool.symbol);
         auto *button = new PenButton(
             QSize(26, 22), QLatin1String(tool.name),
-            [this, which, symbol, ink](QPainter &painter, const QRectF &r, bool) {
+            [this, which, symbol, ink](QPainter &painter, const QRectF &r) {
                 if (m_store && m_store->notePen().tool == which) {
                     painter.setPen(Qt::NoPen);
                     painter.setBrush(withOpacity(ink(), 0.22));
@@ -141,8 +143,8 @@ void NotePenRow::rebuild()
     add(separator(ink, this));
     for (int i = 0; i < 4; ++i) {
         auto *button = new PenButton(
-            QSize(20, 22), QStringLiteral("colour %1").arg(i),
-            [this, i, ink](QPainter &painter, const QRectF &r, bool) {
+            QSize(20, 22), QString(),
+            [this, i, ink](QPainter &painter, const QRectF &r) {
                 const QString key = colourKeys(m_solid)[i];
                 const QRectF circle(r.center() - QPointF(7, 7), QSizeF(14, 14));
                 painter.setPen(Qt::NoPen);
@@ -159,6 +161,7 @@ void NotePenRow::rebuild()
                 }
             },
             this);
+        button->setObjectName(QStringLiteral("colour %1").arg(i));
         connect(button, &QAbstractButton::clicked, this, [this, i] { selectColour(colourKeys(m_solid)[i]); });
         add(button);
     }
@@ -166,7 +169,7 @@ void NotePenRow::rebuild()
     for (const bool forward : {false, true}) {
         auto *button = new PenButton(
             QSize(22, 22), forward ? QStringLiteral("Redo stroke") : QStringLiteral("Undo stroke"),
-            [forward, ink](QPainter &painter, const QRectF &r, bool) {
+            [forward, ink](QPainter &painter, const QRectF &r) {
                 SymbolImages::draw(painter, r,
                     forward ? QStringLiteral("arrow.uturn.forward") : QStringLiteral("arrow.uturn.backward"),
                     11 * 1.25, ink());

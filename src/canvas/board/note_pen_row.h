@@ -34,7 +34,7 @@ public:
     static QStringList colourKeys(bool solid);
     // Whether the row's undo or redo may replay a step of this name.
     static bool isStrokeStep(const QString &actionName);
-    // The pen row's buttons by their hover label, for tests and accessibility.
+    // A button by its hover label; the colours are "colour 0" to "colour 3".
     QAbstractButton *button(const QString &name) const;
 
 protected:

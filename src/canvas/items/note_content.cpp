@@ -52,6 +52,20 @@ QPainterPath NoteContent::shadowShape(const CanvasItem &item, const ItemPaintCon
     return shape;
 }
 
+void NoteContent::paintLiveStroke(QPainter &painter, const CanvasItem &item, const QRectF &shown,
+    const QList<QPointF> &points, const NotePen &pen, double zoom, bool light)
+{
+    if (points.isEmpty() || pen.tool == NotePen::Tool::Eraser)
+        return;
+    const QColor ink = stickyColors(item.color, item.fill == QLatin1String("solid"), light).ink;
+    const bool highlighter = pen.tool == NotePen::Tool::Highlighter;
+    painter.save();
+    painter.setClipRect(shown, Qt::IntersectClip);
+    NoteMarksLayer::drawStroke(
+        painter, shown, points, inkColor(pen.color, ink), highlighter ? 14 : 2.5, highlighter, zoom);
+    painter.restore();
+}
+
 void NoteContent::paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const
 {
     const double z = context.zoom;
@@ -94,13 +108,5 @@ void NoteContent::paint(QPainter &painter, const CanvasItem &item, const ItemPai
         context.view->marks.paint(painter, shown, marks, layout.colors.ink, z, context.pixelRatio);
     else
         NoteMarksLayer::draw(painter, shown, marks, layout.colors.ink, z);
-    if (context.view && !context.view->penPoints.isEmpty() && context.store) {
-        const NotePen &pen = context.store->notePen();
-        if (pen.tool != NotePen::Tool::Eraser) {
-            const bool highlighter = pen.tool == NotePen::Tool::Highlighter;
-            NoteMarksLayer::drawStroke(painter, shown, context.view->penPoints,
-                inkColor(pen.color, layout.colors.ink), highlighter ? 14 : 2.5, highlighter, z);
-        }
-    }
     painter.restore();
 }
