@@ -25,7 +25,6 @@
 class CanvasStore;
 class CanvasViewport;
 class ItemEditors;
-
 class QMenu;
 class QVariantAnimation;
 class SharpImageCache;
