@@ -335,38 +335,62 @@ TEST_F(NoteEditing, TheEditorsStandWhereTheLabelsWere)
 
 TEST_F(NoteEditing, DraggingOnANoteInDrawingModeDrawsAndErases)
 {
-    store.startDrawing(note.id);
-    settle();
-    const QRectF card = viewport.view().toView(note.rect());
-    const QPointF start = card.topLeft() + QPointF(30, 120);
-    send(board(), QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(board()->cursor().shape(), Qt::CrossCursor);
-    // A drag that leaves the note is clamped to its edge.
-    drag(board(), {start, start + QPointF(100, 20), start + QPointF(400, 40)});
-    settle();
-    ASSERT_TRUE(store.items()[0].marks);
-    ASSERT_EQ(store.items()[0].marks->size(), 1);
-    const NoteMark mark = store.items()[0].marks->first();
-    EXPECT_EQ(mark.points.value(mark.points.size() - 2), 1.0);
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
-    EXPECT_EQ(store.drawingNoteID(), note.id) << "the note stays put and in drawing mode";
-    EXPECT_EQ(store.items()[0].rect(), note.rect());
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        store.setItems({note});
+        store.setNotePen(NotePen {});
+        undo.removeAllActions();
+        viewport.setZoom(zoom);
+        viewport.setPan(QSizeF(0, 0));
+        store.startDrawing(note.id);
+        settle();
+        const QRectF card = viewport.view().toView(note.rect());
+        const QPointF start = card.topLeft() + QPointF(30, 120) * zoom;
+        send(board(), QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(board()->cursor().shape(), Qt::CrossCursor);
+        // A drag that leaves the note is clamped to its edge; a colour chosen mid-drag does not
+        // split the stroke, whose mark takes the pen of its end.
+        send(board(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(board(), QEvent::MouseMove, start + QPointF(100, 20) * zoom, Qt::NoButton, Qt::LeftButton);
+        // The stroke shows while it is drawn, over the note's picture.
+        const QPoint along = (start + QPointF(50, 10) * zoom).toPoint();
+        const QPoint beside = (start + QPointF(50, 40) * zoom).toPoint();
+        const QImage drawing = board()->grab().toImage();
+        EXPECT_NE(drawing.pixel(along), drawing.pixel(beside));
+        store.setNotePen(NotePen {NotePen::Tool::Pen, QStringLiteral("rose")});
+        send(board(), QEvent::MouseMove, start + QPointF(400, 40) * zoom, Qt::NoButton, Qt::LeftButton);
+        send(board(), QEvent::MouseButtonRelease, start + QPointF(400, 40) * zoom, Qt::LeftButton,
+            Qt::NoButton);
+        settle();
+        ASSERT_TRUE(store.items()[0].marks);
+        ASSERT_EQ(store.items()[0].marks->size(), 1);
+        const NoteMark mark = store.items()[0].marks->first();
+        EXPECT_EQ(mark.points.value(mark.points.size() - 2), 1.0);
+        EXPECT_EQ(mark.points.value(0), 0.1);
+        EXPECT_EQ(mark.color, QStringLiteral("rose"));
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
+        EXPECT_EQ(store.drawingNoteID(), note.id) << "the note stays put and in drawing mode";
+        EXPECT_EQ(store.items()[0].rect(), note.rect());
 
-    NotePen eraser = store.notePen();
-    eraser.tool = NotePen::Tool::Eraser;
-    store.setNotePen(eraser);
-    settle();
-    send(board(), QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
-    EXPECT_NE(board()->cursor().shape(), Qt::CrossCursor) << "the eraser has its own cursor";
-    fake.advance(1);
-    drag(board(), {start + QPointF(60, 12), start + QPointF(100, 20), start + QPointF(140, 28)});
-    settle();
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Erase"));
-    EXPECT_FALSE(store.erasing);
-    EXPECT_GE(store.items()[0].marks->size(), 2) << "the cut mark survives in pieces";
-    undo.undo();
-    EXPECT_EQ(store.items()[0].marks, QList<NoteMark> {mark}) << "the whole drag was one step";
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
+        NotePen eraser = store.notePen();
+        eraser.tool = NotePen::Tool::Eraser;
+        store.setNotePen(eraser);
+        settle();
+        send(board(), QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+        EXPECT_NE(board()->cursor().shape(), Qt::CrossCursor) << "the eraser has its own cursor";
+        fake.advance(1);
+        drag(board(),
+            {start + QPointF(60, 12) * zoom, start + QPointF(100, 20) * zoom,
+                start + QPointF(140, 28) * zoom});
+        settle();
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Erase"));
+        EXPECT_FALSE(store.erasing);
+        EXPECT_GE(store.items()[0].marks->size(), 2) << "the cut mark survives in pieces";
+        undo.undo();
+        EXPECT_EQ(store.items()[0].marks, QList<NoteMark> {mark}) << "the whole drag was one step";
+        EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
+        fake.advance(1);
+    }
 }
 
 TEST_F(NoteEditing, ThePenRow)
