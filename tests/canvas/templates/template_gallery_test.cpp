@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QStyleHints>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -248,8 +249,10 @@ TEST_F(TemplateGalleryTest, TheSmallButtonsNameThemselvesAfterTheDelayAndStillCl
     fake.advance(0.02);
     ASSERT_EQ(shownLabels(), QStringList {"Close (Esc)"});
     const QRectF button = gallery->currentLayout().windowRect(gallery->currentLayout().closeButton);
-    const HoverName *close = gallery->findChildren<HoverName *>().first();
-    const QRect label(close->label()->mapTo(&window, QPoint()), close->label()->size());
+    const QList<HoverName *> names = gallery->findChildren<HoverName *>();
+    const QWidget *shown
+        = (*std::find_if(names.begin(), names.end(), [](auto *n) { return n->shown(); }))->label();
+    const QRect label(shown->mapTo(&window, QPoint()), shown->size());
     EXPECT_GT(label.top(), button.bottom());
     EXPECT_LE(label.right(), window.width() - 8);
     saveScreenshot(QStringLiteral("close-label@2x"), 2);
