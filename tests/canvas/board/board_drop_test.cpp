@@ -131,6 +131,13 @@ TEST_F(BoardDropTest, BrowserDragsAndRefusals)
     EXPECT_EQ(pictures(), 1);
     EXPECT_FALSE(viewport.notice());
 
+    auto *broken = new QMimeData;
+    broken->setData(QStringLiteral("image/png"), "no picture at all");
+    EXPECT_TRUE(drop(broken));
+    settle();
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_FALSE(viewport.notice()) << "only refused files get the notice";
+
     auto *text = new QMimeData;
     text->setText(QStringLiteral("words"));
     EXPECT_FALSE(drop(text));

@@ -11,12 +11,14 @@
 #include "canvas/board/zoom_pill.h"
 #include "history/shortcut.h"
 #include "platform/key_positions.h"
+#include "platform/reduce_motion.h"
 #include "platform/undo_manager.h"
 #include "ui/busy_spinner.h"
 #include "ui/glass_surface.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -107,6 +109,42 @@ TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
     viewport.setExporting(false);
     settle();
     EXPECT_FALSE(view->overlay(OverlaySlot::Exporting));
+
+    const QRect tools = surfaceIn(OverlaySlot::ToolsPill);
+    EXPECT_EQ(tools.left(), 14);
+    EXPECT_EQ(board.bottom() - tools.bottom(), 14);
+
+    viewport.setFocus(true, false);
+    fake.fakeMainQueue.advance(0.5);
+    viewport.peek(2, false, 2);
+    fake.fakeMainQueue.advance(1);
+    settle();
+    const QRect hint = surfaceIn(OverlaySlot::FocusHint);
+    EXPECT_EQ(board.bottom() - hint.bottom(), 18);
+    EXPECT_NEAR(hint.center().x(), board.center().x(), 1);
+    const QRect showControls = surfaceIn(OverlaySlot::ShowControls);
+    EXPECT_EQ(showControls.top(), 10);
+    EXPECT_EQ(board.right() - showControls.right(), 10);
+    EXPECT_EQ(showControls.size(), QSize(32, 32));
+}
+
+TEST_F(OverlayHosts, BackgroundFollowsTheCanvasNotTheDesktop)
+{
+    const auto edge = [&] {
+        settle();
+        return view->grab().toImage().pixelColor(3, view->height() / 2);
+    };
+    const auto grey = [](float level) { return QColor::fromRgbF(level, level, level).rgb(); };
+    settings.setSolidBackground(true);
+    EXPECT_EQ(edge().rgba(), grey(0.11f)) << "a canvas without the light flag is dark";
+    store.setLight(true);
+    EXPECT_EQ(edge().rgba(), grey(0.96f));
+
+    settings.setSolidBackground(false);
+    fake.fakeScreens.compositing = true;
+    EXPECT_LT(edge().alpha(), 255) << "translucent while a compositor blends it";
+    fake.fakeScreens.compositing = false;
+    EXPECT_EQ(edge().alpha(), 255) << "opaque where translucency would show black";
 }
 
 TEST_F(OverlayHosts, ZoomPillStepsClampsAndSaves)
@@ -252,6 +290,26 @@ TEST_F(OverlayHosts, ToolsPillAddsAfterEndingModes)
     click(buttons[3]);
     EXPECT_FALSE(viewport.placingText());
     EXPECT_TRUE(viewport.addingLink());
+}
+
+TEST_F(OverlayHosts, StickyNoteEndsPictureZoomAndNoteDrawingAndKeepsTheZoom)
+{
+    const CanvasItem picture = CanvasTest::picture(600, 400);
+    const CanvasItem drawnOn = CanvasTest::note(0, 0);
+    store.setItems({picture, drawnOn});
+    viewport.zoomToImage(picture.id);
+    store.setDrawingNoteID(drawnOn.id);
+    settle();
+    const ViewState zoomed = viewport.view();
+    click(view->findChild<CanvasToolsPill *>()->buttons().first());
+    EXPECT_FALSE(viewport.zoomedImage());
+    EXPECT_FALSE(store.drawingNoteID());
+    EXPECT_EQ(viewport.view(), zoomed) << "the zoom stays where it is";
+    ASSERT_EQ(store.items().size(), 3);
+    const CanvasItem added = store.items().last();
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {added.id});
+    // The store steps it clear of what already lies in the middle.
+    EXPECT_TRUE(viewport.visibleRect().contains(added.rect().center()));
 }
 
 TEST(OverlayRules, LinkCardPrefillAndSubmit)
@@ -413,4 +471,64 @@ TEST_F(OverlayHosts, PicturePillStaysWhileFadedAndClearsTheCornerPills)
     settle();
     EXPECT_FALSE(viewport.imagePillVisible());
     EXPECT_TRUE(view->findChild<ImageZoomPill *>()) << "still present while faded";
+}
+
+TEST_F(OverlayHosts, NoticeLeavesWithTheFadeTheViewportAnnounces)
+{
+    SteppedAnimationDriver driver;
+    // The fade moves nothing, so Reduce Motion keeps it.
+    for (const bool reduceMotion : {false, true}) {
+        fake.memoryDefaults.setBool(ReduceMotion::key, reduceMotion);
+        viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
+        settle();
+        const QPointer<QWidget> notice = view->overlay(OverlaySlot::Notice);
+        ASSERT_TRUE(notice);
+        EXPECT_FALSE(notice->graphicsEffect()) << "it comes at once";
+        fake.fakeMainQueue.advance(2.5);
+        settle();
+        EXPECT_FALSE(view->overlay(OverlaySlot::Notice));
+        ASSERT_TRUE(notice) << "fading out, Reduce Motion " << reduceMotion;
+        driver.step(175);
+        auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(notice->graphicsEffect());
+        ASSERT_TRUE(opacity);
+        EXPECT_GT(opacity->opacity(), 0.05);
+        EXPECT_LT(opacity->opacity(), 0.95);
+        driver.step(200);
+        EXPECT_FALSE(notice) << "gone after 0.35 s";
+    }
+}
+
+TEST_F(OverlayHosts, PicturePillFadesAsAnnouncedAndComesBackAtOnce)
+{
+    SteppedAnimationDriver driver;
+    const CanvasItem picture = CanvasTest::picture(100, 100);
+    store.setItems({picture});
+    viewport.setFocus(true, true);
+    viewport.zoomToImage(picture.id);
+    settle();
+    auto *pill = view->findChild<ImageZoomPill *>();
+    ASSERT_TRUE(pill);
+    QWidget *capsule = pill;
+    while (capsule && !qobject_cast<OverlayCapsule *>(capsule))
+        capsule = capsule->parentWidget();
+    ASSERT_TRUE(capsule);
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(capsule->graphicsEffect());
+    ASSERT_TRUE(effect);
+    const auto opacity = [effect] { return effect->opacity(); };
+    EXPECT_DOUBLE_EQ(opacity(), 1);
+
+    fake.fakeMainQueue.advance(2.2);
+    ASSERT_FALSE(viewport.imagePillVisible());
+    driver.step(200);
+    EXPECT_GT(opacity(), 0.05);
+    EXPECT_LT(opacity(), 0.95);
+    driver.step(250);
+    EXPECT_DOUBLE_EQ(opacity(), 0);
+
+    viewport.showImagePill();
+    EXPECT_DOUBLE_EQ(opacity(), 1) << "pointing at it brings it back at once";
+
+    fake.memoryDefaults.setBool(ReduceMotion::key, true);
+    fake.fakeMainQueue.advance(2.2);
+    EXPECT_DOUBLE_EQ(opacity(), 0) << "hidden at once under Reduce Motion";
 }
