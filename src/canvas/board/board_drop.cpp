@@ -153,12 +153,18 @@ void BoardDrop::take(const DropOffer &offer)
     const auto place = [store, viewport, visible](std::optional<QByteArray> picture, bool file) {
         if (!picture && !file)
             return;
-        onMain(store, viewport, [picture = std::move(picture), visible](CanvasStore &s, CanvasViewport &v) {
-            if (picture)
-                s.addPicture(*picture, std::nullopt, visible);
-            else
-                v.showNotice(QString::fromLatin1(refusal));
-        });
+        onMain(store, viewport,
+            [picture = std::move(picture), file, visible](CanvasStore &s, CanvasViewport &v) {
+                const std::function<void()> refuse = [viewport = QPointer(&v)] {
+                    if (viewport)
+                        viewport->showNotice(QString::fromLatin1(refusal));
+                };
+                if (!picture)
+                    refuse();
+                else
+                    // A header that reads may still hide bytes that do not decode.
+                    s.addPicture(*picture, std::nullopt, visible, file ? refuse : nullptr);
+            });
     };
     for (const QString &path : offer.files) {
         if (isCanvasDocument(path)) {

@@ -115,6 +115,19 @@ TEST_F(BoardDropTest, PictureFilesAddAndOthersGiveTheNotice)
     settle();
     EXPECT_EQ(pictures(), before + 3);
     EXPECT_EQ(viewport.notice(), refusal);
+
+    // A PNG whose header reads but whose pixels are garbled.
+    fake.fakeMainQueue.advance(3);
+    ASSERT_FALSE(viewport.notice());
+    QByteArray garbled = pictureBytes("png");
+    const qsizetype pixels = garbled.indexOf("IDAT") + 4;
+    garbled.replace(pixels, 8, QByteArray(8, '\xff'));
+    const QString path = write(QStringLiteral("garbled.png"), garbled);
+    ASSERT_TRUE(readDroppedPicture(path));
+    EXPECT_TRUE(drop(uriList({path})));
+    settle();
+    EXPECT_EQ(pictures(), before + 3);
+    EXPECT_EQ(viewport.notice(), refusal);
 }
 
 TEST_F(BoardDropTest, BrowserDragsAndRefusals)
