@@ -58,8 +58,10 @@ pictures() { canvas_json | grep -o '"imageName"' | wc -l; }
 has_pictures() { [ "$(pictures)" -eq "$1" ]; }
 
 # Starts the drag source with the given offer, drags from it onto the board and lets go once the
-# board has taken the drag; waits until the source saw the drop.
+# board has taken the drag; waits until the source saw the drop. The source stays until the next
+# drag: the board reads the dragged data from it after the drop.
 drop() {
+    end_drag
     "$source_app" "$@" > "$scratch/drag.log" 2>&1 & drag=$!
     eventually grep -q ready "$scratch/drag.log" || fail "no drag source"
     local window
@@ -76,7 +78,9 @@ drop() {
     eventually taken || { xdotool mouseup 1; fail "the board did not take the drag: $(cat "$scratch/drag.log")"; }
     xdotool mouseup 1
     eventually grep -q '^dropped$' "$scratch/drag.log" || fail "no drop: $(cat "$scratch/drag.log")"
-    kill "$drag"; wait "$drag" 2>/dev/null || true; drag=
+}
+end_drag() {
+    [ -z "$drag" ] || { kill "$drag"; wait "$drag" 2>/dev/null || true; drag=; }
 }
 
 drop --files "$picture"

@@ -488,6 +488,7 @@ TEST_F(OverlayHosts, NoticeLeavesWithTheFadeTheViewportAnnounces)
         settle();
         EXPECT_FALSE(view->overlay(OverlaySlot::Notice));
         ASSERT_TRUE(notice) << "fading out, Reduce Motion " << reduceMotion;
+        driver.step(0);
         driver.step(175);
         auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(notice->graphicsEffect());
         ASSERT_TRUE(opacity);
@@ -519,6 +520,7 @@ TEST_F(OverlayHosts, PicturePillFadesAsAnnouncedAndComesBackAtOnce)
 
     fake.fakeMainQueue.advance(2.2);
     ASSERT_FALSE(viewport.imagePillVisible());
+    driver.step(0);
     driver.step(200);
     EXPECT_GT(opacity(), 0.05);
     EXPECT_LT(opacity(), 0.95);
