@@ -175,6 +175,7 @@ TEST_F(BoardDropTest, UnreadableFilesAreNeverReadWhole)
     EXPECT_FALSE(readDroppedPicture(write(QStringLiteral("huge.png"), huge)));
     EXPECT_FALSE(boundedPicture(huge));
     EXPECT_FALSE(readDroppedPicture(files.path()));
+    EXPECT_FALSE(readDroppedPicture(files.filePath(QStringLiteral("removed meanwhile.png"))));
 
     EXPECT_TRUE(drop(uriList({fifo})));
     settle();

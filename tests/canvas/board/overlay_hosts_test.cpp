@@ -103,6 +103,12 @@ TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
     viewport.setExporting(true);
     settle();
     EXPECT_EQ(surfaceIn(OverlaySlot::Exporting).top(), 60);
+    // Raised during an export, the notice lies under the export pill.
+    viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
+    settle();
+    QWidget *onTop = view->childAt(surfaceIn(OverlaySlot::Exporting).center());
+    ASSERT_TRUE(onTop);
+    EXPECT_TRUE(view->overlay(OverlaySlot::Exporting)->isAncestorOf(onTop));
     auto *spinner = view->overlay(OverlaySlot::Exporting)->findChild<BusySpinner *>();
     ASSERT_TRUE(spinner);
     EXPECT_TRUE(spinner->turning());
@@ -367,6 +373,16 @@ TEST_F(OverlayHosts, LinkCardAddsCancelsAndClosesFromItsBackdrop)
     viewport.setAddingLink(true);
     settle();
     backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+    ASSERT_TRUE(backdrop);
+    backdrop->card()->field()->setText(QStringLiteral("ftp://example.org"));
+    QTest::keyClick(backdrop->card()->field(), Qt::Key_Return);
+    EXPECT_FALSE(viewport.addingLink()) << "an address of another scheme closes the card";
+    EXPECT_EQ(store.items().size(), 1);
+    settle();
+
+    viewport.setAddingLink(true);
+    settle();
+    backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
     for (QAbstractButton *button : backdrop->findChildren<QAbstractButton *>())
         if (button->text() == QStringLiteral("Cancel"))
             click(button);
@@ -428,6 +444,30 @@ TEST_F(OverlayHosts, MultiSelectBarSitsAboveTheCornerPillsWhenNarrow)
     ASSERT_NE(arrow, store.items().end());
     EXPECT_EQ(arrow->from, b.id);
     EXPECT_EQ(arrow->to, a.id);
+}
+
+TEST_F(OverlayHosts, MultiSelectBarTurnsGroupIntoUngroupAndBack)
+{
+    const CanvasItem a = CanvasTest::note(0, 0);
+    const CanvasItem b = CanvasTest::note(300, 0);
+    const CanvasItem c = CanvasTest::note(600, 0);
+    store.setItems({a, b, c});
+    store.setSelectedIDs({a.id, b.id});
+    settle();
+    const auto names = [this] {
+        QStringList shown;
+        for (QAbstractButton *button : view->findChild<MultiSelectBar *>()->buttons())
+            shown.append(button->accessibleName());
+        return shown;
+    };
+    EXPECT_TRUE(names().contains(QStringLiteral("Group (Ctrl+G)")));
+    store.groupSelection();
+    settle();
+    EXPECT_TRUE(names().contains(QStringLiteral("Ungroup (Ctrl+Shift+G)")))
+        << names().join(u',').toStdString();
+    store.setSelectedIDs({a.id, b.id, c.id});
+    settle();
+    EXPECT_TRUE(names().contains(QStringLiteral("Group (Ctrl+G)"))) << names().join(u',').toStdString();
 }
 
 TEST_F(OverlayHosts, CounterClicksDoNotAdvance)
