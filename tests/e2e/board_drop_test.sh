@@ -35,18 +35,10 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.writestr("board.json", '{"format":1}')
 PY
 
-openbox --sm-disable & wm=$!
-eventually bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "no window manager"
+start_window_manager || fail "no window manager"
 "$app" & pid=$!
 wait_for_instance_lock
-
-# The shortcut works once the application has taken it: pressed again until the canvas shows.
-canvas=""
-for _ in $(seq 15); do
-    xdotool key alt+shift+v
-    canvas=$(timeout 2 xdotool search --sync --onlyvisible --name "^Untitled" | head -n 1) || true
-    [ -n "$canvas" ] && break
-done
+canvas=$(untitled_canvas)
 [ -n "$canvas" ] || fail "the canvas did not show"
 # Clear of the drag source, which sits near the top-right corner of the screen.
 xdotool windowmove --sync "$canvas" 40 120

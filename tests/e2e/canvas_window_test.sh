@@ -13,18 +13,10 @@ fail() { echo "$1"; exit 1; }
 # Waits up to five seconds for a command to succeed.
 eventually() { for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done; return 1; }
 
-openbox --sm-disable & wm=$!
-eventually bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "no window manager"
+start_window_manager || fail "no window manager"
 "$app" & pid=$!
 wait_for_instance_lock
-
-# The shortcut works once the application has taken it: pressed again until the canvas shows.
-canvas=""
-for _ in $(seq 15); do
-    xdotool key alt+shift+v
-    canvas=$(timeout 2 xdotool search --sync --onlyvisible --name "^Untitled" | head -n 1) || true
-    [ -n "$canvas" ] && break
-done
+canvas=$(untitled_canvas)
 [ -n "$canvas" ] || fail "the canvas did not show"
 eventually test "$(xdotool getactivewindow)" = "$canvas" || fail "the canvas is not active"
 

@@ -21,3 +21,22 @@ end_and_clean() {
 wait_for_instance_lock() {
     for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && return 0; sleep 0.1; done
 }
+
+# Starts Openbox ($wm) and waits up to five seconds until it manages the screen.
+start_window_manager() {
+    openbox --sm-disable & wm=$!
+    for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && return 0; sleep 0.1; done
+    return 1
+}
+
+# Presses the canvas shortcut until the started copy shows an untitled canvas (the shortcut works
+# once the application has taken it); prints the canvas window's id, nothing when none showed.
+untitled_canvas() {
+    local canvas=""
+    for _ in $(seq 15); do
+        xdotool key alt+shift+v
+        canvas=$(timeout 2 xdotool search --sync --onlyvisible --name "^Untitled" | head -n 1) || true
+        [ -n "$canvas" ] && break
+    done
+    echo "$canvas"
+}
