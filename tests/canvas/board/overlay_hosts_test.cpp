@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -567,7 +568,12 @@ TEST_F(OverlayHosts, PicturePillFadesAsAnnouncedAndComesBackAtOnce)
     driver.step(250);
     EXPECT_DOUBLE_EQ(opacity(), 0);
 
-    viewport.showImagePill();
+    // Pointing at the strip along the bottom edge.
+    QWidget *host = view->overlay(OverlaySlot::ImageZoomPill);
+    const QPointF inStrip(5, host->height() - 5);
+    QEnterEvent enter(inStrip, inStrip, host->mapToGlobal(inStrip));
+    QApplication::sendEvent(host, &enter);
+    EXPECT_TRUE(viewport.imagePillVisible());
     EXPECT_DOUBLE_EQ(opacity(), 1) << "pointing at it brings it back at once";
 
     fake.memoryDefaults.setBool(ReduceMotion::key, true);
