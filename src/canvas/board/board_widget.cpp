@@ -20,7 +20,6 @@
 #include "ui/hover_name.h"
 
 #include <QContextMenuEvent>
-#include <QEasingCurve>
 #include <QGestureEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -36,21 +35,6 @@ namespace {
 // Presses and releases within this distance are taps; beyond it a drag on the board pans.
 constexpr double tapSlop = 3;
 constexpr int dotsPerMeterAt72 = 2835;
-
-QEasingCurve curveOf(ViewportAnimation::Curve curve)
-{
-    QEasingCurve easing(QEasingCurve::BezierSpline);
-    switch (curve) {
-    case ViewportAnimation::Curve::EaseInOut:
-        easing.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-        break;
-    case ViewportAnimation::Curve::EaseOut:
-    case ViewportAnimation::Curve::Standard:
-        easing.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-        break;
-    }
-    return easing;
-}
 
 ViewState interpolated(const ViewState &from, const ViewState &to, double t)
 {
@@ -328,7 +312,7 @@ void BoardWidget::startAnimation(const ViewportAnimation &animation)
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(int(std::lround(animation.duration * 1000)));
-    m_animation->setEasingCurve(curveOf(animation.curve));
+    m_animation->setEasingCurve(animation.easing());
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         if (m_viewport)
             m_animationStep = interpolated(m_animationFrom, m_viewport->view(), value.toDouble());

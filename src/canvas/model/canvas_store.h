@@ -175,7 +175,9 @@ public:
     void eraseNoteMarks(const QUuid &id, const QPointF &point, double radius);
 
     // Pictures and new items.
-    void addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
+    // Decoded off the main thread; `refused` runs on the main thread when the bytes are no picture.
+    void addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
+        std::function<void()> refused = {});
     void placePicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
     void insert(CanvasItem item, const QRectF &visibleRect);
     void addText(const QString &text, std::optional<QUuid> sourceID, const QRectF &visibleRect);
