@@ -137,7 +137,8 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
              const QRectF r = QRectF(m_actionBar->geometry());
              QPainterPath capsule;
              capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-             CardShadow {true, 0.22, 12, 4}.paint(painter, capsule, devicePixelRatioF());
+             const double scale = m_actionBar->scale();
+             CardShadow {true, 0.22, 12 * scale, 4 * scale}.paint(painter, capsule, devicePixelRatioF());
          },
             [this](QPointF point) -> std::optional<HitTarget> {
                 for (QWidget *bar :
@@ -149,6 +150,8 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return std::nullopt;
             }});
     m_itemEditors = new ItemEditors(this);
+    m_gripName = HoverName::attachToArea(this, QStringLiteral("Drag to resize"));
+    m_badgeName = HoverName::attachToArea(this, QStringLiteral("Drag to move"));
     scheduleUpdate();
 }
 
@@ -656,6 +659,7 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
     if (overlayPart && event->button() == Qt::LeftButton) {
         m_overlayDrag
             = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}};
+        updateCursor();
         event->accept();
         return;
     }
@@ -926,6 +930,7 @@ void BoardWidget::placeBars()
         [&](double scale) { return CanvasActionBar::barPosition(*item, anchor, view, m_state.size, scale); },
         ends);
     m_actionBar->setProperty(HoverName::aboveProperty, placement.above);
+    m_actionBar->setScale(placement.scale);
     m_actionBar->move(
         (QPointF(placement.x, placement.y) - QPointF(m_actionBar->width() / 2.0, m_actionBar->height() / 2.0))
             .toPoint());
@@ -934,15 +939,37 @@ void BoardWidget::placeBars()
 
 void BoardWidget::updateCursor()
 {
+    const std::optional<HitTarget> under
+        = !m_overlayDrag && m_pointer ? std::optional(hitAt(*m_pointer)) : std::nullopt;
     const bool gripDrag = m_overlayDrag && m_overlayDrag->layer == HitTarget::Layer::Item;
-    const bool overGrip = !m_overlayDrag && m_pointer && [&] {
-        const HitTarget target = hitAt(*m_pointer);
-        return target.layer == HitTarget::Layer::Item && target.part == ItemGrip::part;
-    }();
+    const bool overGrip = under && under->layer == HitTarget::Layer::Item && under->part == ItemGrip::part;
     if (gripDrag || overGrip)
         setCursor(Qt::SizeFDiagCursor);
     else
         unsetCursor();
+    updateHoverNames(under);
+}
+
+void BoardWidget::updateHoverNames(const std::optional<HitTarget> &under)
+{
+    std::optional<QRect> grip;
+    if (under && under->layer == HitTarget::Layer::Item && under->part == ItemGrip::part) {
+        if (const CanvasItem *item = m_state.find(*under->id))
+            grip = ItemGrip::square(m_state.view.toView(shownRect(m_state, *item))).toAlignedRect();
+    }
+    std::optional<QRect> badge;
+    if (under && under->layer == HitTarget::Layer::SelectionOverlay
+        && under->part == SelectionOverlay::badgePart && m_selectionItem) {
+        badge = SelectionOverlay(*m_selectionItem, m_state, m_state.view).badgeRect().toAlignedRect();
+    }
+    const auto follow = [](HoverName *name, const std::optional<QRect> &area) {
+        if (area)
+            name->enterArea(*area);
+        else
+            name->leaveArea();
+    };
+    follow(m_gripName, grip);
+    follow(m_badgeName, badge);
 }
 
 void BoardWidget::leaveEvent(QEvent *event)
