@@ -197,7 +197,10 @@ void BoardWidget::runUpdate()
     const QList<CanvasItem> culled = culledItems(m_state, extra);
     m_crowded = culled.size() >= crowdedFrom;
     m_layered = layered(culled);
-    m_arrows.emplace(m_state);
+    if (m_arrows)
+        m_arrows->follow(m_state);
+    else
+        m_arrows.emplace(m_state);
     m_selectionItem = selectionOverlayItem(m_state);
     m_cropItem = cropOverlayItem(m_state);
 
@@ -566,7 +569,10 @@ void BoardWidget::paintEvent(QPaintEvent *)
                 (outline.topLeft() - QPointF(m_state.view.pan.width(), m_state.view.pan.height()))
                     / m_state.view.zoom,
                 outline.size() / m_state.view.zoom);
-            painter.drawRect(view.toView(canvas).adjusted(0.75, 0.75, -0.75, -0.75));
+            const QRectF shown = view.toView(canvas);
+            // A large selection is mostly off the board, where stroking costs and shows nothing.
+            if (shown.intersects(visible))
+                painter.drawRect(shown.adjusted(0.75, 0.75, -0.75, -0.75));
         }
         painter.restore();
     }
@@ -658,7 +664,7 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
         || (m_pressTarget.layer == HitTarget::Layer::Item && m_pressTarget.part == ItemGrip::part);
     if (overlayPart && event->button() == Qt::LeftButton) {
         m_overlayDrag
-            = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}};
+            = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}, {}};
         updateCursor();
         event->accept();
         return;
@@ -778,8 +784,7 @@ void BoardWidget::dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (m_overlayDrag->part == SelectionOverlay::badgePart) {
-        m_store->setDrafts(ItemGestures::movedDrafts(
-            m_store->items(), m_store->selectionClosure({item->id}), translation / zoom));
+        m_store->setDrafts(m_overlayDrag->moving.drafts(*m_store, {item->id}, translation / zoom));
         return;
     }
     // Shift is read at every step: pressing or releasing it mid-drag switches the rule.
@@ -879,11 +884,15 @@ std::optional<HitTarget> BoardWidget::gripAt(QPointF point) const
 void BoardWidget::paintGrips(QPainter &painter, const ViewState &view)
 {
     const QColor primary = m_state.light ? Qt::black : Qt::white;
+    const QRectF visible = QRectF(rect());
     for (const CanvasItem &item : std::as_const(m_layered)) {
         if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id))
             continue;
+        const QRectF shown = view.toView(shownRect(m_state, item));
+        if (!ItemGrip::square(shown).intersects(visible))
+            continue;
         const QColor ink = item.isNote() ? stickyColors(item.color, false, m_state.light).ink : primary;
-        ItemGrip::paint(painter, view.toView(shownRect(m_state, item)), view.zoom, withOpacity(ink, 0.5));
+        ItemGrip::paint(painter, shown, view.zoom, withOpacity(ink, 0.5));
     }
 }
 

@@ -186,6 +186,7 @@ private:
         QPointF pressAt;
         bool started = false;
         QRectF startUnit; // the crop when a crop handle drag began
+        ItemGestures::MovingSet moving; // what a badge drag carries
     };
     std::optional<OverlayDrag> m_overlayDrag;
     QHash<QUuid, Rendering> m_cache;
