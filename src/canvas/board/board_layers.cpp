@@ -48,10 +48,10 @@ QRectF cullingRect(const QRectF &visible)
 
 bool isLaidOut(const BoardState &state, const CanvasItem &item, const QRectF &grown)
 {
-    if (item.isArrow() || state.selectedIDs.contains(item.id) || state.editingID == item.id
-        || state.croppingID == item.id || state.drafts.contains(item.id))
-        return true;
-    return item.rect().intersects(grown);
+    // The hash lookups last: most items of a large canvas are far off the board.
+    return item.rect().intersects(grown) || item.isArrow() || state.editingID == item.id
+        || state.croppingID == item.id || state.selectedIDs.contains(item.id)
+        || state.drafts.contains(item.id);
 }
 
 QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible)
@@ -79,14 +79,20 @@ ItemLayer layerOf(const CanvasItem &item)
     return ItemLayer::Items;
 }
 
-QList<CanvasItem> layered(const QList<CanvasItem> &culled)
+QList<CanvasItem> layered(QList<CanvasItem> culled)
 {
+    // Moved, not copied: a drag lays out hundreds of items at every step. Layers are read
+    // before anything moves, since a moved-from item has no kind.
+    QList<ItemLayer> layers;
+    layers.reserve(culled.size());
+    for (const CanvasItem &item : std::as_const(culled))
+        layers.append(layerOf(item));
     QList<CanvasItem> ordered;
     ordered.reserve(culled.size());
     for (const ItemLayer layer : {ItemLayer::Frames, ItemLayer::Items, ItemLayer::Ink}) {
-        for (const CanvasItem &item : culled) {
-            if (layerOf(item) == layer)
-                ordered.append(item);
+        for (qsizetype i = 0; i < culled.size(); ++i) {
+            if (layers[i] == layer)
+                ordered.append(std::move(culled[i]));
         }
     }
     return ordered;

@@ -54,7 +54,7 @@ enum class ItemLayer { Frames, Items, Ink, None };
 // Arrows are drawn by the arrows layer, not as item views.
 ItemLayer layerOf(const CanvasItem &item);
 // The culled items in drawing order: frames, then items, then ink; store order within each.
-QList<CanvasItem> layered(const QList<CanvasItem> &culled);
+QList<CanvasItem> layered(QList<CanvasItem> culled);
 
 // The rectangle the item shows in: the crop frame while cropped, else its draft, else its own.
 QRectF shownRect(const BoardState &state, const CanvasItem &item);

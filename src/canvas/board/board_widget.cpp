@@ -194,9 +194,9 @@ void BoardWidget::runUpdate()
     QList<QRectF> extra;
     if (animating())
         extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
-    const QList<CanvasItem> culled = culledItems(m_state, extra);
+    QList<CanvasItem> culled = culledItems(m_state, extra);
     m_crowded = culled.size() >= crowdedFrom;
-    m_layered = layered(culled);
+    m_layered = layered(std::move(culled));
     if (m_arrows)
         m_arrows->follow(m_state);
     else
