@@ -46,23 +46,23 @@ QRectF cullingRect(const QRectF &visible)
     return visible.adjusted(-d, -d, d, d);
 }
 
-bool isLaidOut(const BoardState &state, const CanvasItem &item, const QRectF &grown)
-{
-    // The hash lookups last: most items of a large canvas are far off the board.
-    return item.rect().intersects(grown) || item.isArrow() || state.editingID == item.id
-        || state.croppingID == item.id || state.selectedIDs.contains(item.id)
-        || state.drafts.contains(item.id);
-}
-
 QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible)
 {
     QList<QRectF> grown {cullingRect(visibleRect(state.view, state.size))};
     for (const QRectF &rect : visible)
         grown.append(cullingRect(rect));
+    // What is selected or dragged is laid out wherever it is. One set of both, looked up last,
+    // so that each of the many items far off the board costs one lookup.
+    QSet<QUuid> held = state.selectedIDs;
+    for (auto it = state.drafts.keyBegin(); it != state.drafts.keyEnd(); ++it)
+        held.insert(*it);
     QList<CanvasItem> culled;
     for (const CanvasItem &item : state.items) {
-        if (std::any_of(
-                grown.cbegin(), grown.cend(), [&](const QRectF &g) { return isLaidOut(state, item, g); }))
+        const QRectF rect = item.rect();
+        const bool near
+            = std::any_of(grown.cbegin(), grown.cend(), [&](const QRectF &g) { return rect.intersects(g); });
+        if (near || item.isArrow() || state.editingID == item.id || state.croppingID == item.id
+            || held.contains(item.id))
             culled.append(item);
     }
     return culled;

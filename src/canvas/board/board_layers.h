@@ -45,7 +45,6 @@ constexpr qsizetype crowdedFrom = 121;
 
 // The visible rectangle grown by half its longer side all round.
 QRectF cullingRect(const QRectF &visible);
-bool isLaidOut(const BoardState &state, const CanvasItem &item, const QRectF &grown);
 // The items to lay out, in store order. Extra visible rectangles (an animation's start and end)
 // are culled against too.
 QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible);
