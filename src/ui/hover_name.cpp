@@ -82,17 +82,42 @@ double hoverLabelShift(
 
 HoverName *HoverName::attach(QWidget *control, const QString &name)
 {
-    return new HoverName(control, name);
+    return new HoverName(control, name, true);
 }
 
-HoverName::HoverName(QWidget *control, const QString &name)
+HoverName *HoverName::attachToArea(QWidget *owner, const QString &name)
+{
+    return new HoverName(owner, name, false);
+}
+
+HoverName::HoverName(QWidget *control, const QString &name, bool wholeControl)
     : QObject(control)
     , m_control(control)
     , m_name(name)
+    , m_wholeControl(wholeControl)
 {
-    control->setAccessibleName(name);
-    control->setAttribute(Qt::WA_Hover);
+    if (wholeControl) {
+        control->setAccessibleName(name);
+        control->setAttribute(Qt::WA_Hover);
+    }
     control->installEventFilter(this);
+}
+
+void HoverName::enterArea(const QRect &area)
+{
+    if (m_area == area)
+        return;
+    hide();
+    m_area = area;
+    entered();
+}
+
+void HoverName::leaveArea()
+{
+    if (!m_area)
+        return;
+    m_area.reset();
+    left();
 }
 
 bool HoverName::eventFilter(QObject *watched, QEvent *event)
@@ -100,10 +125,14 @@ bool HoverName::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_control) {
         switch (event->type()) {
         case QEvent::Enter:
-            entered();
+            if (m_wholeControl)
+                entered();
             break;
         case QEvent::Leave:
-            left();
+            if (m_wholeControl)
+                left();
+            else
+                leaveArea();
             break;
         case QEvent::Hide:
         case QEvent::HideToParent:
@@ -111,6 +140,7 @@ bool HoverName::eventFilter(QObject *watched, QEvent *event)
             if (m_work)
                 m_work->cancel();
             delete m_label;
+            m_area.reset();
             break;
         default:
             break;
@@ -151,12 +181,13 @@ void HoverName::show()
     const bool above = inherited(m_control, aboveProperty).toBool();
     const QVariant edgeValue = inherited(m_control, edgeProperty);
     const Qt::Alignment edge = edgeValue.isValid() ? Qt::Alignment(edgeValue.toInt()) : Qt::AlignHCenter;
-    const QRect inWindow(m_control->mapTo(m_control->window(), QPoint(0, 0)), m_control->size());
+    const QRect area = m_area.value_or(m_control->rect());
+    const QRect inWindow(m_control->mapTo(m_control->window(), area.topLeft()), area.size());
     const std::optional<double> limit = m_control->window()->width() - 8.0;
     const double shift = hoverLabelShift(m_name, edge, QRectF(inWindow), limit);
 
     auto *label = new Label(m_name, host);
-    const QRect control(m_control->mapTo(host, QPoint(0, 0)), m_control->size());
+    const QRect control(m_control->mapTo(host, area.topLeft()), area.size());
     double x = control.center().x() - label->width() / 2.0;
     if (edge & Qt::AlignLeft)
         x = control.left();

@@ -121,7 +121,8 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
              const QRectF r = QRectF(m_actionBar->geometry());
              QPainterPath capsule;
              capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-             CardShadow {true, 0.22, 12, 4}.paint(painter, capsule, devicePixelRatioF());
+             const double scale = m_actionBar->scale();
+             CardShadow {true, 0.22, 12 * scale, 4 * scale}.paint(painter, capsule, devicePixelRatioF());
          },
             [this](QPointF point) -> std::optional<HitTarget> {
                 for (QWidget *bar :
@@ -133,6 +134,8 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return std::nullopt;
             }});
     m_itemEditors = new ItemEditors(this);
+    m_gripName = HoverName::attachToArea(this, QStringLiteral("Drag to resize"));
+    m_badgeName = HoverName::attachToArea(this, QStringLiteral("Drag to move"));
     scheduleUpdate();
 }
 
@@ -175,10 +178,13 @@ void BoardWidget::runUpdate()
     QList<QRectF> extra;
     if (animating())
         extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
-    const QList<CanvasItem> culled = culledItems(m_state, extra);
+    QList<CanvasItem> culled = culledItems(m_state, extra);
     m_crowded = culled.size() >= crowdedFrom;
-    m_layered = layered(culled);
-    m_arrows.emplace(m_state);
+    m_layered = layered(std::move(culled));
+    if (m_arrows)
+        m_arrows->follow(m_state);
+    else
+        m_arrows.emplace(m_state);
     m_selectionItem = selectionOverlayItem(m_state);
     m_cropItem = cropOverlayItem(m_state);
 
@@ -547,7 +553,10 @@ void BoardWidget::paintEvent(QPaintEvent *)
                 (outline.topLeft() - QPointF(m_state.view.pan.width(), m_state.view.pan.height()))
                     / m_state.view.zoom,
                 outline.size() / m_state.view.zoom);
-            painter.drawRect(view.toView(canvas).adjusted(0.75, 0.75, -0.75, -0.75));
+            const QRectF shown = view.toView(canvas);
+            // A large selection is mostly off the board, where stroking costs and shows nothing.
+            if (shown.intersects(visible))
+                painter.drawRect(shown.adjusted(0.75, 0.75, -0.75, -0.75));
         }
         painter.restore();
     }
@@ -639,7 +648,8 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
         || (m_pressTarget.layer == HitTarget::Layer::Item && m_pressTarget.part == ItemGrip::part);
     if (overlayPart && event->button() == Qt::LeftButton) {
         m_overlayDrag
-            = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}};
+            = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}, {}};
+        updateCursor();
         event->accept();
         return;
     }
@@ -758,8 +768,7 @@ void BoardWidget::dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (m_overlayDrag->part == SelectionOverlay::badgePart) {
-        m_store->setDrafts(ItemGestures::movedDrafts(
-            m_store->items(), m_store->selectionClosure({item->id}), translation / zoom));
+        m_store->setDrafts(m_overlayDrag->moving.drafts(*m_store, {item->id}, translation / zoom));
         return;
     }
     // Shift is read at every step: pressing or releasing it mid-drag switches the rule.
@@ -859,11 +868,15 @@ std::optional<HitTarget> BoardWidget::gripAt(QPointF point) const
 void BoardWidget::paintGrips(QPainter &painter, const ViewState &view)
 {
     const QColor primary = m_state.light ? Qt::black : Qt::white;
+    const QRectF visible = QRectF(rect());
     for (const CanvasItem &item : std::as_const(m_layered)) {
         if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id))
             continue;
+        const QRectF shown = view.toView(shownRect(m_state, item));
+        if (!ItemGrip::square(shown).intersects(visible))
+            continue;
         const QColor ink = item.isNote() ? stickyColors(item.color, false, m_state.light).ink : primary;
-        ItemGrip::paint(painter, view.toView(shownRect(m_state, item)), view.zoom, withOpacity(ink, 0.5));
+        ItemGrip::paint(painter, shown, view.zoom, withOpacity(ink, 0.5));
     }
 }
 
@@ -910,6 +923,7 @@ void BoardWidget::placeBars()
         [&](double scale) { return CanvasActionBar::barPosition(*item, anchor, view, m_state.size, scale); },
         ends);
     m_actionBar->setProperty(HoverName::aboveProperty, placement.above);
+    m_actionBar->setScale(placement.scale);
     m_actionBar->move(
         (QPointF(placement.x, placement.y) - QPointF(m_actionBar->width() / 2.0, m_actionBar->height() / 2.0))
             .toPoint());
@@ -918,15 +932,37 @@ void BoardWidget::placeBars()
 
 void BoardWidget::updateCursor()
 {
+    const std::optional<HitTarget> under
+        = !m_overlayDrag && m_pointer ? std::optional(hitAt(*m_pointer)) : std::nullopt;
     const bool gripDrag = m_overlayDrag && m_overlayDrag->layer == HitTarget::Layer::Item;
-    const bool overGrip = !m_overlayDrag && m_pointer && [&] {
-        const HitTarget target = hitAt(*m_pointer);
-        return target.layer == HitTarget::Layer::Item && target.part == ItemGrip::part;
-    }();
+    const bool overGrip = under && under->layer == HitTarget::Layer::Item && under->part == ItemGrip::part;
     if (gripDrag || overGrip)
         setCursor(Qt::SizeFDiagCursor);
     else
         unsetCursor();
+    updateHoverNames(under);
+}
+
+void BoardWidget::updateHoverNames(const std::optional<HitTarget> &under)
+{
+    std::optional<QRect> grip;
+    if (under && under->layer == HitTarget::Layer::Item && under->part == ItemGrip::part) {
+        if (const CanvasItem *item = m_state.find(*under->id))
+            grip = ItemGrip::square(m_state.view.toView(shownRect(m_state, *item))).toAlignedRect();
+    }
+    std::optional<QRect> badge;
+    if (under && under->layer == HitTarget::Layer::SelectionOverlay
+        && under->part == SelectionOverlay::badgePart && m_selectionItem) {
+        badge = SelectionOverlay(*m_selectionItem, m_state, m_state.view).badgeRect().toAlignedRect();
+    }
+    const auto follow = [](HoverName *name, const std::optional<QRect> &area) {
+        if (area)
+            name->enterArea(*area);
+        else
+            name->leaveArea();
+    };
+    follow(m_gripName, grip);
+    follow(m_badgeName, badge);
 }
 
 void BoardWidget::leaveEvent(QEvent *event)

@@ -2,11 +2,13 @@
 
 #include "canvas/board/bar_capsule.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/document/item_share_button.h"
 #include "canvas/model/canvas_store.h"
 #include "ui/bar_button.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -78,6 +80,8 @@ void CanvasActionBar::setItem(const CanvasItem &item)
     m_item = item;
     if (rebuild)
         build();
+    else if (m_share)
+        m_share->setItem(item);
 }
 
 QStringList CanvasActionBar::symbols() const
@@ -142,12 +146,39 @@ void CanvasActionBar::build()
             &CanvasActionBar::sendToBack);
         addDivider();
         addButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), false, &CanvasActionBar::copy);
-        // The share button goes here once items can be shared.
+        addShareButton();
         addButton(QStringLiteral("trash"), QStringLiteral("Delete"), true, &CanvasActionBar::remove);
         break;
     }
-    setFixedSize(m_row->sizeHint().width(), barHeight);
+    fitToScale();
     setVisible(variant(m_item) != Variant::TextStyle);
+}
+
+void CanvasActionBar::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    fitToScale();
+}
+
+void CanvasActionBar::fitToScale()
+{
+    // Widgets take no transform: each control gets its natural size times the scale and draws
+    // itself to fit, so what is hit is what is drawn.
+    const auto scaled = [this](double length) { return int(std::lround(length * m_scale)); };
+    m_row->setContentsMargins(scaled(6), scaled(4), scaled(6), scaled(4));
+    int width = scaled(6) * 2;
+    for (int i = 0; i < m_row->count(); ++i) {
+        QWidget *control = m_row->itemAt(i)->widget();
+        if (!control)
+            continue;
+        const QSize natural = control->sizeHint();
+        control->setFixedSize(scaled(natural.width()), scaled(natural.height()));
+        width += control->width();
+    }
+    setFixedSize(width, scaled(barHeight));
+    m_row->activate();
 }
 
 void CanvasActionBar::addButton(
@@ -163,6 +194,13 @@ void CanvasActionBar::addDivider()
 {
     m_symbols.append(QString());
     m_row->addWidget(new BarDivider(this));
+}
+
+void CanvasActionBar::addShareButton()
+{
+    m_symbols.append(QStringLiteral("square.and.arrow.up"));
+    m_share = new ItemShareButton(m_store, m_item, this);
+    m_row->addWidget(m_share);
 }
 
 void CanvasActionBar::paintEvent(QPaintEvent *)

@@ -13,6 +13,7 @@
 
 class CanvasStore;
 class CanvasViewport;
+class ItemShareButton;
 class QHBoxLayout;
 
 // The floating row of commands beside the one selected item: reverse and restyle for an arrow,
@@ -41,6 +42,9 @@ public:
     void setItem(const CanvasItem &item);
     // The symbols of the buttons in order, an empty entry for each separator.
     QStringList symbols() const;
+    // Draws the bar and its buttons at `scale` of their natural size, hit areas included.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +53,8 @@ private:
     void build();
     void addButton(const QString &symbol, const QString &help, bool red, void (CanvasActionBar::*action)());
     void addDivider();
+    void addShareButton();
+    void fitToScale();
 
     void reverse();
     void toggleLineStyle();
@@ -71,4 +77,6 @@ private:
     QPointer<CanvasViewport> m_viewport;
     QHBoxLayout *m_row = nullptr;
     QStringList m_symbols;
+    QPointer<ItemShareButton> m_share;
+    double m_scale = 1;
 };

@@ -5,6 +5,7 @@
 #include "canvas/document/dorel_writer.h"
 #include "canvas/templates/template_gallery.h"
 #include "canvas_window_fixture.h"
+#include "history/picture_fixtures.h"
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
 #include "platform/undo_manager.h"
@@ -140,6 +141,39 @@ TEST_F(CanvasWindowTest, TabCyclesThroughItemsAndArrowsNudge)
     const double x = store.items().at(store.indexOf(selected)).x;
     press(document, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(store.items().at(store.indexOf(selected)).x, x + 10);
+}
+
+TEST_F(CanvasWindowTest, EscapeCancelsCroppingAndReturnOrEnterApplyIt)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasStore &store = document->store();
+    store.placePicture(PictureFixtures::png(400, 200), std::nullopt, QRectF(0, 0, 800, 600));
+    ASSERT_EQ(store.items().size(), 1);
+    const CanvasItem picture = store.items().first();
+    UndoManager *undo = document->undoManager();
+    undo->endUndoGrouping();
+    const QString placed = undo->undoActionName();
+
+    store.startCropping(picture.id);
+    store.setCropUnit(QRectF(0, 0, 0.5, 1));
+    press(document, Qt::Key_Escape);
+    EXPECT_FALSE(store.croppingID());
+    EXPECT_EQ(store.items().first(), picture);
+    EXPECT_EQ(undo->undoActionName(), placed);
+    // Only the crop ended: the picture stays selected.
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {picture.id});
+
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        store.startCropping(picture.id);
+        store.setCropUnit(QRectF(0, 0, 0.5, 1));
+        press(document, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(store.croppingID()) << key;
+        EXPECT_EQ(undo->undoActionName(), QStringLiteral("Crop")) << key;
+        EXPECT_NEAR(store.items().first().width, picture.width / 2, 1e-6) << key;
+        undo->endUndoGrouping();
+        undo->undo();
+        EXPECT_EQ(store.items().first(), picture) << key;
+    }
 }
 
 TEST_F(CanvasWindowTest, CtrlZUndoesThroughTheEditMenu)
