@@ -14,10 +14,13 @@
 class CanvasStore;
 class CanvasViewport;
 class QHBoxLayout;
+class StickyPickerButton;
+class TextStyleBar;
 
 // The floating row of commands beside the one selected item: reverse and restyle for an arrow,
 // send back and delete for a drawing, ordering, copying and deleting for the rest, with the
-// picture commands for pictures. Every button works on the item's id through the store.
+// picture commands for pictures and the colour picker for notes. A text box gets its style bar
+// instead. Every button works on the item's id through the store.
 class CanvasActionBar : public QWidget
 {
     Q_OBJECT
@@ -39,14 +42,18 @@ public:
     QUuid itemID() const { return m_item.id; }
     // Follows a change of the same item; the buttons are rebuilt only when their set changes.
     void setItem(const CanvasItem &item);
-    // The symbols of the buttons in order, an empty entry for each separator.
+    // The symbols of the buttons in order, an empty entry for each separator and "swatch" for a
+    // note's colour picker.
     QStringList symbols() const;
+    StickyPickerButton *picker() const { return m_picker; }
+    TextStyleBar *textStyleBar() const { return m_textStyle; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void build();
+    void fitTextStyleBar();
     void addButton(const QString &symbol, const QString &help, bool red, void (CanvasActionBar::*action)());
     void addDivider();
 
@@ -71,4 +78,6 @@ private:
     QPointer<CanvasViewport> m_viewport;
     QHBoxLayout *m_row = nullptr;
     QStringList m_symbols;
+    StickyPickerButton *m_picker = nullptr;
+    TextStyleBar *m_textStyle = nullptr;
 };
