@@ -121,6 +121,16 @@ QString escaped(QString title)
     return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A menu opened from the bar, in the bar's light or dark palette: menus are windows of their
+// own and inherit none.
+QMenu *menuOf(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu, [menu, parent] { menu->setPalette(windowPalette(*parent)); });
+    return menu;
+}
+
 void addEntry(QMenu *menu, const QString &title, QObject *context, std::function<void()> action)
 {
     QObject::connect(menu->addAction(escaped(title)), &QAction::triggered, context, std::move(action));
@@ -141,13 +151,9 @@ TextStyleBar::TextStyleBar(const CanvasItem &item, CanvasStore *store, QWidget *
     row->setSizeConstraint(QLayout::SetFixedSize);
     using namespace TextStyleRules;
 
-    m_fontMenu = new QMenu(this);
-    connect(m_fontMenu, &QMenu::aboutToShow, this, [this] {
-        QList<QMenu *> menus = fontMenu()->findChildren<QMenu *>();
-        menus.append(m_fontMenu);
-        for (QMenu *menu : std::as_const(menus))
-            menu->setPalette(windowPalette(*this));
-    });
+    m_fontMenu = menuOf(this);
+    // Its families are read when it first opens.
+    connect(m_fontMenu, &QMenu::aboutToShow, this, &TextStyleBar::fontMenu);
     m_font = new MenuButton(systemFont(12, QFont::Medium), QStringLiteral("Font"), m_fontMenu, this);
     row->addWidget(m_font);
     row->addWidget(new BarDivider(this));
@@ -155,13 +161,11 @@ TextStyleBar::TextStyleBar(const CanvasItem &item, CanvasStore *store, QWidget *
     row->addWidget(new BarButton(
         QStringLiteral("minus"), QStringLiteral("Smaller"), std::nullopt, [this] { apply(stepSize(false)); },
         this));
-    auto *sizes = new QMenu(this);
+    QMenu *sizes = menuOf(this);
     for (const double size : textSizes())
         addEntry(sizes, sizeLabel(size), this, [this, size] { apply(setSize(size)); });
-    connect(sizes, &QMenu::aboutToShow, this, [this, sizes] { sizes->setPalette(windowPalette(*this)); });
-    QFont digits = systemFont(12, QFont::DemiBold);
-    digits.setStyleHint(QFont::SansSerif);
-    m_size = new MenuButton(digits, QStringLiteral("Size"), sizes, this);
+    // The system font's digits are of equal width.
+    m_size = new MenuButton(systemFont(12, QFont::DemiBold), QStringLiteral("Size"), sizes, this);
     row->addWidget(m_size);
     row->addWidget(new BarButton(
         QStringLiteral("plus"), QStringLiteral("Bigger"), std::nullopt, [this] { apply(stepSize(true)); },
@@ -256,7 +260,9 @@ void TextStyleBar::fillFontMenu()
     for (const QString &family : featuredFamilies())
         addEntry(m_fontMenu, family, this, [this, family] { apply(setFamily(family)); });
     m_fontMenu->addSeparator();
-    QMenu *more = m_fontMenu->addMenu(QStringLiteral("More Fonts"));
+    QMenu *more = menuOf(m_fontMenu);
+    more->setTitle(QStringLiteral("More Fonts"));
+    m_fontMenu->addMenu(more);
     for (const QString &family : installedFamilies())
         addEntry(more, family, this, [this, family] { apply(setFamily(family)); });
 }

@@ -163,8 +163,7 @@ public:
     void commitDrafts(const QUuid &id, const QString &text, const std::optional<QString> &title);
     // Fits a clear text box to its text as an edit of its own.
     void fitTextHeight(const QUuid &id);
-    // A style change of a text box as one named step; the box is refitted even when it is gone
-    // from the items, which then does nothing.
+    // A style change of a text box as one named step, then the box refitted to its text.
     void restyleText(
         const QUuid &id, const QString &undoName, const std::function<void(CanvasItem &)> &change);
     static QFont textFont(const CanvasItem &item);
