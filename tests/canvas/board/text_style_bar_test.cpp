@@ -115,8 +115,8 @@ TEST(TextStyleRules, FamiliesLeaveOutHiddenOnesAndShowFeaturedByTheirSubstitutes
     EXPECT_EQ(&Rules::installedFamilies(), &Rules::installedFamilies()) << "read once";
 
     // Stored under the featured name, shown when the face drawing it is installed.
-    EXPECT_EQ(Rules::featuredFamilies({QStringLiteral("Z003 [urw]"), QStringLiteral("C059"), QStringLiteral("Lato"),
-                  QStringLiteral("Nimbus Sans"), QStringLiteral("Optima")}),
+    EXPECT_EQ(Rules::featuredFamilies({QStringLiteral("Z003 [urw]"), QStringLiteral("C059"),
+                  QStringLiteral("Lato"), QStringLiteral("Nimbus Sans"), QStringLiteral("Optima")}),
         (QStringList {QStringLiteral("Helvetica Neue"), QStringLiteral("Avenir Next"),
             QStringLiteral("Optima"), QStringLiteral("Georgia"), QStringLiteral("Snell Roundhand")}));
     // The packages of scripts/setup-deps give eleven of the fifteen.
