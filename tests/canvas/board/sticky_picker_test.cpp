@@ -6,9 +6,11 @@
 #include "canvas/model/canvas_colors.h"
 #include "platform/defaults.h"
 #include "platform/undo_manager.h"
+#include "ui/hover_name.h"
 #include "ui/popover.h"
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -132,6 +134,22 @@ TEST_F(StickyPickerTest, TheSwatchComesFirstAndOpensThePopoverBelowIt)
     }
     EXPECT_TRUE(StickyPickerPanel::isMarked(panel()->fillButton(false)));
     EXPECT_FALSE(StickyPickerPanel::isMarked(panel()->fillButton(true)));
+}
+
+TEST_F(StickyPickerTest, SwatchesNameTheirColourInsideThePopover)
+{
+    openPicker();
+    QAbstractButton *peri = panel()->colourButton(QStringLiteral("peri"));
+    HoverName *hover = peri->findChild<HoverName *>();
+    ASSERT_TRUE(hover);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(peri, &enter);
+    fake.advance(HoverName::delay + 0.05);
+    ASSERT_TRUE(hover->shown());
+    EXPECT_EQ(hover->name(), QStringLiteral("Periwinkle"));
+    // Drawn in the popover's own window, below the swatch and inside the popover.
+    EXPECT_EQ(hover->label()->window(), picker()->popover());
+    EXPECT_TRUE(picker()->popover()->rect().contains(hover->label()->geometry()));
 }
 
 TEST_F(StickyPickerTest, EachChoiceIsOneStepAndThePopoverStaysOpen)
