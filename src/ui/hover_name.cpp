@@ -44,9 +44,11 @@ private:
     QString m_text;
 };
 
+// Found on the widget or a container up to its window: a popup's settings are its own, not
+// those of the bar that opened it.
 QVariant inherited(const QWidget *widget, const char *property)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const QVariant value = w->property(property);
         if (value.isValid())
             return value;
@@ -172,7 +174,7 @@ void HoverName::show()
     if (m_label || !m_control->isVisible())
         return;
     QWidget *host = m_control->window();
-    for (QWidget *w = m_control->parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget *w = m_control->parentWidget(); w && w != host; w = w->parentWidget()) {
         if (w->property(hostProperty).toBool()) {
             host = w;
             break;

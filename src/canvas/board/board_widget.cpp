@@ -903,11 +903,9 @@ void BoardWidget::placeBars()
     }
 
     const std::optional<CanvasItem> item = actionBarItem(m_state);
-    if (!item || !m_store || CanvasActionBar::variant(*item) == CanvasActionBar::Variant::TextStyle
-        || (m_actionBar && m_actionBar->itemID() != item->id)) {
+    if (!item || !m_store || (m_actionBar && m_actionBar->itemID() != item->id))
         drop(m_actionBar);
-    }
-    if (!item || !m_store || CanvasActionBar::variant(*item) == CanvasActionBar::Variant::TextStyle)
+    if (!item || !m_store)
         return;
     if (m_actionBar) {
         // Updated in place, so that what the bar holds survives the store's changes.

@@ -163,6 +163,9 @@ public:
     void commitDrafts(const QUuid &id, const QString &text, const std::optional<QString> &title);
     // Fits a clear text box to its text as an edit of its own.
     void fitTextHeight(const QUuid &id);
+    // A style change of a text box as one named step, then the box refitted to its text.
+    void restyleText(
+        const QUuid &id, const QString &undoName, const std::function<void(CanvasItem &)> &change);
     static QFont textFont(const CanvasItem &item);
     // Height of `text` wrapped at `width` in `font`, leading included; replaceable for tests.
     std::function<double(const QString &text, const QFont &font, double width)> measureText;

@@ -385,7 +385,8 @@ TEST_F(EditingOverlaysTest, ButtonsPerKindAndScreenshots)
                 QStringLiteral("arrow.up.and.down.righttriangle.up.righttriangle.down"), QString()}
                 + tail,
             QStringLiteral("action_bar_picture.png")},
-        {aNote, tail, QStringLiteral("action_bar_note.png")},
+        {aNote, QStringList {QStringLiteral("swatch"), QString()} + tail,
+            QStringLiteral("action_bar_note.png")},
         {aLink, tail, QString()},
         {drawing, {QStringLiteral("square.3.layers.3d.bottom.filled"), QStringLiteral("trash")},
             QStringLiteral("action_bar_drawing.png")},
@@ -398,7 +399,10 @@ TEST_F(EditingOverlaysTest, ButtonsPerKindAndScreenshots)
         store.select(c.item.id);
         ASSERT_TRUE(bar());
         EXPECT_EQ(bar()->symbols(), c.symbols) << c.item.kind.value_or("item").toStdString();
-        EXPECT_EQ(bar()->width(), c.symbols.size() * 32 + c.symbols.count(QString()) * (6 - 32) + 12);
+        // Buttons are 32 wide, separators 6 and the note's swatch 34.
+        EXPECT_EQ(bar()->width(),
+            c.symbols.size() * 32 + c.symbols.count(QString()) * (6 - 32)
+                + c.symbols.count(QStringLiteral("swatch")) * 2 + 12);
         if (!c.shot.isEmpty())
             shoot(c.shot);
     }
