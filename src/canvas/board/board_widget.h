@@ -24,6 +24,7 @@
 
 class CanvasStore;
 class CanvasViewport;
+class HoverName;
 class ItemEditors;
 class QMenu;
 class QVariantAnimation;
@@ -156,8 +157,9 @@ private:
     void paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible);
     // Keeps the crop bar and the action bar over what they belong to, at the view drawn now.
     void placeBars();
-    // The cursor of what lies under the pointer.
+    // The cursor and hover labels of what lies under the pointer.
     void updateCursor();
+    void updateHoverNames(const std::optional<HitTarget> &under);
     void showPinch(double magnification, QPointF anchor, bool ended);
 
     QPointer<CanvasStore> m_store;
@@ -182,6 +184,9 @@ private:
     QPointer<CropBar> m_cropBar;
     QPointer<CanvasActionBar> m_actionBar;
     QPointer<NotePenRow> m_penRow;
+    // The hover labels of the painted grips and the selection's badge.
+    HoverName *m_gripName = nullptr;
+    HoverName *m_badgeName = nullptr;
     std::optional<QPointF> m_pointer; // where the pointer is over the board
     // A drag of a selection handle, the badge, a crop handle or a resize grip.
     struct OverlayDrag
@@ -192,6 +197,7 @@ private:
         QPointF pressAt;
         bool started = false;
         QRectF startUnit; // the crop when a crop handle drag began
+        ItemGestures::MovingSet moving; // what a badge drag carries
     };
     std::optional<OverlayDrag> m_overlayDrag;
     NoteDrawController m_noteDraw;
