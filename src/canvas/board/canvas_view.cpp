@@ -119,8 +119,6 @@ OverlayState CanvasView::overlayState() const
 void CanvasView::refresh()
 {
     applyAppearance();
-    // An opaque backdrop spares the window beneath from painting for every repaint over the board.
-    setAttribute(Qt::WA_OpaquePaintEvent, backgroundColour().alpha() == 255);
     const OverlayState before = m_shown;
     const OverlayState after = overlayState();
     m_shown = after;
