@@ -986,8 +986,10 @@ void BoardWidget::placeBars()
             m_penRow->show();
         }
         const bool solid = drawn->fill == QLatin1String("solid");
-        m_penRow->setNote(drawn->id, stickyColors(drawn->color, solid, m_state.light), solid);
-        m_penRow->move(NotePenRow::placement(view.toView(shownRect(m_state, *drawn)), m_state.size.height()));
+        const QRectF note = view.toView(shownRect(m_state, *drawn));
+        m_penRow->setNote(drawn->id, stickyColors(drawn->color, solid, m_state.light), solid,
+            NotePenRow::offeredWidth(note, m_state.size.width()));
+        m_penRow->move(NotePenRow::placement(note, m_state.size.height(), m_penRow->capsuleSize().height()));
         m_penRow->raise();
     } else {
         drop(m_penRow);

@@ -77,7 +77,7 @@ NotePenRow::NotePenRow(CanvasStore *store, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     rebuild();
     if (UndoManager *undo = store ? store->undoManager() : nullptr)
-        connect(undo, &UndoManager::changed, this, [this] { setNote(m_id, m_colors, m_solid); });
+        connect(undo, &UndoManager::changed, this, [this] { refresh(); });
 }
 
 QStringList NotePenRow::colourKeys(bool solid)
@@ -93,9 +93,12 @@ bool NotePenRow::isStrokeStep(const QString &actionName)
     return actionName == QLatin1String("Draw") || actionName == QLatin1String("Erase");
 }
 
-QPoint NotePenRow::placement(const QRectF &note, double boardHeight)
+QPoint NotePenRow::placement(const QRectF &note, double boardHeight, double capsuleHeight)
 {
-    const double top = penRowAbove(note, boardHeight) ? note.top() - 42 : note.bottom() + 42 - rowHeight;
+    // 8 points between the note and the capsule, whichever its height.
+    const double gap = 42 - rowHeight;
+    const double top
+        = penRowAbove(note, boardHeight) ? note.top() - gap - capsuleHeight : note.bottom() + gap;
     return QPointF(note.left() - shadowMargin, top - shadowMargin).toPoint();
 }
 
@@ -106,14 +109,25 @@ QAbstractButton *NotePenRow::button(const QString &name) const
 
 void NotePenRow::rebuild()
 {
-    auto *layout = new QHBoxLayout(this);
+    // One line: tools, colours, then undo and redo after a rule, 6 points apart. Two lines, 4
+    // points apart: tools and colours, then undo and redo under them.
+    m_lines = new QBoxLayout(QBoxLayout::LeftToRight, this);
     // The tallest button is 22 points high in the 34-point capsule.
     const int inset = (rowHeight - 22) / 2;
-    layout->setContentsMargins(shadowMargin + 10, shadowMargin + inset, shadowMargin, shadowMargin + inset);
-    layout->setSpacing(6);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_lines->setContentsMargins(shadowMargin + 10, shadowMargin + inset, shadowMargin, shadowMargin + inset);
+    m_lines->setSizeConstraint(QLayout::SetFixedSize);
+    auto *toolLine = new QHBoxLayout;
+    auto *undoLine = new QHBoxLayout;
+    for (QHBoxLayout *line : {toolLine, undoLine}) {
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        m_lines->addLayout(line);
+    }
+    m_tools = toolLine;
+    m_undo = undoLine;
     const auto ink = [this] { return m_colors.ink; };
-    const auto add = [layout](QWidget *widget) { layout->addWidget(widget, 0, Qt::AlignVCenter); };
+    QHBoxLayout *line = toolLine;
+    const auto add = [&line](QWidget *widget) { line->addWidget(widget, 0, Qt::AlignVCenter); };
 
     const struct
     {
@@ -165,7 +179,9 @@ void NotePenRow::rebuild()
         connect(button, &QAbstractButton::clicked, this, [this, i] { selectColour(colourKeys(m_solid)[i]); });
         add(button);
     }
-    add(separator(ink, this));
+    line = undoLine;
+    m_undoSeparator = separator(ink, this);
+    add(m_undoSeparator);
     for (const bool forward : {false, true}) {
         auto *button = new PenButton(
             QSize(22, 22), forward ? QStringLiteral("Redo stroke") : QStringLiteral("Undo stroke"),
@@ -186,13 +202,50 @@ void NotePenRow::rebuild()
         });
         add(button);
     }
+    setTwoLines(false);
+    m_oneLineWidth = capsuleSize().width();
 }
 
-void NotePenRow::setNote(const QUuid &id, const StickyColors &colors, bool solid)
+void NotePenRow::setTwoLines(bool two)
+{
+    m_lines->setDirection(two ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_lines->setSpacing(two ? 4 : 6);
+    m_undoSeparator->setVisible(!two);
+    const Qt::Alignment along = two ? Qt::AlignLeft : Qt::AlignVCenter;
+    m_lines->setAlignment(m_tools, along);
+    m_lines->setAlignment(m_undo, along);
+    m_lines->activate();
+    adjustSize();
+}
+
+bool NotePenRow::twoLines() const
+{
+    return m_lines->direction() == QBoxLayout::TopToBottom;
+}
+
+QSize NotePenRow::capsuleSize() const
+{
+    return size() - QSize(2 * shadowMargin, 2 * shadowMargin);
+}
+
+double NotePenRow::offeredWidth(const QRectF &note, double boardWidth)
+{
+    return boardWidth - note.left();
+}
+
+void NotePenRow::setNote(const QUuid &id, const StickyColors &colors, bool solid, double offeredWidth)
 {
     m_id = id;
     m_colors = colors;
     m_solid = solid;
+    const bool two = m_oneLineWidth > offeredWidth;
+    if (two != twoLines())
+        setTwoLines(two);
+    refresh();
+}
+
+void NotePenRow::refresh()
+{
     // The row never replays a step that is not a stroke or an erase, though the manager is the document's.
     const UndoManager *undo = m_store ? m_store->undoManager() : nullptr;
     button(QStringLiteral("Undo stroke"))
@@ -200,13 +253,12 @@ void NotePenRow::setNote(const QUuid &id, const StickyColors &colors, bool solid
     button(QStringLiteral("Redo stroke"))
         ->setEnabled(undo && undo->canRedo() && isStrokeStep(undo->redoActionName()));
     for (int i = 0; i < 4; ++i) {
-        const QString key = colourKeys(solid)[i];
+        const QString key = colourKeys(m_solid)[i];
         button(QStringLiteral("colour %1").arg(i))
             ->setAccessibleName(
                 (key == QLatin1String("ink") ? QStringLiteral("Note colour") : titleCased(key))
                 + QStringLiteral(" ink"));
     }
-    adjustSize();
     update();
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->update();
@@ -243,11 +295,13 @@ void NotePenRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
     QPainterPath shape;
-    shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    // A capsule on one line; two lines keep its end radius.
+    const double radius = rowHeight / 2.0;
+    shape.addRoundedRect(capsule, radius, radius);
     CardShadow {true, 0.3, 8, 3}.paint(painter, shape, devicePixelRatioF());
     painter.fillPath(shape, m_colors.fill);
     const QRectF line = capsule.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(withOpacity(m_colors.ink, 0.15), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(line, line.height() / 2, line.height() / 2);
+    painter.drawRoundedRect(line, radius - 0.5, radius - 0.5);
 }

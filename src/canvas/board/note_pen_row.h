@@ -9,6 +9,8 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QBoxLayout;
+class QLayout;
 
 class CanvasStore;
 
@@ -25,11 +27,19 @@ public:
 
     NotePenRow(CanvasStore *store, QWidget *parent = nullptr);
 
-    // Follows the note's colours and the store's pen and undo state.
-    void setNote(const QUuid &id, const StickyColors &colors, bool solid);
+    // Follows the note's colours and the store's pen and undo state. The row takes one line when
+    // its capsule fits `offeredWidth` points, else it folds its undo and redo onto a second line.
+    void setNote(const QUuid &id, const StickyColors &colors, bool solid, double offeredWidth);
+    // The width the row is offered beside a note shown at `note` on a board `boardWidth` points
+    // wide: the room from the note's leading edge to the board's edge, where the row is clipped.
+    static double offeredWidth(const QRectF &note, double boardWidth);
     // The widget's top-left for a note shown at `note` on a board `boardHeight` points high: the
     // row's leading edge on the note's, 8 points under it, or above it near the board's bottom.
-    static QPoint placement(const QRectF &note, double boardHeight);
+    static QPoint placement(const QRectF &note, double boardHeight, double capsuleHeight = rowHeight);
+    // Whether the undo and redo stand on a second line.
+    bool twoLines() const;
+    // The capsule without the room of its shadow.
+    QSize capsuleSize() const;
     // The four colour keys of a solid or tinted note.
     static QStringList colourKeys(bool solid);
     // Whether the row's undo or redo may replay a step of this name.
@@ -42,6 +52,9 @@ protected:
 
 private:
     void rebuild();
+    void setTwoLines(bool two);
+    // Re-reads the pen and the undo manager.
+    void refresh();
     void selectTool(int tool);
     void selectColour(const QString &key);
 
@@ -49,4 +62,9 @@ private:
     QUuid m_id;
     StickyColors m_colors;
     bool m_solid = false;
+    QBoxLayout *m_lines = nullptr;
+    QLayout *m_tools = nullptr;
+    QLayout *m_undo = nullptr;
+    QWidget *m_undoSeparator = nullptr;
+    int m_oneLineWidth = 0;
 };

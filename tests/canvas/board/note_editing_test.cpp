@@ -1,5 +1,6 @@
 #include "board_test_support.h"
 
+#include "canvas/board/draw_overlay.h"
 #include "canvas/board/item_editors.h"
 #include "canvas/board/item_grip.h"
 #include "canvas/board/note_pen_row.h"
@@ -430,12 +431,22 @@ TEST_F(NoteEditing, ThePenRow)
     QDir().mkpath(folder);
     EXPECT_TRUE(view->grab().toImage().save(folder + QStringLiteral("/note_pen_row_tinted.png")));
 
-    // "Undo stroke" undoes the stroke, and every undo ends drawing.
-    undoStroke->click();
+    // "Undo stroke" undoes the stroke and "Redo stroke" brings it back; every undo or redo ends drawing.
+    QTest::mouseClick(undoStroke, Qt::LeftButton, {}, undoStroke->rect().center());
     settle();
     EXPECT_FALSE(store.items()[0].marks.value_or(QList<NoteMark> {}).size());
     EXPECT_FALSE(store.drawingNoteID());
     EXPECT_EQ(board()->penRow(), nullptr);
+    store.startDrawing(note.id);
+    settle();
+    QAbstractButton *redoStroke = board()->penRow()->button(QStringLiteral("Redo stroke"));
+    EXPECT_FALSE(board()->penRow()->button(QStringLiteral("Undo stroke"))->isEnabled());
+    ASSERT_TRUE(redoStroke->isEnabled());
+    QTest::mouseClick(redoStroke, Qt::LeftButton, {}, redoStroke->rect().center());
+    settle();
+    EXPECT_EQ(store.items()[0].marks.value_or(QList<NoteMark> {}).size(), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
+    EXPECT_FALSE(store.drawingNoteID());
 
     // After a move the row's undo stays off, though the document can undo.
     store.setNoteFill(note.id, true);
@@ -450,4 +461,78 @@ TEST_F(NoteEditing, ThePenRow)
     EXPECT_TRUE(view->grab().toImage().save(folder + QStringLiteral("/note_pen_row_solid.png")));
     board()->penRow()->button(QStringLiteral("Pen"))->click();
     EXPECT_FALSE(store.drawingNoteID()) << "the pen clicked while current leaves drawing";
+}
+
+TEST_F(NoteEditing, TheCursorFollowsTheToolUnderAPointerAtRest)
+{
+    store.startDrawing(note.id);
+    settle();
+    const QPointF resting = viewport.view().toView(note.rect()).topLeft() + QPointF(60, 120);
+    send(board(), QEvent::MouseMove, resting, Qt::NoButton, Qt::NoButton);
+    const Qt::CursorShape eraser = DrawOverlay::eraserCursor().shape();
+    ASSERT_NE(eraser, Qt::CrossCursor);
+    const struct
+    {
+        NotePen::Tool tool;
+        Qt::CursorShape shape;
+    } cases[] = {{NotePen::Tool::Eraser, eraser}, {NotePen::Tool::Highlighter, Qt::CrossCursor},
+        {NotePen::Tool::Eraser, eraser}, {NotePen::Tool::Pen, Qt::CrossCursor}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(int(row.tool));
+        // Chosen from the keyboard or the store, with no pointer event in between.
+        store.setNotePen(NotePen {row.tool, QStringLiteral("ink")});
+        settle();
+        EXPECT_EQ(board()->cursor().shape(), row.shape);
+    }
+    store.setDrawingNoteID(std::nullopt);
+    settle();
+    EXPECT_EQ(board()->cursor().shape(), Qt::ArrowCursor) << "gone when drawing ends";
+}
+
+TEST_F(NoteEditing, ThePenRowTakesTwoLinesWhereTheBoardLeavesTooLittleRoom)
+{
+    // The board is 1000 points wide; the one-line row needs 274 beside the note's leading edge.
+    const struct
+    {
+        double x;
+        bool twoLines;
+    } cases[] = {{100, false}, {700, false}, {790, true}, {860, true}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.x);
+        CanvasItem narrow = makeNote(row.x, 100, 140, 120, QStringLiteral("Plan"), QString());
+        store.setItems({narrow});
+        store.startDrawing(narrow.id);
+        settle();
+        NotePenRow *penRow = board()->penRow();
+        ASSERT_NE(penRow, nullptr);
+        EXPECT_EQ(penRow->twoLines(), row.twoLines);
+        const QRectF shown = viewport.view().toView(narrow.rect());
+        const QRect capsule = penRow->geometry().adjusted(NotePenRow::shadowMargin, NotePenRow::shadowMargin,
+            -NotePenRow::shadowMargin, -NotePenRow::shadowMargin);
+        EXPECT_EQ(capsule.left(), shown.left());
+        EXPECT_EQ(capsule.top(), shown.bottom() + 8) << "8 points under the note, whatever the height";
+        const QRect pen = penRow->button(QStringLiteral("Pen"))->geometry();
+        const QRect redo = penRow->button(QStringLiteral("Redo stroke"))->geometry();
+        const QRect lastColour = penRow->button(QStringLiteral("colour 3"))->geometry();
+        if (row.twoLines) {
+            EXPECT_EQ(capsule.width(), 10 + 3 * 26 + 1 + 4 * 20 + 7 * 6);
+            EXPECT_EQ(capsule.height(), 6 + 22 + 4 + 22 + 6);
+            EXPECT_EQ(penRow->button(QStringLiteral("Undo stroke"))->geometry().left(), pen.left());
+            EXPECT_EQ(redo.top(), pen.bottom() + 1 + 4);
+        } else {
+            EXPECT_EQ(capsule.width(), 10 + 3 * 26 + 2 * (1 + 6) + 4 * 20 + 2 * 22 + 8 * 6);
+            EXPECT_EQ(capsule.height(), NotePenRow::rowHeight);
+            EXPECT_EQ(redo.center().y(), pen.center().y());
+            EXPECT_GT(redo.left(), lastColour.right());
+        }
+        QAbstractButton *redoButton = penRow->button(QStringLiteral("Redo stroke"));
+        EXPECT_TRUE(redoButton->isVisible());
+        if (row.x == 860) {
+            const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+            QDir().mkpath(folder);
+            EXPECT_TRUE(view->grab().toImage().save(folder + QStringLiteral("/note_pen_row_two_lines.png")));
+        }
+        store.setDrawingNoteID(std::nullopt);
+        settle();
+    }
 }
