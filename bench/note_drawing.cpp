@@ -120,5 +120,24 @@ int main(int argc, char **argv)
     Bench::report("drag step (median of 200)", step, bare);
     std::printf("goal: ratio <= 0.10; p95 step %.3f ms; marks stored after the stroke: %lld\n",
         steps[steps.size() * 95 / 100], qlonglong(store.items()[0].marks->size()));
+
+    // An eraser drag across the note: each step changes the note's marks, so the marks are drawn
+    // again; the card, its text and its blurred shadow are not.
+    store.setNotePen(NotePen {NotePen::Tool::Eraser, QStringLiteral("ink")});
+    QCoreApplication::processEvents();
+    send(board, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    std::vector<double> erases;
+    for (int i = 1; i <= 100; ++i) {
+        const QPointF at = start + QPointF(i * 7.0, 60 * std::cos(i / 8.0));
+        erases.push_back(Bench::timed([&] {
+            send(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }));
+    }
+    send(board, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    std::sort(erases.begin(), erases.end());
+    Bench::report("eraser step (median of 100)", erases[erases.size() / 2], bare);
+    std::printf("p95 eraser step %.3f ms; marks stored after erasing: %lld\n",
+        erases[erases.size() * 95 / 100], qlonglong(store.items()[0].marks->size()));
     return 0;
 }

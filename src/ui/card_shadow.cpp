@@ -40,15 +40,21 @@ void blurAlpha(QImage &image, double radius)
     }
 }
 
-void CardShadow::paint(QPainter &painter, const QPainterPath &shape, double pixelRatio) const
+namespace {
+
+QRectF shadowBounds(const QPainterPath &shape, double radius)
 {
-    if (!on || opacity <= 0)
-        return;
-    const QRectF bounds
-        = shape.boundingRect().adjusted(-radius * 1.5, -radius * 1.5, radius * 1.5, radius * 1.5);
+    return shape.boundingRect().adjusted(-radius * 1.5, -radius * 1.5, radius * 1.5, radius * 1.5);
+}
+
+} // namespace
+
+QImage CardShadow::picture(const QPainterPath &shape, double pixelRatio) const
+{
+    const QRectF bounds = shadowBounds(shape, radius);
     const QSize pixels((bounds.size() * pixelRatio).toSize() + QSize(1, 1));
     if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
-        return;
+        return {};
     QImage mask(pixels, QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -65,8 +71,38 @@ void CardShadow::paint(QPainter &painter, const QPainterPath &shape, double pixe
         QPainter p(&tinted);
         p.drawImage(0, 0, mask);
     }
+    return tinted;
+}
+
+void CardShadow::paintPicture(QPainter &painter, const QImage &picture, const QPainterPath &shape) const
+{
+    if (picture.isNull())
+        return;
+    const QRectF bounds = shadowBounds(shape, radius);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QRectF(bounds.translated(0, y).topLeft(), bounds.size()), tinted);
+    painter.drawImage(QRectF(bounds.translated(0, y).topLeft(), bounds.size()), picture);
     painter.restore();
+}
+
+void CardShadow::paint(QPainter &painter, const QPainterPath &shape, double pixelRatio) const
+{
+    if (!on || opacity <= 0)
+        return;
+    paintPicture(painter, picture(shape, pixelRatio), shape);
+}
+
+void KeptShadow::paint(
+    QPainter &painter, const CardShadow &shadow, const QPainterPath &shape, double pixelRatio)
+{
+    if (!shadow.on || shadow.opacity <= 0)
+        return;
+    const QPainterPath atOrigin = shape.translated(-shape.boundingRect().topLeft());
+    if (m_picture.isNull() || !(shadow == m_shadow) || pixelRatio != m_pixelRatio || atOrigin != m_shape) {
+        m_picture = shadow.picture(shape, pixelRatio);
+        m_shadow = shadow;
+        m_shape = atOrigin;
+        m_pixelRatio = pixelRatio;
+    }
+    shadow.paintPicture(painter, m_picture, shape);
 }

@@ -221,3 +221,40 @@ TEST(NoteMarksTest, TheKeptPictureLastsWhileSizeZoomAndColoursStay)
     layer.paint(painter, QRectF(10, 10, 220, 150), more, Qt::blue, 1.5, 1);
     EXPECT_EQ(layer.renderings(), 5);
 }
+
+TEST(NoteMarksTest, AnEraserStepMendsOnlyTheAreaOfTheMarksItChanged)
+{
+    const QList<NoteMark> before {markOf({0.05, 0.1, 0.3, 0.2, 0.45, 0.15}),
+        markOf({0.1, 0.6, 0.4, 0.9}, "rose"), markOf({0.6, 0.1, 0.9, 0.4}, "black", 14, true),
+        markOf({0.55, 0.7, 0.95, 0.75})};
+    // The eraser cuts the second mark in two and leaves the others where they were.
+    QList<NoteMark> after = before;
+    after.replace(1, markOf({0.1, 0.6, 0.2, 0.7}, "rose"));
+    after.insert(2, markOf({0.3, 0.8, 0.4, 0.9}, "rose"));
+    const QRectF note(10, 10, 300, 200);
+    for (const double pixelRatio : {1.0, 1.5}) {
+        SCOPED_TRACE(pixelRatio);
+        const auto shown = [&](NoteMarksLayer &layer, const QList<NoteMark> &marks) {
+            QImage target(int(320 * pixelRatio), int(220 * pixelRatio), QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::transparent);
+            QPainter painter(&target);
+            painter.scale(pixelRatio, pixelRatio);
+            layer.paint(painter, note, marks, Qt::darkBlue, 1.5, pixelRatio);
+            return target;
+        };
+        NoteMarksLayer mended;
+        shown(mended, before);
+        const QImage afterStep = shown(mended, after);
+        const QRect whole = mended.lastRedrawn();
+        NoteMarksLayer fresh;
+        EXPECT_EQ(afterStep, shown(fresh, after)) << "the mended picture is the whole one";
+        EXPECT_EQ(mended.renderings(), 2);
+        const QRectF cut = NoteMarksLayer::bounds(before[1], QRectF(QPointF(), note.size()), 1.5);
+        EXPECT_EQ(whole, QRectF(cut.topLeft() * pixelRatio, cut.size() * pixelRatio).toAlignedRect())
+            << "only the cut mark's area is drawn again";
+        shown(mended, after);
+        EXPECT_EQ(mended.renderings(), 2) << "nothing changed, nothing drawn";
+    }
+    EXPECT_TRUE(NoteMarksLayer::changedArea(before, before, note, 1).isEmpty());
+    EXPECT_FALSE(NoteMarksLayer::changedArea(before, {}, note, 1).isEmpty());
+}
