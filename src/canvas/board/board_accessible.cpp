@@ -2,7 +2,9 @@
 
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/items/canvas_item_view.h"
 #include "canvas/items/item_slot.h"
+#include "canvas/items/note_layout.h"
 #include "canvas/model/canvas_store.h"
 
 #include <QPointer>
@@ -12,6 +14,129 @@ namespace {
 const QString selectAction = QStringLiteral("Select");
 const QString deleteAction = QStringLiteral("Delete");
 
+const CanvasItem *laidOutItem(const BoardWidget *board, const QUuid &id)
+{
+    if (!board)
+        return nullptr;
+    for (const CanvasItem &laidOut : board->laidOut()) {
+        if (laidOut.id == id)
+            return &laidOut;
+    }
+    return nullptr;
+}
+
+// The item's rectangle on the board, in board points.
+QRectF onBoard(const BoardWidget *board, const CanvasItem &item)
+{
+    return board->drawnView().toView(shownRect(board->state(), item));
+}
+
+QRect onScreen(const BoardWidget *board, const QRectF &rect)
+{
+    const QRect aligned = rect.toAlignedRect();
+    return QRect(board->mapToGlobal(aligned.topLeft()), aligned.size());
+}
+
+bool isNoteView(const CanvasItem &item)
+{
+    return CanvasItemView::content(item, false, false) == CanvasItemView::Content::Note;
+}
+
+// A note's layout with its buttons placed: a screen reader reaches them without hovering.
+NoteLayout noteButtons(const BoardWidget *board, const CanvasItem &note)
+{
+    const BoardState &state = board->state();
+    return NoteLayout::of(note, onBoard(board, note), board->drawnView().zoom,
+        {state.editingID == note.id, state.drawingNoteID == note.id, true,
+            state.selectedIDs.contains(note.id), state.light});
+}
+
+// The parts of a note a screen reader presses: its draw/type toggle and, unless the note is narrow,
+// its delete button.
+QList<NoteLayout::Part> noteButtonParts(const BoardWidget *board, const CanvasItem &item)
+{
+    if (!isNoteView(item))
+        return {};
+    if (noteButtons(board, item).deleteButton.isEmpty())
+        return {NoteLayout::Toggle};
+    return {NoteLayout::Toggle, NoteLayout::Delete};
+}
+
+// A painted button of a note, a child of the note's item.
+class NoteButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    NoteButtonAccessible(
+        BoardWidget *board, const QUuid &id, NoteLayout::Part part, QAccessibleInterface *note)
+        : m_board(board)
+        , m_id(id)
+        , m_part(part)
+        , m_note(note)
+    {
+    }
+
+    bool isValid() const override
+    {
+        const CanvasItem *note = laidOutItem(m_board, m_id);
+        return note && noteButtonParts(m_board, *note).contains(m_part);
+    }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_board ? m_board->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return m_note; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text type) const override
+    {
+        if (type != QAccessible::Name || !isValid())
+            return {};
+        if (m_part == NoteLayout::Delete)
+            return QStringLiteral("Delete note");
+        return m_board->state().drawingNoteID == m_id ? QStringLiteral("Back to typing")
+                                                      : QStringLiteral("Draw in this note");
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        const CanvasItem *note = isValid() ? laidOutItem(m_board, m_id) : nullptr;
+        if (!note)
+            return {};
+        const NoteLayout layout = noteButtons(m_board, *note);
+        return onScreen(m_board, m_part == NoteLayout::Delete ? layout.deleteButton : layout.toggle);
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invalid = !isValid();
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction() || !isValid())
+            return;
+        if (m_part == NoteLayout::Delete)
+            m_board->itemGestures().deleteNote(m_id);
+        else
+            m_board->itemGestures().toggleNoteDrawing(m_id);
+    }
+
+private:
+    QPointer<BoardWidget> m_board;
+    QUuid m_id;
+    NoteLayout::Part m_part;
+    QAccessibleInterface *m_note;
+};
+
 class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
@@ -19,6 +144,11 @@ public:
         : m_board(board)
         , m_id(id)
     {
+    }
+    ~ItemAccessible() override
+    {
+        for (const QAccessible::Id child : std::as_const(m_buttons))
+            QAccessible::deleteAccessibleInterface(child);
     }
 
     bool isValid() const override { return item() != nullptr; }
@@ -28,10 +158,39 @@ public:
     {
         return QAccessible::queryAccessibleInterface(m_board.data());
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<NoteLayout::Part> parts = buttonParts();
+        if (index < 0 || index >= parts.size())
+            return nullptr;
+        const NoteLayout::Part part = parts[index];
+        const auto found = m_buttons.constFind(part);
+        if (found != m_buttons.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *button = new NoteButtonAccessible(m_board, m_id, part, const_cast<ItemAccessible *>(this));
+        m_buttons.insert(part, QAccessible::registerAccessibleInterface(button));
+        return button;
+    }
+    int childCount() const override { return int(buttonParts().size()); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const QList<NoteLayout::Part> parts = buttonParts();
+        for (int i = 0; i < parts.size(); ++i) {
+            const auto found = m_buttons.constFind(parts[i]);
+            if (found != m_buttons.cend() && QAccessible::accessibleInterface(*found) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface *button = child(i);
+            if (button && button->rect().contains(x, y))
+                return button;
+        }
+        return nullptr;
+    }
     QString text(QAccessible::Text type) const override
     {
         const CanvasItem *shown = item();
@@ -43,9 +202,7 @@ public:
         const CanvasItem *shown = item();
         if (!shown)
             return {};
-        const QRect onBoard
-            = m_board->drawnView().toView(shownRect(m_board->state(), *shown)).toAlignedRect();
-        return QRect(m_board->mapToGlobal(onBoard.topLeft()), onBoard.size());
+        return onScreen(m_board, onBoard(m_board, *shown));
     }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
     QAccessible::State state() const override
@@ -79,19 +236,16 @@ public:
     }
 
 private:
-    const CanvasItem *item() const
+    const CanvasItem *item() const { return laidOutItem(m_board, m_id); }
+    QList<NoteLayout::Part> buttonParts() const
     {
-        if (!m_board)
-            return nullptr;
-        for (const CanvasItem &laidOut : m_board->laidOut()) {
-            if (laidOut.id == m_id)
-                return &laidOut;
-        }
-        return nullptr;
+        const CanvasItem *shown = item();
+        return shown ? noteButtonParts(m_board, *shown) : QList<NoteLayout::Part> {};
     }
 
     QPointer<BoardWidget> m_board;
     QUuid m_id;
+    mutable QHash<int, QAccessible::Id> m_buttons; // by note part
 };
 
 QAccessibleInterface *boardFactory(const QString &, QObject *object)

@@ -7,7 +7,8 @@
 class BoardWidget;
 
 // The board as screen readers see it: one child per laid-out item, with the item's label, its
-// selected state and the actions "Select" and "Delete".
+// selected state and the actions "Select" and "Delete". A note has its painted draw/type toggle
+// and delete button as children, each a button with the press action.
 class BoardAccessible : public QAccessibleWidget
 {
 public:

@@ -8,6 +8,7 @@
 #include "platform/undo_manager.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -535,4 +536,52 @@ TEST_F(NoteEditing, ThePenRowTakesTwoLinesWhereTheBoardLeavesTooLittleRoom)
         store.setDrawingNoteID(std::nullopt);
         settle();
     }
+}
+
+TEST_F(NoteEditing, ScreenReadersPressTheNotesToggleAndDeleteButton)
+{
+    CanvasItem narrow = makeNote(500, 100, 120, 120, QString(), QString());
+    CanvasItem textBox = makeNote(700, 100, 200, 60, QString(), QStringLiteral("Caption"));
+    textBox.fill = QStringLiteral("clear");
+    store.setItems({note, narrow, textBox});
+    settle();
+    QAccessibleInterface *boardInterface = QAccessible::queryAccessibleInterface(board());
+    ASSERT_TRUE(boardInterface);
+    ASSERT_EQ(boardInterface->childCount(), 3);
+    QAccessibleInterface *noteInterface = boardInterface->child(0);
+    EXPECT_EQ(boardInterface->child(1)->childCount(), 1) << "a narrow note has no delete button";
+    EXPECT_EQ(boardInterface->child(2)->childCount(), 0) << "a coloured text box is no note";
+    ASSERT_EQ(noteInterface->childCount(), 2);
+    QAccessibleInterface *toggle = noteInterface->child(0);
+    QAccessibleInterface *remove = noteInterface->child(1);
+    EXPECT_EQ(toggle->parent(), noteInterface);
+    EXPECT_EQ(noteInterface->indexOfChild(remove), 1);
+    EXPECT_EQ(toggle->role(), QAccessible::Button);
+    EXPECT_EQ(toggle->text(QAccessible::Name), QStringLiteral("Draw in this note"));
+    EXPECT_EQ(remove->text(QAccessible::Name), QStringLiteral("Delete note"));
+    // Where the buttons are painted, hovered or not.
+    const QRect painted = layout(note.id).toggle.toAlignedRect();
+    EXPECT_EQ(toggle->rect(), QRect(board()->mapToGlobal(painted.topLeft()), painted.size()));
+    EXPECT_EQ(noteInterface->childAt(toggle->rect().center().x(), toggle->rect().center().y()), toggle);
+
+    ASSERT_TRUE(toggle->actionInterface());
+    EXPECT_EQ(
+        toggle->actionInterface()->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+    toggle->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(store.drawingNoteID(), note.id);
+    EXPECT_EQ(toggle->text(QAccessible::Name), QStringLiteral("Back to typing"));
+    toggle->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_FALSE(store.drawingNoteID());
+
+    store.startDrawing(note.id);
+    settle();
+    fake.advance(1);
+    remove->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(store.items().size(), 2);
+    EXPECT_FALSE(store.drawingNoteID());
+    EXPECT_FALSE(remove->isValid());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
 }
