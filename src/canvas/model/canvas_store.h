@@ -266,6 +266,17 @@ Q_SIGNALS:
 private:
     // A new file of the working folder under a fresh name; none when it could not be written.
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
+    static std::optional<QString> writeNewPicture(const QString &folder, const QByteArray &data);
+    // The picture as it will be stored, or empty when it does not decode. Slow: off the main thread.
+    static QByteArray placeablePicture(const QByteArray &data);
+    // The size in points a picture is placed at, from its header; none when it cannot be placed.
+    static std::optional<QSizeF> placedSize(const QByteArray &data);
+    // Places a picture file: reading, checking and writing it to the working folder happen off
+    // the main thread.
+    void addPictureFile(const QString &path, std::optional<QUuid> sourceID, const QRectF &visibleRect);
+    // Adds a picture already written to the working folder, as one undo step.
+    void insertPicture(
+        const QString &name, const QSizeF &points, std::optional<QUuid> sourceID, const QRectF &visibleRect);
     static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
         const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
     static std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture);

@@ -103,16 +103,24 @@ bool CanvasStore::withinPixelLimit(QImageReader &reader)
     return PictureSource::withinPixelLimit(reader);
 }
 
+QByteArray CanvasStore::placeablePicture(const QByteArray &data)
+{
+    QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
+    if (reduced.isEmpty())
+        reduced = data;
+    if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull())
+        return {};
+    return reduced;
+}
+
 void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
 {
     // Decoding a large picture takes long enough to freeze the window: it happens off the main
     // thread, which then only reads the header.
     const QPointer<CanvasStore> self(this);
     platform().dispatcher->globalAsync([self, data, sourceID, visibleRect] {
-        QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
+        const QByteArray reduced = placeablePicture(data);
         if (reduced.isEmpty())
-            reduced = data;
-        if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull())
             return;
         platform().mainQueue->async([self, reduced, sourceID, visibleRect] {
             if (self)
@@ -121,10 +129,40 @@ void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> source
     });
 }
 
+void CanvasStore::addPictureFile(
+    const QString &path, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
+    // Reading, checking and writing a large picture would freeze the window: the main thread
+    // only adds the item once its file is in the working folder.
+    const QPointer<CanvasStore> self(this);
+    const QString folder = m_folder;
+    platform().dispatcher->globalAsync([self, path, folder, sourceID, visibleRect] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray picture = placeablePicture(file.readAll());
+        const auto points = picture.isEmpty() ? std::nullopt : placedSize(picture);
+        const auto name = points ? writeNewPicture(folder, picture) : std::nullopt;
+        if (!name)
+            return;
+        platform().mainQueue->async([self, folder, name = *name, points = *points, sourceID, visibleRect] {
+            if (self)
+                self->insertPicture(name, points, sourceID, visibleRect);
+            else
+                QFile::remove(QDir(folder).filePath(name));
+        });
+    });
+}
+
 std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) const
 {
+    return writeNewPicture(m_folder, data);
+}
+
+std::optional<QString> CanvasStore::writeNewPicture(const QString &folder, const QByteArray &data)
+{
     const QString name = JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
-    QFile file(QDir(m_folder).filePath(name));
+    QFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
         file.remove();
         return std::nullopt;
@@ -132,24 +170,34 @@ std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) cons
     return name;
 }
 
-void CanvasStore::placePicture(
-    const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+std::optional<QSizeF> CanvasStore::placedSize(const QByteArray &data)
 {
     const auto source = PictureSource::fromData(data);
     const auto stored = source->pixelSize();
     if (!stored || !source->withinPixelLimit())
-        return;
+        return std::nullopt;
     const bool quarterTurned = source->reader().transformation() & QImageIOHandler::TransformationRotate90;
     const QSizeF points = pictureSizeInPoints(data, quarterTurned ? stored->transposed() : *stored);
+    if (!(points.width() > 0) || !(points.height() > 0))
+        return std::nullopt;
+    return points;
+}
+
+void CanvasStore::placePicture(
+    const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
+    const auto points = placedSize(data);
+    if (!points)
+        return;
+    if (const auto name = writeNewPicture(data))
+        insertPicture(*name, *points, sourceID, visibleRect);
+}
+
+void CanvasStore::insertPicture(
+    const QString &name, const QSizeF &points, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
     const double w = points.width();
     const double h = points.height();
-    if (!(w > 0) || !(h > 0))
-        return;
-
-    const auto name = writeNewPicture(data);
-    if (!name)
-        return;
-
     const double scale = std::min({1.0, 0.6 * visibleRect.width() / w, 0.6 * visibleRect.height() / h});
     double width = w * scale;
     double height = h * scale;
@@ -212,9 +260,7 @@ void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, con
     case ClipKind::Image: {
         if (!clip.imageName || !isValidImageName(*clip.imageName))
             return;
-        QFile file(QDir(imagesFolder).filePath(*clip.imageName));
-        if (file.open(QIODevice::ReadOnly))
-            addPicture(file.readAll(), clip.id, visibleRect);
+        addPictureFile(QDir(imagesFolder).filePath(*clip.imageName), clip.id, visibleRect);
         return;
     }
     case ClipKind::File:

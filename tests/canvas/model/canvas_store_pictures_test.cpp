@@ -398,3 +398,37 @@ TEST_F(CanvasStorePicturesTest, HistoryEntriesLandWithTheirSource)
     EXPECT_EQ(store->pixelSize(made(files)), QSize(30, 20));
     EXPECT_EQ(made(notPictures).text, QStringLiteral("notes.txt"));
 }
+
+// A picture from the history is read, checked and written to the working folder off the main
+// thread, which only adds the item, as one undo step; a store gone by then leaves no file.
+TEST_F(CanvasStorePicturesTest, AHistoryPictureIsWrittenOffTheMainThread)
+{
+    QTemporaryDir images;
+    const QString pictureName = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+    ASSERT_TRUE(TestSupport::writeFile(QDir(images.path()).filePath(pictureName), png(40, 20)));
+    const ClipItem entry = clipItem(ClipKind::Image, std::nullopt, pictureName);
+    const auto written
+        = [this] { return QDir(dir.path()).entryList({QStringLiteral("*-*-*.png")}, QDir::Files); };
+
+    store->addClip(entry, images.path(), view);
+    EXPECT_TRUE(written().isEmpty());
+    fake.fakeDispatcher.runAll();
+    EXPECT_EQ(written().size(), 1);
+    EXPECT_TRUE(store->items().isEmpty());
+    fake.fakeMainQueue.runPending();
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items()[0].imageName, written().value(0));
+    EXPECT_EQ(store->items()[0].sourceID, entry.id);
+    EXPECT_EQ(store->pixelSize(store->items()[0]), QSize(40, 20));
+    endPass();
+    undo.undo();
+    EXPECT_TRUE(store->items().isEmpty());
+    EXPECT_FALSE(undo.canUndo());
+
+    store->addClip(entry, images.path(), view);
+    fake.fakeDispatcher.runAll();
+    EXPECT_EQ(written().size(), 2);
+    store.reset();
+    fake.settle();
+    EXPECT_EQ(written().size(), 1);
+}
