@@ -110,12 +110,18 @@ int main(int argc, char **argv)
     Bench::report("place: the call", call, placeAtOnce);
     Bench::report("place: landing on the main thread", land, placeAtOnce);
 
-    // Placing a picture picked from the history, which starts from the history's own file.
+    // Placing a picture picked from the history, which starts from the history's own file (in a
+    // folder of its own: the store above sweeps files it holds no entry for).
+    const QString images = scratch.filePath(QStringLiteral("history-images"));
+    QDir().mkpath(images);
+    QFile historyFile(images + QLatin1Char('/') + *item.imageName);
+    if (!historyFile.open(QIODevice::WriteOnly) || historyFile.write(png) != png.size())
+        return 1;
+    historyFile.close();
     std::vector<double> turns;
     for (int i = 0; i < runs; ++i) {
         const qsizetype count = canvas.items().size() + 1;
-        turns.push_back(
-            longestTurnMs(canvas, count, [&] { canvas.addClip(item, store.imagesFolder(), view); }));
+        turns.push_back(longestTurnMs(canvas, count, [&] { canvas.addClip(item, images, view); }));
     }
     std::sort(turns.begin(), turns.end());
     Bench::report("place from the history: longest main-thread turn", turns[turns.size() / 2], placeAtOnce);
