@@ -163,6 +163,9 @@ public:
     void commitDrafts(const QUuid &id, const QString &text, const std::optional<QString> &title);
     // Fits a clear text box to its text as an edit of its own.
     void fitTextHeight(const QUuid &id);
+    // A style change of a text box as one named step, then the box refitted to its text.
+    void restyleText(
+        const QUuid &id, const QString &undoName, const std::function<void(CanvasItem &)> &change);
     static QFont textFont(const CanvasItem &item);
     // Height of `text` wrapped at `width` in `font`, leading included; replaceable for tests.
     std::function<double(const QString &text, const QFont &font, double width)> measureText;
@@ -175,7 +178,9 @@ public:
     void eraseNoteMarks(const QUuid &id, const QPointF &point, double radius);
 
     // Pictures and new items.
-    void addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
+    // Decoded off the main thread; `refused` runs on the main thread when the bytes are no picture.
+    void addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
+        std::function<void()> refused = {});
     void placePicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
     void insert(CanvasItem item, const QRectF &visibleRect);
     void addText(const QString &text, std::optional<QUuid> sourceID, const QRectF &visibleRect);

@@ -113,15 +113,23 @@ QByteArray CanvasStore::placeablePicture(const QByteArray &data)
     return reduced;
 }
 
-void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
+    std::function<void()> refused)
 {
     // Decoding a large picture takes long enough to freeze the window: it happens off the main
     // thread, which then only reads the header.
     const QPointer<CanvasStore> self(this);
-    platform().dispatcher->globalAsync([self, data, sourceID, visibleRect] {
+    platform().dispatcher->globalAsync([self, data, sourceID, visibleRect, refused = std::move(refused)] {
         const QByteArray reduced = placeablePicture(data);
-        if (reduced.isEmpty())
+        if (reduced.isEmpty()) {
+            if (refused) {
+                platform().mainQueue->async([self, refused] {
+                    if (self)
+                        refused();
+                });
+            }
             return;
+        }
         platform().mainQueue->async([self, reduced, sourceID, visibleRect] {
             if (self)
                 self->placePicture(reduced, sourceID, visibleRect);
