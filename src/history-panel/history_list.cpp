@@ -79,7 +79,7 @@ void HistoryList::relayout()
     QList<RowStack::Entry> entries;
     entries.reserve(m_items.size());
     for (int i = 0; i < m_items.size(); ++i)
-        entries.append({rowHeight(m_items[i]), m_titles.value(i) ? headerHeight : 0});
+        entries.append({rowHeight(m_items.at(i)), m_titles.value(i) ? headerHeight : 0});
     m_stack.setEntries(entries);
     fitToViewport();
 }
@@ -113,7 +113,7 @@ void HistoryList::placeRows()
     QSet<QUuid> shown;
     shown.reserve(last - first);
     for (int i = first; i < last; ++i) {
-        const ClipItem &item = m_items[i];
+        const ClipItem &item = m_items.at(i);
         ClipRow *row = m_live.value(item.id);
         // A row is reused while it shows the same item the same way.
         if (row && (!(row->item() == item) || row->hasPictureBox() != showsPictureBox(item))) {
@@ -174,7 +174,7 @@ void HistoryList::poolRows(const QSet<QUuid> &shown)
             continue;
         row->hide();
         const int index = m_indexOf.value(row->item().id, -1);
-        if (index < 0 || !(m_items[index] == row->item())) {
+        if (index < 0 || !(m_items.at(index) == row->item())) {
             dropRow(row);
             continue;
         }
