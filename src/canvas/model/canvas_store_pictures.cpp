@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -105,26 +106,54 @@ bool CanvasStore::withinPixelLimit(QImageReader &reader)
 
 void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
 {
-    // Decoding a large picture takes long enough to freeze the window: it happens off the main
-    // thread, which then only reads the header.
+    // Decoding a large picture and writing its file take long enough to freeze the window: both
+    // happen off the main thread, which then only lands the item.
     const QPointer<CanvasStore> self(this);
-    platform().dispatcher->globalAsync([self, data, sourceID, visibleRect] {
-        QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
-        if (reduced.isEmpty())
-            reduced = data;
-        if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull())
+    platform().dispatcher->globalAsync([self, target = pictureTarget(), data, sourceID, visibleRect] {
+        const std::optional<PreparedPicture> picture = preparePicture(data, target);
+        if (!picture)
             return;
-        platform().mainQueue->async([self, reduced, sourceID, visibleRect] {
+        platform().mainQueue->async([self, picture = *picture, sourceID, visibleRect] {
             if (self)
-                self->placePicture(reduced, sourceID, visibleRect);
+                self->placePrepared(picture, sourceID, visibleRect);
         });
     });
 }
 
+std::optional<CanvasStore::PreparedPicture> CanvasStore::preparePicture(
+    const QByteArray &data, const PictureTarget &target)
+{
+    QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
+    if (reduced.isEmpty())
+        reduced = data;
+    if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull())
+        return std::nullopt;
+    const std::optional<QSizeF> points = placedSize(reduced);
+    if (!points || !*target.alive)
+        return std::nullopt;
+    const std::optional<QString> name = writeNewPicture(target.folder, reduced);
+    if (!name)
+        return std::nullopt;
+    return PreparedPicture {*name, *points};
+}
+
+void CanvasStore::placePrepared(
+    const PreparedPicture &picture, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
+    // The working folder may have been replaced by reading a file while the picture was written.
+    if (QFileInfo::exists(QDir(m_folder).filePath(picture.name)))
+        insertPicture(picture.name, picture.points, sourceID, visibleRect);
+}
+
 std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) const
 {
+    return writeNewPicture(m_folder, data);
+}
+
+std::optional<QString> CanvasStore::writeNewPicture(const QString &folder, const QByteArray &data)
+{
     const QString name = JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
-    QFile file(QDir(m_folder).filePath(name));
+    QFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
         file.remove();
         return std::nullopt;
@@ -132,24 +161,34 @@ std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) cons
     return name;
 }
 
-void CanvasStore::placePicture(
-    const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+std::optional<QSizeF> CanvasStore::placedSize(const QByteArray &data)
 {
     const auto source = PictureSource::fromData(data);
     const auto stored = source->pixelSize();
     if (!stored || !source->withinPixelLimit())
-        return;
+        return std::nullopt;
     const bool quarterTurned = source->reader().transformation() & QImageIOHandler::TransformationRotate90;
     const QSizeF points = pictureSizeInPoints(data, quarterTurned ? stored->transposed() : *stored);
+    if (!(points.width() > 0) || !(points.height() > 0))
+        return std::nullopt;
+    return points;
+}
+
+void CanvasStore::placePicture(
+    const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
+    const std::optional<QSizeF> points = placedSize(data);
+    if (!points)
+        return;
+    if (const std::optional<QString> name = writeNewPicture(data))
+        insertPicture(*name, *points, sourceID, visibleRect);
+}
+
+void CanvasStore::insertPicture(
+    const QString &name, const QSizeF &points, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
     const double w = points.width();
     const double h = points.height();
-    if (!(w > 0) || !(h > 0))
-        return;
-
-    const auto name = writeNewPicture(data);
-    if (!name)
-        return;
-
     const double scale = std::min({1.0, 0.6 * visibleRect.width() / w, 0.6 * visibleRect.height() / h});
     double width = w * scale;
     double height = h * scale;

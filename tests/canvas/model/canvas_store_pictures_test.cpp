@@ -166,6 +166,26 @@ TEST_F(CanvasStorePicturesTest, ReductionAfterTheStoreClosedIsDropped)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.png")}).size(), 0);
 }
 
+TEST_F(CanvasStorePicturesTest, PictureFilesAreWrittenOffTheMainThread)
+{
+    const auto pictureFiles = [this] { return QDir(dir.path()).entryList({QStringLiteral("*.png")}); };
+    store->addPicture(png(30, 20), std::nullopt, view);
+    EXPECT_TRUE(pictureFiles().isEmpty());
+    fake.fakeDispatcher.runAll();
+    ASSERT_EQ(pictureFiles().size(), 1);
+    EXPECT_TRUE(store->items().isEmpty());
+    fake.settle();
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items().first().imageName, pictureFiles().first());
+
+    // A prepared picture whose file went with a replaced folder lands nothing.
+    const auto prepared = CanvasStore::preparePicture(png(30, 20), store->pictureTarget());
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(QFile::remove(path(prepared->name)));
+    store->placePrepared(*prepared, std::nullopt, view);
+    EXPECT_EQ(store->items().size(), 1);
+}
+
 TEST_F(CanvasStorePicturesTest, RotateFlipAndProportionsWithAnyStoredTurns)
 {
     CanvasItem item = pictureItem(png(40, 20), 200, 100);
