@@ -1,5 +1,10 @@
 #include "settings/onboarding_content.h"
 
+#include "history/key_chord_text.h"
+#include "platform/key_positions.h"
+
+#include <QFileInfo>
+
 using namespace OnboardingContent;
 
 QString OnboardingContent::title(const OnboardingState &state, const OnboardingShortcuts &shortcuts)
@@ -40,8 +45,10 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
     case OnboardingStep::AutoPaste:
         if (state.autoPasteOn)
             return QStringLiteral("Pick a card and it lands right where you're typing.");
-        return QStringLiteral("Turn on **Tavelko** in the list that opens, and Return pastes right where you "
-                              "are. Skip it and you paste with Ctrl+V instead.");
+        return QStringLiteral("Turn on **Tavelko** in the list that opens, and ")
+            + keyChordText({}, MacKeyCode::Return)
+            + QStringLiteral(" pastes right where you are. Skip it and you paste with ")
+            + keyChordText(Qt::ControlModifier, MacKeyCode::V) + QStringLiteral(" instead.");
     case OnboardingStep::Ready:
         return QStringLiteral("Tavelko lives in your tray. Press ") + shortcuts.history
             + QStringLiteral(" for your history and ") + shortcuts.canvas
@@ -70,7 +77,7 @@ QList<OnboardingButton> OnboardingContent::buttons(const OnboardingState &state)
     case OnboardingStep::ScreenshotsOff:
         return {state.screenshotTries < 1
                 ? OnboardingButton {QStringLiteral("Try Again"), false, A::TryAgain}
-                : OnboardingButton {QStringLiteral("Open System Settings"), false, A::OpenSystemSettings},
+                : OnboardingButton {QStringLiteral("Open File Manager"), false, A::OpenFileManager},
             {QStringLiteral("Continue"), true, A::ContinueToAutoPaste}};
     case OnboardingStep::AutoPaste:
         if (state.autoPasteOn)
@@ -142,7 +149,7 @@ OnboardingState OnboardingContent::afterAction(OnboardingState state, Onboarding
     case A::OpenSettings:
         state.openedSettings = true;
         break;
-    case A::OpenSystemSettings:
+    case A::OpenFileManager:
     case A::Skip:
     case A::TurnedItOn:
     case A::Done:
@@ -150,4 +157,13 @@ OnboardingState OnboardingContent::afterAction(OnboardingState state, Onboarding
         break;
     }
     return state;
+}
+
+QString OnboardingContent::folderToShow(const QString &folder)
+{
+    // A missing folder cannot be opened; its nearest existing parent is where to make it.
+    QFileInfo info(folder);
+    while (!info.isDir() && !info.isRoot())
+        info.setFile(info.absolutePath());
+    return info.absoluteFilePath();
 }

@@ -24,7 +24,7 @@ enum class OnboardingAction {
     NotNow,
     TurnOn,
     TryAgain,
-    OpenSystemSettings,
+    OpenFileManager,
     ContinueToAutoPaste,
     Skip,
     TurnedItOn,
@@ -66,5 +66,9 @@ bool pageIndicatorShown(OnboardingStep step);
 // The step after a move inside the window; the same step for actions that do not move.
 // turnedOn is what turning screenshot copying on reported.
 OnboardingState afterAction(OnboardingState state, OnboardingAction action, bool turnedOn = false);
+
+// Where the file manager opens when screenshot copying could not turn on: the screenshot
+// folder, or the nearest folder above it that exists.
+QString folderToShow(const QString &folder);
 
 } // namespace OnboardingContent

@@ -1,12 +1,14 @@
 #include "settings/onboarding_view.h"
 
+#include "history/key_chord_text.h"
 #include "history/screenshot_watcher.h"
 #include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
+#include "platform/key_positions.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/reduce_motion.h"
-#include "platform/system_settings.h"
+#include "platform/workspace.h"
 #include "settings/key_tile.h"
 #include "settings/labeled_tile.h"
 #include "settings/mini_history.h"
@@ -27,9 +29,6 @@
 #include <QVariantAnimation>
 
 namespace {
-
-const QUrl filesAndFoldersPane(
-    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
 
 OnboardingShortcuts currentShortcuts()
 {
@@ -169,8 +168,9 @@ void OnboardingView::perform(OnboardingAction action)
     case A::TurnOn:
         turnedOn = m_services.turnOnScreenshots && m_services.turnOnScreenshots();
         break;
-    case A::OpenSystemSettings:
-        platform().systemSettings->open(filesAndFoldersPane);
+    case A::OpenFileManager:
+        platform().workspace->openUrl(
+            QUrl::fromLocalFile(OnboardingContent::folderToShow(ScreenshotWatcher::systemFolder())));
         break;
     case A::OpenSettings:
         if (m_services.requestAccessibilityTrust)
@@ -266,7 +266,7 @@ QWidget *OnboardingView::illustration() const
         QWidget *key = m_state.autoPasteOn
             ? static_cast<QWidget *>(symbol(QStringLiteral("checkmark"), 40, primary(colors)))
             : keyStack(textLabel(QStringLiteral("↩"), systemFont(40), primary(colors)),
-                QStringLiteral("enter"), colors);
+                keyChordText({}, MacKeyCode::Return), colors);
         return row(22,
             {new KeyTile(true, key), symbol(QStringLiteral("arrow.right"), 20, tertiary(colors)),
                 new TypingField()});

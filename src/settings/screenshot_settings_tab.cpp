@@ -1,7 +1,9 @@
 #include "settings/screenshot_settings_tab.h"
 
+#include "history/key_chord_text.h"
 #include "history/screenshot_watcher.h"
 #include "history/shortcut.h"
+#include "platform/key_positions.h"
 #include "settings/settings_form.h"
 
 #include <QDir>
@@ -48,9 +50,8 @@ ScreenshotSettingsTab::ScreenshotSettingsTab(SettingsServices services, QWidget 
     m_watching->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rows->addRow(m_watchingLabel, m_watching);
     SettingsForm::footer(page,
-        QStringLiteral(
-            "Each new screenshot goes straight onto your clipboard, so you can paste it with Ctrl+V. "
-            "Press ")
+        QStringLiteral("Each new screenshot goes straight onto your clipboard, so you can paste it with ")
+            + keyChordText(Qt::ControlModifier, MacKeyCode::V) + QStringLiteral(". Press ")
             + Shortcut::load(Shortcut::Slot::Canvas).text()
             + QStringLiteral(" to drop the latest one onto your canvas."));
     page->addStretch();

@@ -1,4 +1,7 @@
 #include "app/app_state.h"
+#include "canvas/document/canvas_document.h"
+#include "canvas/document/canvas_document_controller.h"
+#include "canvas/document/fake_view_state.h"
 #include "history/clipboard_monitor.h"
 #include "history/history_store.h"
 #include "history/hot_key.h"
@@ -12,9 +15,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
+
+class CanvasDocuments : public CanvasDocumentController
+{
+protected:
+    std::unique_ptr<CanvasViewState> makeViewState() override { return std::make_unique<FakeViewState>(); }
+};
+
+// Answers the alerts in turn.
+class AnsweringAlerts : public FakeAlerts
+{
+public:
+    QList<int> answers;
+
+    int runModal(const AlertRequest &alert) override
+    {
+        shown.append(alert);
+        return answers.takeFirst();
+    }
+};
 
 class EraseAllTest : public HotKeyFixture
 {
@@ -40,6 +63,18 @@ protected:
         qputenv("XDG_CACHE_HOME", m_previousCache);
     }
 
+    // Nothing of this copy's data went, and it still records.
+    void expectNothingErased() const
+    {
+        EXPECT_EQ(AppState::shared().store().items().size(), 1);
+        EXPECT_TRUE(historyFileExists());
+        EXPECT_EQ(fake.memoryDefaults.intValue(QStringLiteral("historyLimit")), 50);
+        EXPECT_EQ(fake.fakeLoginItem.current, LoginItem::Status::Enabled);
+        EXPECT_TRUE(QFile::exists(Paths::caches() + QStringLiteral("/previews/a.png")));
+        EXPECT_TRUE(fake.fakeWorkspace.newInstances.isEmpty());
+        EXPECT_TRUE(AppState::shared().monitor().isPolling());
+        EXPECT_FALSE(ClipboardMonitor::isPaused());
+    }
     bool historyFileExists() const
     {
         return QFile::exists(HistoryStore::dataFolder() + QStringLiteral("/items.json"));
@@ -59,12 +94,33 @@ TEST_F(EraseAllTest, CancelErasesNothing)
     fake.fakeAlerts.answer = 1;
     EraseAll::confirm();
     EXPECT_EQ(fake.fakeAlerts.shown.size(), 1);
-    EXPECT_EQ(AppState::shared().store().items().size(), 1);
-    EXPECT_TRUE(historyFileExists());
-    EXPECT_EQ(fake.memoryDefaults.intValue(QStringLiteral("historyLimit")), 50);
-    EXPECT_EQ(fake.fakeLoginItem.current, LoginItem::Status::Enabled);
-    EXPECT_TRUE(QFile::exists(Paths::caches()));
-    EXPECT_TRUE(fake.fakeWorkspace.newInstances.isEmpty());
+    expectNothingErased();
+}
+
+TEST_F(EraseAllTest, ACanvasThatRefusesToCloseErasesNothing)
+{
+    HistoryStore::saveQueue().sync([] {});
+    CanvasDocuments documents;
+    Document *canvas = documents.openUntitledDocumentAndDisplay();
+    canvas->updateChangeCount(ChangeKind::Done);
+    AnsweringAlerts alerts;
+    fake.alerts = &alerts;
+    const auto restore = qScopeGuard([this] { fake.alerts = &fake.fakeAlerts; });
+    // "Erase", then "Cancel" at the canvas's question about its changes.
+    alerts.answers = {0, 2};
+    EraseAll::confirm();
+    ASSERT_EQ(alerts.shown.size(), 2);
+    EXPECT_EQ(alerts.shown[1].buttons, (QStringList {"Save…", "Don't Save", "Cancel"}));
+    EXPECT_EQ(documents.documents(), QList<Document *> {canvas});
+    fake.settle();
+    expectNothingErased();
+
+    // Asked again, "Don't Save" lets the canvas close and the erase go on.
+    alerts.answers = {0, 1};
+    EraseAll::confirm();
+    EXPECT_TRUE(documents.documents().isEmpty());
+    EXPECT_FALSE(historyFileExists());
+    EXPECT_EQ(fake.fakeWorkspace.newInstances.size(), 1);
 }
 
 TEST_F(EraseAllTest, EraseRemovesEverythingAndStartsAFreshCopy)

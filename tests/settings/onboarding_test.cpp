@@ -116,9 +116,9 @@ TEST_F(OnboardingTest, StepsMoveByTheirButtons)
         {"Continue", OnboardingStep::Screenshots, {"Not Now", "Turn On"}},
         {"Not Now", OnboardingStep::ScreenshotsOff, {"Try Again", "Continue"}},
         {"Try Again", OnboardingStep::Screenshots, {"Not Now", "Turn On"}},
-        // Refused again: from now on the desktop's settings are offered instead.
-        {"Turn On", OnboardingStep::ScreenshotsOff, {"Open System Settings", "Continue"}},
-        {"Open System Settings", OnboardingStep::ScreenshotsOff, {"Open System Settings", "Continue"}},
+        // Refused again: from now on the file manager is offered instead.
+        {"Turn On", OnboardingStep::ScreenshotsOff, {"Open File Manager", "Continue"}},
+        {"Open File Manager", OnboardingStep::ScreenshotsOff, {"Open File Manager", "Continue"}},
         {"Continue", OnboardingStep::AutoPaste, {"Skip", "Open Settings"}},
         {"Open Settings", OnboardingStep::AutoPaste, {"I Turned It On", "Open Settings Again"}},
         {"Open Settings Again", OnboardingStep::AutoPaste, {"I Turned It On", "Open Settings Again"}},
@@ -130,9 +130,9 @@ TEST_F(OnboardingTest, StepsMoveByTheirButtons)
         EXPECT_EQ(buttonTitles(view()), move.buttons) << move.button.toStdString();
     }
     EXPECT_EQ(turnOnCalls, 1);
-    EXPECT_EQ(fake.fakeSystemSettings.opened,
-        QList<QUrl> {
-            QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders")});
+    // Neither the screenshot folder nor the Desktop folder exists: the home folder opens.
+    EXPECT_EQ(fake.fakeWorkspace.openedUrls, QList<QUrl> {QUrl::fromLocalFile(m_home.path())});
+    EXPECT_TRUE(fake.fakeSystemSettings.opened.isEmpty());
     EXPECT_EQ(trustRequests, 2);
     EXPECT_EQ(relaunches, QList<OnboardingStep> {OnboardingStep::AutoPaste});
     EXPECT_FALSE(fake.memoryDefaults.contains(OnboardingKeys::onboardingDone));
@@ -324,6 +324,30 @@ TEST_F(OnboardingTest, StoredShortcutShowsInTextsButNotTheWelcomePicture)
     }
     EXPECT_TRUE(keys.contains("Alt")) << keys.join(", ").toStdString();
     EXPECT_TRUE(keys.contains("V"));
+}
+
+TEST(OnboardingContent, FolderToShowIsTheNearestThatExists)
+{
+    QTemporaryDir home;
+    const QString shots = home.path() + QStringLiteral("/Pictures/Screenshots");
+    EXPECT_EQ(OnboardingContent::folderToShow(shots), home.path());
+    QDir().mkpath(shots);
+    EXPECT_EQ(OnboardingContent::folderToShow(shots), shots);
+    EXPECT_EQ(OnboardingContent::folderToShow(QStringLiteral("/no/such/folder")), QStringLiteral("/"));
+}
+
+TEST_F(OnboardingTest, TheAutoPasteStepNamesTheReturnKeyAsKeyHintsDo)
+{
+    make().show(OnboardingStep::AutoPaste);
+    EXPECT_EQ(labelText(view(), "body"),
+        "Turn on **Tavelko** in the list that opens, and Return pastes right where you are. Skip it and "
+        "you paste with Ctrl+V instead.");
+    QStringList keys;
+    for (const KeyTile *tile : view()->findChildren<KeyTile *>()) {
+        for (const QLabel *label : tile->findChildren<QLabel *>())
+            keys << label->text();
+    }
+    EXPECT_EQ(keys, (QStringList {"↩", "Return"}));
 }
 
 TEST(OnboardingContent, PageIndicator)

@@ -1,16 +1,18 @@
+#include "app/app_config.h"
 #include "app/app_state.h"
 #include "history/clipboard_monitor.h"
 #include "history/history_store.h"
 #include "history/hot_key_fixture.h"
 #include "history/screenshot_watcher.h"
+#include "platform/key_positions.h"
 #include "platform/notification_center.h"
-#include "settings/about_settings.h"
 #include "settings/app_icon.h"
 #include "settings/app_version.h"
 #include "settings/palettes.h"
 #include "settings/settings_window.h"
 #include "settings/updates.h"
 #include "ui/overlays.h"
+#include "ui/setup_card_view.h"
 #include "ui/shortcut_recorder.h"
 #include "ui/shortcut_recorder_model.h"
 
@@ -29,20 +31,33 @@ namespace {
 
 class SettingsWindowTest : public HotKeyFixture
 {
-protected:
+public:
+    using HotKeyFixture::fake;
+
     SettingsWindowTest()
         : m_previousHome(qgetenv("HOME"))
     {
         qputenv("HOME", m_home.path().toUtf8());
         if (QWidget *hud = currentHUDPanel())
             hud->hide();
+        fake.notificationCenter.addObserver(
+            Notifications::monitorSettingsChanged, [this] { ++monitorPosts; });
     }
-    static bool hudShown() { return currentHUDPanel() && currentHUDPanel()->isVisible(); }
     ~SettingsWindowTest() override
     {
         AppState::resetShared();
         Updates::resetShared();
         qputenv("HOME", m_previousHome);
+    }
+
+    static bool hudShown() { return currentHUDPanel() && currentHUDPanel()->isVisible(); }
+    static bool setupCardShown()
+    {
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->findChild<SetupCardView *>())
+                return true;
+        }
+        return false;
     }
 
     SettingsWindow &window()
@@ -68,6 +83,7 @@ protected:
         ADD_FAILURE() << "no control " << text.toStdString();
         return nullptr;
     }
+    bool shown(const QWidget *widget) { return widget && widget->isVisibleTo(&window()); }
     void click(QAbstractButton *button)
     {
         ASSERT_TRUE(button);
@@ -77,18 +93,311 @@ protected:
             = qobject_cast<QCheckBox *>(button) ? QPoint(8, button->height() / 2) : button->rect().center();
         QTest::mouseClick(button, Qt::LeftButton, {}, where);
     }
-    int posts(const QString &name)
+    void click(const char *tabName, const QString &text) { click(control<QAbstractButton>(tabName, text)); }
+    QComboBox *limitPicker() { return tab("Clipboard")->findChild<QComboBox *>(); }
+    // Records a shortcut with the recorder of the slot, as a person does: a click, then keys.
+    void record(Shortcut::Slot slot, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
-        int count = 0;
-        fake.notificationCenter.addObserver(name, [&count] { ++count; });
-        return count;
+        for (ShortcutRecorder *recorder : tab("Shortcuts")->findChildren<ShortcutRecorder *>()) {
+            if (recorder->model().slot() != slot)
+                continue;
+            auto *button = recorder->findChild<QPushButton *>();
+            click(button);
+            ASSERT_TRUE(recorder->model().isRecording());
+            QTest::keyClick(button, key, modifiers);
+            return;
+        }
+        ADD_FAILURE() << "no recorder";
+    }
+    void addHistory()
+    {
+        HistoryStore &store = AppState::shared().store();
+        store.addText(QStringLiteral("kept"), std::nullopt);
+        store.togglePin(store.items().first().id);
+        store.addText(QStringLiteral("gone"), std::nullopt);
+    }
+    QStringList historyTexts() const
+    {
+        QStringList texts;
+        for (const ClipItem &item : AppState::shared().store().items())
+            texts << item.text.value_or(QString());
+        return texts;
     }
 
     QTemporaryDir m_home;
     QByteArray m_previousHome;
+    int monitorPosts = 0;
+};
+
+// One row per way of operating a control: what is there before, what a person does with
+// QTest, and what that must change in the defaults, the notifications and the fakes.
+struct ControlCase
+{
+    const char *name;
+    std::function<void(SettingsWindowTest &)> arrange;
+    std::function<void(SettingsWindowTest &)> operate;
+    std::function<void(SettingsWindowTest &)> effect;
+};
+
+using T = SettingsWindowTest;
+const QUrl loginItemsPane(
+    QStringLiteral("x-apple.systempreferences:com.apple.LoginItems-Settings.extension"));
+const QString makerSite = AppConfig::makerSite;
+
+// Whether the updater can check now reaches the button through the main queue.
+void checkForUpdates(T &t)
+{
+    t.tab("General");
+    t.fake.settle();
+    t.click("General", "Check for Updates…");
+}
+
+const ControlCase controlCases[] = {
+    // Clipboard
+    {"LimitPickerChoosesAnother", {},
+        [](T &t) {
+            EXPECT_EQ(t.limitPicker()->currentText(), "200");
+            QTest::keyClick(t.limitPicker(), Qt::Key_Down);
+        },
+        [](T &t) {
+            EXPECT_EQ(t.fake.memoryDefaults.intValue("historyLimit"), 500);
+            EXPECT_EQ(t.limitPicker()->currentText(), "500");
+        }},
+    {"LimitPickerShowsNoneOfTheFourForAnotherValue",
+        [](T &t) { t.fake.memoryDefaults.setInt("historyLimit", 75); },
+        [](T &t) {
+            EXPECT_EQ(t.limitPicker()->currentIndex(), -1);
+            QTest::keyClick(t.limitPicker(), Qt::Key_Down);
+        },
+        [](T &t) { EXPECT_EQ(t.fake.memoryDefaults.intValue("historyLimit"), 50); }},
+    {"StartFreshAfterSleepTurnsOff", {},
+        [](T &t) {
+            EXPECT_TRUE(t.control<QCheckBox>("Clipboard", "Start fresh after a night's sleep")->isChecked());
+            t.click("Clipboard", "Start fresh after a night's sleep");
+        },
+        [](T &t) { EXPECT_EQ(t.fake.memoryDefaults.boolValue("clearAfterSleep"), false); }},
+    {"PauseSavingCopies", {}, [](T &t) { t.click("Clipboard", "Pause saving copies"); },
+        [](T &t) {
+            EXPECT_EQ(t.fake.memoryDefaults.boolValue("recordingPaused"), true);
+            EXPECT_EQ(t.monitorPosts, 1);
+            EXPECT_TRUE(t.hudShown());
+        }},
+    {"ResumeSavingCopies", [](T &t) { t.fake.memoryDefaults.setBool("recordingPaused", true); },
+        [](T &t) {
+            EXPECT_TRUE(t.control<QCheckBox>("Clipboard", "Pause saving copies")->isChecked());
+            t.click("Clipboard", "Pause saving copies");
+        },
+        [](T &t) {
+            EXPECT_EQ(t.fake.memoryDefaults.boolValue("recordingPaused"), false);
+            EXPECT_EQ(t.monitorPosts, 1);
+            EXPECT_TRUE(t.hudShown());
+        }},
+    // Not a click on the box: the tray menu pauses while the tab is open.
+    {"PauseFromTheMenuMovesTheBoxOnly", [](T &t) { t.tab("Clipboard"); },
+        [](T &) { ClipboardMonitor::setPaused(true); },
+        [](T &t) {
+            EXPECT_TRUE(t.control<QCheckBox>("Clipboard", "Pause saving copies")->isChecked());
+            EXPECT_EQ(t.monitorPosts, 1);
+            EXPECT_FALSE(t.hudShown());
+        }},
+    {"SaveAgainRemovesEveryCopyOfTheName",
+        [](T &t) {
+            t.fake.memoryDefaults.setStringList("ignoredApps", {"Vault", "Notes", "Vault"});
+            t.fake.notificationCenter.post(Notifications::monitorSettingsChanged);
+        },
+        [](T &t) { t.click(t.tab("Clipboard")->findChild<QPushButton *>("Vault")); },
+        [](T &t) {
+            EXPECT_EQ(t.fake.memoryDefaults.stringListValue("ignoredApps"), QStringList {"Notes"});
+            EXPECT_FALSE(t.tab("Clipboard")->findChild<QLabel *>("noIgnoredApps"));
+        }},
+    {"SaveAgainOnTheLastNameShowsTheHint",
+        [](T &t) { t.fake.memoryDefaults.setStringList("ignoredApps", {"Notes"}); },
+        [](T &t) { t.click(t.tab("Clipboard")->findChild<QPushButton *>("Notes")); },
+        [](T &t) {
+            EXPECT_EQ(t.fake.memoryDefaults.stringListValue("ignoredApps"), QStringList {});
+            EXPECT_TRUE(t.tab("Clipboard")->findChild<QLabel *>("noIgnoredApps"));
+        }},
+    {"ClearHistoryCancelled",
+        [](T &t) {
+            t.addHistory();
+            t.fake.fakeAlerts.answer = 1;
+        },
+        [](T &t) { t.click("Clipboard", "Clear History…"); },
+        [](T &t) {
+            EXPECT_EQ(t.fake.fakeAlerts.shown.last().messageText, "Clear your clipboard history?");
+            EXPECT_EQ(t.historyTexts(), (QStringList {"gone", "kept"}));
+        }},
+    {"ClearHistoryKeepsPins",
+        [](T &t) {
+            t.addHistory();
+            t.fake.fakeAlerts.answer = 0;
+        },
+        [](T &t) { t.click("Clipboard", "Clear History…"); },
+        [](T &t) { EXPECT_EQ(t.historyTexts(), QStringList {"kept"}); }},
+    // Screenshots
+    {"ScreenshotsTurnOnOffersTheCard", {}, [](T &t) { t.click("Screenshots", "Turn On…"); },
+        [](T &t) {
+            EXPECT_TRUE(t.setupCardShown());
+            EXPECT_FALSE(t.fake.memoryDefaults.contains("screenshotFolderPath"));
+        }},
+    {"ScreenshotsTurnOff",
+        [](T &t) {
+            const QString folder = t.m_home.path() + QStringLiteral("/Shots");
+            QDir().mkpath(folder);
+            t.fake.fakeScreenshotSettings.locationValue = folder;
+            t.tab("Screenshots");
+            ASSERT_TRUE(AppState::shared().screenshots().turnOn());
+            t.fake.memoryDefaults.setData("screenshotFolderBookmark", "x");
+            EXPECT_EQ(t.tab("Screenshots")->findChild<QLabel *>("watching")->text(), "~/Shots");
+        },
+        [](T &t) { t.click("Screenshots", "Turn Off"); },
+        [](T &t) {
+            EXPECT_FALSE(t.fake.memoryDefaults.contains("screenshotFolderPath"));
+            EXPECT_FALSE(t.fake.memoryDefaults.contains("screenshotFolderBookmark"));
+            EXPECT_TRUE(t.control<QPushButton>("Screenshots", "Turn On…"));
+            EXPECT_FALSE(t.shown(t.tab("Screenshots")->findChild<QLabel *>("watching")));
+        }},
+    // Shortcuts
+    {"HistoryShortcutRecorded", [](T &) { AppState::shared().registerHotKeys(); },
+        [](T &t) { t.record(Shortcut::Slot::History, Qt::Key_J, Qt::AltModifier); },
+        [](T &t) {
+            EXPECT_EQ(Shortcut::load(Shortcut::Slot::History).keyCode, 38);
+            EXPECT_TRUE(t.fake.memoryDefaults.contains("shortcutHistory"));
+            EXPECT_TRUE(t.fake.fakeHotKeys.grabbed.count({38, CarbonModifier::optionKey}));
+        }},
+    {"CanvasShortcutRecorded", [](T &) { AppState::shared().registerHotKeys(); },
+        [](T &t) { t.record(Shortcut::Slot::Canvas, Qt::Key_K, Qt::AltModifier | Qt::ShiftModifier); },
+        [](T &t) {
+            EXPECT_EQ(Shortcut::load(Shortcut::Slot::Canvas).keyCode, 40);
+            EXPECT_TRUE(t.fake.memoryDefaults.contains("shortcutCanvas"));
+            EXPECT_FALSE(t.fake.memoryDefaults.contains("shortcutHistory"));
+            EXPECT_TRUE(
+                t.fake.fakeHotKeys.grabbed.count({40, CarbonModifier::optionKey | CarbonModifier::shiftKey}));
+        }},
+    // General
+    {"LoginTurnedOn", {}, [](T &t) { t.click("General", "Open Tavelko when you log in"); },
+        [](T &t) {
+            EXPECT_EQ(t.fake.fakeLoginItem.current, LoginItem::Status::Enabled);
+            EXPECT_FALSE(t.shown(t.tab("General")->findChild<QLabel *>("loginFailure")));
+            EXPECT_FALSE(t.shown(t.control<QPushButton>("General", "Open Startup Applications")));
+        }},
+    {"LoginTurnedOff", [](T &t) { t.fake.fakeLoginItem.current = LoginItem::Status::Enabled; },
+        [](T &t) {
+            EXPECT_TRUE(t.control<QCheckBox>("General", "Open Tavelko when you log in")->isChecked());
+            t.click("General", "Open Tavelko when you log in");
+        },
+        [](T &t) { EXPECT_EQ(t.fake.fakeLoginItem.current, LoginItem::Status::NotRegistered); }},
+    // A failure names the layer's error and the box returns to the real state.
+    {"LoginFailureSaysWhy",
+        [](T &t) { t.fake.fakeLoginItem.failure = QStringLiteral("the folder is read-only"); },
+        [](T &t) { t.click("General", "Open Tavelko when you log in"); },
+        [](T &t) {
+            EXPECT_FALSE(t.control<QCheckBox>("General", "Open Tavelko when you log in")->isChecked());
+            auto *failure = t.tab("General")->findChild<QLabel *>("loginFailure");
+            EXPECT_TRUE(t.shown(failure));
+            EXPECT_EQ(failure->text(), "Tavelko couldn't be set to open at login: the folder is read-only");
+            EXPECT_FALSE(t.shown(t.control<QPushButton>("General", "Open Startup Applications")));
+        }},
+    // Only the status that asks for approval shows the approval row.
+    {"LoginAwaitingApprovalOffersTheDesktopsList",
+        [](T &t) { t.fake.fakeLoginItem.afterRegister = LoginItem::Status::RequiresApproval; },
+        [](T &t) {
+            t.click("General", "Open Tavelko when you log in");
+            t.click("General", "Open Startup Applications");
+        },
+        [](T &t) {
+            EXPECT_TRUE(t.control<QCheckBox>("General", "Open Tavelko when you log in")->isChecked());
+            EXPECT_FALSE(t.shown(t.tab("General")->findChild<QLabel *>("loginFailure")));
+            EXPECT_EQ(t.fake.fakeSystemSettings.opened, QList<QUrl> {loginItemsPane});
+        }},
+    {"AutoPasteTurnOnAsksForTrust", {},
+        [](T &t) {
+            t.click("General", "Turn On…");
+            t.fake.fakeAccessibility.trusted = true;
+            // Coming back to the tab reads the trust again.
+            t.tab("Clipboard");
+            t.tab("General");
+        },
+        [](T &t) {
+            EXPECT_EQ(t.fake.fakeAccessibility.requestCount, 1);
+            EXPECT_FALSE(t.shown(t.control<QPushButton>("General", "Turn On…")));
+        }},
+    {"EraseAllCancelled",
+        [](T &t) {
+            t.fake.memoryDefaults.setInt("historyLimit", 50);
+            t.fake.fakeAlerts.answer = 1;
+        },
+        [](T &t) { t.click("General", "Erase All Tavelko Data…"); },
+        [](T &t) {
+            ASSERT_EQ(t.fake.fakeAlerts.shown.size(), 1);
+            EXPECT_EQ(t.fake.fakeAlerts.shown.first().messageText, "Erase all Tavelko data?");
+            EXPECT_EQ(t.fake.fakeAlerts.shown.first().style, AlertRequest::Style::Warning);
+            EXPECT_TRUE(t.fake.fakeWorkspace.newInstances.isEmpty());
+            EXPECT_TRUE(t.fake.memoryDefaults.contains("historyLimit"));
+        }},
+    {"EraseAllErases",
+        [](T &t) {
+            t.fake.memoryDefaults.setInt("historyLimit", 50);
+            t.fake.fakeAlerts.answer = 0;
+        },
+        [](T &t) { t.click("General", "Erase All Tavelko Data…"); },
+        [](T &t) {
+            EXPECT_EQ(t.fake.fakeWorkspace.newInstances.size(), 1);
+            EXPECT_FALSE(t.fake.memoryDefaults.contains("historyLimit"));
+        }},
+    {"InstallUpdatesAutomatically", {}, [](T &t) { t.click("General", "Install updates automatically"); },
+        [](T &t) {
+            EXPECT_TRUE(t.fake.fakeUpdater.automaticDownloads);
+            EXPECT_TRUE(t.fake.fakeUpdater.automaticChecks);
+            t.click("General", "Install updates automatically");
+            // Automatic installs off: checks stay on.
+            EXPECT_FALSE(t.fake.fakeUpdater.automaticDownloads);
+            EXPECT_TRUE(t.fake.fakeUpdater.automaticChecks);
+        }},
+    {"CheckForUpdates", {}, checkForUpdates, [](T &t) { EXPECT_EQ(t.fake.fakeUpdater.checks, 1); }},
+    {"CheckForUpdatesUnavailable", [](T &t) { t.fake.fakeUpdater.canCheck = false; }, checkForUpdates,
+        [](T &t) {
+            EXPECT_FALSE(t.control<QPushButton>("General", "Check for Updates…")->isEnabled());
+            EXPECT_EQ(t.fake.fakeUpdater.checks, 0);
+        }},
+    // About
+    {"AboutLinksOpenTheMakersPages", {},
+        [](T &t) {
+            for (const char *name : {"Website", "Support", "Privacy", "Terms"}) {
+                auto *link = t.tab("About")->findChild<QLabel *>(QLatin1String(name));
+                ASSERT_TRUE(link) << name;
+                QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+            }
+        },
+        [](T &t) {
+            EXPECT_EQ(t.fake.fakeWorkspace.openedUrls,
+                (QList<QUrl> {QUrl(makerSite), QUrl(makerSite + "support/"), QUrl(makerSite + "privacy/"),
+                    QUrl(makerSite + "terms/")}));
+        }},
+};
+
+void PrintTo(const ControlCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SettingsControls : public SettingsWindowTest, public ::testing::WithParamInterface<ControlCase>
+{
 };
 
 } // namespace
+
+TEST_P(SettingsControls, ChangeWhatTheyShow)
+{
+    const ControlCase &row = GetParam();
+    if (row.arrange)
+        row.arrange(*this);
+    row.operate(*this);
+    row.effect(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsWindow, SettingsControls, ::testing::ValuesIn(controlCases),
+    [](const ::testing::TestParamInfo<ControlCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SettingsWindowTest, OneFramedWindowWithFiveTabs)
 {
@@ -109,145 +418,6 @@ TEST_F(SettingsWindowTest, OneFramedWindowWithFiveTabs)
     EXPECT_LT(settings.height(), general);
 }
 
-TEST_F(SettingsWindowTest, ClipboardControls)
-{
-    int monitorPosts = 0;
-    fake.notificationCenter.addObserver(Notifications::monitorSettingsChanged, [&] { ++monitorPosts; });
-
-    auto *limit = tab("Clipboard")->findChild<QComboBox *>();
-    ASSERT_TRUE(limit);
-    EXPECT_EQ(limit->currentText(), "200");
-    limit->setCurrentIndex(0);
-    Q_EMIT limit->activated(0);
-    EXPECT_EQ(fake.memoryDefaults.intValue("historyLimit"), 50);
-
-    QCheckBox *sleep = control<QCheckBox>("Clipboard", "Start fresh after a night's sleep");
-    EXPECT_TRUE(sleep->isChecked());
-    click(sleep);
-    EXPECT_EQ(fake.memoryDefaults.boolValue("clearAfterSleep"), false);
-
-    QCheckBox *pause = control<QCheckBox>("Clipboard", "Pause saving copies");
-    click(pause);
-    EXPECT_TRUE(ClipboardMonitor::isPaused());
-    EXPECT_EQ(monitorPosts, 1);
-    EXPECT_TRUE(hudShown());
-    // A pause from elsewhere moves the box, with no heads-up and no second post.
-    ClipboardMonitor::setPaused(false);
-    EXPECT_EQ(monitorPosts, 2);
-    EXPECT_FALSE(pause->isChecked());
-    EXPECT_EQ(monitorPosts, 2);
-}
-
-TEST_F(SettingsWindowTest, PausedHUDFromTheTabOnly)
-{
-    QCheckBox *pause = control<QCheckBox>("Clipboard", "Pause saving copies");
-    ClipboardMonitor::setPaused(true);
-    EXPECT_TRUE(pause->isChecked());
-    EXPECT_FALSE(hudShown());
-    click(pause);
-    EXPECT_FALSE(ClipboardMonitor::isPaused());
-    EXPECT_TRUE(hudShown());
-}
-
-TEST_F(SettingsWindowTest, SaveAgainRemovesEveryCopyOfTheName)
-{
-    fake.memoryDefaults.setStringList("ignoredApps", {"Vault", "Notes", "Vault"});
-    fake.notificationCenter.post(Notifications::monitorSettingsChanged);
-    EXPECT_FALSE(tab("Clipboard")->findChild<QLabel *>("noIgnoredApps"));
-    auto *vault = tab("Clipboard")->findChild<QPushButton *>("Vault");
-    click(vault);
-    EXPECT_EQ(fake.memoryDefaults.stringListValue("ignoredApps"), QStringList {"Notes"});
-    click(tab("Clipboard")->findChild<QPushButton *>("Notes"));
-    EXPECT_EQ(fake.memoryDefaults.stringListValue("ignoredApps"), QStringList {});
-    EXPECT_TRUE(tab("Clipboard")->findChild<QLabel *>("noIgnoredApps"));
-}
-
-TEST_F(SettingsWindowTest, ClearHistoryAsksAndKeepsPins)
-{
-    HistoryStore &store = AppState::shared().store();
-    store.addText(QStringLiteral("kept"), std::nullopt);
-    store.togglePin(store.items().first().id);
-    store.addText(QStringLiteral("gone"), std::nullopt);
-    fake.fakeAlerts.answer = 1;
-    click(control<QPushButton>("Clipboard", "Clear History…"));
-    EXPECT_EQ(store.items().size(), 2);
-    fake.fakeAlerts.answer = 0;
-    click(control<QPushButton>("Clipboard", "Clear History…"));
-    ASSERT_EQ(store.items().size(), 1);
-    EXPECT_EQ(store.items().first().text, "kept");
-    EXPECT_EQ(fake.fakeAlerts.shown.last().messageText, "Clear your clipboard history?");
-}
-
-TEST_F(SettingsWindowTest, ScreenshotButtonBothWays)
-{
-    const QString folder = m_home.path() + QStringLiteral("/Shots");
-    QDir().mkpath(folder);
-    fake.fakeScreenshotSettings.locationValue = folder;
-    QPushButton *button = control<QPushButton>("Screenshots", "Turn On…");
-    auto *watching = tab("Screenshots")->findChild<QLabel *>("watching");
-    EXPECT_FALSE(watching->isVisibleTo(&window()));
-    ASSERT_TRUE(AppState::shared().screenshots().turnOn());
-    EXPECT_EQ(button->text(), "Turn Off");
-    EXPECT_EQ(watching->text(), "~/Shots");
-    fake.memoryDefaults.setData("screenshotFolderBookmark", "x");
-    click(button);
-    EXPECT_EQ(button->text(), "Turn On…");
-    EXPECT_FALSE(fake.memoryDefaults.contains("screenshotFolderPath"));
-    EXPECT_FALSE(fake.memoryDefaults.contains("screenshotFolderBookmark"));
-    EXPECT_FALSE(watching->isVisibleTo(&window()));
-}
-
-TEST_F(SettingsWindowTest, LoginToggle)
-{
-    QCheckBox *login = control<QCheckBox>("General", "Open Tavelko when you log in");
-    auto *failure = tab("General")->findChild<QLabel *>("loginFailure");
-    EXPECT_FALSE(login->isChecked());
-
-    click(login);
-    EXPECT_EQ(fake.fakeLoginItem.current, LoginItem::Status::Enabled);
-    EXPECT_FALSE(failure->isVisibleTo(&window()));
-
-    click(login);
-    EXPECT_EQ(fake.fakeLoginItem.current, LoginItem::Status::NotRegistered);
-
-    // A failure names the layer's error and the box returns to the real state.
-    fake.fakeLoginItem.failure = QStringLiteral("the folder is read-only");
-    click(login);
-    EXPECT_FALSE(login->isChecked());
-    EXPECT_TRUE(failure->isVisibleTo(&window()));
-    EXPECT_EQ(failure->text(), "Tavelko couldn't be set to open at login: the folder is read-only");
-    EXPECT_FALSE(control<QPushButton>("General", "Open Startup Applications")->isVisibleTo(&window()));
-
-    // Only the status that asks for approval shows the approval row.
-    fake.fakeLoginItem.failure.reset();
-    fake.fakeLoginItem.afterRegister = LoginItem::Status::RequiresApproval;
-    click(login);
-    EXPECT_TRUE(login->isChecked());
-    EXPECT_TRUE(control<QPushButton>("General", "Open Startup Applications")->isVisibleTo(&window()));
-    EXPECT_FALSE(failure->isVisibleTo(&window()));
-}
-
-TEST_F(SettingsWindowTest, AutoPasteTurnOnAsksForTrust)
-{
-    QPushButton *turnOn = control<QPushButton>("General", "Turn On…");
-    click(turnOn);
-    EXPECT_EQ(fake.fakeAccessibility.requestCount, 1);
-    fake.fakeAccessibility.trusted = true;
-    AppState::shared().settingsWindow().findChild<QWidget *>("General")->hide();
-    AppState::shared().settingsWindow().findChild<QWidget *>("General")->show();
-    EXPECT_FALSE(turnOn->isVisibleTo(&window()));
-}
-
-TEST_F(SettingsWindowTest, EraseAllAsksWithAWarning)
-{
-    fake.fakeAlerts.answer = 1;
-    click(control<QPushButton>("General", "Erase All Tavelko Data…"));
-    ASSERT_EQ(fake.fakeAlerts.shown.size(), 1);
-    EXPECT_EQ(fake.fakeAlerts.shown.first().messageText, "Erase all Tavelko data?");
-    EXPECT_EQ(fake.fakeAlerts.shown.first().style, AlertRequest::Style::Warning);
-    EXPECT_TRUE(fake.fakeWorkspace.newInstances.isEmpty());
-}
-
 TEST_F(SettingsWindowTest, ShortcutRecordersAndFooters)
 {
     const auto recorders = tab("Shortcuts")->findChildren<ShortcutRecorder *>();
@@ -263,19 +433,8 @@ TEST_F(SettingsWindowTest, ShortcutRecordersAndFooters)
                        "Ctrl+V. Press Alt+Shift+V to drop the latest one onto your canvas."));
 }
 
-TEST_F(SettingsWindowTest, AboutLinksAndVersion)
+TEST_F(SettingsWindowTest, AboutVersionAndItsFallbacks)
 {
-    window();
-    QLabel *support = tab("About")->findChild<QLabel *>("Support");
-    ASSERT_TRUE(support);
-    Q_EMIT support->linkActivated(AboutSettings::links("https://tavelko.quorint.com/")[1].second.toString());
-    EXPECT_EQ(fake.fakeWorkspace.openedUrls, QList<QUrl> {QUrl("https://tavelko.quorint.com/support/")});
-    QStringList titles;
-    for (const auto &[title, url] : AboutSettings::links("https://tavelko.quorint.com/"))
-        titles << title + " " + url.toString();
-    EXPECT_EQ(titles,
-        (QStringList {"Website https://tavelko.quorint.com/", "Support https://tavelko.quorint.com/support/",
-            "Privacy https://tavelko.quorint.com/privacy/", "Terms https://tavelko.quorint.com/terms/"}));
     EXPECT_EQ(
         tab("About")->findChild<QLabel *>("version")->text(), "Version " + AppVersion::bundleVersionText());
     EXPECT_EQ(AppVersion::bundleVersionText("", ""), "1.0 (1)");
