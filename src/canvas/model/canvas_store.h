@@ -288,7 +288,8 @@ Q_SIGNALS:
 private:
     // A new file of the working folder under a fresh name; none when it could not be written.
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
-    static std::optional<QString> writeNewPicture(const QString &folder, const QByteArray &data);
+    // A fresh name for a picture file of the working folder.
+    static QString newPictureName();
     // The size a picture lands at, from its header; none when it cannot land.
     static std::optional<QSizeF> placedSize(const QByteArray &data);
     void insertPicture(

@@ -5,6 +5,7 @@
 #include "history/png_normalizer.h"
 #include "history/screen_scale.h"
 #include "platform/clock.h"
+#include "platform/file_utils.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -131,10 +132,12 @@ std::optional<CanvasStore::PreparedPicture> CanvasStore::preparePicture(
     const std::optional<QSizeF> points = placedSize(reduced);
     if (!points || !*target.alive)
         return std::nullopt;
-    const std::optional<QString> name = writeNewPicture(target.folder, reduced);
-    if (!name)
+    // Written through to the disk here, so that the main thread's next small atomic write
+    // does not wait for these bytes.
+    const QString name = newPictureName();
+    if (!FileUtils::writeAtomically(QDir(target.folder).filePath(name), reduced))
         return std::nullopt;
-    return PreparedPicture {*name, *points};
+    return PreparedPicture {name, *points};
 }
 
 void CanvasStore::placePrepared(
@@ -145,15 +148,15 @@ void CanvasStore::placePrepared(
         insertPicture(picture.name, picture.points, sourceID, visibleRect);
 }
 
-std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) const
+QString CanvasStore::newPictureName()
 {
-    return writeNewPicture(m_folder, data);
+    return JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
 }
 
-std::optional<QString> CanvasStore::writeNewPicture(const QString &folder, const QByteArray &data)
+std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) const
 {
-    const QString name = JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
-    QFile file(QDir(folder).filePath(name));
+    const QString name = newPictureName();
+    QFile file(QDir(m_folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
         file.remove();
         return std::nullopt;
