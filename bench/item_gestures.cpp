@@ -82,13 +82,16 @@ void moveStep(const QString &folder)
     QImage image(boardSize, QImage::Format_ARGB32_Premultiplied);
     board.render(&image);
 
+    // The pointer takes the first card, as the board's item gestures see it.
+    ItemGestures &gestures = board.itemGestures();
+    const QPointF grabbed = items[0].rect().center();
+    gestures.press(items[0].id, grabbed, {});
     std::vector<double> moves;
     std::vector<double> bare;
     for (int step = 1; step <= steps; ++step) {
-        const QPointF offset(step * 0.5, step * 0.25);
+        const QPointF offset(step * 3, step * 1.5);
         moves.push_back(Bench::timed([&] {
-            store.setDrafts(
-                ItemGestures::movedDrafts(store.items(), store.selectionClosure(selection), offset));
+            gestures.move(grabbed + offset);
             board.runUpdate();
             board.render(&image);
         }));
@@ -110,7 +113,7 @@ void moveStep(const QString &folder)
                 painter.drawLine(arrow.from, arrow.to);
         }));
     }
-    store.endDrag();
+    gestures.release(grabbed + QPointF(steps * 3, steps * 1.5));
     std::sort(moves.begin(), moves.end());
     std::sort(bare.begin(), bare.end());
     std::printf("\n%d items, %d arrows, %d selected, board %d x %d\n", itemCount, arrowCount, selected,

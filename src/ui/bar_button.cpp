@@ -1,7 +1,7 @@
 #include "ui/bar_button.h"
 
-#include "ui/symbol_images.h"
 #include "ui/hover_name.h"
+#include "ui/symbol_images.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -102,8 +102,10 @@ void BarButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QColor color = m_tint.value_or(palette().color(QPalette::WindowText));
-    // 13 pt symbols of the system set are about 16 px glyphs of the icon font.
-    SymbolImages::draw(painter, QRectF(rect()), m_symbol, 16, dimmedFor(*this, color));
+    // 13 pt symbols of the system set are about 16 px glyphs of the icon font; a bar drawn
+    // smaller than its natural size gives its buttons less room.
+    const double scale = double(width()) / m_side;
+    SymbolImages::draw(painter, QRectF(rect()), m_symbol, 16 * scale, dimmedFor(*this, color));
 }
 
 ToolbarIcon::ToolbarIcon(const QString &symbol, const QString &help, std::optional<QColor> tint,
@@ -124,8 +126,9 @@ void BarDivider::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QColor color = palette().color(QPalette::WindowText);
     color.setAlphaF(0.15);
-    // 1 pt wide in the middle of the 6 pt: 4 pt on the left would leave 1 for the right.
-    painter.fillRect(QRectF(2.5, 0, 1, 18), color);
+    // 1 pt wide in the middle of the 6 pt: 4 pt on the left would leave 1 for the right. In a
+    // bar drawn smaller it stays a whole pixel wide, so it stays crisp.
+    painter.fillRect(QRectF((width() - 1) / 2.0, 0, 1, height()), color);
 }
 
 QAbstractButton *pillButtonLabel(const QString &title, double height, double padding, QWidget *parent)

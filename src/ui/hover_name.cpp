@@ -44,9 +44,11 @@ private:
     QString m_text;
 };
 
+// Found on the widget or a container up to its window: a popup's settings are its own, not
+// those of the bar that opened it.
 QVariant inherited(const QWidget *widget, const char *property)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const QVariant value = w->property(property);
         if (value.isValid())
             return value;
@@ -82,17 +84,42 @@ double hoverLabelShift(
 
 HoverName *HoverName::attach(QWidget *control, const QString &name)
 {
-    return new HoverName(control, name);
+    return new HoverName(control, name, true);
 }
 
-HoverName::HoverName(QWidget *control, const QString &name)
+HoverName *HoverName::attachToArea(QWidget *owner, const QString &name)
+{
+    return new HoverName(owner, name, false);
+}
+
+HoverName::HoverName(QWidget *control, const QString &name, bool wholeControl)
     : QObject(control)
     , m_control(control)
     , m_name(name)
+    , m_wholeControl(wholeControl)
 {
-    control->setAccessibleName(name);
-    control->setAttribute(Qt::WA_Hover);
+    if (wholeControl) {
+        control->setAccessibleName(name);
+        control->setAttribute(Qt::WA_Hover);
+    }
     control->installEventFilter(this);
+}
+
+void HoverName::enterArea(const QRect &area)
+{
+    if (m_area == area)
+        return;
+    hide();
+    m_area = area;
+    entered();
+}
+
+void HoverName::leaveArea()
+{
+    if (!m_area)
+        return;
+    m_area.reset();
+    left();
 }
 
 bool HoverName::eventFilter(QObject *watched, QEvent *event)
@@ -100,10 +127,14 @@ bool HoverName::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_control) {
         switch (event->type()) {
         case QEvent::Enter:
-            entered();
+            if (m_wholeControl)
+                entered();
             break;
         case QEvent::Leave:
-            left();
+            if (m_wholeControl)
+                left();
+            else
+                leaveArea();
             break;
         case QEvent::Hide:
         case QEvent::HideToParent:
@@ -111,6 +142,7 @@ bool HoverName::eventFilter(QObject *watched, QEvent *event)
             if (m_work)
                 m_work->cancel();
             delete m_label;
+            m_area.reset();
             break;
         default:
             break;
@@ -142,7 +174,7 @@ void HoverName::show()
     if (m_label || !m_control->isVisible())
         return;
     QWidget *host = m_control->window();
-    for (QWidget *w = m_control->parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget *w = m_control->parentWidget(); w && w != host; w = w->parentWidget()) {
         if (w->property(hostProperty).toBool()) {
             host = w;
             break;
@@ -151,12 +183,13 @@ void HoverName::show()
     const bool above = inherited(m_control, aboveProperty).toBool();
     const QVariant edgeValue = inherited(m_control, edgeProperty);
     const Qt::Alignment edge = edgeValue.isValid() ? Qt::Alignment(edgeValue.toInt()) : Qt::AlignHCenter;
-    const QRect inWindow(m_control->mapTo(m_control->window(), QPoint(0, 0)), m_control->size());
+    const QRect area = m_area.value_or(m_control->rect());
+    const QRect inWindow(m_control->mapTo(m_control->window(), area.topLeft()), area.size());
     const std::optional<double> limit = m_control->window()->width() - 8.0;
     const double shift = hoverLabelShift(m_name, edge, QRectF(inWindow), limit);
 
     auto *label = new Label(m_name, host);
-    const QRect control(m_control->mapTo(host, QPoint(0, 0)), m_control->size());
+    const QRect control(m_control->mapTo(host, area.topLeft()), area.size());
     double x = control.center().x() - label->width() / 2.0;
     if (edge & Qt::AlignLeft)
         x = control.left();

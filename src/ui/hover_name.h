@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <Qt>
@@ -30,6 +31,13 @@ public:
 
     // Attaches the label to the control; it lives as long as the control.
     static HoverName *attach(QWidget *control, const QString &name);
+    // A label for a part of a widget that paints its own controls (a grip on the board): the
+    // widget says when the pointer enters the part and when it leaves.
+    static HoverName *attachToArea(QWidget *owner, const QString &name);
+
+    // The pointer is over `area`, in the owner's coordinates; another area starts again.
+    void enterArea(const QRect &area);
+    void leaveArea();
 
     QString name() const { return m_name; }
     bool shown() const { return m_label != nullptr; }
@@ -39,7 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    HoverName(QWidget *control, const QString &name);
+    HoverName(QWidget *control, const QString &name, bool wholeControl);
     void entered();
     void left();
     void show();
@@ -47,6 +55,8 @@ private:
 
     QWidget *m_control;
     QString m_name;
+    bool m_wholeControl;
+    std::optional<QRect> m_area; // the part hovered, for a label of an area
     WorkItemPtr m_work;
     QPointer<QWidget> m_label;
 };

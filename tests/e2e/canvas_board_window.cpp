@@ -4,19 +4,26 @@
 // undo step's name, "--picture" adds a 150 x 100 picture at (40, 40), "--zoom 2" starts at that
 // zoom, "--pen" with the pen chosen. Prints "ready" once the window is shown, with "--text"
 // after the box's centre in window coordinates, and after each change of the undo stack a line
-// "change <undo name> | <kind> <x> <y> <w> <h>; ...".
+// "change <undo name> | <kind> <x> <y> <w> <h>; ...". "--picker" reports the note colour
+// picker in screen coordinates: "note <x> <y>" (the first note's centre), "swatch <x> <y>" when
+// a note's bar shows, "colour <key> <x> <y>" per swatch when the popover opens, "popover closed",
+// and "step <undo name> | colour <color> fill <fill>" of the first note for each undo step.
 
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/board/sticky_picker_button.h"
+#include "canvas/board/sticky_picker_panel.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/main_queue.h"
 #include "platform/undo_manager.h"
+#include "ui/popover.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -40,6 +47,35 @@ void printChange(const CanvasStore &store, const UndoManager &undo)
         "change %s | %s\n", qPrintable(undo.undoActionName()), qPrintable(parts.join(QStringLiteral("; "))));
     std::fflush(stdout);
 }
+
+QString centre(const QWidget *widget)
+{
+    const QPoint c = widget->mapToGlobal(widget->rect().center());
+    return QStringLiteral("%1 %2").arg(c.x()).arg(c.y());
+}
+
+// Reports the colour picker's popover as it opens and closes.
+class PickerReporter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *popover = qobject_cast<Popover *>(watched);
+        if (popover && event->type() == QEvent::Show) {
+            const auto *panel = static_cast<StickyPickerPanel *>(popover->content());
+            for (const QString &key : StickyPickerButton::colourKeys())
+                std::printf("colour %s %s\n", qPrintable(key), qPrintable(centre(panel->colourButton(key))));
+            std::fflush(stdout);
+        } else if (popover && event->type() == QEvent::Hide) {
+            std::printf("popover closed\n");
+            std::fflush(stdout);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -106,6 +142,16 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     });
     QObject::connect(&undo, &UndoManager::changed, &store, [&] { printChange(store, undo); });
+    const bool withPicker = arguments.contains(QStringLiteral("--picker"));
+    if (withPicker) {
+        QObject::connect(&undo, &UndoManager::didCloseUndoGroup, &store, [&] {
+            const CanvasItem &first = store.items().first();
+            std::printf("step %s | colour %s fill %s\n", qPrintable(undo.undoActionName()),
+                qPrintable(first.color.value_or(QStringLiteral("-"))),
+                qPrintable(first.fill.value_or(QStringLiteral("-"))));
+            std::fflush(stdout);
+        });
+    }
     const qsizetype zoomAt = arguments.indexOf(QStringLiteral("--zoom"));
     if (zoomAt > 0 && zoomAt + 1 < arguments.size())
         viewport.setZoom(arguments[zoomAt + 1].toDouble());
@@ -118,7 +164,26 @@ int main(int argc, char **argv)
     if (arguments.contains(QStringLiteral("--focus")))
         viewport.setFocus(true, true);
     view.show();
+    PickerReporter reporter;
+    QPointer<StickyPickerButton> reportedPicker;
+    if (withPicker) {
+        app.installEventFilter(&reporter);
+        QObject::connect(view.board(), &BoardWidget::updated, &view, [&] {
+            CanvasActionBar *bar = view.board()->actionBar();
+            StickyPickerButton *picker = bar ? bar->picker() : nullptr;
+            if (!picker || picker == reportedPicker)
+                return;
+            reportedPicker = picker;
+            std::printf("swatch %s\n", qPrintable(centre(picker)));
+            std::fflush(stdout);
+        });
+    }
     platform.mainQueue->async([&] {
+        if (withPicker) {
+            const QPoint note = view.board()->mapToGlobal(
+                viewport.view().toView(store.items().first().rect()).center().toPoint());
+            std::printf("note %d %d\n", note.x(), note.y());
+        }
         if (withText) {
             const QPoint centre
                 = view.board()->mapTo(&view, viewport.view().toView(box.rect()).center().toPoint());

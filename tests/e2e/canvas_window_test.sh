@@ -6,27 +6,11 @@
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
-pid=; wm=
+source "$(dirname "$0")/canvas_app.sh"
 trap 'kill $pid $wm 2>/dev/null || true; wait $pid $wm 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
-fail() { echo "$1"; exit 1; }
-# Waits up to five seconds for a command to succeed.
-eventually() { for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done; return 1; }
-
-openbox --sm-disable & wm=$!
-eventually bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "no window manager"
-"$app" & pid=$!
-wait_for_instance_lock
-
-# The shortcut works once the application has taken it: pressed again until the canvas shows.
-canvas=""
-for _ in $(seq 15); do
-    xdotool key alt+shift+v
-    canvas=$(timeout 2 xdotool search --sync --onlyvisible --name "^Untitled" | head -n 1) || true
-    [ -n "$canvas" ] && break
-done
-[ -n "$canvas" ] || fail "the canvas did not show"
-eventually test "$(xdotool getactivewindow)" = "$canvas" || fail "the canvas is not active"
+start_app_with_window_manager "$app"
+show_new_canvas
 
 xdotool key ctrl+equal
 board() { find "$XDG_DATA_HOME/Tavelko Working" -name board.json -exec cat {} + 2>/dev/null; }

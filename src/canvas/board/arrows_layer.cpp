@@ -7,13 +7,31 @@
 #include <ranges>
 
 ArrowsLayer::ArrowsLayer(const BoardState &state)
-    : m_selected(state.selectedIDs)
 {
-    for (const CanvasItem &item : state.items) {
+    follow(state);
+}
+
+void ArrowsLayer::follow(const BoardState &state)
+{
+    m_drafts = state.drafts;
+    m_selected = state.selectedIDs;
+    if (m_items.isSharedWith(state.items))
+        return;
+    m_items = state.items;
+    m_rects.clear();
+    m_rects.reserve(m_items.size());
+    for (const CanvasItem &item : std::as_const(m_items)) {
         if (!m_rects.contains(item.id))
-            m_rects.insert(item.id, state.drafts.value(item.id, item.rect()));
-        if (item.kind == QLatin1String("arrow"))
-            m_arrows.append(item);
+            m_rects.insert(item.id, item.rect());
+    }
+    m_links.clear();
+    for (const CanvasItem &item : std::as_const(m_items)) {
+        if (item.kind != QLatin1String("arrow") || !item.from || !item.to)
+            continue;
+        const auto from = m_rects.constFind(*item.from);
+        const auto to = m_rects.constFind(*item.to);
+        if (from != m_rects.cend() && to != m_rects.cend())
+            m_links.append({item.id, *item.from, *item.to, *from, *to, !item.plain.value_or(false)});
     }
 }
 
@@ -24,19 +42,18 @@ std::optional<QRectF> ArrowsLayer::screenRect(const std::optional<QUuid> &id, co
     const auto found = m_rects.constFind(*id);
     if (found == m_rects.cend())
         return std::nullopt;
-    return view.toView(*found);
+    return view.toView(liveRect(*id, *found));
 }
 
 QList<ArrowsLayer::Arrow> ArrowsLayer::arrows(const ViewState &view) const
 {
     QList<Arrow> arrows;
-    for (const CanvasItem &item : m_arrows) {
-        const auto a = screenRect(item.from, view);
-        const auto b = screenRect(item.to, view);
-        if (!a || !b)
-            continue;
-        arrows.append({item.id, arrowEndpoint(*a, b->center()), arrowEndpoint(*b, a->center()),
-            !item.plain.value_or(false), m_selected.contains(item.id)});
+    arrows.reserve(m_links.size());
+    for (const Link &link : m_links) {
+        const QRectF a = view.toView(liveRect(link.from, link.fromRect));
+        const QRectF b = view.toView(liveRect(link.to, link.toRect));
+        arrows.append({link.id, arrowEndpoint(a, b.center()), arrowEndpoint(b, a.center()), link.head,
+            m_selected.contains(link.id)});
     }
     return arrows;
 }
@@ -66,12 +83,23 @@ void ArrowsLayer::paint(QPainter &painter, const QList<Arrow> &arrows, const QCo
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const std::optional<QRectF> clip
+        = painter.hasClipping() ? std::optional(painter.clipBoundingRect()) : std::nullopt;
+    // A head reaches its length beyond the shaft's end, a stroke half the widest pen beyond that.
+    const double reach = ArrowShape::headLength + 2;
     for (const Arrow &arrow : arrows) {
+        if (clip
+            && !QRectF(arrow.from, arrow.to)
+                    .normalized()
+                    .adjusted(-reach, -reach, reach, reach)
+                    .intersects(*clip))
+            continue;
+        const QPainterPath path = ArrowShape {arrow.from, arrow.to, arrow.head}.path();
         QColor color = primary;
         color.setAlphaF(arrow.selected ? 0.95f : 0.7f);
         QPen pen(color, arrow.selected ? 2.5 : 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         pen.setMiterLimit(10);
-        painter.strokePath(ArrowShape {arrow.from, arrow.to, arrow.head}.path(), pen);
+        painter.strokePath(path, pen);
     }
     painter.restore();
 }

@@ -15,7 +15,7 @@
 class QPainter;
 
 // Every arrow of a canvas, drawn between the borders of the two items it joins with a 6-point
-// gap at every zoom, and its 14-point hit band. Arrows are never culled.
+// gap at every zoom, and its 14-point hit band. Arrows are never culled from the layout.
 class ArrowsLayer
 {
 public:
@@ -30,8 +30,11 @@ public:
         bool operator==(const Arrow &) const = default;
     };
 
-    // Indexes the items' live rectangles once; arrows whose ends are missing are left out.
+    // Indexes the items' rectangles once; arrows whose ends are missing are left out.
     explicit ArrowsLayer(const BoardState &state);
+    // Takes a newer state; the index is built again only when the items changed, so that each
+    // step of a drag, which changes only the drafts, costs no more than its arrows.
+    void follow(const BoardState &state);
 
     QList<Arrow> arrows(const ViewState &view) const;
     std::optional<QRectF> screenRect(const std::optional<QUuid> &id, const ViewState &view) const;
@@ -39,12 +42,28 @@ public:
     std::optional<QUuid> arrowAt(QPointF point, const ViewState &view) const;
 
     static QPainterPath hitBand(const Arrow &arrow);
+    // Arrows wholly outside the painter's clip are skipped.
     static void paint(QPainter &painter, const QList<Arrow> &arrows, const QColor &primary);
     // The menu of an arrow: "Reverse", "Show as Arrow" or "Show as Line", then "Delete".
     static QStringList menuTitles(bool plain);
 
 private:
-    QList<CanvasItem> m_arrows;
-    QHash<QUuid, QRectF> m_rects;
+    // An arrow with the stored rectangles of the items it joins, looked up once.
+    struct Link
+    {
+        QUuid id;
+        QUuid from;
+        QUuid to;
+        QRectF fromRect;
+        QRectF toRect;
+        bool head = true;
+    };
+
+    QRectF liveRect(const QUuid &id, const QRectF &stored) const { return m_drafts.value(id, stored); }
+
+    QList<CanvasItem> m_items; // what the index was built from
+    QList<Link> m_links;
+    QHash<QUuid, QRectF> m_rects; // stored rectangles, the first item of an id winning
+    QHash<QUuid, QRectF> m_drafts;
     QSet<QUuid> m_selected;
 };

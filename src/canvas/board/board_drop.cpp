@@ -149,13 +149,22 @@ void BoardDrop::take(const DropOffer &offer)
     const QRectF visible = m_viewport->visibleRect();
     const QPointer<CanvasStore> store = m_store;
     const QPointer<CanvasViewport> viewport = m_viewport;
-    const auto place = [store, viewport, visible](std::optional<QByteArray> picture) {
-        onMain(store, viewport, [picture = std::move(picture), visible](CanvasStore &s, CanvasViewport &v) {
-            if (picture)
-                s.addPicture(*picture, std::nullopt, visible);
-            else
-                v.showNotice(QString::fromLatin1(refusal));
-        });
+    // Only a refused file is worth a notice; a browser's picture that is none goes silently.
+    const auto place = [store, viewport, visible](std::optional<QByteArray> picture, bool file) {
+        if (!picture && !file)
+            return;
+        onMain(store, viewport,
+            [picture = std::move(picture), file, visible](CanvasStore &s, CanvasViewport &v) {
+                const std::function<void()> refuse = [viewport = QPointer(&v)] {
+                    if (viewport)
+                        viewport->showNotice(QString::fromLatin1(refusal));
+                };
+                if (!picture)
+                    refuse();
+                else
+                    // A header that reads may still hide bytes that do not decode.
+                    s.addPicture(*picture, std::nullopt, visible, file ? refuse : nullptr);
+            });
     };
     for (const QString &path : offer.files) {
         if (isCanvasDocument(path)) {
@@ -163,9 +172,10 @@ void BoardDrop::take(const DropOffer &offer)
                 documents->openDocument(QUrl::fromLocalFile(path));
             continue;
         }
-        platform().dispatcher->globalAsync([path, place] { place(readDroppedPicture(path)); });
+        platform().dispatcher->globalAsync([path, place] { place(readDroppedPicture(path), true); });
     }
     if (offer.files.isEmpty() && offer.picture) {
-        platform().dispatcher->globalAsync([bytes = *offer.picture, place] { place(boundedPicture(bytes)); });
+        platform().dispatcher->globalAsync(
+            [bytes = *offer.picture, place] { place(boundedPicture(bytes), false); });
     }
 }

@@ -46,23 +46,23 @@ QRectF cullingRect(const QRectF &visible)
     return visible.adjusted(-d, -d, d, d);
 }
 
-bool isLaidOut(const BoardState &state, const CanvasItem &item, const QRectF &grown)
-{
-    if (item.isArrow() || state.selectedIDs.contains(item.id) || state.editingID == item.id
-        || state.croppingID == item.id || state.drafts.contains(item.id))
-        return true;
-    return item.rect().intersects(grown);
-}
-
 QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible)
 {
     QList<QRectF> grown {cullingRect(visibleRect(state.view, state.size))};
     for (const QRectF &rect : visible)
         grown.append(cullingRect(rect));
+    // What is selected or dragged is laid out wherever it is. One set of both, looked up last,
+    // so that each of the many items far off the board costs one lookup.
+    QSet<QUuid> held = state.selectedIDs;
+    for (auto it = state.drafts.keyBegin(); it != state.drafts.keyEnd(); ++it)
+        held.insert(*it);
     QList<CanvasItem> culled;
     for (const CanvasItem &item : state.items) {
-        if (std::any_of(
-                grown.cbegin(), grown.cend(), [&](const QRectF &g) { return isLaidOut(state, item, g); }))
+        const QRectF rect = item.rect();
+        const bool near
+            = std::any_of(grown.cbegin(), grown.cend(), [&](const QRectF &g) { return rect.intersects(g); });
+        if (near || item.isArrow() || state.editingID == item.id || state.croppingID == item.id
+            || held.contains(item.id))
             culled.append(item);
     }
     return culled;
@@ -79,14 +79,20 @@ ItemLayer layerOf(const CanvasItem &item)
     return ItemLayer::Items;
 }
 
-QList<CanvasItem> layered(const QList<CanvasItem> &culled)
+QList<CanvasItem> layered(QList<CanvasItem> culled)
 {
+    // Moved, not copied: a drag lays out hundreds of items at every step. Layers are read
+    // before anything moves, since a moved-from item has no kind.
+    QList<ItemLayer> layers;
+    layers.reserve(culled.size());
+    for (const CanvasItem &item : std::as_const(culled))
+        layers.append(layerOf(item));
     QList<CanvasItem> ordered;
     ordered.reserve(culled.size());
     for (const ItemLayer layer : {ItemLayer::Frames, ItemLayer::Items, ItemLayer::Ink}) {
-        for (const CanvasItem &item : culled) {
-            if (layerOf(item) == layer)
-                ordered.append(item);
+        for (qsizetype i = 0; i < culled.size(); ++i) {
+            if (layers[i] == layer)
+                ordered.append(std::move(culled[i]));
         }
     }
     return ordered;

@@ -45,7 +45,6 @@ constexpr qsizetype crowdedFrom = 121;
 
 // The visible rectangle grown by half its longer side all round.
 QRectF cullingRect(const QRectF &visible);
-bool isLaidOut(const BoardState &state, const CanvasItem &item, const QRectF &grown);
 // The items to lay out, in store order. Extra visible rectangles (an animation's start and end)
 // are culled against too.
 QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible);
@@ -54,7 +53,7 @@ enum class ItemLayer { Frames, Items, Ink, None };
 // Arrows are drawn by the arrows layer, not as item views.
 ItemLayer layerOf(const CanvasItem &item);
 // The culled items in drawing order: frames, then items, then ink; store order within each.
-QList<CanvasItem> layered(const QList<CanvasItem> &culled);
+QList<CanvasItem> layered(QList<CanvasItem> culled);
 
 // The rectangle the item shows in: the crop frame while cropped, else its draft, else its own.
 QRectF shownRect(const BoardState &state, const CanvasItem &item);

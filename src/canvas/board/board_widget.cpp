@@ -20,7 +20,6 @@
 #include "ui/hover_name.h"
 
 #include <QContextMenuEvent>
-#include <QEasingCurve>
 #include <QGestureEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -36,21 +35,6 @@ namespace {
 // Presses and releases within this distance are taps; beyond it a drag on the board pans.
 constexpr double tapSlop = 3;
 constexpr int dotsPerMeterAt72 = 2835;
-
-QEasingCurve curveOf(ViewportAnimation::Curve curve)
-{
-    QEasingCurve easing(QEasingCurve::BezierSpline);
-    switch (curve) {
-    case ViewportAnimation::Curve::EaseInOut:
-        easing.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-        break;
-    case ViewportAnimation::Curve::EaseOut:
-    case ViewportAnimation::Curve::Standard:
-        easing.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-        break;
-    }
-    return easing;
-}
 
 ViewState interpolated(const ViewState &from, const ViewState &to, double t)
 {
@@ -137,7 +121,8 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
              const QRectF r = QRectF(m_actionBar->geometry());
              QPainterPath capsule;
              capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-             CardShadow {true, 0.22, 12, 4}.paint(painter, capsule, devicePixelRatioF());
+             const double scale = m_actionBar->scale();
+             CardShadow {true, 0.22, 12 * scale, 4 * scale}.paint(painter, capsule, devicePixelRatioF());
          },
             [this](QPointF point) -> std::optional<HitTarget> {
                 for (QWidget *bar :
@@ -149,6 +134,8 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return std::nullopt;
             }});
     m_itemEditors = new ItemEditors(this);
+    m_gripName = HoverName::attachToArea(this, QStringLiteral("Drag to resize"));
+    m_badgeName = HoverName::attachToArea(this, QStringLiteral("Drag to move"));
     scheduleUpdate();
 }
 
@@ -191,10 +178,13 @@ void BoardWidget::runUpdate()
     QList<QRectF> extra;
     if (animating())
         extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
-    const QList<CanvasItem> culled = culledItems(m_state, extra);
+    QList<CanvasItem> culled = culledItems(m_state, extra);
     m_crowded = culled.size() >= crowdedFrom;
-    m_layered = layered(culled);
-    m_arrows.emplace(m_state);
+    m_layered = layered(std::move(culled));
+    if (m_arrows)
+        m_arrows->follow(m_state);
+    else
+        m_arrows.emplace(m_state);
     m_selectionItem = selectionOverlayItem(m_state);
     m_cropItem = cropOverlayItem(m_state);
 
@@ -328,7 +318,7 @@ void BoardWidget::startAnimation(const ViewportAnimation &animation)
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(int(std::lround(animation.duration * 1000)));
-    m_animation->setEasingCurve(curveOf(animation.curve));
+    m_animation->setEasingCurve(animation.easing());
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         if (m_viewport)
             m_animationStep = interpolated(m_animationFrom, m_viewport->view(), value.toDouble());
@@ -563,7 +553,10 @@ void BoardWidget::paintEvent(QPaintEvent *)
                 (outline.topLeft() - QPointF(m_state.view.pan.width(), m_state.view.pan.height()))
                     / m_state.view.zoom,
                 outline.size() / m_state.view.zoom);
-            painter.drawRect(view.toView(canvas).adjusted(0.75, 0.75, -0.75, -0.75));
+            const QRectF shown = view.toView(canvas);
+            // A large selection is mostly off the board, where stroking costs and shows nothing.
+            if (shown.intersects(visible))
+                painter.drawRect(shown.adjusted(0.75, 0.75, -0.75, -0.75));
         }
         painter.restore();
     }
@@ -655,7 +648,8 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
         || (m_pressTarget.layer == HitTarget::Layer::Item && m_pressTarget.part == ItemGrip::part);
     if (overlayPart && event->button() == Qt::LeftButton) {
         m_overlayDrag
-            = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}};
+            = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}, {}};
+        updateCursor();
         event->accept();
         return;
     }
@@ -774,8 +768,7 @@ void BoardWidget::dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (m_overlayDrag->part == SelectionOverlay::badgePart) {
-        m_store->setDrafts(ItemGestures::movedDrafts(
-            m_store->items(), m_store->selectionClosure({item->id}), translation / zoom));
+        m_store->setDrafts(m_overlayDrag->moving.drafts(*m_store, {item->id}, translation / zoom));
         return;
     }
     // Shift is read at every step: pressing or releasing it mid-drag switches the rule.
@@ -875,11 +868,15 @@ std::optional<HitTarget> BoardWidget::gripAt(QPointF point) const
 void BoardWidget::paintGrips(QPainter &painter, const ViewState &view)
 {
     const QColor primary = m_state.light ? Qt::black : Qt::white;
+    const QRectF visible = QRectF(rect());
     for (const CanvasItem &item : std::as_const(m_layered)) {
         if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id))
             continue;
+        const QRectF shown = view.toView(shownRect(m_state, item));
+        if (!ItemGrip::square(shown).intersects(visible))
+            continue;
         const QColor ink = item.isNote() ? stickyColors(item.color, false, m_state.light).ink : primary;
-        ItemGrip::paint(painter, view.toView(shownRect(m_state, item)), view.zoom, withOpacity(ink, 0.5));
+        ItemGrip::paint(painter, shown, view.zoom, withOpacity(ink, 0.5));
     }
 }
 
@@ -906,11 +903,9 @@ void BoardWidget::placeBars()
     }
 
     const std::optional<CanvasItem> item = actionBarItem(m_state);
-    if (!item || !m_store || CanvasActionBar::variant(*item) == CanvasActionBar::Variant::TextStyle
-        || (m_actionBar && m_actionBar->itemID() != item->id)) {
+    if (!item || !m_store || (m_actionBar && m_actionBar->itemID() != item->id))
         drop(m_actionBar);
-    }
-    if (!item || !m_store || CanvasActionBar::variant(*item) == CanvasActionBar::Variant::TextStyle)
+    if (!item || !m_store)
         return;
     if (m_actionBar) {
         // Updated in place, so that what the bar holds survives the store's changes.
@@ -926,6 +921,7 @@ void BoardWidget::placeBars()
         [&](double scale) { return CanvasActionBar::barPosition(*item, anchor, view, m_state.size, scale); },
         ends);
     m_actionBar->setProperty(HoverName::aboveProperty, placement.above);
+    m_actionBar->setScale(placement.scale);
     m_actionBar->move(
         (QPointF(placement.x, placement.y) - QPointF(m_actionBar->width() / 2.0, m_actionBar->height() / 2.0))
             .toPoint());
@@ -934,15 +930,37 @@ void BoardWidget::placeBars()
 
 void BoardWidget::updateCursor()
 {
+    const std::optional<HitTarget> under
+        = !m_overlayDrag && m_pointer ? std::optional(hitAt(*m_pointer)) : std::nullopt;
     const bool gripDrag = m_overlayDrag && m_overlayDrag->layer == HitTarget::Layer::Item;
-    const bool overGrip = !m_overlayDrag && m_pointer && [&] {
-        const HitTarget target = hitAt(*m_pointer);
-        return target.layer == HitTarget::Layer::Item && target.part == ItemGrip::part;
-    }();
+    const bool overGrip = under && under->layer == HitTarget::Layer::Item && under->part == ItemGrip::part;
     if (gripDrag || overGrip)
         setCursor(Qt::SizeFDiagCursor);
     else
         unsetCursor();
+    updateHoverNames(under);
+}
+
+void BoardWidget::updateHoverNames(const std::optional<HitTarget> &under)
+{
+    std::optional<QRect> grip;
+    if (under && under->layer == HitTarget::Layer::Item && under->part == ItemGrip::part) {
+        if (const CanvasItem *item = m_state.find(*under->id))
+            grip = ItemGrip::square(m_state.view.toView(shownRect(m_state, *item))).toAlignedRect();
+    }
+    std::optional<QRect> badge;
+    if (under && under->layer == HitTarget::Layer::SelectionOverlay
+        && under->part == SelectionOverlay::badgePart && m_selectionItem) {
+        badge = SelectionOverlay(*m_selectionItem, m_state, m_state.view).badgeRect().toAlignedRect();
+    }
+    const auto follow = [](HoverName *name, const std::optional<QRect> &area) {
+        if (area)
+            name->enterArea(*area);
+        else
+            name->leaveArea();
+    };
+    follow(m_gripName, grip);
+    follow(m_badgeName, badge);
 }
 
 void BoardWidget::leaveEvent(QEvent *event)

@@ -22,6 +22,7 @@
 
 class CanvasStore;
 class CanvasViewport;
+class HoverName;
 class ItemEditors;
 class QMenu;
 class QVariantAnimation;
@@ -146,8 +147,9 @@ private:
     void paintGrips(QPainter &painter, const ViewState &view);
     // Keeps the crop bar and the action bar over what they belong to, at the view drawn now.
     void placeBars();
-    // The cursor of what lies under the pointer.
+    // The cursor and hover labels of what lies under the pointer.
     void updateCursor();
+    void updateHoverNames(const std::optional<HitTarget> &under);
     void showPinch(double magnification, QPointF anchor, bool ended);
 
     QPointer<CanvasStore> m_store;
@@ -171,6 +173,9 @@ private:
     std::optional<CanvasItem> m_cropItem;
     QPointer<CropBar> m_cropBar;
     QPointer<CanvasActionBar> m_actionBar;
+    // The hover labels of the painted grips and the selection's badge.
+    HoverName *m_gripName = nullptr;
+    HoverName *m_badgeName = nullptr;
     std::optional<QPointF> m_pointer; // where the pointer is over the board
     // A drag of a selection handle, the badge, a crop handle or a resize grip.
     struct OverlayDrag
@@ -181,6 +186,7 @@ private:
         QPointF pressAt;
         bool started = false;
         QRectF startUnit; // the crop when a crop handle drag began
+        ItemGestures::MovingSet moving; // what a badge drag carries
     };
     std::optional<OverlayDrag> m_overlayDrag;
     QHash<QUuid, Rendering> m_cache;

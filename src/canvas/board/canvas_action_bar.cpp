@@ -2,11 +2,15 @@
 
 #include "canvas/board/bar_capsule.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/board/sticky_picker_button.h"
+#include "canvas/board/text_style_bar.h"
+#include "canvas/document/item_share_button.h"
 #include "canvas/model/canvas_store.h"
 #include "ui/bar_button.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,8 +80,18 @@ void CanvasActionBar::setItem(const CanvasItem &item)
         || item.imageName.has_value() != m_item.imageName.has_value() || item.isNote() != m_item.isNote()
         || item.plain != m_item.plain || item.id != m_item.id;
     m_item = item;
-    if (rebuild)
+    if (rebuild) {
         build();
+        return;
+    }
+    if (m_share)
+        m_share->setItem(item);
+    if (m_picker)
+        m_picker->setItem(item);
+    if (m_textStyle) {
+        m_textStyle->setItem(item);
+        fitTextStyleBar();
+    }
 }
 
 QStringList CanvasActionBar::symbols() const
@@ -91,6 +105,8 @@ void CanvasActionBar::build()
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         delete child;
     m_symbols.clear();
+    m_picker = nullptr;
+    m_textStyle = nullptr;
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(6, 4, 6, 4);
     m_row->setSpacing(0);
@@ -106,15 +122,23 @@ void CanvasActionBar::build()
         break;
     }
     case Variant::TextStyle:
-        // Text boxes get their style bar in this place.
-        break;
+        // The style bar has its own chrome and fills this one.
+        m_textStyle = new TextStyleBar(m_item, m_store, this);
+        m_textStyle->show();
+        fitTextStyleBar();
+        return;
     case Variant::Drawing:
         addButton(QStringLiteral("square.3.layers.3d.bottom.filled"), QStringLiteral("Send to back"), false,
             &CanvasActionBar::sendToBack);
         addButton(QStringLiteral("trash"), QStringLiteral("Delete"), true, &CanvasActionBar::remove);
         break;
     case Variant::Item:
-        // A note's colour picker comes first here once notes have one.
+        if (m_item.isNote()) {
+            m_symbols.append(QStringLiteral("swatch"));
+            m_picker = new StickyPickerButton(m_item, m_store, this);
+            m_row->addWidget(m_picker);
+            addDivider();
+        }
         if (m_item.imageName) {
             addButton(QStringLiteral("arrow.up.left.and.arrow.down.right"),
                 QStringLiteral("Zoom to fit (double-click)"), false, &CanvasActionBar::zoomToFit);
@@ -142,12 +166,47 @@ void CanvasActionBar::build()
             &CanvasActionBar::sendToBack);
         addDivider();
         addButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), false, &CanvasActionBar::copy);
-        // The share button goes here once items can be shared.
+        addShareButton();
         addButton(QStringLiteral("trash"), QStringLiteral("Delete"), true, &CanvasActionBar::remove);
         break;
     }
-    setFixedSize(m_row->sizeHint().width(), barHeight);
-    setVisible(variant(m_item) != Variant::TextStyle);
+    fitToScale();
+}
+
+void CanvasActionBar::fitTextStyleBar()
+{
+    // At once, so the board places the bar by the width its new labels take.
+    m_textStyle->adjustSize();
+    setFixedSize(m_textStyle->size());
+}
+
+void CanvasActionBar::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    // The style bar keeps its size: its menus and labels do not shrink.
+    if (!m_textStyle)
+        fitToScale();
+}
+
+void CanvasActionBar::fitToScale()
+{
+    // Widgets take no transform: each control gets its natural size times the scale and draws
+    // itself to fit, so what is hit is what is drawn.
+    const auto scaled = [this](double length) { return int(std::lround(length * m_scale)); };
+    m_row->setContentsMargins(scaled(6), scaled(4), scaled(6), scaled(4));
+    int width = scaled(6) * 2;
+    for (int i = 0; i < m_row->count(); ++i) {
+        QWidget *control = m_row->itemAt(i)->widget();
+        if (!control)
+            continue;
+        const QSize natural = control->sizeHint();
+        control->setFixedSize(scaled(natural.width()), scaled(natural.height()));
+        width += control->width();
+    }
+    setFixedSize(width, scaled(barHeight));
+    m_row->activate();
 }
 
 void CanvasActionBar::addButton(
@@ -165,9 +224,17 @@ void CanvasActionBar::addDivider()
     m_row->addWidget(new BarDivider(this));
 }
 
+void CanvasActionBar::addShareButton()
+{
+    m_symbols.append(QStringLiteral("square.and.arrow.up"));
+    m_share = new ItemShareButton(m_store, m_item, this);
+    m_row->addWidget(m_share);
+}
+
 void CanvasActionBar::paintEvent(QPaintEvent *)
 {
-    paintBarCapsule(*this);
+    if (!m_textStyle)
+        paintBarCapsule(*this);
 }
 
 void CanvasActionBar::reverse()

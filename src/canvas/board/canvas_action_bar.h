@@ -13,11 +13,15 @@
 
 class CanvasStore;
 class CanvasViewport;
+class ItemShareButton;
 class QHBoxLayout;
+class StickyPickerButton;
+class TextStyleBar;
 
 // The floating row of commands beside the one selected item: reverse and restyle for an arrow,
 // send back and delete for a drawing, ordering, copying and deleting for the rest, with the
-// picture commands for pictures. Every button works on the item's id through the store.
+// picture commands for pictures and the colour picker for notes. A text box gets its style bar
+// instead. Every button works on the item's id through the store.
 class CanvasActionBar : public QWidget
 {
     Q_OBJECT
@@ -39,16 +43,25 @@ public:
     QUuid itemID() const { return m_item.id; }
     // Follows a change of the same item; the buttons are rebuilt only when their set changes.
     void setItem(const CanvasItem &item);
-    // The symbols of the buttons in order, an empty entry for each separator.
+    // The symbols of the buttons in order, an empty entry for each separator and "swatch" for a
+    // note's colour picker.
     QStringList symbols() const;
+    // Draws the bar and its buttons at `scale` of their natural size, hit areas included.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    StickyPickerButton *picker() const { return m_picker; }
+    TextStyleBar *textStyleBar() const { return m_textStyle; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void build();
+    void fitTextStyleBar();
     void addButton(const QString &symbol, const QString &help, bool red, void (CanvasActionBar::*action)());
     void addDivider();
+    void addShareButton();
+    void fitToScale();
 
     void reverse();
     void toggleLineStyle();
@@ -71,4 +84,8 @@ private:
     QPointer<CanvasViewport> m_viewport;
     QHBoxLayout *m_row = nullptr;
     QStringList m_symbols;
+    QPointer<ItemShareButton> m_share;
+    double m_scale = 1;
+    StickyPickerButton *m_picker = nullptr;
+    TextStyleBar *m_textStyle = nullptr;
 };

@@ -61,6 +61,10 @@ CanvasView::CanvasView(CanvasStore *store, CanvasSettings *settings, CanvasViewp
     setOverlay(OverlaySlot::WindowDragArea, {[](CanvasView &view) { return new WindowDragArea(&view); }, {}});
     installOverlayHosts(*this);
     connect(m_board, &BoardWidget::updated, this, &CanvasView::refresh);
+    if (viewport) {
+        connect(viewport, &CanvasViewport::animating, this,
+            [this](const ViewportAnimation &animation) { m_announced.append(animation); });
+    }
     if (settings)
         connect(settings, &CanvasSettings::changed, this, qOverload<>(&QWidget::update));
     applyAppearance();
@@ -106,6 +110,9 @@ void CanvasView::refresh()
     const OverlayState after = overlayState();
     m_shown = after;
     const bool reduceMotion = ReduceMotion::isOn();
+    const QList<ViewportAnimation> announced = std::exchange(m_announced, {});
+    const auto fadeOf
+        = [&](OverlaySlot slot) { return overlayFade(slot, before, after, reduceMotion, announced); };
     for (int n = 1; n <= overlaySlotCount; ++n) {
         const auto slot = OverlaySlot(n);
         Host &h = host(slot);
@@ -116,14 +123,13 @@ void CanvasView::refresh()
                 continue;
             h.widget->setParent(this);
             h.widget->show();
-            fade(h.widget, true, overlayFade(slot, before, after, reduceMotion));
+            fade(h.widget, true, fadeOf(slot));
         } else if (!present && h.widget) {
             QPointer<QWidget> leaving = h.widget;
             h.widget = nullptr;
             // Leaving overlays take no more clicks while they fade.
             leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
-            fade(leaving, false, overlayFade(slot, before, after, reduceMotion),
-                [leaving] { delete leaving.data(); });
+            fade(leaving, false, fadeOf(slot), [leaving] { delete leaving.data(); });
         }
     }
     for (int n = 1; n <= overlaySlotCount; ++n) {

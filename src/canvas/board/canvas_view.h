@@ -69,5 +69,7 @@ private:
     BoardWidget *m_board = nullptr;
     std::array<Host, overlaySlotCount> m_hosts;
     OverlayState m_shown;
+    // What the viewport announced since the last refresh: the changes it made in an animation.
+    QList<ViewportAnimation> m_announced;
     std::optional<bool> m_light;
 };

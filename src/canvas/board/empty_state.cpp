@@ -2,6 +2,7 @@
 
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/templates/template_gallery_rules.h"
 #include "history/shortcut.h"
 #include "ui/glass_surface.h"
 #include "ui/key_sequence_text.h"
@@ -174,7 +175,5 @@ void EmptyState::openTemplates()
 {
     if (!m_viewport)
         return;
-    m_viewport->setTemplateFocus(0);
-    m_viewport->setTemplateInspecting(std::nullopt);
-    m_viewport->setShowingTemplates(true);
+    TemplateGalleryRules::open(*m_viewport);
 }

@@ -52,8 +52,7 @@ void ItemGestures::moveChanged(QPointF translation)
     if (!m_store->selectedIDs().contains(*m_pressed))
         m_store->selectWithGroup(*m_pressed);
     const double zoom = m_viewport ? m_viewport->zoom() : 1;
-    const QSet<QUuid> moving = m_store->selectionClosure(m_store->selectedIDs());
-    m_store->setDrafts(movedDrafts(m_store->items(), moving, translation / zoom));
+    m_store->setDrafts(m_movingSet.drafts(*m_store, m_store->selectedIDs(), translation / zoom));
 }
 
 void ItemGestures::release(QPointF)
@@ -62,6 +61,7 @@ void ItemGestures::release(QPointF)
         return;
     const QUuid id = *m_pressed;
     m_pressed.reset();
+    m_movingSet.clear();
     if (m_moving) {
         m_moving = false;
         m_store->endDrag();
@@ -75,14 +75,26 @@ void ItemGestures::release(QPointF)
         click(id, m_modifiers);
 }
 
-QHash<QUuid, QRectF> ItemGestures::movedDrafts(
-    const QList<CanvasItem> &items, const QSet<QUuid> &moving, QPointF offset)
+QHash<QUuid, QRectF> ItemGestures::MovingSet::drafts(
+    const CanvasStore &store, const QSet<QUuid> &ids, QPointF offset)
 {
-    QHash<QUuid, QRectF> drafts;
-    for (const CanvasItem &item : items) {
-        if (moving.contains(item.id) && !drafts.contains(item.id))
-            drafts.insert(item.id, item.rect().translated(offset));
+    if (m_ids != ids || !m_items.isSharedWith(store.items())) {
+        m_items = store.items();
+        m_ids = ids;
+        m_rects.clear();
+        const QSet<QUuid> moving = store.selectionClosure(ids);
+        QSet<QUuid> taken;
+        for (const CanvasItem &item : std::as_const(m_items)) {
+            if (moving.contains(item.id) && !taken.contains(item.id)) {
+                taken.insert(item.id);
+                m_rects.append({item.id, item.rect()});
+            }
+        }
     }
+    QHash<QUuid, QRectF> drafts;
+    drafts.reserve(m_rects.size());
+    for (const auto &[id, rect] : std::as_const(m_rects))
+        drafts.insert(id, rect.translated(offset));
     return drafts;
 }
 

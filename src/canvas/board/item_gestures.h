@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -36,9 +37,21 @@ public:
     void pictureDoubleClick(const QUuid &id);
     void itemDoubleClick(const QUuid &id);
 
-    // The drafts of a move: every moving item's stored rectangle offset by (dx, dy) canvas units.
-    static QHash<QUuid, QRectF> movedDrafts(
-        const QList<CanvasItem> &items, const QSet<QUuid> &moving, QPointF offset);
+    // The items a move carries: `ids` with their groups and the contents of frames among them.
+    // Finding them scans the canvas, so it is done once while the items and ids stay the same,
+    // as they do while the pointer moves.
+    class MovingSet
+    {
+    public:
+        // Every moving item's stored rectangle offset by `offset` canvas units.
+        QHash<QUuid, QRectF> drafts(const CanvasStore &store, const QSet<QUuid> &ids, QPointF offset);
+        void clear() { *this = {}; }
+
+    private:
+        QList<CanvasItem> m_items; // the items the set was found in
+        std::optional<QSet<QUuid>> m_ids;
+        QList<QPair<QUuid, QRectF>> m_rects;
+    };
 
 private:
     const CanvasItem *item(const QUuid &id) const;
@@ -50,4 +63,5 @@ private:
     QPointF m_pressAt;
     Qt::KeyboardModifiers m_modifiers;
     bool m_moving = false;
+    MovingSet m_movingSet;
 };

@@ -15,7 +15,6 @@
 #include "canvas/board/zoom_pill.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
-#include "platform/reduce_motion.h"
 #include "ui/bar_button.h"
 #include "ui/busy_spinner.h"
 #include "ui/hover_name.h"
@@ -23,12 +22,14 @@
 #include "ui/text_styles.h"
 
 #include <QAbstractButton>
+#include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace {
 
@@ -141,7 +142,7 @@ public:
         QObject::connect(
             viewport, &CanvasViewport::animating, this, [this](const ViewportAnimation &animation) {
                 if (animation.subject == ViewportAnimation::Subject::ImagePill)
-                    m_fadeSeconds = animation.duration;
+                    m_announced = animation;
             });
         QObject::connect(viewport, &CanvasViewport::changed, this, &PicturePillHost::follow);
         board->installEventFilter(this);
@@ -181,27 +182,37 @@ private:
         setMask(QRegion(0, height() - stripHeight, width(), stripHeight) + QRegion(m_pill->geometry()));
     }
 
+    // The pill fades only as the viewport announced the change (hiding, unless Reduce Motion
+    // is on); coming back is at once.
     void follow()
     {
         if (!m_viewport || m_viewport->imagePillVisible() == m_shown)
             return;
         m_shown = m_viewport->imagePillVisible();
-        const double seconds = ReduceMotion::isOn() ? 0 : m_fadeSeconds;
-        auto *animation = new QVariantAnimation(this);
-        animation->setStartValue(m_opacity->opacity());
-        animation->setEndValue(m_shown ? 1.0 : 0.0);
-        animation->setDuration(int(seconds * 1000));
-        QObject::connect(animation, &QVariantAnimation::valueChanged, m_opacity,
+        const std::optional<ViewportAnimation> announced = std::exchange(m_announced, std::nullopt);
+        delete m_fade;
+        const double target = m_shown ? 1.0 : 0.0;
+        if (!announced || announced->duration <= 0) {
+            m_opacity->setOpacity(target);
+            return;
+        }
+        m_fade = new QVariantAnimation(this);
+        m_fade->setStartValue(m_opacity->opacity());
+        m_fade->setEndValue(target);
+        m_fade->setDuration(int(std::lround(announced->duration * 1000)));
+        m_fade->setEasingCurve(announced->easing());
+        QObject::connect(m_fade, &QVariantAnimation::valueChanged, m_opacity,
             [effect = m_opacity](const QVariant &value) { effect->setOpacity(value.toDouble()); });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        m_fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
     QPointer<CanvasViewport> m_viewport;
     QWidget *m_board;
     OverlayCapsule *m_pill;
     QGraphicsOpacityEffect *m_opacity = nullptr;
+    QPointer<QVariantAnimation> m_fade;
+    std::optional<ViewportAnimation> m_announced;
     bool m_shown = true;
-    double m_fadeSeconds = 0;
 };
 
 QWidget *zoomPill(CanvasView &view)

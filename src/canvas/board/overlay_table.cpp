@@ -78,9 +78,15 @@ Qt::Alignment overlayAlignment(OverlaySlot slot)
     return Qt::AlignCenter;
 }
 
-std::optional<OverlayFade> overlayFade(
-    OverlaySlot slot, const OverlayState &before, const OverlayState &after, bool reduceMotion)
+std::optional<OverlayFade> overlayFade(OverlaySlot slot, const OverlayState &before,
+    const OverlayState &after, bool reduceMotion, const QList<ViewportAnimation> &announced)
 {
+    if (slot == OverlaySlot::Notice && before.notice != after.notice) {
+        for (const ViewportAnimation &animation : announced) {
+            if (animation.subject == ViewportAnimation::Subject::Notice)
+                return OverlayFade {animation.duration};
+        }
+    }
     if (reduceMotion)
         return std::nullopt;
     const int n = int(slot);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/board/viewport_animation.h"
+
 #include <QList>
 #include <Qt>
 #include <optional>
@@ -49,13 +51,15 @@ bool overlayPresent(OverlaySlot slot, const OverlayState &state);
 QList<OverlaySlot> presentOverlays(const OverlayState &state);
 Qt::Alignment overlayAlignment(OverlaySlot slot);
 
-// How an overlay that appears or disappears with a change fades: the animation wrapping it
-// whose key changed, the innermost first; none under Reduce Motion or outside all three.
+// How an overlay that appears or disappears with a change fades: as its owner announced the
+// change (the notice leaving), else the animation wrapping it whose key changed, the innermost
+// first; none under Reduce Motion or outside all three. An announcement already carries its
+// owner's Reduce Motion decision.
 struct OverlayFade
 {
     double duration = 0;
 
     bool operator==(const OverlayFade &) const = default;
 };
-std::optional<OverlayFade> overlayFade(
-    OverlaySlot slot, const OverlayState &before, const OverlayState &after, bool reduceMotion);
+std::optional<OverlayFade> overlayFade(OverlaySlot slot, const OverlayState &before,
+    const OverlayState &after, bool reduceMotion, const QList<ViewportAnimation> &announced = {});

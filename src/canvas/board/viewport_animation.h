@@ -1,5 +1,7 @@
 #pragma once
 
+class QEasingCurve;
+
 // How the board should show a change the viewport has just made. The viewport holds the final
 // values at once; the board eases what it draws from the old values to them.
 struct ViewportAnimation
@@ -14,6 +16,8 @@ struct ViewportAnimation
     Subject subject = Subject::View;
     Curve curve = Curve::EaseInOut;
     double duration = 0;
+
+    QEasingCurve easing() const;
 
     bool operator==(const ViewportAnimation &) const = default;
 };

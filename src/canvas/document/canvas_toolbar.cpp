@@ -8,6 +8,7 @@
 #include "canvas/document/canvas_settings.h"
 #include "canvas/document/canvas_window.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/templates/template_gallery_rules.h"
 #include "history/key_chord_text.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
@@ -299,9 +300,7 @@ void CanvasToolbar::showTemplates()
     CanvasViewport *viewport = m_document ? m_document->viewport() : nullptr;
     if (!viewport)
         return;
-    viewport->setTemplateFocus(0);
-    viewport->setTemplateInspecting(std::nullopt);
-    viewport->setShowingTemplates(true);
+    TemplateGalleryRules::open(*viewport);
 }
 
 void CanvasToolbar::present()

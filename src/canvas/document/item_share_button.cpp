@@ -2,6 +2,7 @@
 
 #include "canvas/document/canvas_share_image.h"
 #include "canvas/model/canvas_store.h"
+#include "ui/hover_name.h"
 #include "ui/symbol_images.h"
 
 #include <QMenu>
@@ -16,8 +17,7 @@ ItemShareButton::ItemShareButton(CanvasStore *store, CanvasItem item, QWidget *p
     setFixedSize(side, side);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
-    setToolTip(QStringLiteral("Share"));
-    setAccessibleName(QStringLiteral("Share"));
+    HoverName::attach(this, QStringLiteral("Share"));
     connect(this, &QAbstractButton::clicked, this, &ItemShareButton::share);
 }
 
@@ -55,15 +55,18 @@ void ItemShareButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor label = palette().color(QPalette::WindowText);
+    // Drawn smaller in a bar that is scaled down to fit a narrow window.
+    const double scale = double(width()) / side;
     if (m_hovered || isDown()) {
         QColor wash = label;
         wash.setAlphaF(isDown() ? 0.16 : 0.08);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+        const double inset = 2 * scale;
+        shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 6 * scale, 6 * scale);
         painter.fillPath(shape, wash);
     }
     // 13 points of symbol; the icon font draws its glyphs smaller than their size.
-    SymbolImages::draw(painter, QRectF(rect()), QStringLiteral("square.and.arrow.up"), 17, label);
+    SymbolImages::draw(painter, QRectF(rect()), QStringLiteral("square.and.arrow.up"), 17 * scale, label);
 }
 
 void ItemShareButton::enterEvent(QEnterEvent *event)

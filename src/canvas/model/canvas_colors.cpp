@@ -154,3 +154,13 @@ std::optional<QColor> hexColor(const CanvasItem &item)
     }
     return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
 }
+
+QString hexString(const QColor &color)
+{
+    const QRgba64 rgb = (color.isValid() ? color : QColor(Qt::white)).rgba64();
+    // Truncated, not rounded, as other writers of the format do; computed on the 16-bit
+    // components so that every 8-bit colour comes back unchanged.
+    const auto component = [](quint16 value) { return int(value) * 255 / 65535; };
+    return QString::asprintf(
+        "#%02X%02X%02X", component(rgb.red()), component(rgb.green()), component(rgb.blue()));
+}

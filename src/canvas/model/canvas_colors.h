@@ -34,3 +34,6 @@ std::optional<QColor> fillColor(const std::optional<QString> &name);
 QColor textColor(const std::optional<QString> &name, bool dimmed);
 // The item's "#RRGGBB" text colour.
 std::optional<QColor> hexColor(const CanvasItem &item);
+// The stored form of a text colour: sRGB components times 255, truncated, as "#RRGGBB" in upper
+// case; an invalid colour counts as white.
+QString hexString(const QColor &color);

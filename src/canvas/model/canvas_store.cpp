@@ -1,5 +1,6 @@
 #include "canvas/model/canvas_store.h"
 
+#include "canvas/model/canvas_colors.h"
 #include "canvas/model/stroke_geometry.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
@@ -434,8 +435,7 @@ void CanvasStore::setTextColor(const QColor &color, const QUuid &id)
         registerUndo(QStringLiteral("Text Colour"));
         quietUndoID = id;
     }
-    const QColor rgb = color.toRgb();
-    m_items[index].textColor = QString::asprintf("#%02X%02X%02X", rgb.red(), rgb.green(), rgb.blue());
+    m_items[index].textColor = hexString(color);
     Q_EMIT stateChanged();
     changedWithoutUndo();
     if (quietUndoWork)

@@ -163,6 +163,9 @@ public:
     void commitDrafts(const QUuid &id, const QString &text, const std::optional<QString> &title);
     // Fits a clear text box to its text as an edit of its own.
     void fitTextHeight(const QUuid &id);
+    // A style change of a text box as one named step, then the box refitted to its text.
+    void restyleText(
+        const QUuid &id, const QString &undoName, const std::function<void(CanvasItem &)> &change);
     static QFont textFont(const CanvasItem &item);
     // Height of `text` wrapped at `width` in `font`, leading included; replaceable for tests.
     std::function<double(const QString &text, const QFont &font, double width)> measureText;
@@ -175,8 +178,10 @@ public:
     void eraseNoteMarks(const QUuid &id, const QPointF &point, double radius);
 
     // Pictures and new items.
-    // Decodes, reduces and writes the picture off the main thread, then lands it.
-    void addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
+    // Decodes, reduces and writes the picture off the main thread, then lands it; `refused` runs
+    // on the main thread when the bytes are no picture.
+    void addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
+        std::function<void()> refused = {});
     // All at once, on the calling thread.
     void placePicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
     // A picture file made ready in the working folder, waiting to land.
@@ -194,8 +199,10 @@ public:
     };
     PictureTarget pictureTarget() const { return {m_folder, m_alive}; }
     // Safe on a worker: reduces a large or turned picture, checks that it decodes and writes its
-    // file into the target's folder; none when it is no usable picture or was not written.
-    static std::optional<PreparedPicture> preparePicture(const QByteArray &data, const PictureTarget &target);
+    // file into the target's folder; none when it does not decode (then `refused` is set), cannot
+    // land or was not written.
+    static std::optional<PreparedPicture> preparePicture(
+        const QByteArray &data, const PictureTarget &target, bool *refused = nullptr);
     // Lands a prepared picture as one undo step; one whose file has left the folder lands nothing.
     void placePrepared(
         const PreparedPicture &picture, std::optional<QUuid> sourceID, const QRectF &visibleRect);

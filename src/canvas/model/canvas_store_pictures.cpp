@@ -105,30 +105,43 @@ bool CanvasStore::withinPixelLimit(QImageReader &reader)
     return PictureSource::withinPixelLimit(reader);
 }
 
-void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
+    std::function<void()> refused)
 {
     // Decoding a large picture and writing its file take long enough to freeze the window: both
     // happen off the main thread, which then only lands the item.
     const QPointer<CanvasStore> self(this);
-    platform().dispatcher->globalAsync([self, target = pictureTarget(), data, sourceID, visibleRect] {
-        const std::optional<PreparedPicture> picture = preparePicture(data, target);
-        if (!picture)
-            return;
-        platform().mainQueue->async([self, picture = *picture, sourceID, visibleRect] {
-            if (self)
-                self->placePrepared(picture, sourceID, visibleRect);
+    platform().dispatcher->globalAsync(
+        [self, target = pictureTarget(), data, sourceID, visibleRect, refused = std::move(refused)] {
+            bool noPicture = false;
+            const std::optional<PreparedPicture> picture = preparePicture(data, target, &noPicture);
+            if (!picture) {
+                if (noPicture && refused) {
+                    platform().mainQueue->async([self, refused] {
+                        if (self)
+                            refused();
+                    });
+                }
+                return;
+            }
+            platform().mainQueue->async([self, picture = *picture, sourceID, visibleRect] {
+                if (self)
+                    self->placePrepared(picture, sourceID, visibleRect);
+            });
         });
-    });
 }
 
 std::optional<CanvasStore::PreparedPicture> CanvasStore::preparePicture(
-    const QByteArray &data, const PictureTarget &target)
+    const QByteArray &data, const PictureTarget &target, bool *refused)
 {
     QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
     if (reduced.isEmpty())
         reduced = data;
-    if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull())
+    if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull()) {
+        if (refused)
+            *refused = true;
         return std::nullopt;
+    }
     const std::optional<QSizeF> points = placedSize(reduced);
     if (!points || !*target.alive)
         return std::nullopt;

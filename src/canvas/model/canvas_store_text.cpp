@@ -75,6 +75,18 @@ bool CanvasStore::fitTextHeightInPlace(const QUuid &id)
     return true;
 }
 
+void CanvasStore::restyleText(
+    const QUuid &id, const QString &undoName, const std::function<void(CanvasItem &)> &change)
+{
+    if (const qsizetype index = indexOf(id); index >= 0) {
+        registerUndo(undoName);
+        change(m_items[index]);
+        Q_EMIT stateChanged();
+        changed();
+    }
+    fitTextHeight(id);
+}
+
 QUuid CanvasStore::startText(const QPointF &point)
 {
     CanvasItem item;

@@ -9,7 +9,7 @@ namespace FontSubstitutes {
 
 QString family(const QString &name)
 {
-    // Closest Debian packages: designs first, then the families templates name.
+    // Closest Debian packages: designs first, then the families templates and the font menu name.
     static const QHash<QString, QString> table {
         {QStringLiteral("system"), QStringLiteral("Noto Sans")},
         {QStringLiteral("serif"), QStringLiteral("Noto Serif")},
@@ -23,6 +23,9 @@ QString family(const QString &name)
         {QStringLiteral("Gill Sans"), QStringLiteral("Gillius ADF")},
         {QStringLiteral("Marker Felt"), QStringLiteral("Comic Neue")},
         {QStringLiteral("Baskerville"), QStringLiteral("Baskervald ADF Std")},
+        {QStringLiteral("Helvetica Neue"), QStringLiteral("Nimbus Sans")},
+        {QStringLiteral("Palatino"), QStringLiteral("P052")},
+        {QStringLiteral("Snell Roundhand"), QStringLiteral("Z003")},
     };
     return table.value(name, name);
 }

@@ -9,14 +9,14 @@
 #include "platform/reduce_motion.h"
 #include "platform/screens.h"
 #include "ui/glass_surface.h"
+#include "ui/hover_name.h"
+#include "ui/key_sequence_text.h"
 #include "ui/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -134,6 +134,16 @@ void drawText(QPainter &p, const QRectF &rect, const QString &text, const QFont 
 QPointF alignedToDevice(QPointF point, double dpr)
 {
     return QPointF(std::round(point.x() * dpr) / dpr, std::round(point.y() * dpr) / dpr);
+}
+
+// A bare child widget over a painted control, there only for the control's hover label. It
+// leaves every click, move and wheel to the gallery, which hit-tests and paints the control.
+QWidget *hoverSpot(const QString &name, QWidget *gallery)
+{
+    auto *spot = new QWidget(gallery);
+    HoverName::attach(spot, name);
+    spot->hide();
+    return spot;
 }
 
 void drawCapsule(QPainter &p, const QRectF &rect, const QColor &fill)
@@ -519,7 +529,8 @@ private:
 
 namespace {
 
-// The gallery's own element: its child widgets first, then its painted controls.
+// The gallery's own element: its search field first, then its painted controls. The hover spots
+// are left out: the painted controls speak for themselves.
 class GalleryAccessible : public QAccessibleWidget
 {
 public:
@@ -528,25 +539,22 @@ public:
     {
     }
 
-    int childCount() const override
-    {
-        return QAccessibleWidget::childCount() + int(gallery()->accessibleElements().size());
-    }
+    int childCount() const override { return 1 + int(gallery()->accessibleElements().size()); }
     QAccessibleInterface *child(int index) const override
     {
-        const int widgets = QAccessibleWidget::childCount();
-        return index < widgets ? QAccessibleWidget::child(index)
-                               : gallery()->accessibleElement(index - widgets);
+        return index == 0 ? QAccessible::queryAccessibleInterface(gallery()->searchField())
+                          : gallery()->accessibleElement(index - 1);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        const int widgets = QAccessibleWidget::childCount();
+        if (child && child->object() == gallery()->searchField())
+            return 0;
         const int elements = int(gallery()->accessibleElements().size());
         for (int i = 0; i < elements; ++i) {
             if (gallery()->accessibleElement(i) == child)
-                return widgets + i;
+                return 1 + i;
         }
-        return QAccessibleWidget::indexOfChild(child);
+        return -1;
     }
 
 private:
@@ -618,6 +626,8 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
     , m_state(state)
     , m_previews(&previews)
     , m_field(new QLineEdit(this))
+    , m_closeSpot(hoverSpot(withKeys(QStringLiteral("Close"), QKeyCombination(Qt::Key_Escape)), this))
+    , m_clearSpot(hoverSpot(QStringLiteral("Clear search"), this))
     , m_scrollAnimation(new QVariantAnimation(this))
     , m_focusAnimation(new QVariantAnimation(this))
     , m_spinner(new QVariantAnimation(this))
@@ -637,7 +647,6 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
     palette.setColor(QPalette::PlaceholderText, secondary);
     palette.setColor(QPalette::Highlight, white(0.3));
     m_field->setPalette(palette);
-    m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this,
         [this](const QString &text) { m_state.setTemplateQuery(text); });
 
@@ -757,7 +766,7 @@ void TemplateGallery::refresh()
         m_spinner->start();
     else if (!waiting)
         m_spinner->stop();
-    placeField();
+    placeControls();
     update();
 }
 
@@ -783,16 +792,22 @@ void TemplateGallery::comeOnScreen()
     });
 }
 
-void TemplateGallery::placeField()
+void TemplateGallery::placeControls()
 {
+    const TemplateGalleryLayout layout = currentLayout();
+    const auto place = [&layout](QWidget *widget, const QRectF &panelRect) {
+        widget->setGeometry(layout.windowRect(panelRect).toAlignedRect());
+        widget->setVisible(!panelRect.isEmpty());
+    };
+    place(m_closeSpot, layout.closeButton);
     const bool browsing = !m_state.templateInspecting();
+    place(m_clearSpot, browsing ? layout.clearButton : QRectF());
     if (!browsing) {
         if (m_field->hasFocus())
             setFocus();
         m_field->hide();
         return;
     }
-    const TemplateGalleryLayout layout = currentLayout();
     m_field->setFont(systemFont(13 * layout.scale));
     m_field->setGeometry(layout.windowRect(layout.searchText).toAlignedRect());
     if (!m_field->isVisible()) {
@@ -832,14 +847,6 @@ void TemplateGallery::closeGallery()
     TemplateGalleryRules::close(m_state);
 }
 
-bool TemplateGallery::handleKey(QKeyEvent *event)
-{
-    if (m_composing)
-        return false;
-    return TemplateGalleryRules::handleKey(m_state, event->key(), event->modifiers(), platform().clock->now(),
-        [this](CanvasTemplate tpl) { use(tpl); });
-}
-
 bool TemplateGallery::event(QEvent *event)
 {
     if (event->type() == QEvent::Leave)
@@ -849,21 +856,9 @@ bool TemplateGallery::event(QEvent *event)
 
 bool TemplateGallery::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_host && event->type() == QEvent::Resize) {
+    if (watched == m_host && event->type() == QEvent::Resize)
         setGeometry(m_host->rect());
-    } else if (watched == m_field) {
-        if (event->type() == QEvent::InputMethod)
-            m_composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
-        if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
-            return true;
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-void TemplateGallery::keyPressEvent(QKeyEvent *event)
-{
-    if (!handleKey(event))
-        QWidget::keyPressEvent(event);
 }
 
 void TemplateGallery::resizeEvent(QResizeEvent *event)
@@ -871,7 +866,7 @@ void TemplateGallery::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_imageCache.clear();
     m_shadows.clear();
-    placeField();
+    placeControls();
 }
 
 void TemplateGallery::paintEvent(QPaintEvent *)

@@ -18,8 +18,8 @@ class TemplatePreviews;
 
 // The dark panel over a canvas window that lists the templates as picture cards, filters them
 // by category or search, shows one template's page and hands the chosen one on. Its state lives
-// in the window's view state; the gallery paints it, maps the pointer onto it and answers the
-// window's keys before its search field does.
+// in the window's view state, which the canvas window's keys drive; the gallery paints it and
+// maps the pointer onto it.
 class TemplateGallery : public QWidget
 {
     Q_OBJECT
@@ -59,7 +59,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     class Painter;
@@ -71,8 +70,8 @@ private:
     // What a click on the control does; a card clicked waits for a possible double click.
     void activate(const TemplateGalleryHit &hit, bool fromClick);
     QRectF elementRect(const TemplateGalleryHit &element) const;
-    bool handleKey(QKeyEvent *event);
-    void placeField();
+    // The search field and the hover spots over the painted controls.
+    void placeControls();
     void setScroll(double scroll, bool animated);
     void cancelPendingClick();
     // How far the card at `index` shows the focused look, 0 to 1.
@@ -83,13 +82,14 @@ private:
     QPointer<TemplatePreviews> m_previews;
     QPointer<QWidget> m_host;
     QLineEdit *m_field = nullptr;
+    QWidget *m_closeSpot = nullptr;
+    QWidget *m_clearSpot = nullptr;
     QVariantAnimation *m_scrollAnimation = nullptr;
     QVariantAnimation *m_focusAnimation = nullptr;
     QVariantAnimation *m_spinner = nullptr;
     double m_scroll = 0;
     double m_spinAngle = 0;
     bool m_onScreen = false;
-    bool m_composing = false;
     int m_lastFocus = -1;
     // The focused look eases from the previous card to the focused one.
     int m_previousFocus = -1;

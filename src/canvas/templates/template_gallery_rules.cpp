@@ -15,13 +15,6 @@ bool isBlank(const QString &query)
     return std::all_of(query.begin(), query.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
-void moveFocus(TemplateGalleryState &state, int to, Timestamp now)
-{
-    state.setTemplateFocusFromKeys(true);
-    state.setLastTemplateKeyMove(now);
-    state.setTemplateFocus(to);
-}
-
 } // namespace
 
 void open(TemplateGalleryState &state)
@@ -87,48 +80,6 @@ void inspect(TemplateGalleryState &state, int index)
         return;
     state.setTemplateFocus(index);
     state.setTemplateInspecting(visible.at(index));
-}
-
-bool handleKey(TemplateGalleryState &state, int key, Qt::KeyboardModifiers modifiers, Timestamp now,
-    const std::function<void(CanvasTemplate)> &onUse)
-{
-    if (modifiers & Qt::ControlModifier)
-        return false;
-    const std::optional<CanvasTemplate> inspecting = state.templateInspecting();
-    const QList<CanvasTemplate> visible = state.visibleTemplates();
-    const int n = int(visible.size());
-    const int f = state.templateFocus();
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (inspecting || !state.templateQuery().isEmpty())
-            return false;
-        moveFocus(state, key == Qt::Key_Left ? std::max(0, f - 1) : std::min(f + 1, n - 1), now);
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (inspecting)
-            return false;
-        moveFocus(state, key == Qt::Key_Up ? std::max(0, f - 2) : std::min(f + 2, std::max(n - 1, 0)), now);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (inspecting)
-            onUse(*inspecting);
-        else if (f >= 0 && f < n)
-            state.setTemplateInspecting(visible.at(f));
-        return true;
-    case Qt::Key_Escape:
-        if (inspecting)
-            state.setTemplateInspecting(std::nullopt);
-        else if (!state.templateQuery().isEmpty())
-            state.setTemplateQuery(QString());
-        else
-            state.setShowingTemplates(false);
-        return true;
-    default:
-        return false;
-    }
 }
 
 std::optional<QRectF> grownWindowFrame(

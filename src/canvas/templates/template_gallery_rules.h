@@ -7,13 +7,12 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-#include <Qt>
-#include <functional>
 #include <optional>
 
 class TemplateGalleryState;
 
-// What the gallery's controls and the canvas window's keys do to the gallery state.
+// What the gallery's controls do to the gallery state; the canvas window's key rules drive the
+// same state from the keyboard.
 namespace TemplateGalleryRules {
 
 // Within this long after a key moved the focus, the pointer does not take it.
@@ -35,11 +34,6 @@ bool showsNoMatchNote(const QString &query);
 void hover(TemplateGalleryState &state, int index, Timestamp now);
 // A single click on the card at `index` (double clicks use the template instead).
 void inspect(TemplateGalleryState &state, int index);
-
-// The canvas window's keys while the gallery shows. Ctrl held, or text being composed in an
-// input method, passes every key on. True when the key was used.
-bool handleKey(TemplateGalleryState &state, int key, Qt::KeyboardModifiers modifiers, Timestamp now,
-    const std::function<void(CanvasTemplate)> &onUse);
 
 // The frame (screen coordinates, y up) that gives a window at least `minimum` content within
 // the visible frame, its top-left corner kept where it can be; none when it is large enough.

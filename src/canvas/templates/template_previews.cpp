@@ -50,16 +50,24 @@ std::optional<QString> makeScratchFolder()
 } // namespace
 
 // Lets the render job hand pictures to the main queue only until the instance goes or the
-// application quits: the platform's queue is gone soon after.
+// application quits: the platform's queue is gone soon after. Quitting also waits for the
+// template in hand, which draws text that the application's fonts must outlive.
 struct TemplatePreviews::RenderGate
 {
     std::mutex mutex;
+    // Held by the job while it draws and writes one template.
+    std::mutex drawing;
     bool stopped = false;
 
     void stop()
     {
         std::lock_guard lock(mutex);
         stopped = true;
+    }
+    void stopAndWait()
+    {
+        stop();
+        std::lock_guard wait(drawing);
     }
     bool isStopped()
     {
@@ -80,12 +88,17 @@ TemplatePreviews::TemplatePreviews(QString folder, QObject *parent)
     , m_gate(std::make_shared<RenderGate>())
 {
     if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [gate = m_gate] { gate->stop(); });
+        connect(app, &QCoreApplication::aboutToQuit, this, &TemplatePreviews::stopRendering);
 }
 
 TemplatePreviews::~TemplatePreviews()
 {
     m_gate->stop();
+}
+
+void TemplatePreviews::stopRendering()
+{
+    m_gate->stopAndWait();
 }
 
 QString TemplatePreviews::defaultFolder()
@@ -132,13 +145,16 @@ void TemplatePreviews::start()
     const QString folder = m_folder;
     platform().dispatcher->globalAsync([self, folder, missing, gate = m_gate] {
         for (const CanvasTemplate tpl : missing) {
-            if (gate->isStopped())
-                return;
-            const QByteArray png = renderPNG(tpl);
             QImage image;
-            if (png.isEmpty() || !image.loadFromData(png))
-                continue;
-            FileUtils::writeAtomically(QDir(folder).filePath(fileName(tpl)), png);
+            {
+                std::lock_guard drawing(gate->drawing);
+                if (gate->isStopped())
+                    return;
+                const QByteArray png = renderPNG(tpl);
+                if (png.isEmpty() || !image.loadFromData(png))
+                    continue;
+                FileUtils::writeAtomically(QDir(folder).filePath(fileName(tpl)), png);
+            }
             gate->hop([self, tpl, image] {
                 if (self)
                     self->store(tpl, image);

@@ -20,7 +20,7 @@ public:
 
     // `folder` is the cache folder; its parent holds the folders of other versions.
     explicit TemplatePreviews(QString folder, QObject *parent = nullptr);
-    // A render under way stops after its current template, as it does when the application quits.
+    // A render under way stops after its current template.
     ~TemplatePreviews() override;
 
     // <Caches>/TemplatePreviews-v6.
@@ -38,6 +38,9 @@ public:
     void start();
     // The template's PNG as it would be cached; empty when nothing could be drawn. Any thread.
     static QByteArray renderPNG(CanvasTemplate tpl);
+    // Stops a render under way and waits for the template in hand, so that nothing is drawn or
+    // written once this returns. Quitting the application does so.
+    void stopRendering();
 
 Q_SIGNALS:
     void changed();

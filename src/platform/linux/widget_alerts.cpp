@@ -17,9 +17,20 @@ QList<QAbstractButton *> fill(QMessageBox &box, const AlertRequest &alert)
         = alert.firstButtonDestructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole;
     for (const QString &title : alert.buttons)
         buttons.append(box.addButton(title, buttons.isEmpty() ? firstRole : QMessageBox::RejectRole));
-    if (!buttons.isEmpty())
+    if (!buttons.isEmpty()) {
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+        // The last button is the cautious one (Cancel): Escape and closing the box choose it.
+        box.setEscapeButton(buttons.last());
+    }
     return buttons;
+}
+
+// A box that ends without a click (its application quitting) answers with the cautious button, never the
+// first one, which may erase or discard.
+int answer(const QMessageBox &box, const QList<QAbstractButton *> &buttons)
+{
+    const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    return index < 0 ? static_cast<int>(buttons.size()) - 1 : index;
 }
 
 } // namespace
@@ -33,9 +44,8 @@ void WidgetAlerts::beginSheet(QWidget *window, const AlertRequest &alert, std::f
     box->setWindowModality(Qt::WindowModal);
     const QList<QAbstractButton *> buttons = fill(*box, alert);
     QObject::connect(box, &QMessageBox::finished, box, [box, buttons, completion] {
-        const int index = static_cast<int>(buttons.indexOf(box->clickedButton()));
         if (completion)
-            completion(index < 0 ? static_cast<int>(buttons.size()) - 1 : index);
+            completion(answer(*box, buttons));
     });
     box->open();
 }
@@ -47,8 +57,7 @@ int WidgetAlerts::runModal(const AlertRequest &alert)
     box.raise();
     box.activateWindow();
     box.exec();
-    const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
-    return index < 0 ? 0 : index;
+    return answer(box, buttons);
 }
 
 void WidgetAlerts::beep()

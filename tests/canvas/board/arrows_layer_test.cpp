@@ -3,7 +3,9 @@
 #include "canvas/board/arrows_layer.h"
 #include "platform/undo_manager.h"
 
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 
 using namespace BoardTest;
 using CanvasTest::note;
@@ -57,6 +59,53 @@ TEST(ArrowsLayerTest, DanglingArrowsDrawNothingAndDraftsMoveTheEnds)
     ASSERT_EQ(arrows.size(), 1);
     EXPECT_EQ(arrows[0].id, pair.arrow.id);
     EXPECT_GT(arrows[0].to.y(), 100);
+}
+
+TEST(ArrowsLayerTest, FollowingKeepsItsIndexOnlyWhileTheItemsStayTheSame)
+{
+    Pair pair;
+    BoardState state = stateOf({pair.a, pair.b, pair.arrow});
+    ArrowsLayer layer(state);
+    // A drag step changes the drafts only.
+    state.drafts = {{pair.b.id, QRectF(300, 200, 100, 50)}};
+    layer.follow(state);
+    EXPECT_GT(layer.arrows(ViewState {})[0].to.y(), 100);
+    // The drag's end stores the place and empties the drafts: a new list of items.
+    pair.b.y = 400;
+    state = stateOf({pair.a, pair.b, pair.arrow});
+    layer.follow(state);
+    EXPECT_GT(layer.arrows(ViewState {})[0].to.y(), 300);
+    EXPECT_EQ(layer.screenRect(pair.b.id, ViewState {}), pair.b.rect());
+    state = stateOf({pair.a, pair.arrow});
+    layer.follow(state);
+    EXPECT_TRUE(layer.arrows(ViewState {}).isEmpty());
+    EXPECT_FALSE(layer.screenRect(pair.b.id, ViewState {}));
+}
+
+TEST(ArrowsLayerTest, AClippedPaintShowsEveryArrowThatReachesTheClip)
+{
+    const QRect clip(50, 50, 100, 100);
+    const auto arrow = [](QPointF from, QPointF to, bool head) {
+        return ArrowsLayer::Arrow {QUuid::createUuid(), from, to, head, false};
+    };
+    const QList<ArrowsLayer::Arrow> arrows {
+        arrow({0, 100}, {49.5, 100}, false), // only its round cap crosses the left edge
+        arrow({100, 0}, {100, 40}, true), // a shaft ending above, its head short of the clip
+        arrow({155, 60}, {155, 140}, true), // beside the right edge, the barbs reaching in
+        arrow({70, 70}, {130, 130}, true), // inside
+        arrow({0, 0}, {20, 20}, true), // far away
+    };
+    const auto painted = [&](bool clipped) {
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        if (clipped)
+            painter.setClipRect(clip);
+        ArrowsLayer::paint(painter, arrows, Qt::white);
+        painter.end();
+        return image.copy(clip);
+    };
+    EXPECT_EQ(painted(true), painted(false));
 }
 
 TEST(ArrowsLayerTest, APlainLineStillTakesHitsOverItsBarbs)

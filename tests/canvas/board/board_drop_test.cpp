@@ -115,6 +115,19 @@ TEST_F(BoardDropTest, PictureFilesAddAndOthersGiveTheNotice)
     settle();
     EXPECT_EQ(pictures(), before + 3);
     EXPECT_EQ(viewport.notice(), refusal);
+
+    // A PNG whose header reads but whose pixels are garbled.
+    fake.fakeMainQueue.advance(3);
+    ASSERT_FALSE(viewport.notice());
+    QByteArray garbled = pictureBytes("png");
+    const qsizetype pixels = garbled.indexOf("IDAT") + 4;
+    garbled.replace(pixels, 8, QByteArray(8, '\xff'));
+    const QString path = write(QStringLiteral("garbled.png"), garbled);
+    ASSERT_TRUE(readDroppedPicture(path));
+    EXPECT_TRUE(drop(uriList({path})));
+    settle();
+    EXPECT_EQ(pictures(), before + 3);
+    EXPECT_EQ(viewport.notice(), refusal);
 }
 
 TEST_F(BoardDropTest, BrowserDragsAndRefusals)
@@ -130,6 +143,13 @@ TEST_F(BoardDropTest, BrowserDragsAndRefusals)
     settle();
     EXPECT_EQ(pictures(), 1);
     EXPECT_FALSE(viewport.notice());
+
+    auto *broken = new QMimeData;
+    broken->setData(QStringLiteral("image/png"), "no picture at all");
+    EXPECT_TRUE(drop(broken));
+    settle();
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_FALSE(viewport.notice()) << "only refused files get the notice";
 
     auto *text = new QMimeData;
     text->setText(QStringLiteral("words"));
@@ -155,6 +175,7 @@ TEST_F(BoardDropTest, UnreadableFilesAreNeverReadWhole)
     EXPECT_FALSE(readDroppedPicture(write(QStringLiteral("huge.png"), huge)));
     EXPECT_FALSE(boundedPicture(huge));
     EXPECT_FALSE(readDroppedPicture(files.path()));
+    EXPECT_FALSE(readDroppedPicture(files.filePath(QStringLiteral("removed meanwhile.png"))));
 
     EXPECT_TRUE(drop(uriList({fifo})));
     settle();

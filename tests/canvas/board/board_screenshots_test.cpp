@@ -156,3 +156,17 @@ TEST_F(BoardScreenshots, TurnedAndFlippedPictures)
     viewport.zoom(3, QPointF(0, 0));
     save(QStringLiteral("board_pictures_3.png"));
 }
+
+TEST_F(BoardScreenshots, PicturePillLightAndDark)
+{
+    const QList<CanvasItem> pictures {pictureItem(dir.path(), 40, 60, 300, 150, QColor(70, 130, 180)),
+        pictureItem(dir.path(), 380, 60, 300, 150, QColor(190, 110, 70)),
+        pictureItem(dir.path(), 40, 300, 300, 150, QColor(120, 160, 90))};
+    store.setItems(pictures);
+    viewport.zoomToImage(pictures[1].id);
+    settle();
+    board()->finishAnimation();
+    save(QStringLiteral("board_picture_pill_dark.png"));
+    store.setLight(true);
+    save(QStringLiteral("board_picture_pill_light.png"));
+}

@@ -4,11 +4,16 @@
 #include "canvas/board/crop_bar.h"
 #include "canvas/board/crop_overlay.h"
 #include "canvas/board/item_grip.h"
+#include "canvas/board/selection_overlay.h"
+#include "canvas/document/item_share_button.h"
 #include "platform/undo_manager.h"
 #include "ui/bar_button.h"
+#include "ui/hover_name.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QPainter>
+#include <QTest>
 
 using namespace BoardTest;
 using CanvasTest::arrow;
@@ -363,7 +368,7 @@ TEST_F(EditingOverlaysTest, ButtonsPerKindAndScreenshots)
     store.setItems({pic, aNote, aLink, drawing, line});
     const QStringList tail {QStringLiteral("square.3.layers.3d.top.filled"),
         QStringLiteral("square.3.layers.3d.bottom.filled"), QString(), QStringLiteral("doc.on.doc"),
-        QStringLiteral("trash")};
+        QStringLiteral("square.and.arrow.up"), QStringLiteral("trash")};
     struct Case
     {
         CanvasItem item;
@@ -380,7 +385,8 @@ TEST_F(EditingOverlaysTest, ButtonsPerKindAndScreenshots)
                 QStringLiteral("arrow.up.and.down.righttriangle.up.righttriangle.down"), QString()}
                 + tail,
             QStringLiteral("action_bar_picture.png")},
-        {aNote, tail, QStringLiteral("action_bar_note.png")},
+        {aNote, QStringList {QStringLiteral("swatch"), QString()} + tail,
+            QStringLiteral("action_bar_note.png")},
         {aLink, tail, QString()},
         {drawing, {QStringLiteral("square.3.layers.3d.bottom.filled"), QStringLiteral("trash")},
             QStringLiteral("action_bar_drawing.png")},
@@ -393,7 +399,10 @@ TEST_F(EditingOverlaysTest, ButtonsPerKindAndScreenshots)
         store.select(c.item.id);
         ASSERT_TRUE(bar());
         EXPECT_EQ(bar()->symbols(), c.symbols) << c.item.kind.value_or("item").toStdString();
-        EXPECT_EQ(bar()->width(), c.symbols.size() * 32 + c.symbols.count(QString()) * (6 - 32) + 12);
+        // Buttons are 32 wide, separators 6 and the note's swatch 34.
+        EXPECT_EQ(bar()->width(),
+            c.symbols.size() * 32 + c.symbols.count(QString()) * (6 - 32)
+                + c.symbols.count(QStringLiteral("swatch")) * 2 + 12);
         if (!c.shot.isEmpty())
             shoot(c.shot);
     }
@@ -449,4 +458,147 @@ TEST_F(EditingOverlaysTest, MovedItemsKeepTheirRenderingsUntilTheDragEnds)
     settle();
     EXPECT_EQ(board()->rebuildCount(), 1);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
+}
+
+TEST_F(EditingOverlaysTest, NarrowBoardDrawsTheBarSmallerAndHitsItWhereItIsDrawn)
+{
+    const CanvasItem pic = writtenPicture(50, 300, 200, 100);
+    store.setItems({pic});
+    store.select(pic.id);
+    ASSERT_TRUE(bar());
+    const int natural = bar()->width();
+    window.resize(300, 700);
+    view->resize(300, 700);
+    settle();
+    CanvasActionBar *shown = bar();
+    ASSERT_TRUE(shown);
+    const double scale = 284.0 / 498;
+    EXPECT_NEAR(shown->scale(), scale, 1e-9);
+    // Drawn scaled about its centre, inside the 8-pt margins of the narrow board.
+    EXPECT_NEAR(shown->width(), natural * scale, 10);
+    EXPECT_EQ(shown->height(), std::lround(40 * scale));
+    EXPECT_GE(shown->geometry().left(), 7);
+    EXPECT_LE(shown->geometry().right(), 293);
+    BarButton *rotate = button(QStringLiteral("rotate.right"));
+    ASSERT_TRUE(rotate);
+    EXPECT_EQ(rotate->size(), QSize(18, 18));
+    shoot(QStringLiteral("action_bar_narrow.png"));
+
+    // What lies under a point of the drawn button is that button, and a click there rotates.
+    const QPoint onRotate = rotate->mapTo(view, rotate->rect().center());
+    EXPECT_EQ(board()->hitAt(board()->mapFrom(view, onRotate)).layer, HitTarget::Layer::ActionBar);
+    QWidget *under = view->childAt(onRotate);
+    ASSERT_EQ(under, rotate);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(view, onRotate));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rotate"));
+    // Just beyond its scaled right edge lies the board.
+    const QPoint beyond = shown->mapTo(view, QPoint(shown->width() + 2, shown->height() / 2));
+    EXPECT_NE(board()->hitAt(board()->mapFrom(view, beyond)).layer, HitTarget::Layer::ActionBar);
+
+    window.resize(1000, 700);
+    view->resize(1000, 700);
+    settle();
+    EXPECT_EQ(bar()->scale(), 1);
+    EXPECT_EQ(bar()->width(), natural);
+    EXPECT_EQ(button(QStringLiteral("rotate.right"))->size(), QSize(32, 32));
+}
+
+TEST_F(EditingOverlaysTest, ShareButtonOpensTheMenuOfTheItemAsItIsNow)
+{
+    const CanvasItem pic = writtenPicture(300, 300, 200, 100);
+    CanvasItem card = note(650, 300, 160, 120);
+    store.setItems({pic, card});
+    const auto shareMenuOf = [this](const QUuid &id) -> QMenu * {
+        store.select(id);
+        ItemShareButton *share = bar() ? bar()->findChild<ItemShareButton *>() : nullptr;
+        if (!share)
+            return nullptr;
+        share->click();
+        QMenu *menu = share->findChild<QMenu *>();
+        if (menu) {
+            EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        }
+        return menu;
+    };
+    const auto titles = [](QMenu *menu) {
+        QStringList list;
+        for (QAction *action : menu->actions())
+            list.append(action->text());
+        return list;
+    };
+
+    QMenu *menu = shareMenuOf(pic.id);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(titles(menu), (QStringList {"Email", "Copy", "Show in File Manager", "Open With\u2026"}));
+    menu->actions().first()->trigger();
+    ASSERT_EQ(fake.fakeShare.calls.size(), 1);
+    EXPECT_EQ(fake.fakeShare.calls.first().service, QStringLiteral("emailFile"));
+    EXPECT_TRUE(fake.fakeShare.calls.first().argument.endsWith(QStringLiteral("/Image.png")));
+    menu->close();
+
+    // The bar is kept while the note stays selected; its button shares the text as edited.
+    store.select(card.id);
+    CanvasActionBar *kept = bar();
+    card.text = QStringLiteral("edited words");
+    store.setItems({pic, card});
+    store.select(card.id);
+    ASSERT_EQ(bar(), kept);
+    menu = shareMenuOf(card.id);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(titles(menu), (QStringList {"Email", "Copy"}));
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(fake.fakePasteboard.string(), QStringLiteral("edited words"));
+    menu->close();
+}
+
+TEST_F(EditingOverlaysTest, GripAndBadgeNameThemselvesAfterTheDelay)
+{
+    const CanvasItem box = textBox(100, 100, 200, 100);
+    const CanvasItem pic = writtenPicture(400, 100, 200, 100);
+    store.setItems({box, pic});
+    store.select(box.id);
+    settle();
+    const auto named = [this](const QString &name) -> HoverName * {
+        for (HoverName *hover : board()->findChildren<HoverName *>(Qt::FindDirectChildrenOnly)) {
+            if (hover->name() == name)
+                return hover;
+        }
+        return nullptr;
+    };
+    HoverName *grip = named(QStringLiteral("Drag to resize"));
+    HoverName *badge = named(QStringLiteral("Drag to move"));
+    ASSERT_TRUE(grip && badge);
+    const QPointF onGrip(286, 186);
+    send(board(), QEvent::MouseMove, onGrip, Qt::NoButton, Qt::NoButton);
+    fake.advance(0.39);
+    EXPECT_FALSE(grip->shown());
+    // Moving within the grip does not start the delay again.
+    send(board(), QEvent::MouseMove, onGrip + QPointF(3, 3), Qt::NoButton, Qt::NoButton);
+    fake.advance(0.01);
+    ASSERT_TRUE(grip->shown());
+    // Centred under the 28-pt square at the box's bottom-right corner, 8 pt below it.
+    const QRectF label = QRectF(grip->label()->geometry());
+    const QPoint square = board()->mapTo(view, QPoint(286, 200));
+    EXPECT_NEAR(label.center().x(), square.x(), 1.5);
+    EXPECT_EQ(label.top(), square.y() + 8);
+    send(board(), QEvent::MouseMove, QPointF(150, 120), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(grip->shown());
+    // A press on the grip takes its label away.
+    send(board(), QEvent::MouseMove, onGrip, Qt::NoButton, Qt::NoButton);
+    fake.advance(0.4);
+    ASSERT_TRUE(grip->shown());
+    send(board(), QEvent::MouseButtonPress, onGrip, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(grip->shown());
+    send(board(), QEvent::MouseButtonRelease, onGrip, Qt::LeftButton, Qt::NoButton);
+
+    store.select(pic.id);
+    settle();
+    const QRectF badgeRect = SelectionOverlay(pic, board()->state(), board()->state().view).badgeRect();
+    send(board(), QEvent::MouseMove, badgeRect.center(), Qt::NoButton, Qt::NoButton);
+    fake.advance(0.4);
+    EXPECT_TRUE(badge->shown());
+    EXPECT_FALSE(grip->shown());
+    store.setSelectedIDs({});
+    settle();
+    EXPECT_FALSE(badge->shown());
 }

@@ -93,6 +93,27 @@ TEST_F(ItemGesturesTest, ADragAtZoomTwoMovesTheClosureByHalfAsOneMove)
     EXPECT_EQ(viewport.pan(), QSizeF(0, 0));
 }
 
+TEST_F(ItemGesturesTest, TheMovingSetIsFoundAgainWhenItemsOrIdsChange)
+{
+    CanvasItem a = note(0, 0);
+    CanvasItem b = note(200, 0);
+    CanvasItem c = note(400, 0);
+    a.group = b.group = QUuid::createUuid();
+    store.setItems({a, b, c});
+    ItemGestures::MovingSet moving;
+    const QPointF offset(10, 5);
+    EXPECT_EQ(moving.drafts(store, {a.id}, offset),
+        (QHash<QUuid, QRectF> {{a.id, a.rect().translated(offset)}, {b.id, b.rect().translated(offset)}}));
+    // Another item joins the group while the set is kept (an undo in the middle of a drag).
+    c.group = a.group;
+    store.setItems({a, b, c});
+    EXPECT_EQ(moving.drafts(store, {a.id}, offset).keys().size(), 3);
+    c.group.reset();
+    store.setItems({a, b, c});
+    EXPECT_EQ(
+        moving.drafts(store, {c.id}, offset), (QHash<QUuid, QRectF> {{c.id, c.rect().translated(offset)}}));
+}
+
 TEST_F(ItemGesturesTest, DoubleClicksByKind)
 {
     const CanvasItem pic = picture(50, 50, 200, 100);

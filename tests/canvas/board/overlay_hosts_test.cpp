@@ -11,12 +11,15 @@
 #include "canvas/board/zoom_pill.h"
 #include "history/shortcut.h"
 #include "platform/key_positions.h"
+#include "platform/reduce_motion.h"
 #include "platform/undo_manager.h"
 #include "ui/busy_spinner.h"
 #include "ui/glass_surface.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -101,12 +104,54 @@ TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
     viewport.setExporting(true);
     settle();
     EXPECT_EQ(surfaceIn(OverlaySlot::Exporting).top(), 60);
+    // Raised during an export, the notice lies under the export pill.
+    viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
+    settle();
+    QWidget *onTop = view->childAt(surfaceIn(OverlaySlot::Exporting).center());
+    ASSERT_TRUE(onTop);
+    EXPECT_TRUE(view->overlay(OverlaySlot::Exporting)->isAncestorOf(onTop));
     auto *spinner = view->overlay(OverlaySlot::Exporting)->findChild<BusySpinner *>();
     ASSERT_TRUE(spinner);
     EXPECT_TRUE(spinner->turning());
     viewport.setExporting(false);
     settle();
     EXPECT_FALSE(view->overlay(OverlaySlot::Exporting));
+
+    const QRect tools = surfaceIn(OverlaySlot::ToolsPill);
+    EXPECT_EQ(tools.left(), 14);
+    EXPECT_EQ(board.bottom() - tools.bottom(), 14);
+
+    viewport.setFocus(true, false);
+    fake.fakeMainQueue.advance(0.5);
+    viewport.peek(2, false, 2);
+    fake.fakeMainQueue.advance(1);
+    settle();
+    const QRect hint = surfaceIn(OverlaySlot::FocusHint);
+    EXPECT_EQ(board.bottom() - hint.bottom(), 18);
+    EXPECT_NEAR(hint.center().x(), board.center().x(), 1);
+    const QRect showControls = surfaceIn(OverlaySlot::ShowControls);
+    EXPECT_EQ(showControls.top(), 10);
+    EXPECT_EQ(board.right() - showControls.right(), 10);
+    EXPECT_EQ(showControls.size(), QSize(32, 32));
+}
+
+TEST_F(OverlayHosts, BackgroundFollowsTheCanvasNotTheDesktop)
+{
+    const auto edge = [&] {
+        settle();
+        return view->grab().toImage().pixelColor(3, view->height() / 2);
+    };
+    const auto grey = [](float level) { return QColor::fromRgbF(level, level, level).rgb(); };
+    settings.setSolidBackground(true);
+    EXPECT_EQ(edge().rgba(), grey(0.11f)) << "a canvas without the light flag is dark";
+    store.setLight(true);
+    EXPECT_EQ(edge().rgba(), grey(0.96f));
+
+    settings.setSolidBackground(false);
+    fake.fakeScreens.compositing = true;
+    EXPECT_LT(edge().alpha(), 255) << "translucent while a compositor blends it";
+    fake.fakeScreens.compositing = false;
+    EXPECT_EQ(edge().alpha(), 255) << "opaque where translucency would show black";
 }
 
 TEST_F(OverlayHosts, ZoomPillStepsClampsAndSaves)
@@ -254,6 +299,26 @@ TEST_F(OverlayHosts, ToolsPillAddsAfterEndingModes)
     EXPECT_TRUE(viewport.addingLink());
 }
 
+TEST_F(OverlayHosts, StickyNoteEndsPictureZoomAndNoteDrawingAndKeepsTheZoom)
+{
+    const CanvasItem picture = CanvasTest::picture(600, 400);
+    const CanvasItem drawnOn = CanvasTest::note(0, 0);
+    store.setItems({picture, drawnOn});
+    viewport.zoomToImage(picture.id);
+    store.setDrawingNoteID(drawnOn.id);
+    settle();
+    const ViewState zoomed = viewport.view();
+    click(view->findChild<CanvasToolsPill *>()->buttons().first());
+    EXPECT_FALSE(viewport.zoomedImage());
+    EXPECT_FALSE(store.drawingNoteID());
+    EXPECT_EQ(viewport.view(), zoomed) << "the zoom stays where it is";
+    ASSERT_EQ(store.items().size(), 3);
+    const CanvasItem added = store.items().last();
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {added.id});
+    // The store steps it clear of what already lies in the middle.
+    EXPECT_TRUE(viewport.visibleRect().contains(added.rect().center()));
+}
+
 TEST(OverlayRules, LinkCardPrefillAndSubmit)
 {
     const QList<std::pair<std::optional<QString>, QString>> prefills {
@@ -305,6 +370,16 @@ TEST_F(OverlayHosts, LinkCardAddsCancelsAndClosesFromItsBackdrop)
     ASSERT_TRUE(backdrop);
     QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(viewport.addingLink());
+
+    viewport.setAddingLink(true);
+    settle();
+    backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+    ASSERT_TRUE(backdrop);
+    backdrop->card()->field()->setText(QStringLiteral("ftp://example.org"));
+    QTest::keyClick(backdrop->card()->field(), Qt::Key_Return);
+    EXPECT_FALSE(viewport.addingLink()) << "an address of another scheme closes the card";
+    EXPECT_EQ(store.items().size(), 1);
+    settle();
 
     viewport.setAddingLink(true);
     settle();
@@ -372,6 +447,30 @@ TEST_F(OverlayHosts, MultiSelectBarSitsAboveTheCornerPillsWhenNarrow)
     EXPECT_EQ(arrow->to, a.id);
 }
 
+TEST_F(OverlayHosts, MultiSelectBarTurnsGroupIntoUngroupAndBack)
+{
+    const CanvasItem a = CanvasTest::note(0, 0);
+    const CanvasItem b = CanvasTest::note(300, 0);
+    const CanvasItem c = CanvasTest::note(600, 0);
+    store.setItems({a, b, c});
+    store.setSelectedIDs({a.id, b.id});
+    settle();
+    const auto names = [this] {
+        QStringList shown;
+        for (QAbstractButton *button : view->findChild<MultiSelectBar *>()->buttons())
+            shown.append(button->accessibleName());
+        return shown;
+    };
+    EXPECT_TRUE(names().contains(QStringLiteral("Group (Ctrl+G)")));
+    store.groupSelection();
+    settle();
+    EXPECT_TRUE(names().contains(QStringLiteral("Ungroup (Ctrl+Shift+G)")))
+        << names().join(u',').toStdString();
+    store.setSelectedIDs({a.id, b.id, c.id});
+    settle();
+    EXPECT_TRUE(names().contains(QStringLiteral("Group (Ctrl+G)"))) << names().join(u',').toStdString();
+}
+
 TEST_F(OverlayHosts, CounterClicksDoNotAdvance)
 {
     store.setItems({CanvasTest::frame(0, 0, 400, 300), CanvasTest::frame(600, 0, 400, 300),
@@ -413,4 +512,71 @@ TEST_F(OverlayHosts, PicturePillStaysWhileFadedAndClearsTheCornerPills)
     settle();
     EXPECT_FALSE(viewport.imagePillVisible());
     EXPECT_TRUE(view->findChild<ImageZoomPill *>()) << "still present while faded";
+}
+
+TEST_F(OverlayHosts, NoticeLeavesWithTheFadeTheViewportAnnounces)
+{
+    SteppedAnimationDriver driver;
+    // The fade moves nothing, so Reduce Motion keeps it.
+    for (const bool reduceMotion : {false, true}) {
+        fake.memoryDefaults.setBool(ReduceMotion::key, reduceMotion);
+        viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
+        settle();
+        const QPointer<QWidget> notice = view->overlay(OverlaySlot::Notice);
+        ASSERT_TRUE(notice);
+        EXPECT_FALSE(notice->graphicsEffect()) << "it comes at once";
+        fake.fakeMainQueue.advance(2.5);
+        settle();
+        EXPECT_FALSE(view->overlay(OverlaySlot::Notice));
+        ASSERT_TRUE(notice) << "fading out, Reduce Motion " << reduceMotion;
+        driver.step(0);
+        driver.step(175);
+        auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(notice->graphicsEffect());
+        ASSERT_TRUE(opacity);
+        EXPECT_GT(opacity->opacity(), 0.05);
+        EXPECT_LT(opacity->opacity(), 0.95);
+        driver.step(200);
+        EXPECT_FALSE(notice) << "gone after 0.35 s";
+    }
+}
+
+TEST_F(OverlayHosts, PicturePillFadesAsAnnouncedAndComesBackAtOnce)
+{
+    SteppedAnimationDriver driver;
+    const CanvasItem picture = CanvasTest::picture(100, 100);
+    store.setItems({picture});
+    viewport.setFocus(true, true);
+    viewport.zoomToImage(picture.id);
+    settle();
+    auto *pill = view->findChild<ImageZoomPill *>();
+    ASSERT_TRUE(pill);
+    QWidget *capsule = pill;
+    while (capsule && !qobject_cast<OverlayCapsule *>(capsule))
+        capsule = capsule->parentWidget();
+    ASSERT_TRUE(capsule);
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(capsule->graphicsEffect());
+    ASSERT_TRUE(effect);
+    const auto opacity = [effect] { return effect->opacity(); };
+    EXPECT_DOUBLE_EQ(opacity(), 1);
+
+    fake.fakeMainQueue.advance(2.2);
+    ASSERT_FALSE(viewport.imagePillVisible());
+    driver.step(0);
+    driver.step(200);
+    EXPECT_GT(opacity(), 0.05);
+    EXPECT_LT(opacity(), 0.95);
+    driver.step(250);
+    EXPECT_DOUBLE_EQ(opacity(), 0);
+
+    // Pointing at the strip along the bottom edge.
+    QWidget *host = view->overlay(OverlaySlot::ImageZoomPill);
+    const QPointF inStrip(5, host->height() - 5);
+    QEnterEvent enter(inStrip, inStrip, host->mapToGlobal(inStrip));
+    QApplication::sendEvent(host, &enter);
+    EXPECT_TRUE(viewport.imagePillVisible());
+    EXPECT_DOUBLE_EQ(opacity(), 1) << "pointing at it brings it back at once";
+
+    fake.memoryDefaults.setBool(ReduceMotion::key, true);
+    fake.fakeMainQueue.advance(2.2);
+    EXPECT_DOUBLE_EQ(opacity(), 0) << "hidden at once under Reduce Motion";
 }

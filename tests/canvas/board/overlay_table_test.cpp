@@ -105,3 +105,22 @@ TEST(OverlayTableTest, TheInnermostChangedKeyFadesAndReduceMotionNone)
         EXPECT_FALSE(overlayFade(c.slot, before, c.after, true).has_value());
     }
 }
+
+TEST(OverlayTableTest, TheNoticeLeavesAsTheViewportAnnounced)
+{
+    // An export ends in the same change: only the notice takes the announced fade.
+    OverlayState shown;
+    shown.notice = true;
+    shown.exporting = true;
+    const OverlayState gone;
+    const ViewportAnimation noticeFade {
+        ViewportAnimation::Subject::Notice, ViewportAnimation::Curve::Standard, 0.35};
+    const ViewportAnimation viewMove {
+        ViewportAnimation::Subject::View, ViewportAnimation::Curve::EaseInOut, 0.3};
+    for (const bool reduceMotion : {false, true}) {
+        EXPECT_EQ(overlayFade(OverlaySlot::Notice, shown, gone, reduceMotion, {viewMove, noticeFade}),
+            OverlayFade {0.35});
+        EXPECT_FALSE(overlayFade(OverlaySlot::Notice, shown, gone, reduceMotion, {viewMove}));
+        EXPECT_FALSE(overlayFade(OverlaySlot::Exporting, shown, gone, reduceMotion, {noticeFade}));
+    }
+}

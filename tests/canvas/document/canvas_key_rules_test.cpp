@@ -88,6 +88,12 @@ TEST(CanvasKeyRules, DecidesTheFirstRuleThatApplies)
         {"gallery arrows on the detail pass", gallery(K::Down, 4, 16, {}, true), decision(A::Pass)},
         {"gallery Ctrl passes", with(gallery(K::Escape, 4), [](auto &f) { f.command = true; }),
             decision(A::Pass)},
+        {"gallery Ctrl+Down passes", with(gallery(K::Down, 4), [](auto &f) { f.command = true; }),
+            decision(A::Pass)},
+        {"gallery a letter goes to the field", gallery(K::Other, 4), decision(A::Pass)},
+        {"gallery Right moves by one", gallery(K::Right, 4), decision(A::MoveTemplateFocus, 5)},
+        {"gallery Enter on the detail uses it", gallery(K::Enter, 4, 16, {}, true), decision(A::UseTemplate)},
+        {"gallery Return past the list is swallowed", gallery(K::Return, 40), decision(A::Swallow)},
         // Presenting.
         {"presenting: a letter is swallowed", with(key(K::Other), [](auto &f) { f.presenting = true; }),
             decision(A::Swallow)},

@@ -8,6 +8,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/paths.h"
 #include "test_support.h"
+#include "ui/hover_name.h"
 
 #include <QApplication>
 #include <QDir>
@@ -182,7 +183,10 @@ TEST_F(CanvasShareTest, TheButtonPopsTheMenuBelowItselfAndLooksNative)
     auto *button = new ItemShareButton(&store(), note(QStringLiteral("words")), &bar);
     button->move(44, 8);
     EXPECT_EQ(button->size(), QSize(32, 32));
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Share"));
+    // The canvas's own delayed hover label, not the system tooltip.
+    ASSERT_TRUE(button->findChild<HoverName *>());
+    EXPECT_EQ(button->findChild<HoverName *>()->name(), QStringLiteral("Share"));
+    EXPECT_TRUE(button->toolTip().isEmpty());
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Share"));
     bar.show();
     QTest::mouseMove(button, QPoint(16, 16));

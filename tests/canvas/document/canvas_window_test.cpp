@@ -3,8 +3,11 @@
 #include "canvas/document/canvas_toolbar.h"
 #include "canvas/document/canvas_window_placement.h"
 #include "canvas/document/dorel_writer.h"
+#include "canvas/templates/template_gallery.h"
 #include "canvas_window_fixture.h"
+#include "history/picture_fixtures.h"
 #include "platform/defaults.h"
+#include "platform/reduce_motion.h"
 #include "platform/undo_manager.h"
 
 #include <QAbstractButton>
@@ -140,6 +143,39 @@ TEST_F(CanvasWindowTest, TabCyclesThroughItemsAndArrowsNudge)
     EXPECT_EQ(store.items().at(store.indexOf(selected)).x, x + 10);
 }
 
+TEST_F(CanvasWindowTest, EscapeCancelsCroppingAndReturnOrEnterApplyIt)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasStore &store = document->store();
+    store.placePicture(PictureFixtures::png(400, 200), std::nullopt, QRectF(0, 0, 800, 600));
+    ASSERT_EQ(store.items().size(), 1);
+    const CanvasItem picture = store.items().first();
+    UndoManager *undo = document->undoManager();
+    undo->endUndoGrouping();
+    const QString placed = undo->undoActionName();
+
+    store.startCropping(picture.id);
+    store.setCropUnit(QRectF(0, 0, 0.5, 1));
+    press(document, Qt::Key_Escape);
+    EXPECT_FALSE(store.croppingID());
+    EXPECT_EQ(store.items().first(), picture);
+    EXPECT_EQ(undo->undoActionName(), placed);
+    // Only the crop ended: the picture stays selected.
+    EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {picture.id});
+
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        store.startCropping(picture.id);
+        store.setCropUnit(QRectF(0, 0, 0.5, 1));
+        press(document, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(store.croppingID()) << key;
+        EXPECT_EQ(undo->undoActionName(), QStringLiteral("Crop")) << key;
+        EXPECT_NEAR(store.items().first().width, picture.width / 2, 1e-6) << key;
+        undo->endUndoGrouping();
+        undo->undo();
+        EXPECT_EQ(store.items().first(), picture) << key;
+    }
+}
+
 TEST_F(CanvasWindowTest, CtrlZUndoesThroughTheEditMenu)
 {
     CanvasDocument *document = activeCanvas();
@@ -175,6 +211,69 @@ TEST_F(CanvasWindowTest, TemplatesOpenTheGalleryAndReturnUsesTheInspectedOne)
     press(document, Qt::Key_Return);
     EXPECT_FALSE(document->store().items().isEmpty());
     EXPECT_FALSE(document->viewport()->showingTemplates());
+}
+
+TEST_F(CanvasWindowTest, TheWindowsKeysDriveTheGalleryAndTheRestingPointerWaits)
+{
+    m_fake.memoryDefaults.setBool(ReduceMotion::key, true);
+    CanvasDocument *document = activeCanvas();
+    CanvasViewport &viewport = *document->viewport();
+    document->toolbar()->showTemplates();
+    m_fake.advance(0);
+    QApplication::processEvents();
+    auto *gallery
+        = qobject_cast<TemplateGallery *>(document->window()->view()->overlay(OverlaySlot::TemplateGallery));
+    ASSERT_TRUE(gallery);
+    ASSERT_EQ(QApplication::focusWidget(), gallery->searchField());
+    // The pointer resting over a card, as a window with mouse tracking hears it.
+    const auto rest = [gallery](int card) {
+        const TemplateGalleryLayout layout = gallery->currentLayout();
+        const QPointF point = layout.toWindow.map(layout.cards.at(card).center());
+        QMouseEvent move(QEvent::MouseMove, point, gallery->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(gallery, &move);
+    };
+
+    rest(0);
+    press(document, Qt::Key_Right);
+    press(document, Qt::Key_Left);
+    for (int i = 0; i < 3; ++i)
+        press(document, Qt::Key_Down);
+    EXPECT_EQ(viewport.templateFocus(), 6);
+    const TemplateGalleryLayout scrolled = gallery->currentLayout();
+    EXPECT_GT(gallery->scroll(), 0);
+    EXPECT_LE(scrolled.cards.at(6).bottom(), scrolled.grid.bottom() + 1e-9);
+
+    // The card now under the resting pointer does not take the focus within 0.4 s.
+    rest(7);
+    EXPECT_EQ(viewport.templateFocus(), 6);
+    m_fake.advance(0.5);
+    rest(6);
+    rest(7);
+    EXPECT_EQ(viewport.templateFocus(), 7);
+    EXPECT_FALSE(viewport.templateFocusFromKeys());
+    EXPECT_EQ(gallery->scroll(), scrolled.scroll);
+
+    press(document, Qt::Key_Return);
+    EXPECT_EQ(viewport.templateInspecting(), CanvasTemplate::catalogue().at(7));
+    press(document, Qt::Key_Down);
+    press(document, Qt::Key_Escape);
+    EXPECT_FALSE(viewport.templateInspecting());
+    EXPECT_EQ(viewport.templateFocus(), 7);
+
+    // Typed text goes into the field, and so do Left and Right while it holds a query.
+    ASSERT_EQ(QApplication::focusWidget(), gallery->searchField());
+    for (const int key : {Qt::Key_P, Qt::Key_L, Qt::Key_A, Qt::Key_N, Qt::Key_Left, Qt::Key_Right})
+        press(document, key);
+    EXPECT_EQ(viewport.templateQuery(), QStringLiteral("plan"));
+    EXPECT_EQ(viewport.templateFocus(), 0);
+    press(document, Qt::Key_Escape);
+    EXPECT_EQ(viewport.templateQuery(), QString());
+    EXPECT_TRUE(viewport.showingTemplates());
+    press(document, Qt::Key_Escape);
+    EXPECT_FALSE(viewport.showingTemplates());
+    EXPECT_FALSE(gallery->isVisible());
+    EXPECT_TRUE(document->store().items().isEmpty());
 }
 
 TEST_F(CanvasWindowTest, KeysPassWhileComposingAndInOtherWindows)

@@ -112,3 +112,24 @@ TEST(CanvasColors, HexTextColours)
     }
     EXPECT_FALSE(hexColor(CanvasItem {}));
 }
+
+TEST(CanvasColors, HexStringsTruncateTheSrgbComponents)
+{
+    const std::pair<QColor, const char *> cases[] = {
+        {QColor(255, 0, 0), "#FF0000"},
+        {QColor::fromRgbF(0.5f, 0.5f, 0.5f), "#7F7F7F"},
+        {QColor(18, 52, 86), "#123456"},
+        {QColor(128, 128, 128), "#808080"},
+        {QColor::fromHsv(240, 255, 255), "#0000FF"},
+        {QColor::fromRgbF(0.999f, 0.001f, 0.0f), "#FE0000"},
+        {QColor(), "#FFFFFF"},
+    };
+    for (const auto &[color, text] : cases)
+        EXPECT_EQ(hexString(color), QLatin1String(text)) << text;
+    // Every 8-bit colour comes back as it was read.
+    for (int v = 0; v < 256; ++v) {
+        CanvasItem item;
+        item.textColor = hexString(QColor(v, 255 - v, v / 2));
+        ASSERT_EQ(hexColor(item), QColor(v, 255 - v, v / 2)) << v;
+    }
+}

@@ -258,7 +258,8 @@ TEST(FontSubstitutes, DesignsAndFamiliesMapToInstalledFonts)
 {
     const std::pair<const char *, const char *> table[] = {{"system", "Noto Sans"}, {"serif", "Noto Serif"},
         {"rounded", "Comfortaa"}, {"mono", "DejaVu Sans Mono"}, {"Didot", "GFS Didot"},
-        {"Futura", "League Spartan"}, {"Menlo-Unknown", "Menlo-Unknown"}};
+        {"Futura", "League Spartan"}, {"Helvetica Neue", "Nimbus Sans"}, {"Palatino", "P052"},
+        {"Snell Roundhand", "Z003"}, {"Menlo-Unknown", "Menlo-Unknown"}};
     for (const auto &[name, family] : table)
         EXPECT_EQ(FontSubstitutes::family(QLatin1String(name)), QLatin1String(family));
 
@@ -316,4 +317,37 @@ TEST_F(CanvasStoreTextTest, AnEditThatChangesTheHeightIsOneNotice)
     endPass();
     EXPECT_EQ(item(fresh).height, 416);
     EXPECT_EQ(notices, 1);
+}
+
+TEST_F(CanvasStoreTextTest, RestylingIsOneNamedStepThatRefitsTheBox)
+{
+    const CanvasItem box = textBox(40, 18);
+    const CanvasItem other = textBox(40);
+    store->setItems({box, other});
+    // The measured height follows the size, so a new size gives a new height.
+    store->measureText = [](const QString &, const QFont &font, double) { return font.pointSizeF() * 2; };
+    store->restyleText(box.id, QStringLiteral("Text Size"), [](CanvasItem &item) { item.fontSize = 40; });
+    endPass();
+    EXPECT_EQ(item(box.id).fontSize, 40);
+    EXPECT_EQ(item(box.id).height, 96);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Text Size"));
+    undo.undo();
+    EXPECT_EQ(item(box.id), box) << "the size and the new height are one step";
+
+    // The box is refitted even when the change leaves the style as it was.
+    fake.advance(1);
+    store->restyleText(other.id, QStringLiteral("Bold"), [](CanvasItem &) {});
+    endPass();
+    EXPECT_EQ(item(other.id).height, 52);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Bold"));
+
+    // An id that names no item records nothing.
+    fake.advance(1);
+    const QString last = undo.undoActionName();
+    bool called = false;
+    store->restyleText(
+        QUuid::createUuid(), QStringLiteral("Italic"), [&called](CanvasItem &) { called = true; });
+    endPass();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(undo.undoActionName(), last);
 }

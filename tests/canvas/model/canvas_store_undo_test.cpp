@@ -111,6 +111,10 @@ TEST_F(CanvasStoreUndoTest, TextColourChangesFormQuietRuns)
         endPass();
     }
     EXPECT_EQ(store->items()[store->indexOf(a.id)].textColor, QStringLiteral("#FF1000"));
+    // Components are truncated: a grey of 0.5 is 127.5, stored as 7F.
+    store->setTextColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f), b.id);
+    EXPECT_EQ(store->items()[store->indexOf(b.id)].textColor, QStringLiteral("#7F7F7F"));
+    endPass();
     QStringList names;
     while (undo.canUndo()) {
         names.prepend(undo.undoActionName());

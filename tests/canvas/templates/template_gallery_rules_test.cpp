@@ -18,15 +18,8 @@ protected:
     TemplateSearch search {nullptr};
     TemplateSearch *previous = TemplateSearch::install(&search);
     CanvasViewport state;
-    QList<CanvasTemplate> used;
 
     ~GalleryRulesTest() override { TemplateSearch::install(previous); }
-
-    bool key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        return Rules::handleKey(
-            state, key, modifiers, fake.fakeClock.now(), [this](T tpl) { used.append(tpl); });
-    }
 };
 
 } // namespace
@@ -137,62 +130,12 @@ TEST(TemplateGalleryRules, AWindowGrowsToTheWantedSizeWithinTheVisibleFrame)
     }
 }
 
-TEST_F(GalleryRulesTest, ArrowsMoveTheFocusWithinTheList)
-{
-    struct Step
-    {
-        int key;
-        int focus;
-    };
-    const Step steps[]
-        = {{Qt::Key_Left, 0}, {Qt::Key_Right, 1}, {Qt::Key_Down, 3}, {Qt::Key_Up, 1}, {Qt::Key_Up, 0}};
-    for (const Step &s : steps) {
-        EXPECT_TRUE(key(s.key));
-        EXPECT_EQ(state.templateFocus(), s.focus) << s.key;
-        EXPECT_TRUE(state.templateFocusFromKeys());
-    }
-    state.setTemplateFocus(14);
-    EXPECT_TRUE(key(Qt::Key_Down));
-    EXPECT_EQ(state.templateFocus(), 15);
-
-    // While a query is typed, left and right belong to the search field; up and down still move.
-    state.setTemplateQuery(QStringLiteral("plan"));
-    EXPECT_FALSE(key(Qt::Key_Left));
-    EXPECT_TRUE(key(Qt::Key_Down));
-    EXPECT_FALSE(key(Qt::Key_Down, Qt::ControlModifier));
-    EXPECT_FALSE(key(Qt::Key_A));
-}
-
-TEST_F(GalleryRulesTest, ReturnOpensThenUsesAndEscapeStepsBack)
-{
-    Rules::open(state);
-    state.setTemplateFocus(4);
-    EXPECT_TRUE(key(Qt::Key_Return));
-    EXPECT_EQ(state.templateInspecting(), CanvasTemplate::catalogue().at(4));
-    EXPECT_FALSE(key(Qt::Key_Down));
-    EXPECT_TRUE(key(Qt::Key_Enter, Qt::KeypadModifier));
-    EXPECT_EQ(used, (QList<T> {CanvasTemplate::catalogue().at(4)}));
-
-    EXPECT_TRUE(key(Qt::Key_Escape));
-    EXPECT_FALSE(state.templateInspecting());
-    EXPECT_EQ(state.templateFocus(), 4);
-    state.setTemplateQuery(QStringLiteral("zzzz"));
-    EXPECT_TRUE(key(Qt::Key_Escape));
-    EXPECT_EQ(state.templateQuery(), QString());
-    EXPECT_TRUE(state.showingTemplates());
-    EXPECT_TRUE(key(Qt::Key_Escape));
-    EXPECT_FALSE(state.showingTemplates());
-
-    // A focus outside the list opens nothing.
-    Rules::open(state);
-    state.setTemplateFocus(40);
-    EXPECT_TRUE(key(Qt::Key_Return));
-    EXPECT_FALSE(state.templateInspecting());
-}
-
 TEST_F(GalleryRulesTest, ThePointerTakesTheFocusOnlyWellAfterAKeyMove)
 {
-    EXPECT_TRUE(key(Qt::Key_Down));
+    // What the window's Down key leaves.
+    state.setTemplateFocusFromKeys(true);
+    state.setLastTemplateKeyMove(fake.fakeClock.now());
+    state.setTemplateFocus(2);
     Rules::hover(state, 5, fake.fakeClock.now().adding(0.4));
     EXPECT_EQ(state.templateFocus(), 2);
     EXPECT_TRUE(state.templateFocusFromKeys());

@@ -5,14 +5,17 @@
 #include "canvas/templates/template_search.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/reduce_motion.h"
+#include "ui/hover_name.h"
 
 #include <QAbstractAnimation>
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +66,7 @@ protected:
     TemplateGallery *gallery = new TemplateGallery(viewport, previews);
     QList<CanvasTemplate> used;
     int closings = 0;
+    QPointer<QWidget> pointed;
 
     void SetUp() override
     {
@@ -97,15 +101,40 @@ protected:
     }
     void click(const QRectF &panelRect) { QTest::mouseClick(gallery, Qt::LeftButton, {}, at(panelRect)); }
     QRectF card(int index) const { return gallery->currentLayout().cards.at(index); }
-    // The pointer resting at a window point, as a window with mouse tracking hears it.
-    void hover(const QRectF &panelRect)
+    // The widget the windowing system finds under the pointer at a control.
+    QWidget *widgetAt(const QRectF &panelRect) const
     {
-        const QPointF point = at(panelRect);
-        QMouseEvent move(QEvent::MouseMove, point, gallery->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-            Qt::NoModifier);
-        QCoreApplication::sendEvent(gallery, &move);
+        QWidget *child = gallery->childAt(at(panelRect));
+        return child ? child : gallery;
     }
-    void type(int key) { QTest::keyClick(gallery->searchField(), Qt::Key(key)); }
+    // The pointer moving onto a control from the one it was over.
+    void pointTo(const QRectF &panelRect)
+    {
+        if (pointed) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(pointed, &leave);
+        }
+        pointed = widgetAt(panelRect);
+        const QPointF local = pointed->mapFrom(gallery, at(panelRect));
+        QEnterEvent enter(local, pointed->mapTo(&window, local), pointed->mapToGlobal(local));
+        QCoreApplication::sendEvent(pointed, &enter);
+    }
+    // A click delivered where the pointer is, passed on to the gallery as Qt passes it.
+    void clickThroughWindow(const QRectF &panelRect)
+    {
+        QWidget *target = widgetAt(panelRect);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(gallery, at(panelRect)));
+    }
+    // The names of the hover labels showing now.
+    QStringList shownLabels() const
+    {
+        QStringList names;
+        for (const HoverName *name : gallery->findChildren<HoverName *>()) {
+            if (name->shown())
+                names.append(name->name());
+        }
+        return names;
+    }
     double clickInterval() const
     {
         return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
@@ -141,7 +170,7 @@ TEST_F(TemplateGalleryTest, EachShowingRunsItsStepsAndFocusesTheField)
     EXPECT_EQ(previews.images().size(), 16);
     EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 1); // the embedding's warm-up
 
-    type(Qt::Key_Escape);
+    Rules::close(viewport);
     EXPECT_FALSE(gallery->isVisible());
     EXPECT_EQ(closings, 1);
     open();
@@ -209,32 +238,44 @@ TEST_F(TemplateGalleryTest, ADoubleClickUsesTheTemplateOnceAndOpensNothing)
     EXPECT_FALSE(viewport.templateInspecting());
 }
 
-TEST_F(TemplateGalleryTest, KeysMoveTheFocusIntoViewAndTheRestingPointerWaits)
+TEST_F(TemplateGalleryTest, TheSmallButtonsNameThemselvesAfterTheDelayAndStillClick)
 {
-    fake.memoryDefaults.setBool(ReduceMotion::key, true);
+    fake.memoryDefaults.setBool(ReduceMotion::key, true); // the label shows at once, for the picture
+    withRealPreviews();
     open();
-    hover(card(0));
-    for (int i = 0; i < 3; ++i)
-        type(Qt::Key_Down);
-    EXPECT_EQ(viewport.templateFocus(), 6);
-    const TemplateGalleryLayout layout = gallery->currentLayout();
-    EXPECT_GT(gallery->scroll(), 0);
-    EXPECT_LE(layout.cards.at(6).bottom(), layout.grid.bottom() + 1e-9);
+    pointTo(gallery->currentLayout().closeButton);
+    fake.advance(HoverName::delay - 0.01);
+    EXPECT_EQ(shownLabels(), QStringList());
+    fake.advance(0.02);
+    ASSERT_EQ(shownLabels(), QStringList {"Close (Esc)"});
+    const QRectF button = gallery->currentLayout().windowRect(gallery->currentLayout().closeButton);
+    const QList<HoverName *> names = gallery->findChildren<HoverName *>();
+    const QWidget *shown
+        = (*std::find_if(names.begin(), names.end(), [](auto *n) { return n->shown(); }))->label();
+    const QRect label(shown->mapTo(&window, QPoint()), shown->size());
+    EXPECT_GT(label.top(), button.bottom());
+    EXPECT_LE(label.right(), window.width() - 8);
+    saveScreenshot(QStringLiteral("close-label@2x"), 2);
 
-    // The card now under the resting pointer does not take the focus within 0.4 s.
-    hover(layout.cards.at(7));
-    EXPECT_EQ(viewport.templateFocus(), 6);
-    fake.advance(0.5);
-    hover(layout.cards.at(6));
-    hover(layout.cards.at(7));
-    EXPECT_EQ(viewport.templateFocus(), 7);
-    EXPECT_FALSE(viewport.templateFocusFromKeys());
-    EXPECT_EQ(gallery->scroll(), layout.scroll);
+    // The clear button is there, and named, only while a query is typed.
+    pointTo(gallery->currentLayout().chips.at(0));
+    EXPECT_EQ(shownLabels(), QStringList());
+    QTest::keyClicks(gallery->searchField(), QStringLiteral("kan"));
+    pointTo(gallery->currentLayout().clearButton);
+    fake.advance(HoverName::delay + 0.01);
+    EXPECT_EQ(shownLabels(), QStringList {"Clear search"});
+    clickThroughWindow(gallery->currentLayout().clearButton);
+    EXPECT_EQ(viewport.templateQuery(), QString());
+    EXPECT_EQ(shownLabels(), QStringList());
 
-    type(Qt::Key_Return);
-    EXPECT_EQ(viewport.templateInspecting(), CanvasTemplate::catalogue().at(7));
-    QTest::keyClick(gallery, Qt::Key_Return);
-    EXPECT_EQ(used, (QList<T> {CanvasTemplate::catalogue().at(7)}));
+    // A template's page has the close button too.
+    viewport.setTemplateInspecting(T::ProjectBoard);
+    pointTo(gallery->currentLayout().closeButton);
+    fake.advance(HoverName::delay + 0.01);
+    EXPECT_EQ(shownLabels(), QStringList {"Close (Esc)"});
+    clickThroughWindow(gallery->currentLayout().closeButton);
+    EXPECT_FALSE(viewport.showingTemplates());
+    EXPECT_EQ(closings, 1);
 }
 
 TEST_F(TemplateGalleryTest, TheWheelScrollsTheGridWithinItsContent)
@@ -270,7 +311,7 @@ TEST_F(TemplateGalleryTest, ScreenshotsWithRealPreviews)
 
     QTest::keyClicks(gallery->searchField(), QStringLiteral("zzzz"));
     saveScreenshot(QStringLiteral("search-note"));
-    QTest::keyClick(gallery->searchField(), Qt::Key_Escape);
+    viewport.setTemplateQuery(QString());
 
     viewport.setTemplateInspecting(T::ProjectBoard);
     saveScreenshot(QStringLiteral("detail"));
@@ -280,7 +321,7 @@ TEST_F(TemplateGalleryTest, ScreenshotsWithRealPreviews)
     {
         // Halfway through the focused look moving to the next card.
         SteppedAnimations animations;
-        type(Qt::Key_Right);
+        viewport.setTemplateFocus(1);
         animations.step(1);
         animations.step(40);
         saveScreenshot(QStringLiteral("focus-moving@2x"), 2);

@@ -151,17 +151,39 @@ TEST(TemplatePreviews, AJobOutlivingItsInstanceStopsAndHandsNothingBack)
     EXPECT_TRUE(QDir(parent.filePath(QStringLiteral("TemplatePreviews-v6"))).isEmpty());
 }
 
+namespace {
+
+// The Qt event loop and the global thread pool in place of the fakes.
+class RealThreads
+{
+public:
+    RealThreads()
+    {
+        m_threads.clock = &m_clock;
+        m_threads.mainQueue = &m_mainQueue;
+        m_threads.dispatcher = &m_dispatcher;
+        m_previous = Platform::install(&m_threads);
+    }
+    ~RealThreads() { Platform::install(m_previous); }
+
+private:
+    SystemClock m_clock;
+    QtMainQueue m_mainQueue;
+    ThreadDispatcher m_dispatcher;
+    Platform m_threads;
+    Platform *m_previous = nullptr;
+};
+
+qsizetype pictureCount(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.png")}).size();
+}
+
+} // namespace
+
 TEST(TemplatePreviews, OnRealThreadsPicturesArriveAndAGoneInstanceStopsTheJob)
 {
-    SystemClock clock;
-    QtMainQueue mainQueue;
-    ThreadDispatcher dispatcher;
-    Platform threads;
-    threads.clock = &clock;
-    threads.mainQueue = &mainQueue;
-    threads.dispatcher = &dispatcher;
-    Platform *previous = Platform::install(&threads);
-
+    RealThreads threads;
     QTemporaryDir parent;
     const QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v6"));
     auto previews = std::make_unique<TemplatePreviews>(folder);
@@ -173,6 +195,22 @@ TEST(TemplatePreviews, OnRealThreadsPicturesArriveAndAGoneInstanceStopsTheJob)
     // Quitting waits for the pool: the job ends after the template it is on, not after all sixteen.
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_LT(QDir(folder).entryList({QStringLiteral("*.png")}).size(), 16);
-    Platform::install(previous);
+    EXPECT_LT(pictureCount(folder), 16);
+}
+
+TEST(TemplatePreviews, StoppingWaitsForTheTemplateInHandAndNothingFollows)
+{
+    RealThreads threads;
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v6"));
+    TemplatePreviews previews(folder);
+    previews.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !previews.images().isEmpty(); }, 60000));
+
+    // As the application quits: its fonts go right after, so no template may still be drawing.
+    previews.stopRendering();
+    const qsizetype written = pictureCount(folder);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(pictureCount(folder), written);
+    EXPECT_LT(written, 16);
 }

@@ -1,0 +1,273 @@
+#include "canvas/board/text_style_bar.h"
+
+#include "canvas/board/bar_capsule.h"
+#include "canvas/board/text_color_well.h"
+#include "canvas/model/canvas_colors.h"
+#include "canvas/model/canvas_store.h"
+#include "ui/appearance.h"
+#include "ui/bar_button.h"
+#include "ui/hover_name.h"
+#include "ui/surface_shape.h"
+#include "ui/symbol_images.h"
+#include "ui/text_styles.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+const QColor red(255, 59, 48);
+constexpr int fontLabelWidth = 110;
+
+// A symbol on a circle filled while on. Its state comes from the store only: a click asks for
+// the change and the redraw follows the stored value.
+class StyleToggle : public QAbstractButton
+{
+public:
+    StyleToggle(const QString &symbol, const QString &label, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_symbol(symbol)
+    {
+        setCheckable(true);
+        setFixedSize(28, 26);
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+        HoverName::attach(this, label);
+    }
+
+protected:
+    void nextCheckState() override { }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = palette().color(QPalette::WindowText);
+        const QRectF circle(QRectF(rect()).center() - QPointF(13, 13), QSizeF(26, 26));
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(isDown() ? withOpacity(primary, 0.8) : primary);
+            painter.drawEllipse(circle);
+        } else if (isDown()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(primary, 0.12));
+            painter.drawEllipse(circle);
+        }
+        const QColor symbol = isChecked() ? palette().color(QPalette::Window) : primary;
+        // 12 pt semibold symbols of the system set are about 16 px glyphs of the icon font.
+        SymbolImages::draw(painter, circle, m_symbol, 16, symbol);
+    }
+
+private:
+    QString m_symbol;
+};
+
+// A borderless menu button drawn like the bar's other controls: its title and a small chevron,
+// on a faint capsule while hovered or pressed.
+class MenuButton : public QToolButton
+{
+public:
+    static constexpr int padding = 8;
+    static constexpr int chevron = 12;
+
+    MenuButton(const QFont &font, const QString &hover, QMenu *menu, QWidget *parent)
+        : QToolButton(parent)
+    {
+        setAutoRaise(true);
+        setPopupMode(QToolButton::InstantPopup);
+        setToolButtonStyle(Qt::ToolButtonTextOnly);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+        setAttribute(Qt::WA_Hover);
+        setFont(font);
+        setMenu(menu);
+        HoverName::attach(this, hover);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QString shown = QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        const double width = QFontMetricsF(font()).horizontalAdvance(shown);
+        return QSize(int(std::ceil(width)) + 2 * padding + chevron, 26);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = palette().color(QPalette::WindowText);
+        const QRectF r = QRectF(rect());
+        if (isDown() || underMouse())
+            painter.fillPath(
+                continuousRoundedRect(r, r.height() / 2), withOpacity(primary, isDown() ? 0.16 : 0.08));
+        painter.setPen(primary);
+        painter.setFont(font());
+        const QRectF textRect = r.adjusted(padding, 0, -padding - chevron, 0);
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
+        const QRectF chevronRect(textRect.right(), r.center().y() - chevron / 2.0 + 1, chevron, chevron);
+        SymbolImages::draw(
+            painter, chevronRect, QStringLiteral("chevron.down"), chevron, withOpacity(primary, 0.6));
+    }
+};
+
+// Menu and button titles show "&" itself rather than marking a mnemonic.
+QString escaped(QString title)
+{
+    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// A menu opened from the bar, in the bar's light or dark palette: menus are windows of their
+// own and inherit none.
+QMenu *menuOf(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu, [menu, parent] { menu->setPalette(windowPalette(*parent)); });
+    return menu;
+}
+
+void addEntry(QMenu *menu, const QString &title, QObject *context, std::function<void()> action)
+{
+    QObject::connect(menu->addAction(escaped(title)), &QAction::triggered, context, std::move(action));
+}
+
+} // namespace
+
+TextStyleBar::TextStyleBar(const CanvasItem &item, CanvasStore *store, QWidget *parent)
+    : QWidget(parent)
+    , m_item(item)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("textStyleBar"));
+    setCursor(Qt::ArrowCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(2);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    using namespace TextStyleRules;
+
+    m_fontMenu = menuOf(this);
+    // Its families are read when it first opens.
+    connect(m_fontMenu, &QMenu::aboutToShow, this, &TextStyleBar::fontMenu);
+    m_font = new MenuButton(systemFont(12, QFont::Medium), QStringLiteral("Font"), m_fontMenu, this);
+    row->addWidget(m_font);
+    row->addWidget(new BarDivider(this));
+
+    row->addWidget(new BarButton(
+        QStringLiteral("minus"), QStringLiteral("Smaller"), std::nullopt, [this] { apply(stepSize(false)); },
+        this));
+    QMenu *sizes = menuOf(this);
+    for (const double size : textSizes())
+        addEntry(sizes, sizeLabel(size), this, [this, size] { apply(setSize(size)); });
+    // The system font's digits are of equal width.
+    m_size = new MenuButton(systemFont(12, QFont::DemiBold), QStringLiteral("Size"), sizes, this);
+    row->addWidget(m_size);
+    row->addWidget(new BarButton(
+        QStringLiteral("plus"), QStringLiteral("Bigger"), std::nullopt, [this] { apply(stepSize(true)); },
+        this));
+    row->addWidget(new BarDivider(this));
+
+    const auto addToggle = [this, row](const QString &symbol, const QString &label, Action (*make)()) {
+        auto *toggle = new StyleToggle(symbol, label, this);
+        connect(toggle, &QAbstractButton::clicked, this, [this, make] { apply(make()); });
+        row->addWidget(toggle);
+        m_toggles.append(toggle);
+    };
+    addToggle(QStringLiteral("bold"), QStringLiteral("Bold"), &toggleBold);
+    addToggle(QStringLiteral("italic"), QStringLiteral("Italic"), &toggleItalic);
+    row->addWidget(new BarDivider(this));
+
+    const QPointer<CanvasStore> weakStore = store;
+    const QUuid id = item.id;
+    m_well = new TextColorWell(
+        [weakStore, id](const QColor &color) {
+            if (weakStore)
+                weakStore->setTextColor(color, id);
+        },
+        this);
+    row->addWidget(m_well);
+    row->addWidget(new BarDivider(this));
+
+    for (const Alignment &alignment : textAlignments()) {
+        auto *toggle = new StyleToggle(alignment.symbol, alignment.label, this);
+        const QString key = alignment.key;
+        connect(toggle, &QAbstractButton::clicked, this, [this, key] { apply(setAlignment(key)); });
+        row->addWidget(toggle);
+        m_toggles.append(toggle);
+    }
+    row->addWidget(new BarDivider(this));
+    row->addWidget(new BarButton(
+        QStringLiteral("trash"), QStringLiteral("Delete"), red,
+        [this] {
+            if (m_store)
+                m_store->deleteItem(m_item.id);
+        },
+        this));
+    refresh();
+}
+
+void TextStyleBar::setItem(const CanvasItem &item)
+{
+    m_item = item;
+    refresh();
+}
+
+bool TextStyleBar::light() const
+{
+    return m_store && m_store->meta.light.value_or(false);
+}
+
+void TextStyleBar::refresh()
+{
+    using namespace TextStyleRules;
+    const QString name = fontFamilyDisplayName(m_item.font);
+    m_font->setText(escaped(m_font->fontMetrics().elidedText(name, Qt::ElideRight, fontLabelWidth)));
+    m_size->setText(sizeLabel(m_item.fontSize));
+    const QString align = m_item.align.value_or(QStringLiteral("left"));
+    QList<bool> on {m_item.bold.value_or(false), m_item.italic.value_or(false)};
+    for (const Alignment &alignment : textAlignments())
+        on.append(alignment.key == align);
+    for (qsizetype i = 0; i < m_toggles.size(); ++i)
+        m_toggles[i]->setChecked(on[i]);
+    m_well->setColor(drawnTextColor(m_item, light()));
+}
+
+void TextStyleBar::apply(const TextStyleRules::Action &action)
+{
+    if (m_store)
+        m_store->restyleText(m_item.id, action.undoName, action.change);
+}
+
+QMenu *TextStyleBar::fontMenu()
+{
+    if (m_fontMenu->isEmpty())
+        fillFontMenu();
+    return m_fontMenu;
+}
+
+void TextStyleBar::fillFontMenu()
+{
+    using namespace TextStyleRules;
+    for (const QString &design : systemDesigns())
+        addEntry(
+            m_fontMenu, fontFamilyDisplayName(design), this, [this, design] { apply(setDesign(design)); });
+    m_fontMenu->addSeparator();
+    for (const QString &family : featuredFamilies())
+        addEntry(m_fontMenu, family, this, [this, family] { apply(setFamily(family)); });
+    m_fontMenu->addSeparator();
+    QMenu *more = menuOf(m_fontMenu);
+    more->setTitle(QStringLiteral("More Fonts"));
+    m_fontMenu->addMenu(more);
+    for (const QString &family : installedFamilies())
+        addEntry(more, family, this, [this, family] { apply(setFamily(family)); });
+}
+
+void TextStyleBar::paintEvent(QPaintEvent *)
+{
+    paintBarCapsule(*this);
+}

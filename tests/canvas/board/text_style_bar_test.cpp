@@ -1,0 +1,397 @@
+#include "board_test_support.h"
+
+#include "canvas/board/text_color_well.h"
+#include "canvas/board/text_style_bar.h"
+#include "canvas/board/text_style_rules.h"
+#include "canvas/document/canvas_window.h"
+#include "canvas/model/canvas_colors.h"
+#include "platform/undo_manager.h"
+#include "ui/bar_button.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFont>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QToolButton>
+
+using namespace BoardTest;
+namespace Rules = TextStyleRules;
+
+namespace {
+
+CanvasItem textBox(double x, double y)
+{
+    CanvasItem item = CanvasTest::note(x, y, 300, 52);
+    item.color.reset();
+    item.fill = QStringLiteral("clear");
+    item.text = QStringLiteral("Words on the board");
+    return item;
+}
+
+} // namespace
+
+TEST(TextStyleRules, LabelsAndSizes)
+{
+    const std::pair<std::optional<QString>, const char *> labels[]
+        = {{std::nullopt, "System"}, {QStringLiteral("system"), "System"},
+            {QStringLiteral("serif"), "New York"}, {QStringLiteral("rounded"), "Rounded"},
+            {QStringLiteral("mono"), "Mono"}, {QStringLiteral("Optima"), "Optima"},
+            {QStringLiteral("Not Installed Anywhere"), "Not Installed Anywhere"}};
+    for (const auto &[font, label] : labels)
+        EXPECT_EQ(Rules::fontFamilyDisplayName(font), QLatin1String(label)) << label;
+
+    struct Step
+    {
+        std::optional<double> size;
+        double down;
+        double up;
+    };
+    const Step steps[] = {{std::nullopt, 16, 24}, {20, 18, 24}, {10, 10, 12}, {12, 12, 14}, {128, 96, 128},
+        {200, 128, 200}, {18.7, 18, 24}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.size.value_or(-1));
+        EXPECT_EQ(Rules::stepSize(s.size, false), s.down);
+        EXPECT_EQ(Rules::stepSize(s.size, true), s.up);
+    }
+    EXPECT_EQ(Rules::sizeLabel(std::nullopt), QStringLiteral("18"));
+    EXPECT_EQ(Rules::sizeLabel(18.7), QStringLiteral("18"));
+    EXPECT_EQ(Rules::sizeLabel(128), QStringLiteral("128"));
+}
+
+TEST(TextStyleRules, ActionTable)
+{
+    struct Case
+    {
+        Rules::Action action;
+        std::function<void(CanvasItem &)> before;
+        std::function<bool(const CanvasItem &)> after;
+        const char *undoName;
+    };
+    const auto none = [](CanvasItem &) {};
+    const Case cases[] = {
+        {Rules::toggleBold(), none, [](const CanvasItem &i) { return i.bold == true; }, "Bold"},
+        {Rules::toggleBold(), [](CanvasItem &i) { i.bold = false; },
+            [](const CanvasItem &i) { return i.bold == true; }, "Bold"},
+        {Rules::toggleBold(), [](CanvasItem &i) { i.bold = true; },
+            [](const CanvasItem &i) { return !i.bold; }, "Bold"},
+        {Rules::toggleItalic(), none, [](const CanvasItem &i) { return i.italic == true; }, "Italic"},
+        {Rules::toggleItalic(), [](CanvasItem &i) { i.italic = true; },
+            [](const CanvasItem &i) { return !i.italic; }, "Italic"},
+        {Rules::setAlignment(QStringLiteral("left")),
+            [](CanvasItem &i) { i.align = QStringLiteral("right"); },
+            [](const CanvasItem &i) { return !i.align; }, "Alignment"},
+        {Rules::setAlignment(QStringLiteral("center")), none,
+            [](const CanvasItem &i) { return i.align == QLatin1String("center"); }, "Alignment"},
+        {Rules::setDesign(QStringLiteral("system")), [](CanvasItem &i) { i.font = QStringLiteral("mono"); },
+            [](const CanvasItem &i) { return !i.font; }, "Font"},
+        {Rules::setDesign(QStringLiteral("serif")), none,
+            [](const CanvasItem &i) { return i.font == QLatin1String("serif"); }, "Font"},
+        {Rules::setFamily(QStringLiteral("Georgia")), none,
+            [](const CanvasItem &i) { return i.font == QLatin1String("Georgia"); }, "Font"},
+        {Rules::setSize(64), none, [](const CanvasItem &i) { return i.fontSize == 64; }, "Text Size"},
+        {Rules::stepSize(true), none, [](const CanvasItem &i) { return i.fontSize == 24; }, "Text Size"},
+        {Rules::stepSize(false), [](CanvasItem &i) { i.fontSize = 200; },
+            [](const CanvasItem &i) { return i.fontSize == 128; }, "Text Size"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.undoName);
+        CanvasItem item = textBox(0, 0);
+        c.before(item);
+        c.action.change(item);
+        EXPECT_TRUE(c.after(item));
+        EXPECT_EQ(c.action.undoName, QLatin1String(c.undoName));
+    }
+}
+
+TEST(TextStyleRules, FamiliesLeaveOutHiddenOnesAndShowFeaturedByTheirSubstitutes)
+{
+    EXPECT_EQ(Rules::visibleFamilies({QStringLiteral(".SF NS"), QStringLiteral("DejaVu Sans"),
+                  QStringLiteral(".Hidden Face"), QStringLiteral("Lato")}),
+        (QStringList {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}));
+    for (const QString &family : Rules::installedFamilies())
+        EXPECT_FALSE(family.startsWith(QLatin1Char('.'))) << family.toStdString();
+    EXPECT_EQ(&Rules::installedFamilies(), &Rules::installedFamilies()) << "read once";
+
+    // Stored under the featured name, shown when the face drawing it is installed.
+    EXPECT_EQ(Rules::featuredFamilies({QStringLiteral("Z003 [urw]"), QStringLiteral("C059"),
+                  QStringLiteral("Lato"), QStringLiteral("Nimbus Sans"), QStringLiteral("Optima")}),
+        (QStringList {QStringLiteral("Helvetica Neue"), QStringLiteral("Avenir Next"),
+            QStringLiteral("Optima"), QStringLiteral("Georgia"), QStringLiteral("Snell Roundhand")}));
+    // The packages of scripts/setup-deps give eleven of the fifteen.
+    const QStringList featured = Rules::featuredFamilies();
+    EXPECT_TRUE(featured.contains(QStringLiteral("Palatino")));
+    EXPECT_FALSE(featured.contains(QStringLiteral("Bodoni 72")));
+}
+
+class TextStyleBarTest : public BoardFixture
+{
+protected:
+    TextStyleBarTest()
+    {
+        store.setUndoManager(&undo);
+        // Height follows the size, so each restyle shows whether the box was refitted.
+        store.measureText = [](const QString &, const QFont &font, double) { return font.pointSizeF() * 2; };
+        store.setItems({box});
+        store.select(box.id);
+        settle();
+    }
+
+    TextStyleBar *bar()
+    {
+        settle();
+        CanvasActionBar *actionBar = board()->actionBar();
+        return actionBar ? actionBar->textStyleBar() : nullptr;
+    }
+    CanvasItem current() const { return store.items()[store.indexOf(box.id)]; }
+    QAbstractButton *barButton(const QString &symbol)
+    {
+        for (BarButton *b : bar()->findChildren<BarButton *>()) {
+            if (b->symbol() == symbol)
+                return b;
+        }
+        return nullptr;
+    }
+    QAction *action(QMenu *menu, const QString &title)
+    {
+        const QList<QAction *> actions = menu->actions();
+        const auto found = std::find_if(
+            actions.cbegin(), actions.cend(), [&title](const QAction *a) { return a->text() == title; });
+        return found == actions.cend() ? nullptr : *found;
+    }
+    // Lets the last step close and the store's grouping interval pass.
+    void nextStep()
+    {
+        settle();
+        fake.advance(1);
+    }
+    QString shotFolder() const
+    {
+        const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    UndoManager undo;
+    CanvasItem box = textBox(200, 300);
+};
+
+TEST_F(TextStyleBarTest, TextBoxesGetTheStyleBarInPlaceOfTheActionBar)
+{
+    ASSERT_TRUE(bar());
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_TRUE(board()->actionBar()->symbols().isEmpty());
+    EXPECT_EQ(board()->actionBar()->size(), bar()->size());
+    EXPECT_EQ(bar()->height(), 40);
+    // Above the box, 14 pt apart, and it takes its own clicks.
+    EXPECT_EQ(board()->actionBar()->geometry().bottom() + 1, 300 - 14);
+    EXPECT_EQ(
+        board()->hitAt(QRectF(board()->actionBar()->geometry()).center()).layer, HitTarget::Layer::ActionBar);
+    EXPECT_EQ(bar()->fontButton()->text(), QStringLiteral("System"));
+    EXPECT_EQ(bar()->sizeButton()->text(), QStringLiteral("18"));
+}
+
+TEST_F(TextStyleBarTest, EachActionIsOneStepAndRefitsTheHeight)
+{
+    struct Case
+    {
+        const char *undoName;
+        std::function<void(TextStyleBar *)> press;
+        std::function<bool(const CanvasItem &)> stored;
+    };
+    const auto click = [](QAbstractButton *b) {
+        ASSERT_TRUE(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    const auto trigger = [](QAction *a) {
+        ASSERT_TRUE(a);
+        a->trigger();
+    };
+    const QList<Case> cases {
+        {"Text Size", [&](TextStyleBar *) { click(barButton(QStringLiteral("plus"))); },
+            [](const CanvasItem &i) { return i.fontSize == 24; }},
+        {"Text Size", [&](TextStyleBar *) { click(barButton(QStringLiteral("minus"))); },
+            [](const CanvasItem &i) { return i.fontSize == 18; }},
+        {"Text Size",
+            [&](TextStyleBar *b) { trigger(action(b->sizeButton()->menu(), QStringLiteral("64"))); },
+            [](const CanvasItem &i) { return i.fontSize == 64; }},
+        {"Bold", [&](TextStyleBar *b) { click(b->toggles()[0]); },
+            [](const CanvasItem &i) { return i.bold == true; }},
+        {"Bold", [&](TextStyleBar *b) { click(b->toggles()[0]); },
+            [](const CanvasItem &i) { return !i.bold; }},
+        {"Italic", [&](TextStyleBar *b) { click(b->toggles()[1]); },
+            [](const CanvasItem &i) { return i.italic == true; }},
+        {"Alignment", [&](TextStyleBar *b) { click(b->toggles()[3]); },
+            [](const CanvasItem &i) { return i.align == QLatin1String("center"); }},
+        {"Alignment", [&](TextStyleBar *b) { click(b->toggles()[2]); },
+            [](const CanvasItem &i) { return !i.align; }},
+        {"Font", [&](TextStyleBar *b) { trigger(action(b->fontMenu(), QStringLiteral("New York"))); },
+            [](const CanvasItem &i) { return i.font == QLatin1String("serif"); }},
+        {"Font", [&](TextStyleBar *b) { trigger(action(b->fontMenu(), QStringLiteral("Palatino"))); },
+            [](const CanvasItem &i) { return i.font == QLatin1String("Palatino"); }},
+        {"Font", [&](TextStyleBar *b) { trigger(action(b->fontMenu(), QStringLiteral("System"))); },
+            [](const CanvasItem &i) { return !i.font; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.undoName);
+        const CanvasItem before = current();
+        ASSERT_TRUE(bar());
+        c.press(bar());
+        nextStep();
+        const CanvasItem after = current();
+        EXPECT_TRUE(c.stored(after));
+        EXPECT_EQ(undo.undoActionName(), QLatin1String(c.undoName));
+        EXPECT_EQ(after.height,
+            std::max(std::ceil(after.fontSize.value_or(18) * 2) + 16, after.fontSize.value_or(18) + 20));
+        // One undo takes back the style and the height together.
+        undo.undo();
+        EXPECT_EQ(current(), before);
+        undo.redo();
+        EXPECT_EQ(current(), after);
+        nextStep();
+    }
+    // The bar followed every change in place.
+    EXPECT_EQ(bar()->sizeButton()->text(), QStringLiteral("64"));
+    EXPECT_FALSE(bar()->toggles()[0]->isChecked());
+    EXPECT_TRUE(bar()->toggles()[1]->isChecked());
+    EXPECT_TRUE(bar()->toggles()[2]->isChecked());
+    EXPECT_EQ(bar()->fontButton()->text(), QStringLiteral("System"));
+
+    click(barButton(QStringLiteral("trash")));
+    settle();
+    EXPECT_EQ(store.indexOf(box.id), -1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
+}
+
+TEST_F(TextStyleBarTest, FontMenuListsDesignsFeaturedAndMoreFonts)
+{
+    QMenu *menu = bar()->fontMenu();
+    QStringList titles;
+    for (const QAction *a : menu->actions())
+        titles.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    const QStringList designs {QStringLiteral("System"), QStringLiteral("New York"),
+        QStringLiteral("Rounded"), QStringLiteral("Mono"), QStringLiteral("-")};
+    EXPECT_EQ(titles.mid(0, 5), designs);
+    EXPECT_EQ(titles.mid(5, Rules::featuredFamilies().size()), Rules::featuredFamilies());
+    EXPECT_EQ(titles.last(), QStringLiteral("More Fonts"));
+    QMenu *more = menu->actions().last()->menu();
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->actions().size(), Rules::installedFamilies().size());
+    for (const QAction *a : more->actions())
+        EXPECT_FALSE(a->text().startsWith(QLatin1Char('.')));
+    EXPECT_FALSE(std::any_of(menu->actions().cbegin(), menu->actions().cend(), [](const QAction *a) {
+        return a->isChecked();
+    })) << "no check mark for the current font";
+
+    // A stored family that is not installed is shown by its name.
+    store.setItems({[this] {
+        CanvasItem item = box;
+        item.font = QStringLiteral("Bodoni 72");
+        return item;
+    }()});
+    settle();
+    EXPECT_EQ(bar()->fontButton()->text(), QStringLiteral("Bodoni 72"));
+}
+
+TEST_F(TextStyleBarTest, ColourChangesGatherIntoBurstsAndOpeningWritesNothing)
+{
+    const int changes = store.changeCount();
+    QTest::mouseClick(bar()->colorWell(), Qt::LeftButton);
+    settle();
+    QColorDialog *panel = bar()->colorWell()->panel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->testOption(QColorDialog::NoButtons));
+    EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_FALSE(panel->isModal());
+    EXPECT_EQ(store.changeCount(), changes);
+    EXPECT_FALSE(current().textColor);
+    EXPECT_FALSE(undo.canUndo());
+
+    // Three changes 0.5 s apart, then one 2 s later: two steps.
+    const QColor picks[] = {QColor(255, 0, 0), QColor(0, 160, 0), QColor(18, 52, 86)};
+    for (const QColor &pick : picks) {
+        panel->setCurrentColor(pick);
+        settle();
+        fake.advance(0.5);
+    }
+    EXPECT_EQ(current().textColor, QStringLiteral("#123456"));
+    EXPECT_EQ(bar()->colorWell()->panel(), panel) << "the panel stays while its box is restyled";
+    fake.advance(2);
+    panel->setCurrentColor(QColor(255, 0, 0));
+    settle();
+    EXPECT_EQ(current().textColor, QStringLiteral("#FF0000"));
+    QStringList steps;
+    while (undo.canUndo()) {
+        steps.append(undo.undoActionName());
+        undo.undo();
+    }
+    EXPECT_EQ(steps, (QStringList {QStringLiteral("Text Colour"), QStringLiteral("Text Colour")}));
+    EXPECT_FALSE(current().textColor);
+
+    // Undo moved the panel back to the drawn colour without writing it.
+    settle();
+    EXPECT_EQ(hexString(panel->currentColor()), QStringLiteral("#FFFFFF"));
+    EXPECT_FALSE(undo.canUndo());
+
+    // The panel goes with its bar, so it never colours another item.
+    const QPointer<QColorDialog> watched = panel;
+    store.select(std::nullopt);
+    settle();
+    EXPECT_FALSE(watched && watched->isVisible());
+}
+
+TEST_F(TextStyleBarTest, TheWellShowsTheColourTheTextIsDrawnIn)
+{
+    struct Case
+    {
+        std::optional<QString> textColor;
+        bool light;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, Qt::white},
+        {std::nullopt, true, Qt::black},
+        {QStringLiteral("bogus"), true, Qt::black},
+        {QStringLiteral("#FF8000"), true, QColor(255, 128, 0)},
+        {QStringLiteral("#FF8000"), false, QColor(255, 128, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.textColor.value_or(QStringLiteral("none")).toStdString());
+        CanvasItem item = box;
+        item.textColor = c.textColor;
+        store.meta.light = c.light;
+        store.setItems({item});
+        settle();
+        EXPECT_EQ(bar()->colorWell()->color(), c.shown);
+        EXPECT_EQ(Rules::drawnTextColor(item, c.light), c.shown);
+    }
+}
+
+TEST_F(TextStyleBarTest, ScreenshotsWithTheFontMenuOpen)
+{
+    for (const bool light : {false, true}) {
+        CanvasItem item = box;
+        item.bold = true;
+        item.align = QStringLiteral("center");
+        item.textColor = light ? QStringLiteral("#2F6AA3") : std::optional<QString>();
+        // The palette a canvas window gives its board, as in the application.
+        window.setPalette(CanvasWindow::canvasPalette(light));
+        store.meta.light = light;
+        store.setItems({item});
+        settle();
+        settle();
+        QMenu *menu = bar()->fontMenu();
+        const QPoint below = bar()->fontButton()->mapToGlobal(QPoint(0, bar()->fontButton()->height()));
+        menu->popup(below);
+        QImage shot = view->grab().toImage();
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(menu->pos() - view->mapToGlobal(QPoint(0, 0)), menu->grab());
+        }
+        menu->hide();
+        const QString name
+            = light ? QStringLiteral("text_style_bar_light.png") : QStringLiteral("text_style_bar_dark.png");
+        EXPECT_TRUE(shot.save(shotFolder() + QLatin1Char('/') + name));
+    }
+}
