@@ -58,9 +58,12 @@ bool OnboardingController::isSettingsApplication(const RunningApplication &app)
 
 void OnboardingController::show(OnboardingStep step)
 {
-    // Nothing shows two guides: a window still on screen goes with its replacement.
-    if (m_window)
+    // Nothing shows two guides: a window still on screen goes with its replacement. It is hidden at
+    // once; deleting waits, as this may run from inside the old view's own callback.
+    if (m_window) {
+        m_window->hide();
         m_window->deleteLater();
+    }
 
     auto *panel = new FloatingPanel();
     panel->setObjectName(QStringLiteral("Onboarding"));

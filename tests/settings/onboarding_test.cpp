@@ -138,6 +138,19 @@ TEST_F(OnboardingTest, StepsMoveByTheirButtons)
     EXPECT_FALSE(fake.memoryDefaults.contains(OnboardingKeys::onboardingDone));
 }
 
+TEST_F(OnboardingTest, ShowingAnotherStepLeavesOneGuideOnScreen)
+{
+    make().show(OnboardingStep::Screenshots);
+    controller->show(OnboardingStep::History);
+    // No event loop runs here, so a replaced window that was only scheduled for deletion would
+    // still be showing.
+    int shown = 0;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        shown += window->isVisible() && window->objectName() == QStringLiteral("Onboarding");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(step(), OnboardingStep::History);
+}
+
 TEST_F(OnboardingTest, SkipAndDoneFinishTheGuide)
 {
     for (const bool trusted : {false, true}) {
