@@ -57,6 +57,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("moon"), QStringLiteral("dark_mode")},
         {QStringLiteral("pause.circle.fill"), QStringLiteral("pause_circle_filled")},
         {QStringLiteral("pencil"), QStringLiteral("edit")},
+        {QStringLiteral("pencil.tip"), QStringLiteral("create")},
         {QStringLiteral("person.3"), QStringLiteral("groups")},
         {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("photo_library")},
         // The font has one pin; the filled and plain pins differ by their tint.

@@ -36,15 +36,7 @@ drag() {
 }
 
 # Waits for a change line matching the pattern.
-expect_change() {
-    for _ in $(seq 50); do
-        grep -q "$1" "$scratch/board.log" && return 0
-        sleep 0.1
-    done
-    echo "no change matching $1"
-    cat "$scratch/board.log"
-    exit 1
-}
+expect_change() { expect_log "$1" "$scratch/board.log"; }
 
 # The picture lies at (40, 40) 150 x 100 units: at zoom 2, board points (80, 80) to (380, 280).
 start --picture --zoom 2

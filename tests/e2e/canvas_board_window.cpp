@@ -8,6 +8,8 @@
 // picker in screen coordinates: "note <x> <y>" (the first note's centre), "swatch <x> <y>" when
 // a note's bar shows, "colour <key> <x> <y>" per swatch when the popover opens, "popover closed",
 // and "step <undo name> | colour <color> fill <fill>" of the first note for each undo step.
+// With "--text" a text editor taking the focus prints "editor focused" and each change in it
+// "typed=<text>", so scripts wait on what happened.
 
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
@@ -25,7 +27,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <cstdio>
 
 namespace {
@@ -142,6 +146,21 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     });
     QObject::connect(&undo, &UndoManager::changed, &store, [&] { printChange(store, undo); });
+    QPointer<QTextEdit> watched;
+    QObject::connect(&app, &QApplication::focusChanged, &store, [&](QWidget *, QWidget *now) {
+        auto *editor = qobject_cast<QTextEdit *>(now);
+        if (!withText || !editor)
+            return;
+        std::printf("editor focused\n");
+        std::fflush(stdout);
+        if (editor == watched)
+            return;
+        watched = editor;
+        QObject::connect(editor, &QTextEdit::textChanged, editor, [editor] {
+            std::printf("typed=%s\n", qPrintable(editor->toPlainText()));
+            std::fflush(stdout);
+        });
+    });
     const bool withPicker = arguments.contains(QStringLiteral("--picker"));
     if (withPicker) {
         QObject::connect(&undo, &UndoManager::didCloseUndoGroup, &store, [&] {

@@ -21,3 +21,18 @@ end_and_clean() {
 wait_for_instance_lock() {
     for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && return 0; sleep 0.1; done
 }
+
+# Waits up to five seconds for a line matching the pattern (grep -x when the second argument is
+# "whole") in the log file; shows the log and fails the script when none comes.
+expect_log() {
+    local pattern=$1 log=$2 how=${3:-}
+    local flags=-q
+    [ "$how" = whole ] && flags=-qx
+    for _ in $(seq 50); do
+        grep $flags "$pattern" "$log" && return 0
+        sleep 0.1
+    done
+    echo "no line matching $pattern"
+    cat "$log"
+    exit 1
+}

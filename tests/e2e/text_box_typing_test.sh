@@ -6,7 +6,8 @@ app="$1"
 board="$(dirname "$app")/tests/canvas_board_window"
 [ -x "$board" ] || exit 77
 source "$(dirname "$0")/scratch_home.sh"
-trap 'kill $shown 2>/dev/null || true; rm -rf "$scratch"' EXIT
+shown=""
+trap 'end_and_clean "$shown"' EXIT
 
 "$board" --text > "$scratch/board.log" 2>&1 & shown=$!
 window=""
@@ -17,20 +18,15 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "no board window"; cat "$scratch/board.log"; exit 1; }
 read -r _ x y < <(grep '^box ' "$scratch/board.log")
-sleep 0.5
 
 xdotool mousemove --sync --window "$window" "$x" "$y"
 xdotool click --repeat 2 --delay 80 1
-sleep 0.5
+expect_log 'editor focused' "$scratch/board.log" whole
 xdotool type --delay 40 " typed"
-sleep 0.3
+expect_log 'typed=Words typed' "$scratch/board.log" whole
 xdotool mousemove --sync --window "$window" 850 40
 xdotool click 1
-for _ in $(seq 50); do
-    grep -q '^text=' "$scratch/board.log" && break
-    sleep 0.1
-done
+expect_log 'text=Words typed undo=Edit Text' "$scratch/board.log" whole
 cat "$scratch/board.log"
-grep -qx 'text=Words typed undo=Edit Text' "$scratch/board.log" || { echo "the store did not get the text"; exit 1; }
 [ "$(grep -c '^text=' "$scratch/board.log")" = 1 ] || { echo "more than one change"; exit 1; }
 echo ok

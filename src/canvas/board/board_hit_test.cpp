@@ -9,7 +9,7 @@ std::optional<HitTarget> topmost(
 {
     for (const BoardHitScene::Entry &entry : entries | std::views::reverse) {
         if (entry.area.contains(point))
-            return HitTarget {layer, entry.id, 0};
+            return HitTarget {layer, entry.id, entry.part ? entry.part(point) : 0};
     }
     return std::nullopt;
 }

@@ -37,6 +37,8 @@ struct BoardHitScene
     {
         QUuid id;
         QPainterPath area;
+        // The painted target inside the item under a point (a note's buttons); 0 for the item.
+        std::function<int(QPointF)> part = {};
     };
     using Probe = std::function<std::optional<HitTarget>(QPointF)>;
 

@@ -5,11 +5,14 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/crop_bar.h"
 #include "canvas/board/crop_overlay.h"
+#include "canvas/board/draw_overlay.h"
 #include "canvas/board/item_editors.h"
 #include "canvas/board/item_grip.h"
 #include "canvas/board/item_menu.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
+#include "canvas/items/note_content.h"
+#include "canvas/items/note_layout.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
@@ -35,6 +38,8 @@ namespace {
 // Presses and releases within this distance are taps; beyond it a drag on the board pans.
 constexpr double tapSlop = 3;
 constexpr int dotsPerMeterAt72 = 2835;
+// How far beyond its item's rectangle a rendering may draw (its shadow), in board points.
+constexpr double renderingReach = 40;
 
 ViewState interpolated(const ViewState &from, const ViewState &to, double t)
 {
@@ -74,6 +79,7 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
     , m_gestures(store, viewport)
     , m_itemGestures(store, viewport)
     , m_pictures(new SharpImageCache(SharpImageCache::defaultCostLimit, this))
+    , m_noteDraw(store)
 {
     BoardAccessible::installFactory();
     setMouseTracking(true);
@@ -134,6 +140,8 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
                 return std::nullopt;
             }});
     m_itemEditors = new ItemEditors(this);
+    m_itemGestures.onStartEditing
+        = [this](bool titleFirst) { m_itemEditors->controller().setTitleFirst(titleFirst); };
     m_gripName = HoverName::attachToArea(this, QStringLiteral("Drag to resize"));
     m_badgeName = HoverName::attachToArea(this, QStringLiteral("Drag to move"));
     scheduleUpdate();
@@ -261,7 +269,7 @@ void BoardWidget::buildHitScene()
             scene.frames.append({item.id, area});
             break;
         case ItemLayer::Items:
-            scene.items.append({item.id, area});
+            scene.items.append({item.id, area, notePartProbe(item)});
             break;
         case ItemLayer::Ink:
             scene.ink.append({item.id, area});
@@ -277,6 +285,53 @@ void BoardWidget::buildHitScene()
     scene.arrows = m_layers.value(int(Layer::Arrows)).hit;
     scene.grips = [this](QPointF point) { return gripAt(point); };
     m_hitScene = std::move(scene);
+}
+
+bool BoardWidget::onDrawingSurface(const HitTarget &target, QPointF point) const
+{
+    if (target.layer != HitTarget::Layer::Item || !target.id || target.id != m_state.drawingNoteID
+        || target.part != 0)
+        return false;
+    const CanvasItem *note = m_state.find(*target.id);
+    return note && m_state.view.toView(shownRect(m_state, *note)).contains(point);
+}
+
+void BoardWidget::drawOnNote(QPointF point)
+{
+    const CanvasItem *note = m_noteStroke ? m_state.find(*m_noteStroke) : nullptr;
+    CanvasItemView *view = m_noteStroke ? itemView(*m_noteStroke) : nullptr;
+    if (!note || !view)
+        return;
+    const QRectF shown = m_state.view.toView(shownRect(m_state, *note));
+    m_noteDraw.strokeChanged(note->id, *view, point - shown.topLeft(), shown.size());
+    updateItemArea(note->id);
+}
+
+void BoardWidget::updateItemArea(const QUuid &id)
+{
+    const auto found = m_cache.find(id);
+    if (found == m_cache.end())
+        return;
+    const double reach = renderingReach;
+    update(drawnView().toView(found->slot.key.rect).adjusted(-reach, -reach, reach, reach).toAlignedRect());
+}
+
+std::function<int(QPointF)> BoardWidget::notePartProbe(const CanvasItem &item) const
+{
+    if (CanvasItemView::content(item, false, false) != CanvasItemView::Content::Note)
+        return {};
+    // Read when a point is probed: the buttons show only while the note is hovered.
+    return [this, id = item.id](QPointF point) {
+        const CanvasItem *note = m_state.find(id);
+        if (!note)
+            return int(NoteLayout::None);
+        const bool drawing = m_state.drawingNoteID == id;
+        const NoteLayout layout
+            = NoteLayout::of(*note, m_state.view.toView(shownRect(m_state, *note)), m_state.view.zoom,
+                {m_state.editingID == id, drawing, m_hovered == id, m_state.selectedIDs.contains(id),
+                    m_state.light});
+        return int(layout.partAt(point, drawing));
+    };
 }
 
 ViewState BoardWidget::drawnView() const
@@ -402,18 +457,6 @@ QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceCl
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(-deviceClip.topLeft());
-    // Points of the unpanned board first, for the shadow.
-    painter.scale(pixelRatio, pixelRatio);
-    const ItemShadow shadow = CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded);
-    if (shadow.on) {
-        QPainterPath shape;
-        const QRectF board(shown.x * zoom, shown.y * zoom, shown.width * zoom, shown.height * zoom);
-        const double radius = slot.item.isNote() ? 14 * zoom : 6 * zoom;
-        shape.addRoundedRect(board, radius, radius);
-        cardShadow(shadow).paint(painter, shape, pixelRatio);
-    }
-    painter.scale(zoom, zoom);
-
     const bool whole = m_state.croppingID == slot.item.id;
     const MipChain *picture
         = slot.item.imageName && m_store ? m_pictures->chain(m_store->folder(), slot.item, whole) : nullptr;
@@ -427,6 +470,13 @@ QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceCl
     context.light = slot.key.light;
     context.selected = slot.selected;
     context.picture = picture;
+
+    // Points of the unpanned board first, for the shadow of what the content draws.
+    painter.scale(pixelRatio, pixelRatio);
+    const ItemShadow shadow = CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded);
+    if (shadow.on)
+        cardShadow(shadow).paint(painter, m_contents[kind].shadowShape(shown, context), pixelRatio);
+    painter.scale(zoom, zoom);
     m_contents[kind].paint(painter, shown, context);
     return image;
 }
@@ -435,7 +485,7 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
     const QRectF &visible, bool &budgetLeft, double deadline)
 {
     const QRectF onBoard = view.toView(rendering.slot.key.rect);
-    const double reach = 40;
+    const double reach = renderingReach;
     if (!onBoard.adjusted(-reach, -reach, reach, reach).intersects(visible))
         return;
     const double keyZoom = rendering.slot.key.zoom;
@@ -505,7 +555,7 @@ void BoardWidget::paintLayer(QPainter &painter, Layer layer)
     painter.restore();
 }
 
-void BoardWidget::paintEvent(QPaintEvent *)
+void BoardWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setClipRect(rect());
@@ -522,7 +572,9 @@ void BoardWidget::paintEvent(QPaintEvent *)
         m_pixelRatio = pixelRatio;
     }
     const ViewState view = drawnView();
-    const QRectF visible = QRectF(rect());
+    // Only what the update needs: a caret blinking in an editor over the board repaints its own
+    // small area, and the board beneath it draws just the items there.
+    const QRectF visible = QRectF(event->rect()).intersected(QRectF(rect()));
     const double deadline = platform().clock->monotonic() + frameBudget;
     bool budgetLeft = true;
 
@@ -534,12 +586,17 @@ void BoardWidget::paintEvent(QPaintEvent *)
             const auto found = m_cache.find(item.id);
             if (found != m_cache.end())
                 paintItem(painter, *found, view, pixelRatio, visible, budgetLeft, deadline);
+            // Over the note's rendering, so that a drag step draws no more than the stroke.
+            if (m_state.drawingNoteID == item.id && m_store)
+                if (const CanvasItemView *drawn = itemView(item.id))
+                    NoteContent::paintLiveStroke(painter, item, view.toView(shownRect(m_state, item)),
+                        drawn->penPoints, m_store->notePen(), view.zoom, m_state.light);
         }
     };
     paintLayerItems(ItemLayer::Frames);
     paintLayer(painter, Layer::Arrows);
     paintLayerItems(ItemLayer::Items);
-    paintGrips(painter, view);
+    paintGrips(painter, view, visible);
     paintLayerItems(ItemLayer::Ink);
 
     const QList<QRectF> outlines = selectionOutlines(m_state);
@@ -646,6 +703,12 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
     const bool overlayPart = m_pressTarget.layer == HitTarget::Layer::SelectionOverlay
         || m_pressTarget.layer == HitTarget::Layer::CropOverlay
         || (m_pressTarget.layer == HitTarget::Layer::Item && m_pressTarget.part == ItemGrip::part);
+    if (event->button() == Qt::LeftButton && onDrawingSurface(m_pressTarget, point)) {
+        m_noteStroke = m_pressTarget.id;
+        drawOnNote(point);
+        event->accept();
+        return;
+    }
     if (overlayPart && event->button() == Qt::LeftButton) {
         m_overlayDrag
             = OverlayDrag {m_pressTarget.layer, m_pressTarget.id, m_pressTarget.part, point, false, {}, {}};
@@ -654,7 +717,7 @@ void BoardWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (onItem && event->button() == Qt::LeftButton) {
-        m_itemGestures.press(*m_pressTarget.id, point, event->modifiers());
+        m_itemGestures.press(*m_pressTarget.id, point, event->modifiers(), m_pressTarget.part);
         event->accept();
         return;
     }
@@ -678,6 +741,10 @@ void BoardWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF point = event->position();
     m_pointer = point;
+    if (m_noteStroke) {
+        drawOnNote(point);
+        return;
+    }
     if (m_itemGestures.pressing()) {
         m_itemGestures.move(point);
         return;
@@ -707,6 +774,13 @@ void BoardWidget::mouseMoveEvent(QMouseEvent *event)
 
 void BoardWidget::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_noteStroke && event->button() == Qt::LeftButton) {
+        const QUuid id = *std::exchange(m_noteStroke, std::nullopt);
+        if (CanvasItemView *view = itemView(id))
+            m_noteDraw.strokeEnded(id, *view);
+        updateItemArea(id);
+        return;
+    }
     if (m_itemGestures.pressing() && event->button() == Qt::LeftButton) {
         m_itemGestures.release(event->position());
         return;
@@ -865,17 +939,19 @@ std::optional<HitTarget> BoardWidget::gripAt(QPointF point) const
     return std::nullopt;
 }
 
-void BoardWidget::paintGrips(QPainter &painter, const ViewState &view)
+void BoardWidget::paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible)
 {
     const QColor primary = m_state.light ? Qt::black : Qt::white;
-    const QRectF visible = QRectF(rect());
     for (const CanvasItem &item : std::as_const(m_layered)) {
         if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id))
             continue;
         const QRectF shown = view.toView(shownRect(m_state, item));
         if (!ItemGrip::square(shown).intersects(visible))
             continue;
-        const QColor ink = item.isNote() ? stickyColors(item.color, false, m_state.light).ink : primary;
+        const bool note = CanvasItemView::content(item, false, false) == CanvasItemView::Content::Note;
+        const QColor ink = note
+            ? stickyColors(item.color, item.fill == QLatin1String("solid"), m_state.light).ink
+            : primary;
         ItemGrip::paint(painter, shown, view.zoom, withOpacity(ink, 0.5));
     }
 }
@@ -900,6 +976,21 @@ void BoardWidget::placeBars()
         m_cropBar->raise();
     } else {
         drop(m_cropBar);
+    }
+
+    // The drawn-on note's pen row, beside it and not kept inside the board.
+    const CanvasItem *drawn = m_state.drawingNoteID ? m_state.find(*m_state.drawingNoteID) : nullptr;
+    if (drawn && m_store) {
+        if (!m_penRow) {
+            m_penRow = new NotePenRow(m_store, this);
+            m_penRow->show();
+        }
+        const bool solid = drawn->fill == QLatin1String("solid");
+        m_penRow->setNote(drawn->id, stickyColors(drawn->color, solid, m_state.light), solid);
+        m_penRow->move(NotePenRow::placement(view.toView(shownRect(m_state, *drawn)), m_state.size.height()));
+        m_penRow->raise();
+    } else {
+        drop(m_penRow);
     }
 
     const std::optional<CanvasItem> item = actionBarItem(m_state);
@@ -934,8 +1025,12 @@ void BoardWidget::updateCursor()
         = !m_overlayDrag && m_pointer ? std::optional(hitAt(*m_pointer)) : std::nullopt;
     const bool gripDrag = m_overlayDrag && m_overlayDrag->layer == HitTarget::Layer::Item;
     const bool overGrip = under && under->layer == HitTarget::Layer::Item && under->part == ItemGrip::part;
+    const bool overSurface = under && onDrawingSurface(*under, *m_pointer);
     if (gripDrag || overGrip)
         setCursor(Qt::SizeFDiagCursor);
+    else if (m_noteStroke || overSurface)
+        setCursor(m_store && m_store->notePen().tool == NotePen::Tool::Eraser ? DrawOverlay::eraserCursor()
+                                                                              : QCursor(Qt::CrossCursor));
     else
         unsetCursor();
     updateHoverNames(under);

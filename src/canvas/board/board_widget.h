@@ -7,10 +7,12 @@
 #include "canvas/board/canvas_action_bar.h"
 #include "canvas/board/crop_bar.h"
 #include "canvas/board/item_gestures.h"
+#include "canvas/board/note_pen_row.h"
 #include "canvas/board/view_state.h"
 #include "canvas/items/canvas_item_view.h"
 #include "canvas/items/item_contents.h"
 #include "canvas/items/item_slot.h"
+#include "canvas/items/note_draw_controller.h"
 
 #include <QHash>
 #include <QImage>
@@ -94,6 +96,7 @@ public:
     // The floating bars while they are shown.
     CanvasActionBar *actionBar() const { return m_actionBar; }
     CropBar *cropBar() const { return m_cropBar; }
+    NotePenRow *penRow() const { return m_penRow; }
 
 Q_SIGNALS:
     void updated();
@@ -128,6 +131,13 @@ private:
     bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
     void startAnimation(const ViewportAnimation &animation);
     void buildHitScene();
+    // Whether a press at the point draws on the note in drawing mode: inside its card, off its buttons.
+    bool onDrawingSurface(const HitTarget &target, QPointF point) const;
+    // A drag step of the stroke on the drawn-on note, and its area painted again.
+    void drawOnNote(QPointF point);
+    void updateItemArea(const QUuid &id);
+    // What a point inside a note reaches: its title, body or buttons; none for other items.
+    std::function<int(QPointF)> notePartProbe(const CanvasItem &item) const;
     void setHovered(const std::optional<QUuid> &id);
     void pictureReady(const QString &key);
     // The device rectangle of an item's rendering (shadow included) on the unpanned board.
@@ -144,7 +154,7 @@ private:
     void openArrowMenu(const QUuid &id, QPoint globalPos);
     void dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers);
     std::optional<HitTarget> gripAt(QPointF point) const;
-    void paintGrips(QPainter &painter, const ViewState &view);
+    void paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible);
     // Keeps the crop bar and the action bar over what they belong to, at the view drawn now.
     void placeBars();
     // The cursor and hover labels of what lies under the pointer.
@@ -173,6 +183,7 @@ private:
     std::optional<CanvasItem> m_cropItem;
     QPointer<CropBar> m_cropBar;
     QPointer<CanvasActionBar> m_actionBar;
+    QPointer<NotePenRow> m_penRow;
     // The hover labels of the painted grips and the selection's badge.
     HoverName *m_gripName = nullptr;
     HoverName *m_badgeName = nullptr;
@@ -189,6 +200,8 @@ private:
         ItemGestures::MovingSet moving; // what a badge drag carries
     };
     std::optional<OverlayDrag> m_overlayDrag;
+    NoteDrawController m_noteDraw;
+    std::optional<QUuid> m_noteStroke; // the note a drag is drawing on
     QHash<QUuid, Rendering> m_cache;
     QHash<QUuid, std::shared_ptr<CanvasItemView>> m_views;
     double m_pixelRatio = 0;

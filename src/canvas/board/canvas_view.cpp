@@ -15,6 +15,7 @@
 #include "ui/widget_fade.h"
 #include "ui/window_drag_area.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -37,6 +38,18 @@ bool fillsBoard(OverlaySlot slot)
 void fade(QWidget *widget, bool in, std::optional<OverlayFade> how, std::function<void()> done = {})
 {
     fadeWidget(widget, in ? 0 : 1, in ? 1 : 0, how ? how->duration : 0, std::move(done));
+}
+
+// `top` drawn over `base` on a transparent surface, as one colour.
+QColor over(const QColor &top, const QColor &base)
+{
+    const double a = top.alphaF() + base.alphaF() * (1 - top.alphaF());
+    if (a <= 0)
+        return Qt::transparent;
+    const auto mix
+        = [&](double t, double b) { return (t * top.alphaF() + b * base.alphaF() * (1 - top.alphaF())) / a; };
+    return QColor::fromRgbF(float(mix(top.redF(), base.redF())), float(mix(top.greenF(), base.greenF())),
+        float(mix(top.blueF(), base.blueF())), float(a));
 }
 
 } // namespace
@@ -186,19 +199,24 @@ void CanvasView::applyAppearance()
     update();
 }
 
-void CanvasView::paintEvent(QPaintEvent *)
+void CanvasView::paintEvent(QPaintEvent *event)
 {
+    // One fill of the area asked for: an editor over the board repaints only its own rectangle.
     QPainter painter(this);
+    painter.fillRect(event->rect(), backgroundColour());
+}
+
+QColor CanvasView::backgroundColour() const
+{
     const bool light = m_store && m_store->meta.light.value_or(false);
     if (m_settings && m_settings->solidBackground()) {
         const float level = light ? 0.96f : 0.11f;
-        painter.fillRect(rect(), QColor::fromRgbF(level, level, level));
-        return;
+        return QColor::fromRgbF(level, level, level);
     }
     // Translucent pixels show black without a compositing manager.
     const bool translucent = platform().screens && platform().screens->isCompositing();
-    painter.fillRect(rect(), surfaceColors(!light, translucent).fill);
-    painter.fillRect(rect(), light ? QColor::fromRgbF(1, 1, 1, 0.82f) : QColor::fromRgbF(0, 0, 0, 0.62f));
+    return over(light ? QColor::fromRgbF(1, 1, 1, 0.82f) : QColor::fromRgbF(0, 0, 0, 0.62f),
+        surfaceColors(!light, translucent).fill);
 }
 
 void CanvasView::resizeEvent(QResizeEvent *event)

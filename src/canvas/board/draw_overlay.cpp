@@ -10,10 +10,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace {
-
 // A ring with its hot spot in the middle, as wide as the eraser reaches.
-QCursor eraserCursor()
+QCursor DrawOverlay::eraserCursor()
 {
     const int side = int(2 * DrawOverlay::eraseRadius + 4);
     QPixmap ring(side, side);
@@ -28,8 +26,6 @@ QCursor eraserCursor()
     painter.end();
     return QCursor(ring, side / 2, side / 2);
 }
-
-} // namespace
 
 DrawOverlay::DrawOverlay(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
     : QWidget(parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -17,6 +18,8 @@ class DrawOverlay : public QWidget
 public:
     // Erasing reaches this far on screen at every zoom.
     static constexpr double eraseRadius = 10;
+    // The cursor of every eraser on the board.
+    static QCursor eraserCursor();
 
     DrawOverlay(CanvasStore *store, CanvasViewport *viewport, QWidget *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/items/frame_content.h"
+#include "canvas/items/note_layout.h"
 #include "canvas/items/text_box_layout.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
@@ -98,15 +99,17 @@ void ItemEditors::editingChanged()
         openTextBox(m_id, kind == CanvasItemView::Content::TextBox);
     else if (kind == CanvasItemView::Content::Frame)
         openFrameTitle(m_id);
+    else if (kind == CanvasItemView::Content::Note)
+        openNote(m_id);
     if (!m_editor)
         return;
     m_editor->installEventFilter(this);
     m_board->setItemEditor(m_id, m_editor);
     restyle();
     m_editor->show();
-    if (m_text)
+    if (m_text && !(m_title && m_controller.titleFirst()))
         m_text->setFocus();
-    if (m_title)
+    else if (m_title)
         m_title->setFocus();
 }
 
@@ -142,6 +145,51 @@ void ItemEditors::openFrameTitle(const QUuid &id)
     m_editor = holder;
 }
 
+void ItemEditors::openNote(const QUuid &id)
+{
+    auto *holder = new QWidget(m_board);
+    auto *title = new QLineEdit(holder);
+    title->setFrame(false);
+    title->setPlaceholderText(QStringLiteral("Title"));
+    title->setText(m_controller.editTitle());
+    connect(title, &QLineEdit::textEdited, this,
+        [this, id](const QString &text) { m_controller.setEditTitle(id, text); });
+    auto *body = new TextBoxEditor(holder);
+    body->setPlainText(m_controller.editText());
+    body->moveCursor(QTextCursor::End);
+    connect(body, &QTextEdit::textChanged, this,
+        [this, body, id] { m_controller.setEditText(id, body->toPlainText()); });
+    // Return in the title goes on to the body.
+    connect(title, &QLineEdit::returnPressed, body, qOverload<>(&QWidget::setFocus));
+    m_title = title;
+    m_text = body;
+    m_editor = holder;
+}
+
+void ItemEditors::restyleNote(const CanvasItem &item, const QRectF &shown, double zoom)
+{
+    const NoteLayout layout
+        = NoteLayout::of(item, shown, zoom, {true, false, false, true, m_board->state().light});
+    const QPointF origin = QPointF(m_editor->geometry().topLeft());
+
+    // The field is as high as the header, where the label stands centred; its own inner margin
+    // is taken off on the left so its text starts where the label's did.
+    constexpr int fieldMargin = 2;
+    const QRectF field(layout.titleField.left() - fieldMargin, layout.header.top(),
+        layout.titleField.width() + fieldMargin, layout.header.height());
+    m_title->setGeometry(field.translated(-origin).toAlignedRect());
+    m_title->setFont(onScreen(layout.titleFont, m_title));
+    setTransparent(m_title, layout.colors.ink);
+
+    TextBoxLayout body = layout.bodyLayout(zoom);
+    body.textRect.translate(-origin);
+    auto *editor = static_cast<TextBoxEditor *>(m_text.data());
+    editor->setGeometry(body.textRect.adjusted(-TextBoxLayout::sidePadding, 0, TextBoxLayout::sidePadding, 0)
+                            .toAlignedRect());
+    editor->applyLayout(body);
+    m_editor->setMask(QRegion(m_title->geometry()) | QRegion(editor->geometry()));
+}
+
 void ItemEditors::restyle()
 {
     CanvasStore *store = m_board->store();
@@ -154,6 +202,10 @@ void ItemEditors::restyle()
     const double zoom = m_board->drawnView().zoom;
     const QRectF shown = m_board->drawnView().toView(CanvasItemView::shownRect(item, *store));
     const QColor primary = m_board->state().light ? QColor(Qt::black) : QColor(Qt::white);
+    if (m_title && m_text) {
+        restyleNote(item, shown, zoom);
+        return;
+    }
     if (auto *editor = dynamic_cast<TextBoxEditor *>(m_text.data())) {
         const bool box = CanvasItemView::content(item, false, true) == CanvasItemView::Content::TextBox;
         editor->applyLayout(box ? TextBoxLayout::of(item, shown, zoom, primary)

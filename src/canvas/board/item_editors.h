@@ -9,6 +9,7 @@
 #include <QUuid>
 
 class BoardWidget;
+struct CanvasItem;
 
 // The real text widgets laid over the board while the store edits an item in place: one editor
 // for the edited item, made when editing begins and dropped when it ends. The text itself and its
@@ -33,6 +34,9 @@ private:
     // A text box's editor, or a text card's when `textBox` is false.
     void openTextBox(const QUuid &id, bool textBox);
     void openFrameTitle(const QUuid &id);
+    // A note's title field and body editor on one holder that takes clicks only where they are.
+    void openNote(const QUuid &id);
+    void restyleNote(const CanvasItem &item, const QRectF &shown, double zoom);
     // Fonts, insets and colours for the current zoom and the editor's geometry.
     void restyle();
 

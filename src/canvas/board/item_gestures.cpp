@@ -1,6 +1,7 @@
 #include "canvas/board/item_gestures.h"
 
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/items/note_layout.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
@@ -22,13 +23,14 @@ const CanvasItem *ItemGestures::item(const QUuid &id) const
     return index < 0 ? nullptr : &m_store->items().at(index);
 }
 
-bool ItemGestures::press(const QUuid &id, QPointF point, Qt::KeyboardModifiers modifiers)
+bool ItemGestures::press(const QUuid &id, QPointF point, Qt::KeyboardModifiers modifiers, int part)
 {
     if (!item(id))
         return false;
     m_pressed = id;
     m_pressAt = point;
     m_modifiers = modifiers;
+    m_part = part;
     m_moving = false;
     return true;
 }
@@ -39,6 +41,9 @@ void ItemGestures::move(QPointF point)
         return;
     // The item's own editor or drawing surface takes drags while it is edited or drawn on.
     if (m_store->editingID() == m_pressed || m_store->drawingNoteID() == m_pressed)
+        return;
+    // Buttons take their drags.
+    if (m_part == NoteLayout::Toggle || m_part == NoteLayout::Delete)
         return;
     const QPointF translation = point - m_pressAt;
     if (!m_moving && std::hypot(translation.x(), translation.y()) < moveDistance)
@@ -68,11 +73,54 @@ void ItemGestures::release(QPointF)
         return;
     }
     const CanvasItem *pressed = item(id);
-    if (pressed && pressed->isTextBox() && m_store->editingID() != id
-        && !(m_modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+    const bool toggling = m_modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (clickPart(id, toggling ? NoteLayout::None : m_part))
+        return;
+    if (pressed && pressed->isTextBox() && m_store->editingID() != id && !toggling)
         startEditing(id, false);
     else
         click(id, m_modifiers);
+}
+
+bool ItemGestures::clickPart(const QUuid &id, int part)
+{
+    switch (part) {
+    case NoteLayout::Toggle:
+        toggleNoteDrawing(id);
+        return true;
+    case NoteLayout::Delete:
+        deleteNote(id);
+        return true;
+    case NoteLayout::Title:
+        startEditing(id, true);
+        return true;
+    case NoteLayout::Body:
+        if (m_store->editingID() != id && m_store->drawingNoteID() != id)
+            startEditing(id, false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ItemGestures::toggleNoteDrawing(const QUuid &id)
+{
+    if (!m_store || !item(id))
+        return;
+    if (m_store->drawingNoteID() == id)
+        m_store->setDrawingNoteID(std::nullopt);
+    else
+        m_store->startDrawing(id);
+    m_store->erasing = false;
+}
+
+void ItemGestures::deleteNote(const QUuid &id)
+{
+    if (!m_store || !item(id))
+        return;
+    m_store->setDrawingNoteID(std::nullopt);
+    m_store->erasing = false;
+    m_store->deleteItem(id);
 }
 
 QHash<QUuid, QRectF> ItemGestures::MovingSet::drafts(
@@ -119,13 +167,15 @@ void ItemGestures::click(const QUuid &id, Qt::KeyboardModifiers modifiers)
         m_store->bringToFront(id, false);
 }
 
-void ItemGestures::startEditing(const QUuid &id, bool)
+void ItemGestures::startEditing(const QUuid &id, bool titleFirst)
 {
     if (!m_store)
         return;
     if (m_store->selectedIDs().contains(id)) {
         m_store->setDrawingNoteID(std::nullopt);
         m_store->erasing = false;
+        if (onStartEditing && m_store->editingID() != id)
+            onStartEditing(titleFirst);
         m_store->setEditingID(id);
         return;
     }
@@ -172,5 +222,7 @@ void ItemGestures::itemDoubleClick(const QUuid &id)
         return;
     }
     m_store->select(id);
+    if (onStartEditing && m_store->editingID() != id)
+        onStartEditing(false);
     m_store->setEditingID(id);
 }

@@ -36,8 +36,9 @@ QRectF ItemGrip::resizedRect(const QRectF &stored, QSizeF minimum, QPointF trans
 
 void ItemGrip::paint(QPainter &painter, const QRectF &shown, double zoom, const QColor &colour)
 {
-    const QPointF centre = square(shown).center();
+    // The glyph keeps 8 x zoom from the corner, whatever the zoom makes of the square around it.
     const double glyph = 10 * zoom;
+    const QPointF centre = shown.bottomRight() - QPointF(8 * zoom + glyph / 2, 8 * zoom + glyph / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(colour, 1);

@@ -1,6 +1,7 @@
 #include "canvas/board/item_menu.h"
 
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/document/canvas_share_image.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
 #include "history/pin_palette.h"
@@ -125,6 +126,29 @@ void textSection(QList<ItemMenuEntry> &menu, const CanvasItem &item, CanvasStore
     menu.append(ItemMenuEntry::separator());
 }
 
+// What "Share…" offers: a web link's address, a picture's PNG, else the item's text. Nothing is
+// made until an entry is chosen.
+ShareMenu::ShareSource shareSource(const CanvasItem &item, CanvasStore *store)
+{
+    if (item.imageName)
+        return CanvasShareImage(store, item).source();
+    ShareMenu::ShareSource source;
+    source.kind = ShareMenu::ShareKind::Text;
+    const QString text = item.isLink() && isWebURL(item.url) ? *item.url : item.text.value_or(QString());
+    source.text = [text] { return text; };
+    return source;
+}
+
+ItemMenuEntry shareEntry(const CanvasItem &item, CanvasStore *store)
+{
+    ItemMenuEntry entry;
+    entry.type = ItemMenuEntry::Type::Submenu;
+    entry.title = QStringLiteral("Share\u2026");
+    for (const ShareMenu::ShareEntry &share : ShareMenu::entries(shareSource(item, store)))
+        entry.submenu.append(action(share.title, share.action));
+    return entry;
+}
+
 void commonEntries(QList<ItemMenuEntry> &menu, const CanvasItem &item, CanvasStore *store)
 {
     const QUuid id = item.id;
@@ -152,6 +176,8 @@ void commonEntries(QList<ItemMenuEntry> &menu, const CanvasItem &item, CanvasSto
     if (!item.isInk())
         menu.append(action(item.isLink() ? QStringLiteral("Copy Link") : QStringLiteral("Copy"),
             onStore(store, [id](CanvasStore &s) { s.copyItem(id); })));
+    if (!item.isInk())
+        menu.append(shareEntry(item, store));
     ItemMenuEntry remove
         = action(QStringLiteral("Delete"), onStore(store, [id](CanvasStore &s) { s.deleteItem(id); }));
     remove.destructive = true;

@@ -26,7 +26,7 @@ struct ItemMenuEntry
 };
 
 // The context menu of one item, built from its fields each time it opens: the section of its
-// kind, then grouping, duplicating, ordering, copying and deleting. Every command acts on the item
+// kind, then grouping, duplicating, ordering, copying, sharing and deleting. Every command acts on the item
 // through the store or the viewport, and does nothing when the item is gone by then.
 // `zoomedImage`: the item is the picture shown in picture zoom.
 QList<ItemMenuEntry> itemMenu(

@@ -73,8 +73,7 @@ QPainterPath CanvasItemView::hitArea(
     if (item.isFrame())
         return FrameHitShape {34 * zoom}.path(shown);
     if (drawnOn) {
-        const bool above = boardHeight - 64 <= shown.bottom() + 50;
-        return PenRowHitShape {42, 360, above}.path(shown);
+        return PenRowHitShape {42, 360, penRowAbove(shown, boardHeight)}.path(shown);
     }
     QPainterPath area;
     area.addRect(shown);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/items/note_marks_layer.h"
 #include "canvas/model/canvas_item.h"
 
 #include <QHash>
@@ -58,6 +59,8 @@ public:
     bool titleFirst = false;
     bool drawCursor = false;
     bool gripCursor = false;
+    // A note's marks as last drawn; kept while the note's size, the zoom and its colours stay.
+    mutable NoteMarksLayer marks;
 
     // Fills editText from the item; every text editor of an item runs this when it shows.
     void beginTextEditing(const CanvasItem &item);

@@ -52,6 +52,8 @@ void EditController::storeChanged()
     const CanvasItem *item = index >= 0 ? &m_store->items()[index] : nullptr;
     m_editText = item ? item->text.value_or(QString()) : QString();
     m_editTitle = item ? item->title.value_or(QString()) : QString();
+    m_titleFirst = item && m_nextTitleFirst;
+    m_nextTitleFirst = false;
     Q_EMIT editingChanged();
 }
 

@@ -22,6 +22,10 @@ public:
     std::optional<QUuid> editingID() const { return m_editingID; }
     const QString &editText() const { return m_editText; }
     const QString &editTitle() const { return m_editTitle; }
+    // Whether the edit began from a note's title, which then takes the first focus.
+    bool titleFirst() const { return m_titleFirst; }
+    // Said just before editing begins; applies to that edit only.
+    void setTitleFirst(bool titleFirst) { m_nextTitleFirst = titleFirst; }
     // The user's changes; ignored unless the store is editing this item.
     void setEditText(const QUuid &id, const QString &text);
     void setEditTitle(const QUuid &id, const QString &title);
@@ -40,4 +44,6 @@ private:
     std::optional<QUuid> m_editingID;
     QString m_editText;
     QString m_editTitle;
+    bool m_titleFirst = false;
+    bool m_nextTitleFirst = false;
 };

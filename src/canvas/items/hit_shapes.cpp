@@ -22,3 +22,8 @@ QPainterPath PenRowHitShape::path(const QRectF &r) const
     path.addRect(QRectF(r.left(), top, std::max(r.width(), rowWidth), extra));
     return path;
 }
+
+bool penRowAbove(const QRectF &shown, double boardHeight)
+{
+    return boardHeight - 64 <= shown.bottom() + 50;
+}

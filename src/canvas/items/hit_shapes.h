@@ -12,6 +12,10 @@ struct FrameHitShape
     QPainterPath path(const QRectF &rect) const;
 };
 
+// Whether the pen row of a note shown at `shown` on a board `boardHeight` points high goes above
+// it: when the note's bottom lies within 114 points of the board's bottom.
+bool penRowAbove(const QRectF &shown, double boardHeight);
+
 // A note being drawn on also takes hits on the strip of its pen row, above or below it.
 struct PenRowHitShape
 {

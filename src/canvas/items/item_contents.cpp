@@ -2,6 +2,7 @@
 
 #include "canvas/items/frame_content.h"
 #include "canvas/items/link_card_content.h"
+#include "canvas/items/note_content.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/items/sticky_background.h"
 #include "canvas/items/text_box_content.h"
@@ -9,19 +10,12 @@
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 
 namespace {
-
-QFont cardFont(QFont::Weight weight)
-{
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(14);
-    font.setWeight(weight);
-    return font;
-}
 
 void drawCardText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
     const QColor &color, double lineSpacing)
@@ -126,7 +120,7 @@ public:
         const QRectF rect = item.rect();
         drawPlainCard(painter, rect, context);
         drawCardText(painter, rect.adjusted(14, 14, -14, -14), item.text.value_or(QString()),
-            cardFont(QFont::Normal), context.primary(), 0);
+            canvasSystemFont(14, QFont::Normal), context.primary(), 0);
     }
 };
 
@@ -146,7 +140,7 @@ public:
             ink = withOpacity(ink, 0.55);
         const double side = lined ? 26 : 14;
         drawCardText(painter, rect.adjusted(side, tape ? 24 : 14, -side, -14),
-            empty ? QStringLiteral("Double-click to write") : *item.text, cardFont(QFont::Medium), ink,
+            empty ? QStringLiteral("Double-click to write") : *item.text, canvasSystemFont(14, QFont::Medium), ink,
             lined ? 5 : 0);
     }
 };
@@ -166,6 +160,33 @@ public:
 
 } // namespace
 
+QPainterPath ItemContent::shadowShape(const CanvasItem &item, const ItemPaintContext &context) const
+{
+    const double z = context.zoom;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(item.x * z, item.y * z, item.width * z, item.height * z), 6 * z, 6 * z);
+    return shape;
+}
+
+QFont canvasSystemFont(double size, QFont::Weight weight)
+{
+    QFont font(FontSubstitutes::family(QStringLiteral("system")));
+    font.setPointSizeF(size);
+    font.setWeight(weight);
+    return font;
+}
+
+const QImage &canvasMetricsDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return device;
+}
+
 ItemContents::ItemContents()
 {
     using Content = CanvasItemView::Content;
@@ -177,6 +198,7 @@ ItemContents::ItemContents()
     set(Content::TextBox, std::make_shared<TextBoxContent>());
     set(Content::Frame, std::make_shared<FrameContent>());
     set(Content::Link, std::make_shared<LinkCardContent>());
+    set(Content::Note, std::make_shared<NoteContent>());
     set(Content::TextCardEditor, std::make_shared<TextCardEditorContent>());
 }
 

@@ -3,6 +3,8 @@
 #include "canvas/items/canvas_item_view.h"
 
 #include <QColor>
+#include <QFont>
+#include <QPainterPath>
 #include <array>
 #include <memory>
 
@@ -29,6 +31,11 @@ struct ItemPaintContext
     QColor primary() const { return light ? QColor(Qt::black) : QColor(Qt::white); }
 };
 
+// A 72-dpi device to measure text on as the board's images draw it: a point is a board unit.
+const QImage &canvasMetricsDevice();
+// The system font at a size in points of that device.
+QFont canvasSystemFont(double size, QFont::Weight weight);
+
 // Draws one kind of item content. The item kinds whose own issues have not come yet draw
 // through the renderer of previews and exports.
 class ItemContent
@@ -36,6 +43,8 @@ class ItemContent
 public:
     virtual ~ItemContent() = default;
     virtual void paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const = 0;
+    // The outline that casts the item's shadow, in board points at the context's zoom: what is drawn.
+    virtual QPainterPath shadowShape(const CanvasItem &item, const ItemPaintContext &context) const;
 };
 
 // One content per kind; each later kind replaces its entry.

@@ -2,7 +2,6 @@
 
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
-#include "canvas/model/font_substitutes.h"
 #include "ui/symbol_images.h"
 
 #include <QFontMetricsF>
@@ -14,32 +13,12 @@
 
 namespace {
 
-// Card sizes are points on the board's 72-dpi images.
-const QImage &metricsDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    return device;
-}
-
-QFont systemFont(double size, QFont::Weight weight)
-{
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
-}
-
 // At most two lines; a longer title ends its second line with an ellipsis.
 QStringList titleLines(const QString &text, const QFont &font, double width)
 {
     QStringList lines;
     const QString plain = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QTextLayout layout(plain, font, const_cast<QImage *>(&metricsDevice()));
+    QTextLayout layout(plain, font, const_cast<QImage *>(&canvasMetricsDevice()));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -48,7 +27,7 @@ QStringList titleLines(const QString &text, const QFont &font, double width)
         line.setLineWidth(std::max(1.0, width));
         if (lines.size() == 1) {
             const QString rest = plain.mid(line.textStart());
-            lines.append(QFontMetricsF(font, &metricsDevice()).elidedText(rest, Qt::ElideRight, width));
+            lines.append(QFontMetricsF(font, &canvasMetricsDevice()).elidedText(rest, Qt::ElideRight, width));
             break;
         }
         lines.append(plain.mid(line.textStart(), line.textLength()).trimmed());
@@ -77,14 +56,14 @@ LinkCardContent::Layout LinkCardContent::layout(
     const double padding = 12 * zoom;
     const double spacing = 4 * zoom;
     layout.radius = 12 * zoom;
-    layout.titleFont = systemFont(13 * zoom, QFont::DemiBold);
-    layout.hostFont = systemFont(11 * zoom, QFont::Normal);
+    layout.titleFont = canvasSystemFont(13 * zoom, QFont::DemiBold);
+    layout.hostFont = canvasSystemFont(11 * zoom, QFont::Normal);
     layout.hostText = displayHost(item.url);
     const QString title = item.linkTitle ? *item.linkTitle : item.url ? *item.url : layout.hostText;
     const double inner = shown.width() - 2 * padding;
     layout.titleLines = titleLines(title, layout.titleFont, inner);
-    const QFontMetricsF titleMetrics(layout.titleFont, &metricsDevice());
-    const QFontMetricsF hostMetrics(layout.hostFont, &metricsDevice());
+    const QFontMetricsF titleMetrics(layout.titleFont, &canvasMetricsDevice());
+    const QFontMetricsF hostMetrics(layout.hostFont, &canvasMetricsDevice());
     const double titleHeight = titleMetrics.height() * layout.titleLines.size();
     const double rowHeight = hostMetrics.height();
     const double caption = padding + titleHeight + spacing + rowHeight + padding;
@@ -103,12 +82,30 @@ LinkCardContent::Layout LinkCardContent::layout(
     return layout;
 }
 
+std::optional<QImage> LinkCardContent::preview(const CanvasItem &item, const ItemPaintContext &context)
+{
+    std::optional<QImage> picture
+        = item.linkImage && context.store ? context.store->linkImage(*item.linkImage) : std::nullopt;
+    if (picture && picture->isNull())
+        picture.reset();
+    return picture;
+}
+
+QPainterPath LinkCardContent::shadowShape(const CanvasItem &item, const ItemPaintContext &context) const
+{
+    const double z = context.zoom;
+    const Layout card = layout(item, QRectF(item.x * z, item.y * z, item.width * z, item.height * z), z,
+        preview(item, context).has_value());
+    QPainterPath shape;
+    shape.addRoundedRect(card.card, card.radius, card.radius);
+    return shape;
+}
+
 void LinkCardContent::paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const
 {
     const double z = context.zoom;
-    const std::optional<QImage> picture
-        = item.linkImage && context.store ? context.store->linkImage(*item.linkImage) : std::nullopt;
-    const bool hasPreview = picture && !picture->isNull();
+    const std::optional<QImage> picture = preview(item, context);
+    const bool hasPreview = picture.has_value();
     painter.save();
     painter.scale(1 / z, 1 / z);
     const Layout card

@@ -32,4 +32,9 @@ public:
     static Layout layout(const CanvasItem &item, const QRectF &shown, double zoom, bool hasPreview);
 
     void paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const override;
+    // The card as drawn: without a preview, the short card in the item's middle.
+    QPainterPath shadowShape(const CanvasItem &item, const ItemPaintContext &context) const override;
+
+private:
+    static std::optional<QImage> preview(const CanvasItem &item, const ItemPaintContext &context);
 };

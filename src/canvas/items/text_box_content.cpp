@@ -4,10 +4,8 @@
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextDocument>
 
 QPen TextBoxContent::outlinePen(bool hovering, bool selected, bool editing, const QColor &primary)
 {
@@ -35,16 +33,7 @@ void TextBoxContent::paint(QPainter &painter, const CanvasItem &item, const Item
         const double radius = 8 * z;
         painter.drawRoundedRect(shown.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
-    if (!editing && item.text && !item.text->isEmpty()) {
-        const TextBoxLayout layout = TextBoxLayout::of(item, shown, z, context.primary());
-        QTextDocument document;
-        document.documentLayout()->setPaintDevice(painter.device());
-        layout.setUp(document, *item.text);
-        painter.setClipRect(shown, Qt::IntersectClip);
-        painter.translate(layout.textRect.topLeft());
-        QAbstractTextDocumentLayout::PaintContext paintContext;
-        paintContext.palette.setColor(QPalette::Text, layout.color);
-        document.documentLayout()->draw(&painter, paintContext);
-    }
+    if (!editing && item.text)
+        TextBoxLayout::of(item, shown, z, context.primary()).paint(painter, *item.text, shown);
     painter.restore();
 }

@@ -5,6 +5,8 @@
 #include "canvas/model/font_substitutes.h"
 #include "canvas/model/text_item_font.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -58,4 +60,20 @@ void TextBoxLayout::alignBlocks(QTextDocument &document) const
     QTextBlockFormat format;
     format.setAlignment(alignment);
     cursor.mergeBlockFormat(format);
+}
+
+void TextBoxLayout::paint(QPainter &painter, const QString &text, const QRectF &clip) const
+{
+    if (text.isEmpty())
+        return;
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(painter.device());
+    setUp(document, text);
+    painter.save();
+    painter.setClipRect(clip, Qt::IntersectClip);
+    painter.translate(textRect.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, color);
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
 }

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+class QPainter;
 class QTextDocument;
 struct CanvasItem;
 
@@ -33,4 +34,6 @@ struct TextBoxLayout
     void setUp(QTextDocument &document, const QString &text) const;
     // Gives every paragraph of `document` the line alignment.
     void alignBlocks(QTextDocument &document) const;
+    // Draws `text` as its editor would show it, clipped to `clip`; the painter is in board points.
+    void paint(QPainter &painter, const QString &text, const QRectF &clip) const;
 };

@@ -5,6 +5,7 @@
 #include "history/png_normalizer.h"
 #include "history/screen_scale.h"
 #include "platform/clock.h"
+#include "platform/file_utils.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -103,74 +105,71 @@ bool CanvasStore::withinPixelLimit(QImageReader &reader)
     return PictureSource::withinPixelLimit(reader);
 }
 
-QByteArray CanvasStore::placeablePicture(const QByteArray &data)
+void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
+    std::function<void()> refused)
+{
+    // Decoding a large picture and writing its file take long enough to freeze the window: both
+    // happen off the main thread, which then only lands the item.
+    const QPointer<CanvasStore> self(this);
+    platform().dispatcher->globalAsync(
+        [self, target = pictureTarget(), data, sourceID, visibleRect, refused = std::move(refused)] {
+            bool noPicture = false;
+            const std::optional<PreparedPicture> picture = preparePicture(data, target, &noPicture);
+            if (!picture) {
+                if (noPicture && refused) {
+                    platform().mainQueue->async([self, refused] {
+                        if (self)
+                            refused();
+                    });
+                }
+                return;
+            }
+            platform().mainQueue->async([self, picture = *picture, sourceID, visibleRect] {
+                if (self)
+                    self->placePrepared(picture, sourceID, visibleRect);
+            });
+        });
+}
+
+std::optional<CanvasStore::PreparedPicture> CanvasStore::preparePicture(
+    const QByteArray &data, const PictureTarget &target, bool *refused)
 {
     QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
     if (reduced.isEmpty())
         reduced = data;
-    if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull())
-        return {};
-    return reduced;
+    if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull()) {
+        if (refused)
+            *refused = true;
+        return std::nullopt;
+    }
+    const std::optional<QSizeF> points = placedSize(reduced);
+    if (!points || !*target.alive)
+        return std::nullopt;
+    // Written through to the disk here, so that the main thread's next small atomic write
+    // does not wait for these bytes.
+    const QString name = newPictureName();
+    if (!FileUtils::writeAtomically(QDir(target.folder).filePath(name), reduced))
+        return std::nullopt;
+    return PreparedPicture {name, *points};
 }
 
-void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
-    std::function<void()> refused)
+void CanvasStore::placePrepared(
+    const PreparedPicture &picture, std::optional<QUuid> sourceID, const QRectF &visibleRect)
 {
-    // Decoding a large picture takes long enough to freeze the window: it happens off the main
-    // thread, which then only reads the header.
-    const QPointer<CanvasStore> self(this);
-    platform().dispatcher->globalAsync([self, data, sourceID, visibleRect, refused = std::move(refused)] {
-        const QByteArray reduced = placeablePicture(data);
-        if (reduced.isEmpty()) {
-            if (refused) {
-                platform().mainQueue->async([self, refused] {
-                    if (self)
-                        refused();
-                });
-            }
-            return;
-        }
-        platform().mainQueue->async([self, reduced, sourceID, visibleRect] {
-            if (self)
-                self->placePicture(reduced, sourceID, visibleRect);
-        });
-    });
+    // The working folder may have been replaced by reading a file while the picture was written.
+    if (QFileInfo::exists(QDir(m_folder).filePath(picture.name)))
+        insertPicture(picture.name, picture.points, sourceID, visibleRect);
 }
 
-void CanvasStore::addPictureFile(
-    const QString &path, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+QString CanvasStore::newPictureName()
 {
-    // Reading, checking and writing a large picture would freeze the window: the main thread
-    // only adds the item once its file is in the working folder.
-    const QPointer<CanvasStore> self(this);
-    const QString folder = m_folder;
-    platform().dispatcher->globalAsync([self, path, folder, sourceID, visibleRect] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray picture = placeablePicture(file.readAll());
-        const auto points = picture.isEmpty() ? std::nullopt : placedSize(picture);
-        const auto name = points ? writeNewPicture(folder, picture) : std::nullopt;
-        if (!name)
-            return;
-        platform().mainQueue->async([self, folder, name = *name, points = *points, sourceID, visibleRect] {
-            if (self)
-                self->insertPicture(name, points, sourceID, visibleRect);
-            else
-                QFile::remove(QDir(folder).filePath(name));
-        });
-    });
+    return JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
 }
 
 std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) const
 {
-    return writeNewPicture(m_folder, data);
-}
-
-std::optional<QString> CanvasStore::writeNewPicture(const QString &folder, const QByteArray &data)
-{
-    const QString name = JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
-    QFile file(QDir(folder).filePath(name));
+    const QString name = newPictureName();
+    QFile file(QDir(m_folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
         file.remove();
         return std::nullopt;
@@ -194,10 +193,10 @@ std::optional<QSizeF> CanvasStore::placedSize(const QByteArray &data)
 void CanvasStore::placePicture(
     const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
 {
-    const auto points = placedSize(data);
+    const std::optional<QSizeF> points = placedSize(data);
     if (!points)
         return;
-    if (const auto name = writeNewPicture(data))
+    if (const std::optional<QString> name = writeNewPicture(data))
         insertPicture(*name, *points, sourceID, visibleRect);
 }
 
@@ -268,7 +267,21 @@ void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, con
     case ClipKind::Image: {
         if (!clip.imageName || !isValidImageName(*clip.imageName))
             return;
-        addPictureFile(QDir(imagesFolder).filePath(*clip.imageName), clip.id, visibleRect);
+        // The history's file is read on the worker too: the main thread only lands the item.
+        const QString path = QDir(imagesFolder).filePath(*clip.imageName);
+        const QPointer<CanvasStore> self(this);
+        platform().dispatcher->globalAsync(
+            [self, target = pictureTarget(), path, sourceID = clip.id, visibleRect] {
+                QFile file(path);
+                const auto picture
+                    = file.open(QIODevice::ReadOnly) ? preparePicture(file.readAll(), target) : std::nullopt;
+                if (!picture)
+                    return;
+                platform().mainQueue->async([self, picture = *picture, sourceID, visibleRect] {
+                    if (self)
+                        self->placePrepared(picture, sourceID, visibleRect);
+                });
+            });
         return;
     }
     case ClipKind::File:

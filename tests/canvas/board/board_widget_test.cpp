@@ -1,5 +1,6 @@
 #include "board_test_support.h"
 
+#include "canvas/items/link_card_content.h"
 #include "canvas/items/sharp_image.h"
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
@@ -137,7 +138,10 @@ TEST_F(BoardWidgetTest, APressOnAnItemNeverPans)
     settle();
     drag(board(), {QPointF(150, 150), QPointF(250, 250)});
     EXPECT_EQ(viewport.pan(), QSizeF(0, 0));
-    EXPECT_EQ(board()->hitAt(QPointF(150, 150)), (HitTarget {HitTarget::Layer::Item, card.id, 0}));
+    // The press lands on the note's body, a part of the note.
+    const HitTarget hit = board()->hitAt(QPointF(150, 150));
+    EXPECT_EQ(hit.layer, HitTarget::Layer::Item);
+    EXPECT_EQ(hit.id, card.id);
 }
 
 TEST_F(BoardWidgetTest, PinchesZoomAboutWhereTheyBeganClamped)
@@ -374,4 +378,28 @@ TEST_F(BoardWidgetTest, AnEditorFollowsItsItemOnTheBoard)
     viewport.setPan(QSizeF(10, 20));
     settle();
     EXPECT_EQ(editor->geometry(), QRect(210, 120, 520, 88));
+}
+
+TEST_F(BoardWidgetTest, ALinkWithoutPreviewCastsTheShadowOfItsShortCard)
+{
+    store.setLight(true);
+    CanvasItem link;
+    link.id = QUuid::createUuid();
+    link.kind = QStringLiteral("link");
+    link.url = QStringLiteral("https://example.com");
+    link.x = 200;
+    link.y = 200;
+    link.width = 300;
+    link.height = 200;
+    store.setItems({link});
+    settle();
+    const QImage shot = board()->grab().toImage();
+    const QRgb background = shot.pixel(100, 100);
+    const QRectF card = LinkCardContent::layout(link, link.rect(), 1, false).card;
+    ASSERT_GT(card.top(), 230);
+    // Above the short card, inside the item's rectangle and just outside it: no halo there.
+    for (const QPoint at : {QPoint(350, 196), QPoint(350, 215)})
+        EXPECT_EQ(shot.pixel(at), background) << at.x() << "," << at.y();
+    // Just under the card its shadow shows.
+    EXPECT_NE(shot.pixel(350, int(card.bottom()) + 3), background);
 }

@@ -1,6 +1,8 @@
 #include "board_test_support.h"
 
 #include "canvas/board/item_menu.h"
+#include "platform/pasteboard.h"
+#include "platform/platform.h"
 #include "platform/undo_manager.h"
 
 #include <QContextMenuEvent>
@@ -84,7 +86,7 @@ TEST_F(ItemMenuTest, EntriesByKind)
     solid.fill = QStringLiteral("solid");
     CanvasItem coloured = textBox();
     coloured.color = QStringLiteral("sky");
-    const char *common = "Duplicate|Bring to Front|Send to Back|-|Copy|Delete";
+    const char *common = "Duplicate|Bring to Front|Send to Back|-|Copy|Share\u2026>|Delete";
     const char *pictureTail = "|-|Crop|-|Original Size|Restore Proportions|-|Rotate Right|Rotate Left|"
                               "Flip Horizontal|Flip Vertical|-|";
     const struct
@@ -93,28 +95,31 @@ TEST_F(ItemMenuTest, EntriesByKind)
         bool zoomed;
         QString expected;
     } cases[] = {
-        {pic, false, QLatin1String("Zoom to Fit") + QLatin1String(pictureTail) + QLatin1String(common)},
-        {pic, true, QLatin1String("Back to Canvas") + QLatin1String(pictureTail) + QLatin1String(common)},
+        {pic, false, QLatin1String("Zoom to Fit") + QLatin1String(pictureTail) + QString::fromUtf8(common)},
+        {pic, true, QLatin1String("Back to Canvas") + QLatin1String(pictureTail) + QString::fromUtf8(common)},
         {cropped, false,
             QStringLiteral("Zoom to Fit|-|Crop|Reset Crop|-|Original Size|Restore Proportions|-|Rotate Right|"
                            "Rotate Left|Flip Horizontal|Flip Vertical|-|")
-                + QLatin1String(common)},
+                + QString::fromUtf8(common)},
         {link, false,
-            QStringLiteral(
-                "Open Link|Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Delete")},
+            QStringLiteral("Open Link|Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy "
+                           "Link|Share\u2026>|Delete")},
         {previewed, false,
-            QStringLiteral("Open Link|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Delete")},
+            QStringLiteral(
+                "Open Link|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
         {notWeb, false,
-            QStringLiteral("Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Delete")},
+            QStringLiteral(
+                "Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
         {ink, false, QStringLiteral("Ungroup|Duplicate|Bring to Front|Send to Back|-|Delete")},
         {note, false,
-            QStringLiteral("Edit Text|Colour>|Solid Background|Draw in Note|-|") + QLatin1String(common)},
+            QStringLiteral("Edit Text|Colour>|Solid Background|Draw in Note|-|") + QString::fromUtf8(common)},
         {solid, false,
-            QStringLiteral("Edit Text|Colour>|Tinted Background|Draw in Note|-|") + QLatin1String(common)},
-        {textBox(), false, QStringLiteral("Edit Text|Colour>|-|") + QLatin1String(common)},
-        {coloured, false, QStringLiteral("Edit Text|Colour>|-|") + QLatin1String(common)},
+            QStringLiteral("Edit Text|Colour>|Tinted Background|Draw in Note|-|")
+                + QString::fromUtf8(common)},
+        {textBox(), false, QStringLiteral("Edit Text|Colour>|-|") + QString::fromUtf8(common)},
+        {coloured, false, QStringLiteral("Edit Text|Colour>|-|") + QString::fromUtf8(common)},
         {CanvasTest::frame(0, 0, 300, 200), false,
-            QStringLiteral("Rename Dorel|Colour>|-|") + QLatin1String(common)},
+            QStringLiteral("Rename Dorel|Colour>|-|") + QString::fromUtf8(common)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(titles(menuOf(c.item, c.zoomed)).join(QLatin1Char('|')), c.expected);
@@ -170,6 +175,40 @@ TEST_F(ItemMenuTest, CommandsAndTheirSteps)
     trigger(note, QStringLiteral("Delete"));
     EXPECT_EQ(store.indexOf(note.id), -1);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete"));
+}
+
+TEST_F(ItemMenuTest, ShareOffersTheLinkThePictureOrTheText)
+{
+    CanvasItem link;
+    link.id = QUuid::createUuid();
+    link.kind = QStringLiteral("link");
+    link.url = QStringLiteral("https://example.com/a");
+    link.text = QStringLiteral("link text");
+    CanvasItem notWeb = link;
+    notWeb.url = QStringLiteral("mailto:someone@example.com");
+    CanvasItem note = CanvasTest::note(0, 0);
+    note.text = QStringLiteral("Remember");
+    const struct
+    {
+        CanvasItem item;
+        QString copied;
+    } cases[]
+        = {{link, *link.url}, {notWeb, QStringLiteral("link text")}, {note, QStringLiteral("Remember")}};
+    for (const auto &c : cases) {
+        trigger(c.item, QStringLiteral("Share\u2026"), QStringLiteral("Copy"));
+        EXPECT_EQ(platform().pasteboard->string(), c.copied);
+    }
+
+    const CanvasItem pic = CanvasTest::picture(0, 0);
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QDir(dir.path()).filePath(*pic.imageName), "PNG"));
+    store.setItems({pic});
+    trigger(pic, QStringLiteral("Share\u2026"), QStringLiteral("Copy"));
+    const std::optional<QByteArray> png = platform().pasteboard->data(PasteboardType::png);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(QImage::fromData(*png).size(), QSize(8, 4));
+    EXPECT_FALSE(undo.canUndo()) << "sharing changes nothing";
 }
 
 TEST_F(ItemMenuTest, ARightClickOpensTheMenuAndItsEntriesRun)

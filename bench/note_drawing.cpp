@@ -1,0 +1,124 @@
+// A drag step of a new stroke on a 600 x 400 note holding 1,000 marks of 50 points at zoom 1.5:
+// the point added and the note's area of the board painted again, next to a bare QPainter drawing
+// the 1,000 marks once. Goal: a step costs at most a tenth of the bare drawing, because the
+// stored marks stay as one picture while the note's size, the zoom and its colours stay.
+
+#include "bench_support.h"
+#include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_view.h"
+#include "canvas/board/canvas_viewport.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/model/canvas_store.h"
+#include "canvas/model/stroke_geometry.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+constexpr int markCount = 1000;
+constexpr int pointsPerMark = 50;
+constexpr double zoom = 1.5;
+
+QList<NoteMark> marks()
+{
+    QList<NoteMark> all;
+    QRandomGenerator random(7);
+    for (int m = 0; m < markCount; ++m) {
+        NoteMark mark;
+        double x = random.bounded(1.0);
+        double y = random.bounded(1.0);
+        for (int p = 0; p < pointsPerMark; ++p) {
+            x = std::clamp(x + random.bounded(0.04) - 0.02, 0.0, 1.0);
+            y = std::clamp(y + random.bounded(0.04) - 0.02, 0.0, 1.0);
+            mark.points << round4(x) << round4(y);
+        }
+        mark.color = m % 3 == 0 ? QStringLiteral("black") : QStringLiteral("ink");
+        all.append(mark);
+    }
+    return all;
+}
+
+void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Bench::BenchPlatform platform;
+
+    CanvasStore store(platform.scratch() + QStringLiteral("/board"));
+    CanvasItem note;
+    note.id = QUuid::createUuid();
+    note.x = 20;
+    note.y = 20;
+    note.width = 600;
+    note.height = 400;
+    note.color = QStringLiteral("peach");
+    note.title = QStringLiteral("Sketches");
+    note.text = QStringLiteral("Ideas for the cover");
+    note.marks = marks();
+    store.setItems({note});
+    CanvasViewport viewport;
+    viewport.setStore(&store);
+    viewport.setZoom(zoom);
+    viewport.setPan(QSizeF(0, 0));
+    CanvasSettings settings;
+    QWidget window;
+    window.resize(1440, 900);
+    auto *view = new CanvasView(&store, &settings, &viewport, {}, {}, &window);
+    view->resize(window.size());
+    window.show();
+    store.startDrawing(note.id);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    BoardWidget *board = view->board();
+    board->repaint();
+
+    // One stroke of many steps across the note; each step is timed through to the paint.
+    const QRectF shown = viewport.view().toView(note.rect());
+    const QPointF start = shown.topLeft() + QPointF(60, 200);
+    send(board, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    std::vector<double> steps;
+    for (int i = 1; i <= 200; ++i) {
+        const QPointF at = start + QPointF(i * 3.5, 40 * std::sin(i / 10.0));
+        steps.push_back(Bench::timed([&] {
+            send(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }));
+    }
+    send(board, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    std::sort(steps.begin(), steps.end());
+    const double step = steps[steps.size() / 2];
+
+    // The bare drawing: every mark stroked once on a picture of the note's size.
+    const QList<NoteMark> all = marks();
+    const double bare = Bench::medianMs(9, [&] {
+        QImage image(shown.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Qt::black, 2.5 * zoom, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        for (const NoteMark &mark : all) {
+            QList<QPointF> points;
+            for (qsizetype i = 0; i + 1 < mark.points.size(); i += 2)
+                points.append(QPointF(mark.points[i] * image.width(), mark.points[i + 1] * image.height()));
+            QPainterPath path;
+            addSmoothStroke(path, points);
+            painter.strokePath(path, pen);
+        }
+    });
+    Bench::report("drag step (median of 200)", step, bare);
+    std::printf("goal: ratio <= 0.10; p95 step %.3f ms; marks stored after the stroke: %lld\n",
+        steps[steps.size() * 95 / 100], qlonglong(store.items()[0].marks->size()));
+    return 0;
+}

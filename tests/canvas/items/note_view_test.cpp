@@ -1,0 +1,223 @@
+#include "canvas/items/note_layout.h"
+#include "canvas/items/note_marks_layer.h"
+#include "canvas/model/canvas_store_support.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+NoteMark markOf(const QList<double> &points, const QString &color = QStringLiteral("ink"), double width = 2.5,
+    std::optional<bool> highlighter = std::nullopt)
+{
+    return NoteMark {points, color, width, highlighter};
+}
+
+CanvasItem noteOfWidth(double width)
+{
+    CanvasItem item = CanvasTest::note(0, 0, width, 180);
+    item.color = QStringLiteral("sky");
+    return item;
+}
+
+NoteLayout layoutAt(const CanvasItem &item, double zoom, NoteLayout::State state = {})
+{
+    return NoteLayout::of(item, QRectF(10, 20, item.width * zoom, item.height * zoom), zoom, state);
+}
+
+} // namespace
+
+TEST(NoteLayoutTest, NarrowAndCompactRulesFollowTheStoredWidthAtEveryZoom)
+{
+    struct Case
+    {
+        double width;
+        bool narrow;
+        bool compact;
+        double titleSize;
+        double inset;
+        bool rule;
+    };
+    const Case cases[] = {
+        {120, true, true, 12, 10, false},
+        {200, false, true, 15, 16, true},
+        {300, false, false, 15, 16, true},
+    };
+    for (const Case &c : cases) {
+        for (const double z : {0.5, 1.0, 2.0}) {
+            SCOPED_TRACE(QStringLiteral("width %1 zoom %2").arg(c.width).arg(z).toStdString());
+            const NoteLayout layout = layoutAt(noteOfWidth(c.width), z, {.hovering = true});
+            EXPECT_EQ(layout.narrow, c.narrow);
+            EXPECT_EQ(layout.compactToggle, c.compact);
+            EXPECT_DOUBLE_EQ(layout.titleFont.pointSizeF(), c.titleSize * z);
+            EXPECT_DOUBLE_EQ(layout.header.left() - 10, c.inset * z);
+            EXPECT_DOUBLE_EQ(layout.header.top() - 20, 12 * z);
+            EXPECT_DOUBLE_EQ(layout.header.height(), 24 * z);
+            EXPECT_DOUBLE_EQ(layout.body.top(), layout.header.bottom() + 8 * z);
+            EXPECT_DOUBLE_EQ(20 + 180 * z - layout.body.bottom(), 14 * z);
+            EXPECT_EQ(layout.toggleWord.isEmpty(), c.compact) << "the compact toggle is the symbol alone";
+            EXPECT_EQ(!layout.rule.isEmpty(), c.rule);
+            EXPECT_EQ(!layout.deleteButton.isEmpty(), c.rule);
+            if (c.rule) {
+                EXPECT_DOUBLE_EQ(layout.rule.width(), 1) << "the rule is not zoomed";
+                EXPECT_DOUBLE_EQ(layout.deleteButton.width(), 18 * z);
+                EXPECT_DOUBLE_EQ(layout.deleteButton.right(), layout.header.right());
+                EXPECT_DOUBLE_EQ(layout.deleteButton.left() - layout.rule.right(), 8 * z);
+            } else {
+                EXPECT_DOUBLE_EQ(layout.toggle.right(), layout.header.right());
+            }
+            EXPECT_LE(layout.title.right(), layout.toggle.left() - 4 * z) << "the spacer stays";
+        }
+    }
+    // A resize in progress does not change the rules: the stored width decides.
+    const NoteLayout drafted
+        = NoteLayout::of(noteOfWidth(120), QRectF(0, 0, 400, 180), 1, {.hovering = true});
+    EXPECT_TRUE(drafted.narrow);
+}
+
+TEST(NoteLayoutTest, TitlesPlaceholdersAndButtons)
+{
+    CanvasItem note = noteOfWidth(240);
+    EXPECT_EQ(layoutAt(note, 1).titleText, QStringLiteral("Note"));
+    note.title = QString();
+    EXPECT_EQ(layoutAt(note, 1).titleText, QStringLiteral("Note"));
+    note.title = QStringLiteral("Plan");
+    EXPECT_EQ(layoutAt(note, 1).titleText, QStringLiteral("Plan"));
+
+    EXPECT_FALSE(layoutAt(note, 1).buttonsShown);
+    for (const NoteLayout::State state : {NoteLayout::State {.hovering = true},
+             NoteLayout::State {.editing = true}, NoteLayout::State {.drawing = true}})
+        EXPECT_TRUE(layoutAt(note, 1, state).buttonsShown);
+    EXPECT_EQ(layoutAt(note, 1, {.hovering = true}).toggleWord, QStringLiteral("Draw"));
+    EXPECT_EQ(layoutAt(note, 1, {.hovering = true}).toggleSymbol, QStringLiteral("pencil"));
+    EXPECT_EQ(layoutAt(note, 1, {.drawing = true}).toggleWord, QStringLiteral("Type"));
+    EXPECT_EQ(layoutAt(note, 1, {.drawing = true}).toggleSymbol, QStringLiteral("textformat"));
+
+    note.text = QString();
+    struct Case
+    {
+        NoteLayout::State state;
+        bool marked;
+        QString shown;
+    };
+    const Case cases[] = {
+        {{.selected = true}, false, QStringLiteral("Click to write")},
+        {{.selected = true}, true, QString()},
+        {{}, false, QString()},
+        {{.drawing = true, .selected = true}, false, QString()},
+    };
+    for (const Case &c : cases) {
+        CanvasItem item = note;
+        if (c.marked)
+            item.marks = QList<NoteMark> {markOf({0.1, 0.1, 0.5, 0.5})};
+        const NoteLayout layout = layoutAt(item, 1, c.state);
+        EXPECT_EQ(layout.bodyText, c.shown);
+        EXPECT_DOUBLE_EQ(layout.bodyOpacity, 0.55);
+    }
+    note.text = QStringLiteral("Words");
+    EXPECT_EQ(layoutAt(note, 1, {.selected = true}).bodyText, QStringLiteral("Words"));
+    EXPECT_DOUBLE_EQ(layoutAt(note, 1).bodyOpacity, 1);
+    EXPECT_DOUBLE_EQ(layoutAt(note, 2).bodyLayout(2).font.pointSizeF(), 28);
+    EXPECT_EQ(layoutAt(note, 1).bodyLayout(1).font.weight(), QFont::Medium);
+}
+
+TEST(NoteLayoutTest, OnlyATintedNoteOnADarkCanvasHasABorder)
+{
+    CanvasItem note = noteOfWidth(240);
+    EXPECT_TRUE(layoutAt(note, 1, {.light = false}).colors.border);
+    EXPECT_FALSE(layoutAt(note, 1, {.light = true}).colors.border);
+    note.fill = QStringLiteral("solid");
+    EXPECT_FALSE(layoutAt(note, 1, {.light = false}).colors.border);
+    EXPECT_EQ(layoutAt(note, 1).colors.ink, QColor(Qt::white));
+}
+
+TEST(NoteLayoutTest, PartsTakeClicksExceptTitleAndBodyWhileDrawing)
+{
+    const CanvasItem note = noteOfWidth(240);
+    const NoteLayout layout = layoutAt(note, 1, {.hovering = true});
+    EXPECT_EQ(layout.partAt(layout.title.center(), false), NoteLayout::Title);
+    EXPECT_EQ(layout.partAt(layout.body.center(), false), NoteLayout::Body);
+    EXPECT_EQ(layout.partAt(layout.toggle.center(), false), NoteLayout::Toggle);
+    EXPECT_EQ(layout.partAt(layout.deleteButton.center(), false), NoteLayout::Delete);
+    EXPECT_EQ(layout.partAt(layout.title.center(), true), NoteLayout::None);
+    EXPECT_EQ(layout.partAt(layout.body.center(), true), NoteLayout::None);
+    EXPECT_EQ(layout.partAt(layout.toggle.center(), true), NoteLayout::Toggle);
+    // Hidden buttons take nothing.
+    const NoteLayout idle = layoutAt(note, 1);
+    EXPECT_EQ(idle.partAt(layout.toggle.center(), false), NoteLayout::None);
+}
+
+namespace {
+
+// The marks of one note drawn on a transparent picture the note's size.
+QImage drawn(const QList<NoteMark> &marks, const QColor &ink)
+{
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    NoteMarksLayer::draw(painter, QRectF(0, 0, 100, 100), marks, ink, 1);
+    return image;
+}
+
+} // namespace
+
+TEST(NoteMarksTest, InkMarksFollowTheNoteAndOtherKeysDoNot)
+{
+    const QList<double> line {0.1, 0.5, 0.9, 0.5};
+    const QColor red(200, 0, 0);
+    const QColor blue(0, 0, 200);
+    struct Case
+    {
+        QString key;
+        bool followsInk;
+    };
+    for (const Case &c : {Case {QStringLiteral("ink"), true}, Case {QStringLiteral("black"), false},
+             Case {QStringLiteral("tint-sky"), false}, Case {QStringLiteral("rose"), false}}) {
+        SCOPED_TRACE(c.key.toStdString());
+        const NoteMark mark = markOf(line, c.key);
+        const QColor onRed = drawn({mark}, red).pixelColor(50, 50);
+        const QColor onBlue = drawn({mark}, blue).pixelColor(50, 50);
+        EXPECT_EQ(onRed == onBlue, !c.followsInk);
+        EXPECT_EQ(onRed.rgb(), inkColor(c.key, red).rgb());
+    }
+    const QColor highlighted
+        = drawn({markOf(line, QStringLiteral("black"), 14, true)}, red).pixelColor(50, 50);
+    EXPECT_NEAR(highlighted.alphaF(), 0.38, 0.01);
+}
+
+TEST(NoteMarksTest, FewerThanTwoPointsDrawNothing)
+{
+    for (const QList<double> &points :
+        {QList<double> {}, QList<double> {0.5}, QList<double> {0.5, 0.5}, QList<double> {0.5, 0.5, 0.7}}) {
+        const QImage image = drawn({markOf(points, QStringLiteral("black"), 14)}, Qt::red);
+        bool empty = true;
+        for (int y = 0; y < image.height() && empty; ++y)
+            for (int x = 0; x < image.width() && empty; ++x)
+                empty = qAlpha(image.pixel(x, y)) == 0;
+        EXPECT_TRUE(empty) << points.size() << " numbers";
+    }
+}
+
+TEST(NoteMarksTest, TheKeptPictureLastsWhileSizeZoomAndColoursStay)
+{
+    QImage target(300, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    NoteMarksLayer layer;
+    const QList<NoteMark> marks {markOf({0.1, 0.1, 0.9, 0.9})};
+    const QRectF note(10, 10, 200, 150);
+    layer.paint(painter, note, marks, Qt::red, 1, 1);
+    layer.paint(painter, note.translated(30, 5), marks, Qt::red, 1, 1);
+    EXPECT_EQ(layer.renderings(), 1) << "a move keeps the picture";
+    layer.paint(painter, note, marks, Qt::blue, 1, 1);
+    EXPECT_EQ(layer.renderings(), 2);
+    layer.paint(painter, QRectF(10, 10, 220, 150), marks, Qt::blue, 1, 1);
+    EXPECT_EQ(layer.renderings(), 3);
+    layer.paint(painter, QRectF(10, 10, 220, 150), marks, Qt::blue, 1.5, 1);
+    EXPECT_EQ(layer.renderings(), 4);
+    QList<NoteMark> more = marks;
+    more.append(markOf({0.9, 0.1, 0.1, 0.9}));
+    layer.paint(painter, QRectF(10, 10, 220, 150), more, Qt::blue, 1.5, 1);
+    EXPECT_EQ(layer.renderings(), 5);
+}
