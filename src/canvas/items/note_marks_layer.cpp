@@ -86,11 +86,16 @@ QRectF NoteMarksLayer::changedArea(
         QMultiHash<size_t, const NoteMark *> present;
         for (const NoteMark &mark : from)
             present.insert(hashOf(mark), &mark);
+        // Each mark of `from` matches once, so a doubled mark that lost a copy counts as changed.
         QList<const NoteMark *> absent;
         for (const NoteMark &mark : marks) {
-            const auto [first, last] = present.equal_range(hashOf(mark));
-            if (std::none_of(first, last, [&mark](const NoteMark *other) { return *other == mark; }))
+            auto [first, last] = present.equal_range(hashOf(mark));
+            const auto match
+                = std::find_if(first, last, [&mark](const NoteMark *other) { return *other == mark; });
+            if (match == last)
                 absent.append(&mark);
+            else
+                present.erase(match);
         }
         return absent;
     };

@@ -256,5 +256,12 @@ TEST(NoteMarksTest, AnEraserStepMendsOnlyTheAreaOfTheMarksItChanged)
         EXPECT_EQ(mended.renderings(), 2) << "nothing changed, nothing drawn";
     }
     EXPECT_TRUE(NoteMarksLayer::changedArea(before, before, note, 1).isEmpty());
+    // A highlighter stroke drawn twice over itself is darker than once: losing a copy is a change.
+    const NoteMark twice = markOf({0.2, 0.8, 0.8, 0.8}, "black", 14, true);
+    const NoteMark corner = markOf({0.05, 0.05, 0.1, 0.05});
+    const NoteMark cornerCut = markOf({0.05, 0.05, 0.08, 0.05});
+    const QRectF area
+        = NoteMarksLayer::changedArea({corner, twice, twice, corner}, {cornerCut, twice, cornerCut}, note, 1);
+    EXPECT_TRUE(area.contains(NoteMarksLayer::bounds(twice, note, 1)));
     EXPECT_FALSE(NoteMarksLayer::changedArea(before, {}, note, 1).isEmpty());
 }
