@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -87,17 +88,23 @@ int main(int argc, char **argv)
     // One stroke of many steps across the note; each step is timed through to the paint.
     const QRectF shown = viewport.view().toView(note.rect());
     const QPointF start = shown.topLeft() + QPointF(60, 200);
-    send(board, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    std::vector<double> steps;
-    for (int i = 1; i <= 200; ++i) {
-        const QPointF at = start + QPointF(i * 3.5, 40 * std::sin(i / 10.0));
-        steps.push_back(Bench::timed([&] {
-            send(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-            QCoreApplication::processEvents();
-        }));
-    }
-    send(board, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
-    std::sort(steps.begin(), steps.end());
+    // A drag of `count` steps, each timed through to the paint; the times sorted.
+    const auto timedDrag = [&](int count, const std::function<QPointF(int)> &pointAt) {
+        send(board, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        std::vector<double> times;
+        for (int i = 1; i <= count; ++i) {
+            const QPointF at = pointAt(i);
+            times.push_back(Bench::timed([&] {
+                send(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }));
+        }
+        send(board, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+        std::sort(times.begin(), times.end());
+        return times;
+    };
+    const std::vector<double> steps
+        = timedDrag(200, [&](int i) { return start + QPointF(i * 3.5, 40 * std::sin(i / 10.0)); });
     const double step = steps[steps.size() / 2];
 
     // The bare drawing: every mark stroked once on a picture of the note's size.
@@ -125,17 +132,8 @@ int main(int argc, char **argv)
     // again; the card, its text and its blurred shadow are not.
     store.setNotePen(NotePen {NotePen::Tool::Eraser, QStringLiteral("ink")});
     QCoreApplication::processEvents();
-    send(board, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    std::vector<double> erases;
-    for (int i = 1; i <= 100; ++i) {
-        const QPointF at = start + QPointF(i * 7.0, 60 * std::cos(i / 8.0));
-        erases.push_back(Bench::timed([&] {
-            send(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-            QCoreApplication::processEvents();
-        }));
-    }
-    send(board, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
-    std::sort(erases.begin(), erases.end());
+    const std::vector<double> erases
+        = timedDrag(100, [&](int i) { return start + QPointF(i * 7.0, 60 * std::cos(i / 8.0)); });
     Bench::report("eraser step (median of 100)", erases[erases.size() / 2], bare);
     std::printf("p95 eraser step %.3f ms; marks stored after erasing: %lld\n",
         erases[erases.size() * 95 / 100], qlonglong(store.items()[0].marks->size()));
