@@ -2,7 +2,9 @@
 // this display (run it under xvfb-run or in a desktop session) with an unchanged clipboard,
 // and counts how often its threads wake and how much processor time it takes, with an empty
 // history and with 5,000 entries, beside a bare Qt application on the same display.
-// Goal: at most 5 wake-ups a second and under 0.1 % of one core. Seconds: first argument (60).
+// Goal: at most 5 wake-ups a second and under 0.1 % of one core.
+// Arguments: [SECONDS] (60) [--window-manager PROGRAM] (starts that window manager on the display
+// first and measures beside it, as on a desktop: openbox on a bare Xvfb).
 #include "history/clip_item.h"
 
 #include <QCoreApplication>
@@ -127,6 +129,33 @@ Figures run(const QString &program, const QStringList &arguments, int entries, i
     return figures;
 }
 
+QString runQuietly(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Starts the window manager and waits until it has taken over the display.
+bool startWindowManager(QProcess &manager, const QString &program)
+{
+    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager.start(program, {});
+    if (!manager.waitForStarted())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        if (runQuietly(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id")))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 void print(const char *what, const Figures &figures, const Figures &bare)
 {
     std::printf(
@@ -149,10 +178,23 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "needs an X display: run it under xvfb-run\n");
         return 1;
     }
-    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 60;
+    QStringList arguments = app.arguments().mid(1);
+    QProcess manager;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--window-manager")); at >= 0) {
+        const QString program = arguments.value(at + 1);
+        arguments.remove(at, 2);
+        if (program.isEmpty() || !startWindowManager(manager, program)) {
+            std::fprintf(stderr, "the window manager did not start\n");
+            return 1;
+        }
+        std::printf("beside the window manager %s\n", qPrintable(program));
+    }
+    const int seconds = arguments.isEmpty() ? 60 : std::max(1, arguments.first().toInt());
     const Figures bare = run(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, 0, seconds);
     print("empty history", run(QStringLiteral(TAVELKO_APP), {}, 0, seconds), bare);
     print("5,000 entries", run(QStringLiteral(TAVELKO_APP), {}, 5000, seconds), bare);
     std::printf("over %d s each; goal: at most 5 wake-ups a second and under 0.1 %% of a core\n", seconds);
+    manager.terminate();
+    manager.waitForFinished();
     return 0;
 }

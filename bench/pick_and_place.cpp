@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -31,21 +32,18 @@ constexpr int runs = 10;
 
 double medianMs(const std::function<void()> &body)
 {
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Bench::medianMs(runs, body);
 }
 
-void report(const char *what, double ms, double baselineMs)
+// The longest the main thread went without a turn from the call until the canvas holds `count`
+// items, the call included.
+double longestTurnMs(const CanvasStore &canvas, qsizetype count, const std::function<void()> &call)
 {
-    std::printf(
-        "%-52s %9.2f ms   all at once %9.2f ms   ratio %5.2f\n", what, ms, baselineMs, ms / baselineMs);
+    double longest = Bench::timed(call);
+    const QDeadlineTimer deadline(60000);
+    while (canvas.items().size() < count && !deadline.hasExpired())
+        longest = std::max(longest, Bench::timed([] { QCoreApplication::processEvents(); }));
+    return longest;
 }
 
 } // namespace
@@ -87,7 +85,7 @@ int main(int argc, char **argv)
         pasteboard.setData(png, PasteboardType::png);
         pasteboard.setData(tiffData(png), PasteboardType::tiff);
     });
-    report("pick: clipboard written", pick, pickAtOnce);
+    Bench::report("pick: clipboard written", pick, pickAtOnce);
     const double asked = medianMs([&] {
         store.writeToPasteboard(item);
         QGuiApplication::clipboard()->mimeData()->data(PasteboardType::tiff);
@@ -109,8 +107,24 @@ int main(int argc, char **argv)
         PictureSource::fromData(png)->decode(PictureSource::maxDecodedSide);
         canvas.placePicture(png, std::nullopt, view);
     });
-    report("place: the call", call, placeAtOnce);
-    report("place: landing on the main thread", land, placeAtOnce);
+    Bench::report("place: the call", call, placeAtOnce);
+    Bench::report("place: landing on the main thread", land, placeAtOnce);
+
+    // Placing a picture picked from the history, which starts from the history's own file (in a
+    // folder of its own: the store above sweeps files it holds no entry for).
+    const QString images = scratch.filePath(QStringLiteral("history-images"));
+    QDir().mkpath(images);
+    QFile historyFile(images + QLatin1Char('/') + *item.imageName);
+    if (!historyFile.open(QIODevice::WriteOnly) || historyFile.write(png) != png.size())
+        return 1;
+    historyFile.close();
+    std::vector<double> turns;
+    for (int i = 0; i < runs; ++i) {
+        const qsizetype count = canvas.items().size() + 1;
+        turns.push_back(longestTurnMs(canvas, count, [&] { canvas.addClip(item, images, view); }));
+    }
+    std::sort(turns.begin(), turns.end());
+    Bench::report("place from the history: longest main-thread turn", turns[turns.size() / 2], placeAtOnce);
     std::printf("goal: under 16 ms each on the main thread\n");
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "history-panel/clip_row.h"
 
-#include "history-panel/history_view_rules.h"
 #include "history-panel/pin_badge.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -9,8 +8,6 @@
 #include "ui/symbol_images.h"
 #include "ui/text_styles.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -71,50 +68,6 @@ protected:
 private:
     QString m_full;
 };
-// A row is one button-like element: its label, its selection and its named actions.
-class ClipRowAccessible : public QAccessibleWidget
-{
-public:
-    explicit ClipRowAccessible(ClipRow *row)
-        : QAccessibleWidget(row, QAccessible::Button)
-    {
-    }
-
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = row()->isSelected();
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList {pressAction()} + row()->accessibilityActionNames();
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            Q_EMIT row()->clicked();
-        else
-            row()->runAccessibilityAction(name);
-    }
-
-private:
-    ClipRow *row() const { return static_cast<ClipRow *>(widget()); }
-};
-
-QAccessibleInterface *clipRowAccessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("ClipRow") && object && object->isWidgetType())
-        return new ClipRowAccessible(static_cast<ClipRow *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 // The picture filling the row's width, cropped to 150 points high with rounded corners.
@@ -163,11 +116,6 @@ ClipRow::ClipRow(const ClipItem &item, const std::optional<QImage> &picture, boo
     , m_selected(selected)
     , m_copied(copied)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(clipRowAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(rowAccessibilityLabel(item));
@@ -264,21 +212,6 @@ void ClipRow::setState(bool selected, bool copied)
     m_copied = copied;
     rebuildTiles();
     update();
-}
-
-QStringList ClipRow::accessibilityActionNames() const
-{
-    QStringList names;
-    for (const ContextMenuEntry &entry : accessibilityActions(m_item))
-        names.append(entry.title);
-    return names;
-}
-
-void ClipRow::runAccessibilityAction(const QString &name)
-{
-    for (const ContextMenuEntry &entry : accessibilityActions(m_item))
-        if (entry.title == name && m_onAction)
-            return m_onAction(entry.action);
 }
 
 void ClipRow::rebuildTiles()

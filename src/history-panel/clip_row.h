@@ -20,7 +20,7 @@ class ClipRow : public QWidget
 {
     Q_OBJECT
 public:
-    // Runs a tile's action or a named accessibility action on the row's item.
+    // Runs a tile's action on the row's item.
     using ActionHandler = std::function<void(RowAction)>;
 
     // A picture item with a picture gets its box at once and shows the picture once
@@ -40,10 +40,6 @@ public:
     QLabel *subtitleLabel() const { return m_subtitle; }
     PinBadge *badge() const { return m_badge; }
     QList<ActionTile *> tiles() const { return m_tiles; }
-
-    // The named accessibility actions besides the default one, which picks the row.
-    QStringList accessibilityActionNames() const;
-    void runAccessibilityAction(const QString &name);
 
     static constexpr double cornerRadius = 14;
     static constexpr int inset = 10;

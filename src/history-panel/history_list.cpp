@@ -1,9 +1,11 @@
 #include "history-panel/history_list.h"
 
 #include "history-panel/clip_row.h"
+#include "history-panel/history_list_accessible.h"
 #include "history-panel/section_header.h"
 #include "history/history_store.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -16,6 +18,7 @@ HistoryList::HistoryList(HistoryStore &store, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_store(store)
 {
+    HistoryListAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -62,7 +65,12 @@ void HistoryList::setRows(const QList<ClipItem> &items, const QList<std::optiona
             }
         }
     }
+    ++m_rowsGeneration;
     relayout();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void HistoryList::relayout()
@@ -71,7 +79,7 @@ void HistoryList::relayout()
     QList<RowStack::Entry> entries;
     entries.reserve(m_items.size());
     for (int i = 0; i < m_items.size(); ++i)
-        entries.append({rowHeight(m_items[i]), m_titles.value(i) ? headerHeight : 0});
+        entries.append({rowHeight(m_items.at(i)), m_titles.value(i) ? headerHeight : 0});
     m_stack.setEntries(entries);
     fitToViewport();
 }
@@ -105,7 +113,7 @@ void HistoryList::placeRows()
     QSet<QUuid> shown;
     shown.reserve(last - first);
     for (int i = first; i < last; ++i) {
-        const ClipItem &item = m_items[i];
+        const ClipItem &item = m_items.at(i);
         ClipRow *row = m_live.value(item.id);
         // A row is reused while it shows the same item the same way.
         if (row && (!(row->item() == item) || row->hasPictureBox() != showsPictureBox(item))) {
@@ -166,7 +174,7 @@ void HistoryList::poolRows(const QSet<QUuid> &shown)
             continue;
         row->hide();
         const int index = m_indexOf.value(row->item().id, -1);
-        if (index < 0 || !(m_items[index] == row->item())) {
+        if (index < 0 || !(m_items.at(index) == row->item())) {
             dropRow(row);
             continue;
         }
@@ -185,11 +193,17 @@ void HistoryList::poolRows(const QSet<QUuid> &shown)
 
 void HistoryList::setMarks(int selection, const std::optional<QUuid> &copiedID)
 {
+    const bool moved = selection != m_selection;
     m_selection = selection;
     m_copiedID = copiedID;
     for (ClipRow *row : std::as_const(m_live)) {
         const int index = m_indexOf.value(row->item().id, -1);
         row->setState(index == selection, copiedID == row->item().id);
+    }
+    if (moved && selection >= 0 && selection < rowCount() && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::Selection);
+        event.setChild(historyListPosition({selection, false}, m_headerRows));
+        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -230,6 +244,29 @@ QRect HistoryList::rowGeometry(int index) const
         return {};
     const RowStack::Span span = m_stack.row(index);
     return {sideMargin, span.top, rowWidth(), span.height};
+}
+
+QRect HistoryList::headerGeometry(int index) const
+{
+    if (index < 0 || index >= m_stack.count())
+        return {};
+    const RowStack::Span span = m_stack.header(index);
+    if (span.height == 0)
+        return {};
+    return {sideMargin, span.top, rowWidth(), span.height};
+}
+
+int HistoryList::rowAt(int y) const
+{
+    const auto [first, last] = m_stack.rowsIn(y, y + 1);
+    if (first < last)
+        return first;
+    if (first < m_stack.count()) {
+        const RowStack::Span header = m_stack.header(first);
+        if (y >= header.top && y < header.bottom())
+            return first;
+    }
+    return -1;
 }
 
 QStringList HistoryList::sectionHeaders() const

@@ -31,11 +31,23 @@ public:
     void refreshForOpen();
 
     int rowCount() const { return int(m_items.size()); }
+    const ClipItem &itemAt(int index) const { return m_items.at(index); }
+    // The row showing that entry, or -1.
+    int indexOf(const QUuid &id) const { return m_indexOf.value(id, -1); }
+    int selection() const { return m_selection; }
+    // Counts the calls of setRows, so what keeps per-row state knows when to look again.
+    quint64 rowsGeneration() const { return m_rowsGeneration; }
     // The widget of a row while it has one (on screen or near it), else null.
     ClipRow *row(int index) const;
     // Where the row lies in the scrolled content, whose top is at scroll value 0.
     QRect rowGeometry(int index) const;
+    // The header above the row in the scrolled content; empty when it has none.
+    QRect headerGeometry(int index) const;
+    // The row at that height of the scrolled content, counting its header as part of it; -1 between rows.
+    int rowAt(int y) const;
     QStringList sectionHeaders() const;
+    // The rows that have a section header above them, in order.
+    const QList<int> &headerRows() const { return m_headerRows; }
     // Rows that have a widget, shown or pooled.
     int rowWidgetCount() const { return int(m_live.size()); }
 
@@ -82,6 +94,7 @@ private:
     QSet<QString> m_noPicture;
     int m_selection = 0;
     std::optional<QUuid> m_copiedID;
+    quint64 m_rowsGeneration = 0;
     // Row heights by look (kind, picture box, name tag, monospaced title), measured once.
     mutable QHash<int, int> m_heights;
 };

@@ -8,7 +8,8 @@ offer="$(dirname "$app")/tests/clipboard_offer"
 source "$(dirname "$0")/scratch_home.sh"
 pid=""
 offered=""
-trap 'end_and_clean "$pid" "$offered"' EXIT
+copier=""
+trap 'end_and_clean "$pid" "$offered" "$copier"' EXIT
 history="$XDG_DATA_HOME/Tavelko/items.json"
 
 # Something already on the clipboard at launch is not a new copy.
@@ -20,6 +21,8 @@ wait_for_count() {
     for _ in $(seq 100); do [ "$(count)" -ge "$1" ] && return 0; sleep 0.1; done
     echo "history holds $(count) entries, expected $1"; exit 1
 }
+# An offer prints "asked" once the application asked which formats it has: it looked at that copy.
+asked() { grep -q asked "$1" 2>/dev/null; }
 
 # A copy made before the monitor started counts as there at launch: copied again until seen.
 for _ in $(seq 30); do
@@ -27,15 +30,11 @@ for _ in $(seq 30); do
     for _ in $(seq 10); do [ "$(count)" -ge 1 ] && break 2; sleep 0.1; done
 done
 wait_for_count 1
-# A secret from a password manager: text with the desktop's hint.
-"$offer" "text/plain=hunter2" "x-kde-passwordManagerHint=secret" & offered=$!
-offered_seen=""
-for _ in $(seq 100); do
-    [ "$(xclip -o -selection clipboard 2>/dev/null)" = hunter2 ] && { offered_seen=1; break; }
-    sleep 0.1
-done
-[ -n "$offered_seen" ] || { echo "the marked copy never reached the clipboard"; exit 1; }
-sleep 1.5
+# A secret from a password manager: text with the desktop's hint. The next copy waits until the
+# application has looked at this one, or it would never be judged.
+"$offer" "text/plain=hunter2" "x-kde-passwordManagerHint=secret" > "$scratch/marked" & offered=$!
+for _ in $(seq 100); do asked "$scratch/marked" && break; sleep 0.1; done
+asked "$scratch/marked" || { echo "the application never looked at the marked copy"; exit 1; }
 base64 -d > "$scratch/pixel.png" <<'PNG'
 iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==
 PNG
@@ -69,9 +68,13 @@ values["ignoredApps"] = ["Offer"]
 json.dump(values, open(path, "w"))
 PY
 "$app" & pid=$!
-sleep 2
-printf 'copied in the excluded application' | xclip -selection clipboard
-sleep 2
+# Made again until the application looks at it: a copy from before its monitor started counts as
+# there at launch and would prove nothing. Each copy replaces the last, whose offer then ends.
+for attempt in $(seq 30); do
+    "$offer" "text/plain=copied in the excluded application" > "$scratch/excluded.$attempt" & copier=$!
+    for _ in $(seq 10); do asked "$scratch/excluded.$attempt" && break 2; sleep 0.1; done
+done
+asked "$scratch/excluded.$attempt" || { echo "the application never looked at the excluded copy"; exit 1; }
 kill "$offered"; wait "$offered" 2>/dev/null || true; offered=""
 # The window named in front is gone: the copy has no source and the application carries on.
 # (Copies within 1.5 s of leaving the excluded application would still be left out.)

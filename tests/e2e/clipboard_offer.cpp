@@ -1,12 +1,35 @@
 // Another application for end-to-end runs: puts one clipboard entry with several formats on
 // the X11 clipboard, as programs that mark their copies do, and serves it until replaced.
 // Usage: clipboard_offer [--window] FORMAT=VALUE...   (--window also shows a small window
-// and keeps running until ended)
+// and keeps running until ended). Prints "asked" the first time a client asks which formats
+// the entry has, which is how a script knows the clipboard manager looked at this copy.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRasterWindow>
 #include <QTimer>
+#include <cstdio>
+
+namespace {
+
+class ReportingMimeData : public QMimeData
+{
+public:
+    QStringList formats() const override
+    {
+        if (!m_reported) {
+            m_reported = true;
+            std::puts("asked");
+            std::fflush(stdout);
+        }
+        return QMimeData::formats();
+    }
+
+private:
+    mutable bool m_reported = false;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -19,7 +42,7 @@ int main(int argc, char *argv[])
         window.resize(120, 80);
         window.show();
     }
-    auto *mime = new QMimeData;
+    auto *mime = new ReportingMimeData;
     for (const QString &argument : std::as_const(arguments)) {
         const qsizetype split = argument.indexOf(QLatin1Char('='));
         if (split > 0)

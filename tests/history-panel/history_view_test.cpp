@@ -175,11 +175,17 @@ TEST_F(HistoryViewTest, RowsAreAccessibleButtonsWithNamedActions)
 {
     store.setItems({from(textItem("a"), "Notes"), textItem("b")});
     open();
-    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(view().row(0));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view().list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 2);
+    QAccessibleInterface *row = list->child(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->role(), QAccessible::Button);
     EXPECT_EQ(row->text(QAccessible::Name), "a, from Notes");
+    EXPECT_EQ(row->childCount(), 0);
     EXPECT_TRUE(row->state().selected);
+    EXPECT_FALSE(list->child(1)->state().selected);
     QAccessibleActionInterface *actions = row->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(),
@@ -188,6 +194,64 @@ TEST_F(HistoryViewTest, RowsAreAccessibleButtonsWithNamedActions)
     EXPECT_TRUE(store.items()[store.indexOf(idFor("a"))].pinned);
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(picked, QStringList {"a"});
+}
+
+// Rows far from the screen have no widget; assistive tools reach them all the same, each as
+// one element that keeps its identity while the list changes around it.
+TEST_F(HistoryViewTest, EveryEntryIsInTheAccessibilityTree)
+{
+    QList<ClipItem> items;
+    for (int i = 0; i < 120; ++i)
+        items.append(textItem(QStringLiteral("item%1").arg(i), 1000 - i));
+    items.append(from(pinned(textItem("far", 1), 1), "Notes"));
+    store.setItems(items);
+    open();
+    const int last = view().rowCount() - 1;
+    ASSERT_EQ(view().list()->itemAt(last).id, idFor("far"));
+    ASSERT_EQ(view().row(last), nullptr);
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view().list());
+    ASSERT_EQ(list->childCount(), view().rowCount() + 2);
+    QStringList names;
+    for (int k = 0; k < list->childCount(); ++k) {
+        QAccessibleInterface *child = list->child(k);
+        ASSERT_NE(child, nullptr) << k;
+        EXPECT_EQ(child->parent(), list) << k;
+        EXPECT_EQ(list->indexOfChild(child), k) << k;
+        if (child->role() == QAccessible::StaticText)
+            names.append(QStringLiteral("[%1 at %2]").arg(child->text(QAccessible::Name)).arg(k));
+    }
+    EXPECT_EQ(names, (QStringList {"[RECENT at 0]", QStringLiteral("[PINNED at %1]").arg(last + 1)}));
+
+    QAccessibleInterface *far = list->child(last + 2);
+    EXPECT_EQ(far->role(), QAccessible::Button);
+    EXPECT_EQ(far->text(QAccessible::Name), "far, from Notes, pinned");
+    EXPECT_TRUE(far->state().offscreen);
+    EXPECT_FALSE(far->state().selected);
+    EXPECT_TRUE(list->child(1)->state().selected);
+    EXPECT_FALSE(list->child(1)->state().offscreen);
+    EXPECT_EQ(far->actionInterface()->actionNames().value(1), "Unpin");
+
+    // The point at a row's middle finds that row's element.
+    const QRect firstRect = list->child(1)->rect();
+    EXPECT_EQ(list->childAt(firstRect.center().x(), firstRect.center().y()), list->child(1));
+
+    far->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(picked, QStringList {"far"});
+    far->actionInterface()->doAction("Unpin");
+    EXPECT_FALSE(store.items()[store.indexOf(idFor("far"))].pinned);
+    // Unpinned, the entry moves up among the recent ones and is still the same element.
+    EXPECT_TRUE(far->isValid());
+    EXPECT_EQ(far->text(QAccessible::Name), "far, from Notes");
+    EXPECT_EQ(list->child(list->indexOfChild(far)), far);
+
+    QAccessibleInterface *first = list->child(0);
+    const QAccessible::Id firstId = QAccessible::uniqueId(first);
+    items.removeFirst();
+    store.setItems(items);
+    EXPECT_FALSE(first->isValid());
+    EXPECT_EQ(list->childCount(), view().rowCount() + view().sectionHeaders().size());
+    EXPECT_EQ(QAccessible::accessibleInterface(firstId), nullptr);
 }
 
 TEST_F(HistoryViewTest, PinTileOfTheSelectedRowTogglesThePin)

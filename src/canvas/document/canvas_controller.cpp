@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "ui/command_key_character.h"
+#include "ui/text_edit_commands.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -87,6 +88,7 @@ CanvasKeyFacts keyFacts(const QKeyEvent &event, const CanvasWindow &window)
     facts.addingLink = viewport.addingLink();
     facts.drawingOnNote = store.drawingNoteID().has_value();
     facts.editingText = store.editingID().has_value();
+    facts.textFieldFocused = TextEditCommands::focusedEditor(window) != nullptr;
     facts.zoomedImage = viewport.zoomedImage().has_value();
     facts.drawTool = viewport.drawTool().has_value();
     facts.placingText = viewport.placingText();

@@ -16,6 +16,12 @@
 
 using PasteRules::EditAction;
 
+namespace {
+
+const QString pictureWriteQueue = QStringLiteral("tavelko.canvas.pasted-pictures");
+
+} // namespace
+
 QRectF CanvasDocument::visibleRect() const
 {
     // The board's size until the window reports its own.
@@ -120,9 +126,11 @@ void CanvasDocument::pasteContents(Pasteboard &pasteboard, const QRectF &visible
 void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
 {
     const QPointer<CanvasDocument> self(this);
-    platform().dispatcher->globalAsync([self, files, visible] {
-        // Each picture lands in its own turn of the main queue, in order, as soon as it is
-        // converted: the canvas fills while the rest convert, and no turn places them all.
+    platform().dispatcher->globalAsync([self, files, visible, target = m_store->pictureTarget()] {
+        // Each converted picture is written on one queue while the next converts, and lands in
+        // its own turn of the main queue, in order: the canvas fills while the rest convert,
+        // and the main thread only places items.
+        SerialQueue &writes = platform().dispatcher->serialQueue(pictureWriteQueue);
         bool any = false;
         for (const QUrl &file : files) {
             QByteArray png
@@ -130,9 +138,15 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
             if (png.isEmpty())
                 continue;
             any = true;
-            platform().mainQueue->async([self, png = std::move(png), visible] {
-                if (self)
-                    self->m_store->addPicture(png, std::nullopt, visible);
+            writes.async([self, png = std::move(png), target, visible] {
+                const std::optional<CanvasStore::PreparedPicture> picture
+                    = CanvasStore::preparePicture(png, target);
+                if (!picture)
+                    return;
+                platform().mainQueue->async([self, picture = *picture, visible] {
+                    if (self)
+                        self->m_store->placePrepared(picture, std::nullopt, visible);
+                });
             });
         }
         if (any)

@@ -1,5 +1,6 @@
 #include "canvas/document/canvas_key_rules.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 
@@ -116,6 +117,16 @@ std::optional<Decision> zoomKey(const QString &c)
     return std::nullopt;
 }
 
+// The keys a focused field edits its own text with: deleting, moving the caret, the clipboard.
+bool isTextFieldKey(const CanvasKeyFacts &f)
+{
+    if (isDelete(f.key) || isArrow(f.key))
+        return true;
+    static const QStringList clipboardCharacters {
+        QStringLiteral("x"), QStringLiteral("c"), QStringLiteral("v"), QStringLiteral("a")};
+    return f.command && clipboardCharacters.contains(f.commandCharacter);
+}
+
 std::optional<Decision> commandShortcut(const CanvasKeyFacts &f)
 {
     const QString &c = f.commandCharacter;
@@ -205,6 +216,8 @@ CanvasKeyDecision decideCanvasKey(const CanvasKeyFacts &f)
         if (const auto decision = zoomKey(f.commandCharacter))
             return *decision;
     }
+    if (f.textFieldFocused && isTextFieldKey(f))
+        return act(Action::Pass);
     if (isDelete(f.key))
         return act(f.hasSelection ? Action::DeleteSelection : Action::Pass);
     if (f.command) {

@@ -43,6 +43,8 @@ struct CanvasKeyFacts
     bool addingLink = false;
     bool drawingOnNote = false;
     bool editingText = false;
+    // A line or text editor of the window has the keyboard (an item's text or any other field).
+    bool textFieldFocused = false;
     bool zoomedImage = false;
     bool drawTool = false;
     bool placingText = false;

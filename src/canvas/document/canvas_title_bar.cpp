@@ -3,6 +3,7 @@
 #include "canvas/document/canvas_toolbar.h"
 #include "platform/undo_manager.h"
 #include "platform/window_move.h"
+#include "ui/key_sequence_text.h"
 #include "ui/symbol_images.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int buttonSize = 28;
+constexpr QKeyCombination undoKeys = Qt::CTRL | Qt::Key_Z;
+constexpr QKeyCombination redoKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_Z;
 constexpr double glyphSize = 18;
 
 // A round control of the strip drawn from a symbol; "outlined" draws the glyph as its outline
@@ -88,7 +91,8 @@ StripButton *stripButton(QWidget *parent, const QString &symbol, const QString &
 } // namespace
 
 CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
-    const QList<QAction *> &fileActions, const QList<QAction *> &helpActions, QWidget *parent)
+    const QList<QAction *> &fileActions, const QList<QAction *> &editActions,
+    const QList<QAction *> &helpActions, QWidget *parent)
     : QWidget(parent)
     , m_toolbar(&toolbar)
     , m_undoManager(undoManager)
@@ -102,25 +106,28 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
     m_menuBar->setNativeMenuBar(false);
     QMenu *file = m_menuBar->addMenu(QStringLiteral("File"));
     file->addActions(fileActions);
-    QMenu *edit = m_menuBar->addMenu(QStringLiteral("Edit"));
-    m_undo = edit->addAction(QStringLiteral("Undo"), QKeySequence::Undo, this, [this] {
+    m_editMenu = m_menuBar->addMenu(QStringLiteral("Edit"));
+    m_undo = m_editMenu->addAction(menuEntryText(QStringLiteral("Undo"), undoKeys), this, [this] {
         if (m_undoManager)
             m_undoManager->undo();
     });
-    m_redo = edit->addAction(
-        QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, [this] {
-            if (m_undoManager)
-                m_undoManager->redo();
-        });
-    connect(edit, &QMenu::aboutToShow, this, &CanvasTitleBar::updateUndoTitles);
+    m_undo->setShortcut(undoKeys);
+    m_redo = m_editMenu->addAction(menuEntryText(QStringLiteral("Redo"), redoKeys), this, [this] {
+        if (m_undoManager)
+            m_undoManager->redo();
+    });
+    m_redo->setShortcut(redoKeys);
+    m_editMenu->addSeparator();
+    m_editMenu->addActions(editActions);
+    connect(m_editMenu, &QMenu::aboutToShow, this, &CanvasTitleBar::updateUndoTitles);
     // Closed, the menu leaves the shortcuts to the undo manager, which ignores what it cannot do.
-    connect(edit, &QMenu::aboutToHide, this, [this] {
+    connect(m_editMenu, &QMenu::aboutToHide, this, [this] {
         m_undo->setEnabled(true);
         m_redo->setEnabled(true);
     });
     QMenu *help = m_menuBar->addMenu(QStringLiteral("Help"));
     help->addActions(helpActions);
-    m_menuActions = fileActions + QList<QAction *> {m_undo, m_redo} + helpActions;
+    m_menuActions = fileActions + QList<QAction *> {m_undo, m_redo} + editActions + helpActions;
     layout->addWidget(m_menuBar, 0, Qt::AlignVCenter);
     layout->addStretch(1);
 
@@ -220,8 +227,10 @@ void CanvasTitleBar::updateUndoTitles()
 {
     const bool canUndo = m_undoManager && m_undoManager->canUndo();
     const bool canRedo = m_undoManager && m_undoManager->canRedo();
-    m_undo->setText(m_undoManager ? m_undoManager->undoMenuItemTitle() : QStringLiteral("Undo"));
-    m_redo->setText(m_undoManager ? m_undoManager->redoMenuItemTitle() : QStringLiteral("Redo"));
+    m_undo->setText(
+        menuEntryText(m_undoManager ? m_undoManager->undoMenuItemTitle() : QStringLiteral("Undo"), undoKeys));
+    m_redo->setText(
+        menuEntryText(m_undoManager ? m_undoManager->redoMenuItemTitle() : QStringLiteral("Redo"), redoKeys));
     m_undo->setEnabled(canUndo);
     m_redo->setEnabled(canRedo);
 }

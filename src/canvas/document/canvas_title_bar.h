@@ -19,13 +19,15 @@ class CanvasTitleBar : public QWidget
 public:
     static constexpr int stripHeight = 44;
 
+    // The Edit menu holds Undo and Redo, then editActions.
     CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager, const QList<QAction *> &fileActions,
-        const QList<QAction *> &helpActions, QWidget *parent);
+        const QList<QAction *> &editActions, const QList<QAction *> &helpActions, QWidget *parent);
     ~CanvasTitleBar() override;
 
     void setTitle(const QString &title);
     QString title() const;
     QMenuBar *menuBar() const { return m_menuBar; }
+    QMenu *editMenu() const { return m_editMenu; }
     QMenu *moreMenu() const { return m_moreMenu; }
     // The toolbar controls by name ("theme", "focus", "pin", "more"), for tests.
     QAbstractButton *button(const QString &name) const;
@@ -51,6 +53,7 @@ private:
     QPointer<UndoManager> m_undoManager;
     QMenuBar *m_menuBar = nullptr;
     QLabel *m_title = nullptr;
+    QMenu *m_editMenu = nullptr;
     QMenu *m_moreMenu = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;

@@ -3,6 +3,7 @@
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_document.h"
+#include "canvas/document/canvas_edit_menu.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/document/canvas_title_bar.h"
 #include "canvas/document/canvas_toolbar.h"
@@ -146,8 +147,10 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
         m_edgeBands.append(band);
     }
 
-    m_titleBar = new CanvasTitleBar(
-        toolbar, document->undoManager(), sharedFileActions(), sharedHelpActions(), this);
+    m_editMenu = new CanvasEditMenu(*document, *this);
+    m_titleBar = new CanvasTitleBar(toolbar, document->undoManager(), sharedFileActions(),
+        m_editMenu->actions(), sharedHelpActions(), this);
+    connect(m_titleBar->editMenu(), &QMenu::aboutToShow, m_editMenu, &CanvasEditMenu::validate);
     m_stripOpacity = new QGraphicsOpacityEffect(m_titleBar);
     m_stripOpacity->setOpacity(1);
     m_titleBar->setGraphicsEffect(m_stripOpacity);

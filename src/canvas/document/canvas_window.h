@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class CanvasDocument;
+class CanvasEditMenu;
 class CanvasTitleBar;
 class CanvasToolbar;
 class CanvasView;
@@ -36,6 +37,7 @@ public:
     CanvasDocument *document() const;
     CanvasView *view() const { return m_view; }
     CanvasTitleBar *titleBar() const { return m_titleBar; }
+    CanvasEditMenu *editMenu() const { return m_editMenu; }
     QWidget *titleStrip() const;
     double stripOpacity() const;
     void setStripOpacity(double opacity);
@@ -76,6 +78,7 @@ private:
 
     QPointer<CanvasDocument> m_document;
     CanvasView *m_view = nullptr;
+    CanvasEditMenu *m_editMenu = nullptr;
     CanvasTitleBar *m_titleBar = nullptr;
     QGraphicsOpacityEffect *m_stripOpacity = nullptr;
     QList<QWidget *> m_edgeBands;

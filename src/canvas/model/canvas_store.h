@@ -178,10 +178,34 @@ public:
     void eraseNoteMarks(const QUuid &id, const QPointF &point, double radius);
 
     // Pictures and new items.
-    // Decoded off the main thread; `refused` runs on the main thread when the bytes are no picture.
+    // Decodes, reduces and writes the picture off the main thread, then lands it; `refused` runs
+    // on the main thread when the bytes are no picture.
     void addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
         std::function<void()> refused = {});
+    // All at once, on the calling thread.
     void placePicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect);
+    // A picture file made ready in the working folder, waiting to land.
+    struct PreparedPicture
+    {
+        QString name;
+        // The size the item takes before it is fitted to the view.
+        QSizeF points;
+    };
+    // Where a worker writes new pictures of this store; it stops writing once the store is gone.
+    struct PictureTarget
+    {
+        QString folder;
+        std::shared_ptr<const std::atomic<bool>> alive;
+    };
+    PictureTarget pictureTarget() const { return {m_folder, m_alive}; }
+    // Safe on a worker: reduces a large or turned picture, checks that it decodes and writes its
+    // file into the target's folder; none when it does not decode (then `refused` is set), cannot
+    // land or was not written.
+    static std::optional<PreparedPicture> preparePicture(
+        const QByteArray &data, const PictureTarget &target, bool *refused = nullptr);
+    // Lands a prepared picture as one undo step; one whose file has left the folder lands nothing.
+    void placePrepared(
+        const PreparedPicture &picture, std::optional<QUuid> sourceID, const QRectF &visibleRect);
     void insert(CanvasItem item, const QRectF &visibleRect);
     void addText(const QString &text, std::optional<QUuid> sourceID, const QRectF &visibleRect);
     // Puts a clipboard-history entry on the canvas; its pictures are read from `imagesFolder`.
@@ -271,6 +295,12 @@ Q_SIGNALS:
 private:
     // A new file of the working folder under a fresh name; none when it could not be written.
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
+    // A fresh name for a picture file of the working folder.
+    static QString newPictureName();
+    // The size a picture lands at, from its header; none when it cannot land.
+    static std::optional<QSizeF> placedSize(const QByteArray &data);
+    void insertPicture(
+        const QString &name, const QSizeF &points, std::optional<QUuid> sourceID, const QRectF &visibleRect);
     static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
         const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
     static std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture);

@@ -5,6 +5,7 @@
 #include "history/png_normalizer.h"
 #include "history/screen_scale.h"
 #include "platform/clock.h"
+#include "platform/file_utils.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -106,32 +108,67 @@ bool CanvasStore::withinPixelLimit(QImageReader &reader)
 void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect,
     std::function<void()> refused)
 {
-    // Decoding a large picture takes long enough to freeze the window: it happens off the main
-    // thread, which then only reads the header.
+    // Decoding a large picture and writing its file take long enough to freeze the window: both
+    // happen off the main thread, which then only lands the item.
     const QPointer<CanvasStore> self(this);
-    platform().dispatcher->globalAsync([self, data, sourceID, visibleRect, refused = std::move(refused)] {
-        QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
-        if (reduced.isEmpty())
-            reduced = data;
-        if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull()) {
-            if (refused) {
-                platform().mainQueue->async([self, refused] {
-                    if (self)
-                        refused();
-                });
+    platform().dispatcher->globalAsync(
+        [self, target = pictureTarget(), data, sourceID, visibleRect, refused = std::move(refused)] {
+            bool noPicture = false;
+            const std::optional<PreparedPicture> picture = preparePicture(data, target, &noPicture);
+            if (!picture) {
+                if (noPicture && refused) {
+                    platform().mainQueue->async([self, refused] {
+                        if (self)
+                            refused();
+                    });
+                }
+                return;
             }
-            return;
-        }
-        platform().mainQueue->async([self, reduced, sourceID, visibleRect] {
-            if (self)
-                self->placePicture(reduced, sourceID, visibleRect);
+            platform().mainQueue->async([self, picture = *picture, sourceID, visibleRect] {
+                if (self)
+                    self->placePrepared(picture, sourceID, visibleRect);
+            });
         });
-    });
+}
+
+std::optional<CanvasStore::PreparedPicture> CanvasStore::preparePicture(
+    const QByteArray &data, const PictureTarget &target, bool *refused)
+{
+    QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
+    if (reduced.isEmpty())
+        reduced = data;
+    if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull()) {
+        if (refused)
+            *refused = true;
+        return std::nullopt;
+    }
+    const std::optional<QSizeF> points = placedSize(reduced);
+    if (!points || !*target.alive)
+        return std::nullopt;
+    // Written through to the disk here, so that the main thread's next small atomic write
+    // does not wait for these bytes.
+    const QString name = newPictureName();
+    if (!FileUtils::writeAtomically(QDir(target.folder).filePath(name), reduced))
+        return std::nullopt;
+    return PreparedPicture {name, *points};
+}
+
+void CanvasStore::placePrepared(
+    const PreparedPicture &picture, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
+    // The working folder may have been replaced by reading a file while the picture was written.
+    if (QFileInfo::exists(QDir(m_folder).filePath(picture.name)))
+        insertPicture(picture.name, picture.points, sourceID, visibleRect);
+}
+
+QString CanvasStore::newPictureName()
+{
+    return JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
 }
 
 std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) const
 {
-    const QString name = JsonFormat::uuidString(QUuid::createUuid()) + QStringLiteral(".png");
+    const QString name = newPictureName();
     QFile file(QDir(m_folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
         file.remove();
@@ -140,24 +177,34 @@ std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) cons
     return name;
 }
 
-void CanvasStore::placePicture(
-    const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+std::optional<QSizeF> CanvasStore::placedSize(const QByteArray &data)
 {
     const auto source = PictureSource::fromData(data);
     const auto stored = source->pixelSize();
     if (!stored || !source->withinPixelLimit())
-        return;
+        return std::nullopt;
     const bool quarterTurned = source->reader().transformation() & QImageIOHandler::TransformationRotate90;
     const QSizeF points = pictureSizeInPoints(data, quarterTurned ? stored->transposed() : *stored);
+    if (!(points.width() > 0) || !(points.height() > 0))
+        return std::nullopt;
+    return points;
+}
+
+void CanvasStore::placePicture(
+    const QByteArray &data, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
+    const std::optional<QSizeF> points = placedSize(data);
+    if (!points)
+        return;
+    if (const std::optional<QString> name = writeNewPicture(data))
+        insertPicture(*name, *points, sourceID, visibleRect);
+}
+
+void CanvasStore::insertPicture(
+    const QString &name, const QSizeF &points, std::optional<QUuid> sourceID, const QRectF &visibleRect)
+{
     const double w = points.width();
     const double h = points.height();
-    if (!(w > 0) || !(h > 0))
-        return;
-
-    const auto name = writeNewPicture(data);
-    if (!name)
-        return;
-
     const double scale = std::min({1.0, 0.6 * visibleRect.width() / w, 0.6 * visibleRect.height() / h});
     double width = w * scale;
     double height = h * scale;
@@ -220,9 +267,21 @@ void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, con
     case ClipKind::Image: {
         if (!clip.imageName || !isValidImageName(*clip.imageName))
             return;
-        QFile file(QDir(imagesFolder).filePath(*clip.imageName));
-        if (file.open(QIODevice::ReadOnly))
-            addPicture(file.readAll(), clip.id, visibleRect);
+        // The history's file is read on the worker too: the main thread only lands the item.
+        const QString path = QDir(imagesFolder).filePath(*clip.imageName);
+        const QPointer<CanvasStore> self(this);
+        platform().dispatcher->globalAsync(
+            [self, target = pictureTarget(), path, sourceID = clip.id, visibleRect] {
+                QFile file(path);
+                const auto picture
+                    = file.open(QIODevice::ReadOnly) ? preparePicture(file.readAll(), target) : std::nullopt;
+                if (!picture)
+                    return;
+                platform().mainQueue->async([self, picture = *picture, sourceID, visibleRect] {
+                    if (self)
+                        self->placePrepared(picture, sourceID, visibleRect);
+                });
+            });
         return;
     }
     case ClipKind::File:

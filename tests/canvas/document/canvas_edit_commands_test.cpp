@@ -224,6 +224,28 @@ TEST_F(CanvasEditCommandsTest, PasteReturnsBeforeTheClippingIsDecoded)
     EXPECT_TRUE(QRectF(1000, 0, 400, 200).contains(store().items().first().rect().center()));
 }
 
+TEST_F(CanvasEditCommandsTest, PastedFilesAreWrittenOffTheMainThreadAndLandInOrder)
+{
+    const QList<int> widths {30, 10, 20};
+    QStringList files;
+    for (int width : widths)
+        files.append(file(QStringLiteral("w%1.png").arg(width), png(width, 8)));
+    pasteboard().copyFromOtherApplication({{PasteboardType::fileURL, uriList(files)}});
+    document->paste(pasteboard());
+    fake.fakeDispatcher.runAll();
+    // Converted and written; the main thread has only the items to place.
+    EXPECT_EQ(QDir(store().folder()).entryList({QStringLiteral("*.png")}).size(), widths.size());
+    EXPECT_TRUE(store().items().isEmpty());
+    fake.settle();
+    // All drawn at one scale, so the widths tell the files apart.
+    ASSERT_EQ(store().items().size(), widths.size());
+    const double scale = store().items().first().width / widths.first();
+    QList<int> landed;
+    for (const CanvasItem &item : store().items())
+        landed.append(qRound(item.width / scale));
+    EXPECT_EQ(landed, widths);
+}
+
 TEST_F(CanvasEditCommandsTest, ResultsForAClosedDocumentAreDropped)
 {
     pasteboard().copyFromOtherApplication({{PasteboardType::png, png(8, 8)}});

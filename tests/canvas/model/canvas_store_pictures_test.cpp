@@ -166,6 +166,26 @@ TEST_F(CanvasStorePicturesTest, ReductionAfterTheStoreClosedIsDropped)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.png")}).size(), 0);
 }
 
+TEST_F(CanvasStorePicturesTest, PictureFilesAreWrittenOffTheMainThread)
+{
+    const auto pictureFiles = [this] { return QDir(dir.path()).entryList({QStringLiteral("*.png")}); };
+    store->addPicture(png(30, 20), std::nullopt, view);
+    EXPECT_TRUE(pictureFiles().isEmpty());
+    fake.fakeDispatcher.runAll();
+    ASSERT_EQ(pictureFiles().size(), 1);
+    EXPECT_TRUE(store->items().isEmpty());
+    fake.settle();
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items().first().imageName, pictureFiles().first());
+
+    // A prepared picture whose file went with a replaced folder lands nothing.
+    const auto prepared = CanvasStore::preparePicture(png(30, 20), store->pictureTarget());
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(QFile::remove(path(prepared->name)));
+    store->placePrepared(*prepared, std::nullopt, view);
+    EXPECT_EQ(store->items().size(), 1);
+}
+
 TEST_F(CanvasStorePicturesTest, RotateFlipAndProportionsWithAnyStoredTurns)
 {
     CanvasItem item = pictureItem(png(40, 20), 200, 100);
@@ -397,4 +417,37 @@ TEST_F(CanvasStorePicturesTest, HistoryEntriesLandWithTheirSource)
     EXPECT_EQ(store->pixelSize(made(picture)), QSize(40, 20));
     EXPECT_EQ(store->pixelSize(made(files)), QSize(30, 20));
     EXPECT_EQ(made(notPictures).text, QStringLiteral("notes.txt"));
+}
+
+// A picture from the history is read, checked and written to the working folder off the main
+// thread, which only adds the item, as one undo step.
+TEST_F(CanvasStorePicturesTest, AHistoryPictureIsWrittenOffTheMainThread)
+{
+    QTemporaryDir images;
+    const QString pictureName = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+    ASSERT_TRUE(TestSupport::writeFile(QDir(images.path()).filePath(pictureName), png(40, 20)));
+    const ClipItem entry = clipItem(ClipKind::Image, std::nullopt, pictureName);
+    const auto written
+        = [this] { return QDir(dir.path()).entryList({QStringLiteral("*-*-*.png")}, QDir::Files); };
+
+    store->addClip(entry, images.path(), view);
+    EXPECT_TRUE(written().isEmpty());
+    fake.fakeDispatcher.runAll();
+    EXPECT_EQ(written().size(), 1);
+    EXPECT_TRUE(store->items().isEmpty());
+    fake.fakeMainQueue.runPending();
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items()[0].imageName, written().value(0));
+    EXPECT_EQ(store->items()[0].sourceID, entry.id);
+    EXPECT_EQ(store->pixelSize(store->items()[0]), QSize(40, 20));
+    endPass();
+    undo.undo();
+    EXPECT_TRUE(store->items().isEmpty());
+    EXPECT_FALSE(undo.canUndo());
+
+    // A store gone before the landing takes nothing with it.
+    store->addClip(entry, images.path(), view);
+    fake.fakeDispatcher.runAll();
+    store.reset();
+    fake.settle();
 }
