@@ -56,8 +56,8 @@ protected:
 TEST_P(DragBackdropTest, ADragStepLooksTheSameOverTheBackdrop)
 {
     viewport.setZoom(GetParam());
-    // A frame beneath, cards joined by arrows, a note on top of the moving row and one ink-free
-    // still card beside it: what moves passes over and under what stays.
+    // A frame beneath, cards joined by arrows and a note over the moving row: what moves passes
+    // over and under what stays.
     QList<CanvasItem> items {frame(10, 10, 700, 420)};
     for (int i = 0; i < 12; ++i)
         items.append(card(30 + (i % 4) * 140, 30 + (i / 4) * 120, i));
