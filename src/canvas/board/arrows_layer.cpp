@@ -45,11 +45,14 @@ std::optional<QRectF> ArrowsLayer::screenRect(const std::optional<QUuid> &id, co
     return view.toView(liveRect(*id, *found));
 }
 
-QList<ArrowsLayer::Arrow> ArrowsLayer::arrows(const ViewState &view) const
+QList<ArrowsLayer::Arrow> ArrowsLayer::arrows(const ViewState &view, Ends ends) const
 {
     QList<Arrow> arrows;
     arrows.reserve(m_links.size());
     for (const Link &link : m_links) {
+        if (ends != Ends::Any
+            && (m_drafts.contains(link.from) || m_drafts.contains(link.to)) != (ends == Ends::Moving))
+            continue;
         const QRectF a = view.toView(liveRect(link.from, link.fromRect));
         const QRectF b = view.toView(liveRect(link.to, link.toRect));
         arrows.append({link.id, arrowEndpoint(a, b.center()), arrowEndpoint(b, a.center()), link.head,
@@ -79,20 +82,21 @@ QPainterPath ArrowsLayer::hitBand(const Arrow &arrow)
     return band;
 }
 
+QRectF ArrowsLayer::paintedRect(const Arrow &arrow)
+{
+    // A head reaches its length beyond the shaft's end, a stroke half the widest pen beyond that.
+    const double reach = ArrowShape::headLength + 2;
+    return QRectF(arrow.from, arrow.to).normalized().adjusted(-reach, -reach, reach, reach);
+}
+
 void ArrowsLayer::paint(QPainter &painter, const QList<Arrow> &arrows, const QColor &primary)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const std::optional<QRectF> clip
         = painter.hasClipping() ? std::optional(painter.clipBoundingRect()) : std::nullopt;
-    // A head reaches its length beyond the shaft's end, a stroke half the widest pen beyond that.
-    const double reach = ArrowShape::headLength + 2;
     for (const Arrow &arrow : arrows) {
-        if (clip
-            && !QRectF(arrow.from, arrow.to)
-                    .normalized()
-                    .adjusted(-reach, -reach, reach, reach)
-                    .intersects(*clip))
+        if (clip && !paintedRect(arrow).intersects(*clip))
             continue;
         const QPainterPath path = ArrowShape {arrow.from, arrow.to, arrow.head}.path();
         QColor color = primary;

@@ -36,12 +36,16 @@ public:
     // step of a drag, which changes only the drafts, costs no more than its arrows.
     void follow(const BoardState &state);
 
-    QList<Arrow> arrows(const ViewState &view) const;
+    // Which arrows to list: all, those with an end on a drafted item, or the others.
+    enum class Ends { Any, Moving, Still };
+    QList<Arrow> arrows(const ViewState &view, Ends ends = Ends::Any) const;
     std::optional<QRectF> screenRect(const std::optional<QUuid> &id, const ViewState &view) const;
     // The arrow under the point, topmost first.
     std::optional<QUuid> arrowAt(QPointF point, const ViewState &view) const;
 
     static QPainterPath hitBand(const Arrow &arrow);
+    // Where painting the arrow may touch, head and pen included.
+    static QRectF paintedRect(const Arrow &arrow);
     // Arrows wholly outside the painter's clip are skipped.
     static void paint(QPainter &painter, const QList<Arrow> &arrows, const QColor &primary);
     // The menu of an arrow: "Reverse", "Show as Arrow" or "Show as Line", then "Delete".

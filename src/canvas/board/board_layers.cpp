@@ -40,6 +40,23 @@ const CanvasItem *BoardState::find(const QUuid &id) const
     return found == items.cend() ? nullptr : &*found;
 }
 
+bool onlyDraftsMoved(const BoardState &before, const BoardState &after)
+{
+    if (after.drafts.isEmpty() || before.drafts.size() != after.drafts.size()
+        || !before.items.isSharedWith(after.items))
+        return false;
+    for (auto it = after.drafts.keyBegin(); it != after.drafts.keyEnd(); ++it) {
+        if (!before.drafts.contains(*it))
+            return false;
+    }
+    return before.selectedIDs == after.selectedIDs && before.editingID == after.editingID
+        && before.croppingID == after.croppingID && before.cropFrame == after.cropFrame
+        && before.cropUnit == after.cropUnit && before.drawingNoteID == after.drawingNoteID
+        && before.light == after.light && before.view == after.view && before.size == after.size
+        && before.focus == after.focus && before.drawing == after.drawing
+        && before.zoomedImage == after.zoomedImage;
+}
+
 QRectF cullingRect(const QRectF &visible)
 {
     const double d = std::max(visible.width(), visible.height()) / 2;

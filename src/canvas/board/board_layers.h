@@ -40,6 +40,10 @@ struct BoardState
     const CanvasItem *find(const QUuid &id) const;
 };
 
+// Whether `after` is a drag step after `before`: the same drafted items in new places, nothing
+// else changed. Layout and every other item's look carry over.
+bool onlyDraftsMoved(const BoardState &before, const BoardState &after);
+
 // Items this many or more laid out draw without shadows.
 constexpr qsizetype crowdedFrom = 121;
 

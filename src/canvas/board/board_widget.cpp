@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPinchGesture>
+#include <QRegion>
 #include <QVariantAnimation>
 #include <cmath>
 
@@ -93,7 +94,10 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
     setLayer(Layer::Arrows,
         {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
              if (m_arrows)
-                 ArrowsLayer::paint(painter, m_arrows->arrows(drawn), state.light ? Qt::black : Qt::white);
+                 ArrowsLayer::paint(painter,
+                     m_arrows->arrows(
+                         drawn, m_paintingBackdrop ? ArrowsLayer::Ends::Still : ArrowsLayer::Ends::Any),
+                     state.light ? Qt::black : Qt::white);
          },
             [this](QPointF point) -> std::optional<HitTarget> {
                 const auto id = m_arrows ? m_arrows->arrowAt(point, m_state.view) : std::nullopt;
@@ -152,6 +156,7 @@ BoardWidget::~BoardWidget() = default;
 void BoardWidget::setLayer(Layer layer, LayerHooks hooks)
 {
     m_layers.insert(int(layer), std::move(hooks));
+    m_backdrop.reset();
     buildHitScene();
     update();
 }
@@ -182,35 +187,43 @@ void BoardWidget::runUpdate()
     m_updateQueued = false;
     if (!m_store || !m_viewport)
         return;
-    m_state = BoardState::of(*m_store, *m_viewport);
-    QList<QRectF> extra;
-    if (animating())
-        extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
-    QList<CanvasItem> culled = culledItems(m_state, extra);
-    m_crowded = culled.size() >= crowdedFrom;
-    m_layered = layered(std::move(culled));
+    BoardState next = BoardState::of(*m_store, *m_viewport);
+    const bool dragStep = !m_culledForAnimation && !animating() && onlyDraftsMoved(m_state, next);
+    m_state = std::move(next);
+    if (dragStep)
+        followDrafts();
+    else
+        layOut();
     if (m_arrows)
         m_arrows->follow(m_state);
     else
         m_arrows.emplace(m_state);
     m_selectionItem = selectionOverlayItem(m_state);
     m_cropItem = cropOverlayItem(m_state);
+    trimCache();
+    placeEditors();
+    placeBars();
+    updateCursor();
+    update();
+    Q_EMIT updated();
+}
+
+void BoardWidget::layOut()
+{
+    QList<QRectF> extra;
+    m_culledForAnimation = animating();
+    if (m_culledForAnimation)
+        extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
+    QList<CanvasItem> culled = culledItems(m_state, extra);
+    m_crowded = culled.size() >= crowdedFrom;
+    m_layered = layered(std::move(culled));
 
     QHash<QUuid, Rendering> kept;
     kept.reserve(m_layered.size());
     for (const CanvasItem &item : std::as_const(m_layered)) {
         Rendering rendering = m_cache.take(item.id);
-        const ItemSlot slot = slotFor(m_state, item, m_crowded);
-        if (m_state.drafts.contains(item.id) && shiftRendering(rendering, slot)) {
-            rendering.slot = slot;
-        } else if (!(rendering.slot == slot)) {
-            rendering.slot = slot;
-            rendering.dirty = true;
-            ++m_rebuilds;
-        }
+        followItem(rendering, item);
         rendering.hovered = m_hovered == item.id;
-        if (item.imageName)
-            m_pictures->chain(m_store->folder(), item, m_state.croppingID == item.id);
         kept.insert(item.id, std::move(rendering));
         if (!m_views.contains(item.id))
             m_views.insert(item.id, std::make_shared<CanvasItemView>(item.id));
@@ -219,13 +232,51 @@ void BoardWidget::runUpdate()
     for (auto it = m_views.begin(); it != m_views.end();) {
         it = m_cache.contains(it.key()) ? std::next(it) : m_views.erase(it);
     }
-    trimCache();
     buildHitScene();
-    placeEditors();
-    placeBars();
-    updateCursor();
-    update();
-    Q_EMIT updated();
+}
+
+void BoardWidget::followDrafts()
+{
+    // Culling reads only which items are drafted, so the layout stands. The drafted items follow,
+    // and the live ones, which follow every change.
+    const auto follow = [this](const QUuid &id) {
+        const auto found = m_cache.find(id);
+        if (found != m_cache.end())
+            followItem(*found, found->slot.item);
+    };
+    for (auto it = m_state.drafts.keyBegin(); it != m_state.drafts.keyEnd(); ++it)
+        follow(*it);
+    for (const QUuid &id : std::as_const(m_state.selectedIDs)) {
+        if (!m_state.drafts.contains(id))
+            follow(id);
+    }
+    for (const auto &id :
+        {m_state.editingID, m_state.croppingID, m_state.drawingNoteID, m_state.zoomedImage}) {
+        if (id && !m_state.drafts.contains(*id) && !m_state.selectedIDs.contains(*id))
+            follow(*id);
+    }
+    for (QList<BoardHitScene::Entry> *entries : {&m_hitScene.frames, &m_hitScene.items, &m_hitScene.ink}) {
+        for (BoardHitScene::Entry &entry : *entries) {
+            const auto found
+                = m_state.drafts.contains(entry.id) ? m_cache.constFind(entry.id) : m_cache.cend();
+            if (found != m_cache.cend())
+                entry.area = hitArea(found->slot.item);
+        }
+    }
+}
+
+void BoardWidget::followItem(Rendering &rendering, const CanvasItem &item)
+{
+    const ItemSlot slot = slotFor(m_state, item, m_crowded);
+    if (m_state.drafts.contains(item.id) && shiftRendering(rendering, slot)) {
+        rendering.slot = slot;
+    } else if (!(rendering.slot == slot)) {
+        rendering.slot = slot;
+        rendering.dirty = true;
+        ++m_rebuilds;
+    }
+    if (item.imageName)
+        m_pictures->chain(m_store->folder(), item, m_state.croppingID == item.id);
 }
 
 bool BoardWidget::shiftRendering(Rendering &rendering, const ItemSlot &slot) const
@@ -259,11 +310,8 @@ CanvasItemView *BoardWidget::itemView(const QUuid &id)
 void BoardWidget::buildHitScene()
 {
     BoardHitScene scene;
-    const double zoom = m_state.view.zoom;
     for (const CanvasItem &item : std::as_const(m_layered)) {
-        const QRectF shown = m_state.view.toView(shownRect(m_state, item));
-        const QPainterPath area = CanvasItemView::hitArea(
-            item, shown, zoom, m_state.drawingNoteID == item.id, m_state.size.height());
+        const QPainterPath area = hitArea(item);
         switch (layerOf(item)) {
         case ItemLayer::Frames:
             scene.frames.append({item.id, area});
@@ -285,6 +333,13 @@ void BoardWidget::buildHitScene()
     scene.arrows = m_layers.value(int(Layer::Arrows)).hit;
     scene.grips = [this](QPointF point) { return gripAt(point); };
     m_hitScene = std::move(scene);
+}
+
+QPainterPath BoardWidget::hitArea(const CanvasItem &item) const
+{
+    const QRectF shown = m_state.view.toView(shownRect(m_state, item));
+    return CanvasItemView::hitArea(
+        item, shown, m_state.view.zoom, m_state.drawingNoteID == item.id, m_state.size.height());
 }
 
 bool BoardWidget::onDrawingSurface(const HitTarget &target, QPointF point) const
@@ -413,6 +468,7 @@ void BoardWidget::setHovered(const std::optional<QUuid> &id)
 
 void BoardWidget::pictureReady(const QString &key)
 {
+    m_backdrop.reset();
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         const CanvasItem &item = it->slot.item;
         if (item.imageName && SharpImageCache::keyOf(item, m_state.croppingID == item.id) == key) {
@@ -577,6 +633,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
             }
         }
         m_pixelRatio = pixelRatio;
+        m_backdrop.reset();
     }
     const ViewState view = drawnView();
     // Only what the update needs: a caret blinking in an editor over the board repaints its own
@@ -584,15 +641,45 @@ void BoardWidget::paintEvent(QPaintEvent *event)
     const QRectF visible = QRectF(event->rect()).intersected(QRectF(rect()));
     const double deadline = platform().clock->monotonic() + frameBudget;
     bool budgetLeft = true;
+    if (!backdropFits())
+        m_backdrop.reset();
+    else if (!backdropValid(view))
+        buildBackdrop(view, budgetLeft, deadline);
 
+    if (m_backdrop) {
+        // The board as usual where anything moves, the backdrop everywhere else.
+        const QRect shown = visible.toAlignedRect();
+        const QRect moving = movingArea(view).intersected(shown);
+        painter.save();
+        painter.setClipRegion(QRegion(shown).subtracted(moving));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), m_backdrop->image);
+        painter.restore();
+        painter.setClipRect(moving);
+        paintBoard(painter, view, QRectF(moving), budgetLeft, deadline);
+    } else {
+        paintBoard(painter, view, visible, budgetLeft, deadline);
+    }
+
+    if (pendingRenderings() > 0) {
+        // Carry on next frame with what the budget left.
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    }
+    m_peakCost = std::max(m_peakCost, cacheCost());
+}
+
+void BoardWidget::paintBoard(
+    QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline)
+{
+    const bool stillOnly = m_paintingBackdrop;
     // Items near the middle of the board first, so that what the user looks at settles first.
     auto paintLayerItems = [&](ItemLayer layer) {
         for (const CanvasItem &item : std::as_const(m_layered)) {
-            if (layerOf(item) != layer)
+            if (layerOf(item) != layer || (stillOnly && m_state.drafts.contains(item.id)))
                 continue;
             const auto found = m_cache.find(item.id);
             if (found != m_cache.end())
-                paintItem(painter, *found, view, pixelRatio, visible, budgetLeft, deadline);
+                paintItem(painter, *found, view, m_pixelRatio, visible, budgetLeft, deadline);
             // Over the note's rendering, so that a drag step draws no more than the stroke.
             if (m_state.drawingNoteID == item.id && m_store)
                 if (const CanvasItemView *drawn = itemView(item.id))
@@ -605,6 +692,10 @@ void BoardWidget::paintEvent(QPaintEvent *event)
     paintLayerItems(ItemLayer::Items);
     paintGrips(painter, view, visible);
     paintLayerItems(ItemLayer::Ink);
+    // A backdrop is made only while everything selected moves: the outlines and the overlays
+    // all go with the drafted items.
+    if (stillOnly)
+        return;
 
     const QList<QRectF> outlines = selectionOutlines(m_state);
     if (!outlines.isEmpty()) {
@@ -627,12 +718,93 @@ void BoardWidget::paintEvent(QPaintEvent *event)
     paintLayer(painter, Layer::SelectionOverlay);
     paintLayer(painter, Layer::CropOverlay);
     paintLayer(painter, Layer::ActionBar);
+}
 
-    if (pendingRenderings() > 0) {
-        // Carry on next frame with what the budget left.
-        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+void BoardWidget::setDragBackdrop(bool on)
+{
+    m_dragBackdrop = on;
+    m_backdrop.reset();
+    update();
+}
+
+bool BoardWidget::backdropFits() const
+{
+    // Every still item must look the same at each step: none is live, nothing eases, no bar
+    // floats. Whole pixel ratios only, so that the moving area's edges fall on device pixels.
+    if (!m_dragBackdrop || !m_underneath || m_state.drafts.isEmpty() || animating() || m_state.editingID
+        || m_state.croppingID || m_state.drawingNoteID || m_state.zoomedImage || m_noteStroke
+        || (m_actionBar && m_actionBar->isVisible()) || m_pixelRatio != std::round(m_pixelRatio))
+        return false;
+    return std::none_of(m_state.selectedIDs.cbegin(), m_state.selectedIDs.cend(),
+        [this](const QUuid &id) { return !m_state.drafts.contains(id) && m_cache.contains(id); });
+}
+
+bool BoardWidget::backdropValid(const ViewState &view) const
+{
+    return m_backdrop && m_backdrop->view == view && m_backdrop->hovered == m_hovered
+        && m_backdrop->size == size() && m_backdrop->underneath == m_underneath()
+        && onlyDraftsMoved(m_backdrop->state, m_state);
+}
+
+void BoardWidget::buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline)
+{
+    m_backdrop.reset();
+    QImage image(size() * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    image.setDevicePixelRatio(m_pixelRatio);
+    image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+    image.fill(Qt::transparent);
+    const QColor underneath = m_underneath();
+    {
+        QPainter painter(&image);
+        painter.setClipRect(rect());
+        // Filled as the board's parent fills, so that each pixel is what the board makes of it.
+        painter.fillRect(rect(), underneath);
+        m_paintingBackdrop = true;
+        paintBoard(painter, view, QRectF(rect()), budgetLeft, deadline);
+        m_paintingBackdrop = false;
     }
-    m_peakCost = std::max(m_peakCost, cacheCost());
+    // A still item left for a later frame would be missing from it.
+    if (budgetLeft)
+        m_backdrop = Backdrop {std::move(image), m_state, view, m_hovered, size(), underneath};
+}
+
+QRect BoardWidget::movingArea(const ViewState &view) const
+{
+    // One rectangle: through a clip of many, antialiased edges can blend a level differently.
+    QRect area;
+    const QRectF board = QRectF(rect());
+    const auto add = [&](const QRectF &painted) {
+        // Antialiasing touches the pixel beyond.
+        if (painted.intersects(board))
+            area |= painted.toAlignedRect().adjusted(-1, -1, 1, 1);
+    };
+    const double reach = renderingReach;
+    for (auto it = m_state.drafts.keyBegin(); it != m_state.drafts.keyEnd(); ++it) {
+        const auto found = m_cache.constFind(*it);
+        if (found == m_cache.cend())
+            continue;
+        const Rendering &rendering = *found;
+        add(view.toView(rendering.slot.key.rect).adjusted(-reach, -reach, reach, reach));
+        // The rendering itself, when its shadow reaches further.
+        const QRectF device = deviceBounds(rendering, m_pixelRatio);
+        const double f = view.zoom / rendering.slot.key.zoom / m_pixelRatio;
+        add(QRectF(device.topLeft() * f + QPointF(view.pan.width(), view.pan.height()), device.size() * f));
+    }
+    if (m_arrows) {
+        for (const ArrowsLayer::Arrow &arrow : m_arrows->arrows(view, ArrowsLayer::Ends::Moving))
+            add(ArrowsLayer::paintedRect(arrow));
+    }
+    if (m_selectionItem) {
+        // Handles and their shadows, and the badge's.
+        const double margin = 24;
+        const SelectionOverlay overlay(*m_selectionItem, m_state, view);
+        add(overlay.screenRect().adjusted(-margin, -margin, margin, margin));
+        add(overlay.badgeRect().adjusted(-margin, -margin, margin, margin));
+    }
+    return area;
 }
 
 int BoardWidget::pendingRenderings() const
@@ -950,7 +1122,8 @@ void BoardWidget::paintGrips(QPainter &painter, const ViewState &view, const QRe
 {
     const QColor primary = m_state.light ? Qt::black : Qt::white;
     for (const CanvasItem &item : std::as_const(m_layered)) {
-        if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id))
+        if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id)
+            || (m_paintingBackdrop && m_state.drafts.contains(item.id)))
             continue;
         const QRectF shown = view.toView(shownRect(m_state, item));
         if (!ItemGrip::square(shown).intersects(visible))

@@ -85,6 +85,14 @@ public:
     bool animating() const;
     void finishAnimation();
 
+    // A drag step paints over a backdrop of what stays still, made at the drag's first step;
+    // off, every step is painted whole.
+    void setDragBackdrop(bool on);
+    // The one colour the board is painted over. The backdrop is made over it, so that it
+    // replaces those pixels exactly; without it no backdrop is made.
+    void setUnderneath(std::function<QColor()> colour) { m_underneath = std::move(colour); }
+    bool paintsOverBackdrop() const { return m_backdrop.has_value(); }
+
     // Renderings made again since the counter was last reset.
     int rebuildCount() const { return m_rebuilds; }
     void resetRebuildCount() { m_rebuilds = 0; }
@@ -127,6 +135,12 @@ private:
     };
 
     void scheduleUpdate();
+    // Culls, orders and follows every item; after a drag step only the drafted ones follow.
+    void layOut();
+    void followDrafts();
+    // Takes the item's slot, marking its rendering for drawing again when its look changed.
+    void followItem(Rendering &rendering, const CanvasItem &item);
+    QPainterPath hitArea(const CanvasItem &item) const;
     // Moves a rendering whose item only changed place during a drag; false when it must be drawn again.
     bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
     void startAnimation(const ViewportAnimation &animation);
@@ -148,6 +162,14 @@ private:
     void drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,
         const ViewState &view, double pixelRatio);
     void paintLayer(QPainter &painter, Layer layer);
+    // Every layer in its order, or while the backdrop is painted only what stays still.
+    void paintBoard(
+        QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
+    bool backdropFits() const;
+    bool backdropValid(const ViewState &view) const;
+    void buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline);
+    // What a drag step paints differently from the backdrop, in board points.
+    QRect movingArea(const ViewState &view) const;
     void trimCache();
     void placeEditors();
     void openBoardMenu(QPoint globalPos);
@@ -177,6 +199,7 @@ private:
     BoardState m_state;
     QList<CanvasItem> m_layered;
     bool m_crowded = false;
+    bool m_culledForAnimation = false; // the layout holds an animation's start and end too
     BoardHitScene m_hitScene;
     std::optional<ArrowsLayer> m_arrows;
     std::optional<CanvasItem> m_selectionItem;
@@ -205,6 +228,21 @@ private:
     QHash<QUuid, Rendering> m_cache;
     QHash<QUuid, std::shared_ptr<CanvasItemView>> m_views;
     double m_pixelRatio = 0;
+    // During a drag, what stays still painted once; each step paints over it only where
+    // something moves. Kept while nothing but the drafts changes.
+    struct Backdrop
+    {
+        QImage image;
+        BoardState state;
+        ViewState view;
+        std::optional<QUuid> hovered;
+        QSize size;
+        QColor underneath;
+    };
+    std::optional<Backdrop> m_backdrop;
+    bool m_paintingBackdrop = false;
+    bool m_dragBackdrop = true;
+    std::function<QColor()> m_underneath;
     int m_rebuilds = 0;
     qsizetype m_peakCost = 0;
     std::optional<QUuid> m_hovered;

@@ -66,6 +66,7 @@ CanvasView::CanvasView(CanvasStore *store, CanvasSettings *settings, CanvasViewp
 {
     setProperty(HoverName::hostProperty, true);
     setAttribute(Qt::WA_TranslucentBackground);
+    m_board->setUnderneath([this] { return backgroundColour(); });
     setOverlay(OverlaySlot::DrawOverlay,
         {[](CanvasView &view) { return new DrawOverlay(view.store(), view.viewport(), &view); }, {}});
     setOverlay(OverlaySlot::DrawBar,

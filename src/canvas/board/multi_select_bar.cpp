@@ -47,6 +47,11 @@ void MultiSelectBar::rebuild()
 {
     if (!m_store)
         return;
+    // A drag step changes only the drafts, which offer nothing new.
+    if (m_shown && m_seenItems.isSharedWith(m_store->items()) && m_seenSelection == m_store->selectedIDs())
+        return;
+    m_seenItems = m_store->items();
+    m_seenSelection = m_store->selectedIDs();
     const MultiSelectChoices choices
         = multiSelectChoices(m_store->items(), m_store->selectedIDs(), m_store->selectionIsOneGroup());
     if (m_shown == choices)

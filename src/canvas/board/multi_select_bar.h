@@ -40,4 +40,7 @@ private:
     QPointer<CanvasStore> m_store;
     QPointer<CanvasViewport> m_viewport;
     std::optional<MultiSelectChoices> m_shown;
+    // What the choices were last worked out from.
+    QList<CanvasItem> m_seenItems;
+    QSet<QUuid> m_seenSelection;
 };

@@ -2,6 +2,7 @@
 
 #include "canvas/model/canvas_store_support.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using CanvasTest::frame;
@@ -241,4 +242,35 @@ TEST(BoardLayersTest, ActionBarShrinksInNarrowWindowsAndOpensLabelsUpwardsAboveI
     state.size = QSizeF(1000, 500);
     EXPECT_FALSE(actionBarPlacement(state, arrow, 300, at(80), QRectF(0, 50, 10, 10)).above);
     EXPECT_TRUE(actionBarPlacement(state, arrow, 300, at(80), std::nullopt).above);
+}
+
+TEST(BoardLayersTest, ADragStepIsNewPlacesForTheSameDraftsAndNothingElse)
+{
+    BoardState before;
+    before.items = {note(0, 0), note(200, 0)};
+    const QUuid moving = before.items[0].id;
+    before.selectedIDs = {moving};
+    before.drafts = {{moving, QRectF(5, 5, 100, 80)}};
+    const std::vector<std::pair<const char *, std::function<void(BoardState &)>>> cases {
+        {"drafts moved", [&](BoardState &s) { s.drafts[moving] = QRectF(9, 7, 100, 80); }},
+        {"items edited", [&](BoardState &s) { s.items[1].color = QStringLiteral("pink"); }},
+        {"another item drafted", [&](BoardState &s) { s.drafts.insert(s.items[1].id, QRectF()); }},
+        {"draft dropped", [&](BoardState &s) { s.drafts.clear(); }},
+        {"selection", [&](BoardState &s) { s.selectedIDs.insert(s.items[1].id); }},
+        {"pan", [&](BoardState &s) { s.view.pan = QSizeF(1, 0); }},
+        {"zoom", [&](BoardState &s) { s.view.zoom = 2; }},
+        {"size", [&](BoardState &s) { s.size = QSizeF(800, 600); }},
+        {"theme", [&](BoardState &s) { s.light = true; }},
+        {"editing", [&](BoardState &s) { s.editingID = s.items[1].id; }},
+        {"cropping", [&](BoardState &s) { s.croppingID = s.items[1].id; }},
+        {"drawing on a note", [&](BoardState &s) { s.drawingNoteID = s.items[1].id; }},
+        {"draw tool", [&](BoardState &s) { s.drawing = true; }},
+        {"focus", [&](BoardState &s) { s.focus = true; }},
+        {"picture zoom", [&](BoardState &s) { s.zoomedImage = s.items[1].id; }},
+    };
+    for (const auto &[name, change] : cases) {
+        BoardState after = before;
+        change(after);
+        EXPECT_EQ(onlyDraftsMoved(before, after), std::string(name) == "drafts moved") << name;
+    }
 }

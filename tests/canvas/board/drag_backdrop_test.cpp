@@ -1,0 +1,132 @@
+#include "board_test_support.h"
+
+#include <QPixmap>
+
+using namespace BoardTest;
+using CanvasTest::arrow;
+using CanvasTest::frame;
+using CanvasTest::note;
+
+namespace {
+
+QImage pixels(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+CanvasItem card(double x, double y, int n)
+{
+    CanvasItem item;
+    item.id = QUuid::createUuid();
+    item.text = QStringLiteral("Card %1").arg(n);
+    if (n % 2)
+        item.color = QStringLiteral("sky");
+    item.x = x;
+    item.y = y;
+    item.width = 110;
+    item.height = 90;
+    return item;
+}
+
+// A second board on the same store and viewport that paints every drag step whole, beside the
+// fixture's board, which paints over its backdrop.
+class DragBackdropTest : public BoardFixture, public ::testing::WithParamInterface<double>
+{
+protected:
+    DragBackdropTest()
+    {
+        other.resize(window.size());
+        plain = new CanvasView(&store, &settings, &viewport, {}, {}, &other);
+        plain->resize(other.size());
+        other.show();
+        plain->board()->setDragBackdrop(false);
+        settle();
+    }
+
+    void settleBoth()
+    {
+        settle();
+        plain->grab();
+    }
+
+    QWidget other;
+    CanvasView *plain = nullptr;
+};
+
+TEST_P(DragBackdropTest, ADragStepLooksTheSameOverTheBackdrop)
+{
+    viewport.setZoom(GetParam());
+    // A frame beneath, cards joined by arrows and a note over the moving row: what moves passes
+    // over and under what stays.
+    QList<CanvasItem> items {frame(10, 10, 700, 420)};
+    for (int i = 0; i < 12; ++i)
+        items.append(card(30 + (i % 4) * 140, 30 + (i / 4) * 120, i));
+    for (int i = 1; i < 12; ++i)
+        items.append(arrow(items[i], items[i + 1]));
+    const CanvasItem onTop = note(120, 80, 140, 100);
+    items.append(onTop);
+    store.setItems(items);
+    // The top row moves.
+    store.setSelectedIDs({items[1].id, items[2].id, items[3].id, items[4].id});
+    settleBoth();
+    const QImage before = pixels(view);
+
+    const ViewState at = viewport.view();
+    const QPointF grabbed = at.toView(items[2].rect().center());
+    ASSERT_TRUE(board()->itemGestures().press(items[2].id, grabbed, {}));
+    for (int step = 1; step <= 4; ++step) {
+        board()->itemGestures().move(grabbed + QPointF(step * 13.5, step * 9.25));
+        settleBoth();
+        ASSERT_FALSE(store.drafts().isEmpty());
+        const QImage overBackdrop = pixels(view);
+        EXPECT_TRUE(board()->paintsOverBackdrop());
+        EXPECT_FALSE(plain->board()->paintsOverBackdrop());
+        EXPECT_TRUE(overBackdrop == pixels(plain)) << "step " << step << " at zoom " << GetParam()
+                                                   << ", pixel ratio " << board()->devicePixelRatioF();
+        EXPECT_FALSE(overBackdrop == before);
+    }
+    board()->itemGestures().release(grabbed + QPointF(54, 37));
+    settleBoth();
+    EXPECT_FALSE(board()->paintsOverBackdrop());
+    EXPECT_TRUE(pixels(view) == pixels(plain));
+}
+
+TEST_P(DragBackdropTest, AnythingElseChangingMidDragPaintsTheBackdropAgain)
+{
+    viewport.setZoom(GetParam());
+    QList<CanvasItem> items;
+    for (int i = 0; i < 8; ++i)
+        items.append(card(30 + (i % 4) * 140, 30 + (i / 4) * 120, i));
+    store.setItems(items);
+    store.setSelectedIDs({items[0].id});
+    settleBoth();
+    const QPointF grabbed = viewport.view().toView(items[0].rect().center());
+    ASSERT_TRUE(board()->itemGestures().press(items[0].id, grabbed, {}));
+    board()->itemGestures().move(grabbed + QPointF(20, 10));
+    settleBoth();
+
+    const std::vector<std::pair<const char *, std::function<void()>>> changes {
+        {"pan", [&] { viewport.setPan(viewport.pan() + QSizeF(7, 3)); }},
+        {"zoom", [&] { viewport.setZoom(viewport.zoom() * 1.25); }},
+        {"still item edited",
+            [&] {
+                QList<CanvasItem> changed = store.items();
+                changed[5].color = QStringLiteral("pink");
+                store.setItems(changed);
+            }},
+        {"theme", [&] {
+             store.meta.light = !store.meta.light.value_or(false);
+             store.setItems(store.items());
+         }}};
+    for (const auto &[name, change] : changes) {
+        change();
+        board()->itemGestures().move(grabbed + QPointF(24, 12));
+        settleBoth();
+        EXPECT_TRUE(board()->paintsOverBackdrop()) << name;
+        EXPECT_TRUE(pixels(view) == pixels(plain)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, DragBackdropTest, ::testing::Values(1.0, 2.0));
+
+} // namespace
