@@ -2,9 +2,9 @@
 
 #include "ui/hover_name.h"
 #include "ui/symbol_images.h"
+#include "ui/text_capsule.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -36,13 +36,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect());
-        QPainterPath capsule;
-        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        painter.fillPath(capsule, dimmedFor(*this, Qt::white));
-        painter.setPen(dimmedFor(*this, Qt::black));
-        painter.drawText(r, Qt::AlignCenter, text());
+        paintTextCapsule(
+            painter, QRectF(rect()), dimmedFor(*this, Qt::white), dimmedFor(*this, Qt::black), text());
     }
 };
 

@@ -2,11 +2,11 @@
 
 #include "platform/platform.h"
 #include "platform/reduce_motion.h"
+#include "ui/text_capsule.h"
 #include "ui/widget_fade.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QWidget>
 
@@ -31,13 +31,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        const QRectF r = QRectF(rect());
-        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        painter.fillPath(capsule, QColor::fromRgbF(0, 0, 0, 0.85f));
-        painter.setPen(Qt::white);
-        painter.drawText(r, Qt::AlignCenter, m_text);
+        paintTextCapsule(painter, QRectF(rect()), QColor::fromRgbF(0, 0, 0, 0.85f), Qt::white, m_text);
     }
 
 private:

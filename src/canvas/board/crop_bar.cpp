@@ -4,11 +4,11 @@
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
 #include "ui/bar_button.h"
+#include "ui/text_capsule.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -33,13 +33,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        const QRectF r = QRectF(rect());
-        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        painter.fillPath(capsule, withOpacity(Qt::white, isDown() ? 0.2 : 0.12));
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(r, Qt::AlignCenter, text());
+        paintTextCapsule(painter, QRectF(rect()), withOpacity(Qt::white, isDown() ? 0.2 : 0.12),
+            palette().color(QPalette::WindowText), text());
     }
 };
 
