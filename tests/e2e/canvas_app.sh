@@ -4,7 +4,7 @@ pid=; wm=
 
 fail() { echo "$1"; exit 1; }
 # Waits up to ten seconds for a command to succeed.
-eventually() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+eventually() { wait_until 10 "$@"; }
 
 # Openbox, then the application ($1).
 start_app_with_window_manager() {

@@ -33,8 +33,7 @@ wait_for_count 1
 # A secret from a password manager: text with the desktop's hint. The next copy waits until the
 # application has looked at this one, or it would never be judged.
 "$offer" "text/plain=hunter2" "x-kde-passwordManagerHint=secret" > "$scratch/marked" & offered=$!
-for _ in $(seq 100); do asked "$scratch/marked" && break; sleep 0.1; done
-asked "$scratch/marked" || { echo "the application never looked at the marked copy"; exit 1; }
+wait_until 10 asked "$scratch/marked" || { echo "the application never looked at the marked copy"; exit 1; }
 base64 -d > "$scratch/pixel.png" <<'PNG'
 iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==
 PNG

@@ -26,11 +26,9 @@ done
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 # Centred on the 1280 x 800 screen, its top 12 % of the height down.
 [ "$X" -eq 400 ] && [ "$Y" -eq 96 ] || { echo "panel at $X,$Y"; exit 1; }
-for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$panel" ] && break; sleep 0.1; done
-[ "$(xdotool getwindowfocus)" = "$panel" ] || { echo "the panel did not take the keyboard"; exit 1; }
+wait_until 5 has_focus "$panel" || { echo "the panel did not take the keyboard"; exit 1; }
 
 xdotool key Escape
-for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$window" ] && break; sleep 0.1; done
-[ "$(xdotool getwindowfocus)" = "$window" ] || { echo "the keyboard did not go back"; exit 1; }
+wait_until 5 has_focus "$window" || { echo "the keyboard did not go back"; exit 1; }
 if xdotool search --onlyvisible --name "Tavelko History" >/dev/null; then echo "the panel is still shown"; exit 1; fi
 echo "ok"

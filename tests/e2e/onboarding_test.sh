@@ -56,8 +56,8 @@ wait_for_guide
 # The last press closes the guide: its effect is in the settings file.
 wait_for_focus
 xdotool key --clearmodifiers space
-for _ in $(seq 50); do grep -q '"onboardingDone":true' "$defaults" 2>/dev/null && break; sleep 0.1; done
-grep -q '"onboardingDone":true' "$defaults" || { echo "onboardingDone not stored"; cat "$defaults"; exit 1; }
+wait_until 5 grep -q '"onboardingDone":true' "$defaults" 2>/dev/null \
+    || { echo "onboardingDone not stored"; cat "$defaults"; exit 1; }
 grep -q '"screenshotFolderPath"' "$defaults" || { echo "screenshots not turned on"; exit 1; }
 entry="$XDG_CONFIG_HOME/autostart/com.quorint.tavelko.vantor.desktop"
 [ -f "$entry" ] || { echo "no autostart entry"; exit 1; }

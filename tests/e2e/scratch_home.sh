@@ -17,9 +17,19 @@ end_and_clean() {
     rm -rf "$scratch"
 }
 
+# Runs the command every 0.1 s until it succeeds; fails once the seconds have passed.
+wait_until() {
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
 # Waits up to five seconds for the started copy to write its instance lock.
 wait_for_instance_lock() {
-    for _ in $(seq 50); do [ -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" ] && return 0; sleep 0.1; done
+    wait_until 5 test -s "$XDG_RUNTIME_DIR/com.quorint.tavelko.vantor.lock" || true
 }
 
 # Waits up to five seconds for a line matching the pattern (grep -x when the second argument is

@@ -3,15 +3,6 @@
 # application's process.
 trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel --height 24 & tray=$!
 
-# Runs the command every 0.1 s until it succeeds; fails once the seconds have passed.
-wait_until() {
-    local tries=$(($1 * 10))
-    shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # The process's visible windows with exactly that name.
 windows_named() {
     local w
