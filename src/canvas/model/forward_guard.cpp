@@ -5,6 +5,7 @@
 
 #include <QHostInfo>
 #include <QMutexLocker>
+#include <algorithm>
 #include <array>
 
 namespace LinkPreview {
@@ -23,7 +24,7 @@ constexpr quint32 ip4(quint32 a, quint32 b, quint32 c, quint32 d)
 }
 
 // Special-purpose IPv4 space that no public page lives in.
-constexpr std::array<Range, 14> ip4Refused {{
+constexpr std::array<Range, 15> ip4Refused {{
     {ip4(0, 0, 0, 0), 8},
     {ip4(10, 0, 0, 0), 8},
     {ip4(100, 64, 0, 0), 10},
@@ -32,6 +33,7 @@ constexpr std::array<Range, 14> ip4Refused {{
     {ip4(172, 16, 0, 0), 12},
     {ip4(192, 0, 0, 0), 24},
     {ip4(192, 0, 2, 0), 24},
+    {ip4(192, 88, 99, 0), 24},
     {ip4(192, 168, 0, 0), 16},
     {ip4(198, 18, 0, 0), 15},
     {ip4(198, 51, 100, 0), 24},
@@ -65,6 +67,22 @@ bool startsWith(const Q_IPV6ADDR &a, std::initializer_list<quint8> bytes)
     return true;
 }
 
+// Leading bits of an IPv6 address against a prefix given in its first bytes.
+bool inPrefix(const Q_IPV6ADDR &a, std::initializer_list<quint8> bytes, int prefix)
+{
+    int bit = 0;
+    for (const quint8 byte : bytes) {
+        const int take = std::min(8, prefix - bit);
+        if (take <= 0)
+            break;
+        const quint8 mask = quint8(0xff << (8 - take));
+        if ((a[bit / 8] & mask) != (byte & mask))
+            return false;
+        bit += 8;
+    }
+    return true;
+}
+
 bool isGlobal6(const Q_IPV6ADDR &a)
 {
     // ::/96 holds ::, ::1 and the old IPv4-compatible form; ::ffff:0:0/96 the mapped form.
@@ -85,6 +103,10 @@ bool isGlobal6(const Q_IPV6ADDR &a)
     if (a[0] == 0xff) // multicast
         return false;
     if (startsWith(a, {0x20, 0x01, 0x0d, 0xb8}) || startsWith(a, {0x20, 0x01, 0x00, 0x00})) // docs, Teredo
+        return false;
+    if (inPrefix(a, {0x20, 0x01, 0x00, 0x02, 0x00, 0x00}, 48) // benchmarking
+        || inPrefix(a, {0x20, 0x01, 0x00, 0x20}, 28) // ORCHIDv2
+        || inPrefix(a, {0x3f, 0xff, 0x00}, 20)) // documentation
         return false;
     return !startsWith(a, {0x01, 0x00, 0, 0, 0, 0, 0, 0}); // discard-only
 }

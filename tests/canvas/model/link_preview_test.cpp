@@ -99,6 +99,20 @@ TEST(LinkPreviewHosts, GlobalAddresses)
         {"::ffff:0:5db8:d822", true},
         {"64:ff9b:1::a00:1", false},
         {"64:ff9b:1::5db8:d822", false},
+        // Benchmarking, ORCHIDv2, documentation and the 6to4 relay anycast, with neighbours
+        // that stay global.
+        {"2001:2::1", false},
+        {"2001:2:0:ffff::1", false},
+        {"2001:2:1::1", true},
+        {"2001:20::1", false},
+        {"2001:2f:ffff::1", false},
+        {"2001:30::1", true},
+        {"3fff::1", false},
+        {"3fff:fff::1", false},
+        {"3fff:1000::1", true},
+        {"192.88.99.1", false},
+        {"192.88.98.1", true},
+        {"2002:c058:6301::1", false},
     };
     for (const auto &[address, global] : cases)
         EXPECT_EQ(isGlobalAddress(QHostAddress(QString::fromLatin1(address))), global) << address;
