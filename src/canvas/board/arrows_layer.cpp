@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
-#include <ranges>
 
 ArrowsLayer::ArrowsLayer(const BoardState &state)
 {
@@ -63,9 +62,10 @@ QList<ArrowsLayer::Arrow> ArrowsLayer::arrows(const ViewState &view, Ends ends) 
 
 std::optional<QUuid> ArrowsLayer::arrowAt(QPointF point, const ViewState &view) const
 {
-    for (const Arrow &arrow : arrows(view) | std::views::reverse) {
-        if (hitBand(arrow).contains(point))
-            return arrow.id;
+    const QList<Arrow> all = arrows(view);
+    for (auto arrow = all.crbegin(); arrow != all.crend(); ++arrow) {
+        if (hitBand(*arrow).contains(point))
+            return arrow->id;
     }
     return std::nullopt;
 }

@@ -1,15 +1,13 @@
 #include "canvas/board/board_hit_test.h"
 
-#include <ranges>
-
 namespace {
 
 std::optional<HitTarget> topmost(
     const QList<BoardHitScene::Entry> &entries, QPointF point, HitTarget::Layer layer)
 {
-    for (const BoardHitScene::Entry &entry : entries | std::views::reverse) {
-        if (entry.area.contains(point))
-            return HitTarget {layer, entry.id, entry.part ? entry.part(point) : 0};
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
+        if (entry->area.contains(point))
+            return HitTarget {layer, entry->id, entry->part ? entry->part(point) : 0};
     }
     return std::nullopt;
 }

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <ranges>
 
 namespace {
 
@@ -48,9 +47,9 @@ QPointF CropOverlay::point(Handle h) const
 std::optional<HitTarget> CropOverlay::hit(QPointF p) const
 {
     // Where squares overlap the later handle lies on top.
-    for (const Handle h : handles() | std::views::reverse) {
-        if (QRectF(point(h) - QPointF(14, 14), QSizeF(28, 28)).contains(p))
-            return HitTarget {HitTarget::Layer::CropOverlay, std::nullopt, int(h) + 1};
+    for (auto h = handles().crbegin(); h != handles().crend(); ++h) {
+        if (QRectF(point(*h) - QPointF(14, 14), QSizeF(28, 28)).contains(p))
+            return HitTarget {HitTarget::Layer::CropOverlay, std::nullopt, int(*h) + 1};
     }
     return std::nullopt;
 }

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
-#include <ranges>
 
 namespace {
 
@@ -69,9 +68,9 @@ std::optional<HitTarget> SelectionOverlay::hit(QPointF p) const
     if (capsule(badgeRect()).contains(p))
         return HitTarget {HitTarget::Layer::SelectionOverlay, m_item.id, badgePart};
     // Where squares overlap the later handle lies on top.
-    for (const Handle h : handles() | std::views::reverse) {
-        if (QRectF(point(h) - QPointF(15, 15), QSizeF(30, 30)).contains(p))
-            return HitTarget {HitTarget::Layer::SelectionOverlay, m_item.id, int(h) + 1};
+    for (auto h = handles().crbegin(); h != handles().crend(); ++h) {
+        if (QRectF(point(*h) - QPointF(15, 15), QSizeF(30, 30)).contains(p))
+            return HitTarget {HitTarget::Layer::SelectionOverlay, m_item.id, int(*h) + 1};
     }
     return std::nullopt;
 }
