@@ -58,6 +58,19 @@ TEST_F(XdgLoginItemTest, RegisterWritesAValidEntryAndUnregisterRemovesIt)
     EXPECT_EQ(item.unregisterItem(), std::nullopt);
 }
 
+TEST_F(XdgLoginItemTest, PathWithALineBreakOrTabIsRefused)
+{
+    for (const char *path : {"/opt/a\nExec=/tmp/other/TavelkoVantor", "/opt/a\r\nHidden=true/TavelkoVantor",
+             "/opt/a\tb/TavelkoVantor", "/opt/a\x7f/TavelkoVantor"}) {
+        XdgLoginItem item(QString::fromLatin1(path));
+        const auto error = item.registerItem();
+        ASSERT_TRUE(error.has_value()) << path;
+        EXPECT_TRUE(error->contains(QStringLiteral("line break"))) << path;
+        EXPECT_FALSE(QFile::exists(XdgLoginItem::entryPath())) << path;
+        EXPECT_EQ(item.status(), LoginItem::Status::NotRegistered) << path;
+    }
+}
+
 TEST_F(XdgLoginItemTest, HiddenEntryIsNotEnabled)
 {
     XdgLoginItem item(executable);

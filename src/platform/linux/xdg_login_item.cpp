@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -89,11 +90,17 @@ LoginItem::Status XdgLoginItem::status() const
 
 std::optional<QString> XdgLoginItem::registerItem()
 {
+    const QString executable
+        = m_executable.isEmpty() ? QCoreApplication::applicationFilePath() : m_executable;
+    // The entry is read line by line, and its values may hold no control character: a line
+    // break in the path would end the Exec key and start keys of its own.
+    if (std::any_of(executable.cbegin(), executable.cend(),
+            [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return QStringLiteral("The program's path holds a line break, a tab or another control "
+                              "character, so it can't be started at log-in.");
     const QString path = entryPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("The folder %1 could not be made.").arg(QFileInfo(path).absolutePath());
-    const QString executable
-        = m_executable.isEmpty() ? QCoreApplication::applicationFilePath() : m_executable;
     if (!FileUtils::writeAtomically(path, entry(executable)))
         return QStringLiteral("%1 could not be written.").arg(path);
     return std::nullopt;
