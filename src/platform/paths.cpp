@@ -1,9 +1,9 @@
 #include "platform/paths.h"
 
+#include "platform/file_utils.h"
 #include "platform/workspace.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 namespace Paths {
@@ -19,16 +19,11 @@ QString caches()
         + OwnBundle::identifier;
 }
 
-QString temporary()
-{
-    return QDir::tempPath();
-}
-
 QString userTemporary()
 {
     const QString folder = caches() + QStringLiteral("/tmp");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    FileUtils::makeOwnFolder(caches());
+    FileUtils::makePrivateFolder(folder);
     return folder;
 }
 
@@ -44,8 +39,14 @@ QString documents()
 
 QString runtime()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? temporary() : folder;
+    // Qt falls back on a name in the shared temporary folder when the variable is unsuitable.
+    const QString given = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (!given.isEmpty()
+        && QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)) == given)
+        return given;
+    // Never the shared temporary folder, where another user could plant the lock or the socket.
+    const QString folder = userTemporary() + QStringLiteral("/runtime");
+    return FileUtils::makePrivateFolder(folder) ? folder : QString();
 }
 
 } // namespace Paths

@@ -8,13 +8,13 @@ namespace Paths {
 QString applicationSupport();
 // ~/.cache/<identifier>
 QString caches();
-QString temporary();
 // This user's own temporary folder, <caches>/tmp with mode 0700: the shared one would let
-// another user plant our fixed names.
+// another user plant our fixed names. A link at it is replaced by a real folder.
 QString userTemporary();
 // The user's XDG Pictures and Documents folders; they need not exist.
 QString pictures();
 QString documents();
-// $XDG_RUNTIME_DIR, or the temporary folder when there is none.
+// $XDG_RUNTIME_DIR, or else a private folder under userTemporary(); empty when that folder
+// cannot be made ours.
 QString runtime();
 } // namespace Paths

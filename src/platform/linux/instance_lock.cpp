@@ -3,8 +3,8 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <fcntl.h>
@@ -12,7 +12,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-InstanceLock::InstanceLock(QString path) : m_path(std::move(path)) { }
+InstanceLock::InstanceLock(QString path)
+    : m_path(std::move(path))
+{
+}
 
 InstanceLock::~InstanceLock()
 {
@@ -29,7 +32,8 @@ bool InstanceLock::tryAcquire()
     if (m_fd >= 0)
         return true;
     const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link planted at the name is never followed, so nothing else is truncated.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -60,7 +64,7 @@ std::optional<RunningApplication> InstanceLock::otherHolder() const
     if (m_fd >= 0)
         return std::nullopt;
     const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     // A shared lock that succeeds means nobody holds the exclusive one.
