@@ -7,6 +7,7 @@
 #include "history/history_store.h"
 #include "history/paste_key_code.h"
 #include "platform/defaults.h"
+#include "platform/file_utils.h"
 #include "platform/linux/file_hand_off.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -14,7 +15,6 @@
 #include "settings/updates.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
@@ -70,7 +70,7 @@ void AppDelegate::removeLegacyState()
     Defaults &defaults = *platform().defaults;
     for (const char *key : {"askedForScreenshotFolder", "currentCanvas", "canvasDefaultsMigrated"})
         defaults.remove(QLatin1String(key));
-    QDir(HistoryStore::dataFolder() + QStringLiteral("/canvas")).removeRecursively();
+    FileUtils::removeEntry(HistoryStore::dataFolder() + QStringLiteral("/canvas"));
 }
 
 std::optional<OnboardingStep> AppDelegate::onboardingStepFromArguments(const QStringList &arguments)

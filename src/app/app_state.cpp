@@ -1,11 +1,11 @@
 #include "app/app_state.h"
 
+#include "app/app_config.h"
 #include "app/canvas_shortcut.h"
+#include "app/menu_content.h"
 #include "canvas/document/canvas_controller.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/model/canvas_store.h"
-#include "app/app_config.h"
-#include "app/menu_content.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/paste_keystroke.h"
 #include "history/clipboard_monitor.h"
@@ -72,10 +72,7 @@ AppState::AppState()
             monitor().stop();
             screenshots().stop();
         },
-        [this] {
-            m_store->eraseAll();
-            HistoryStore::removeLegacyFolder();
-        },
+        [this] { m_store->eraseAll(); },
         [this] {
             // As a first start: settings are read afresh and the guide opens.
             start();

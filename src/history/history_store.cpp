@@ -14,7 +14,6 @@
 #include "platform/serial_queue.h"
 #include "platform/text_utils.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -25,11 +24,6 @@ std::optional<QString> &resolvedDataFolder()
 {
     static std::optional<QString> folder;
     return folder;
-}
-
-QString legacyFolder()
-{
-    return Paths::applicationSupport() + QStringLiteral("/Clipboard");
 }
 
 bool entryExists(const QString &path)
@@ -419,16 +413,8 @@ QString HistoryStore::dataFolder()
     auto &folder = resolvedDataFolder();
     if (folder)
         return *folder;
-    const QString current = Paths::applicationSupport() + QStringLiteral("/Tavelko");
-    const QString earlier = legacyFolder();
-    folder = current;
-    if (QFileInfo::exists(earlier + QStringLiteral("/items.json"))
-        && !QFileInfo::exists(current + QStringLiteral("/items.json"))) {
-        if (entryExists(current))
-            FileUtils::removeEntry(current);
-        if (!QDir().rename(earlier, current))
-            folder = earlier;
-    }
+    // No Linux version kept its history elsewhere, so a folder of another name is never ours.
+    folder = Paths::applicationSupport() + QStringLiteral("/Tavelko");
     return *folder;
 }
 
@@ -437,19 +423,12 @@ void HistoryStore::resetDataFolderForTesting()
     resolvedDataFolder().reset();
 }
 
-void HistoryStore::removeLegacyFolder()
-{
-    const QString earlier = legacyFolder();
-    if (earlier == dataFolder())
-        return;
-    if (QFileInfo::exists(earlier + QStringLiteral("/items.json")))
-        QDir(earlier).removeRecursively();
-}
-
 void HistoryStore::prepareFolder()
 {
-    // Linux has no flag that keeps a folder out of backups.
-    QDir().mkpath(m_imagesFolder);
+    // Linux has no flag that keeps a folder out of backups. A link where one of the folders
+    // belongs is replaced, so the sweep and the erase never reach through it.
+    FileUtils::makeOwnFolder(m_folder);
+    FileUtils::makeOwnFolder(m_imagesFolder);
     load();
 }
 
@@ -494,8 +473,8 @@ void HistoryStore::removeOrphanedImages()
         // The set-aside history may still refer to pictures.
         if (entryExists(backup))
             return;
-        const QStringList listed
-            = QDir(images).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        // Only files the store could have written; nothing is listed or removed through a link.
+        const QStringList listed = FileUtils::regularFilesIn(images);
         if (listed.isEmpty())
             return;
         // Compared on the main thread with the items of that moment, so pictures recorded
@@ -511,10 +490,7 @@ void HistoryStore::removeOrphanedImages()
             }
             if (orphans.isEmpty())
                 return;
-            dispatcher->globalAsync([images, orphans] {
-                for (const QString &name : orphans)
-                    FileUtils::removeEntry(images + QLatin1Char('/') + name);
-            });
+            dispatcher->globalAsync([images, orphans] { FileUtils::removeRegularFiles(images, orphans); });
         });
     });
 }
@@ -567,5 +543,5 @@ void HistoryStore::eraseAll()
     FileUtils::removeEntry(itemsFile());
     FileUtils::removeEntry(backupFile());
     FileUtils::removeEntry(m_imagesFolder);
-    QDir().mkpath(m_imagesFolder);
+    FileUtils::makeOwnFolder(m_imagesFolder);
 }

@@ -90,12 +90,10 @@ public:
     // Empties the history and deletes its files, leaving an empty images folder.
     void eraseAll();
 
-    // The data folder in use, resolved once per process; takes over an earlier folder.
+    // The data folder in use, resolved once per process.
     static QString dataFolder();
     // Forgets the resolved folder, so a test can point the standard folders elsewhere.
     static void resetDataFolderForTesting();
-    // Deletes the earlier version's folder unless it is the one in use.
-    static void removeLegacyFolder();
     static SerialQueue &saveQueue();
     static SerialQueue &convertQueue();
     static SerialQueue &thumbnailQueue();

@@ -3,6 +3,7 @@
 #include "platform/alerts.h"
 #include "platform/defaults.h"
 #include "platform/document.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -191,7 +192,8 @@ void DocumentController::openDocument()
 
 Document *DocumentController::duplicateDocument(Document *source)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/duplicate-")
+    // Only this user may read the whole canvas while the copy passes through the file.
+    const QString path = Paths::userTemporary() + QStringLiteral("/duplicate-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + fileExtension();
     DocumentError failure = source->writeSynchronously(QUrl::fromLocalFile(path), SaveOperation::SaveTo);
     Document *copy = failure ? nullptr : readDocument(QUrl::fromLocalFile(path), &failure);

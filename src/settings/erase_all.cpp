@@ -2,15 +2,13 @@
 
 #include "platform/defaults.h"
 #include "platform/document_controller.h"
+#include "platform/file_utils.h"
 #include "platform/login_item.h"
 #include "platform/main_queue.h"
 #include "platform/notification_center.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -24,17 +22,6 @@ void call(const std::function<void()> &service)
 {
     if (service)
         service();
-}
-
-// Removes the folder and everything in it; a symbolic link is removed, never followed.
-void removeFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        QFile::remove(path);
-        return;
-    }
-    QDir(path).removeRecursively();
 }
 
 } // namespace
@@ -87,7 +74,7 @@ void EraseAll::perform()
     platform().notifications->post(Notifications::monitorSettingsChanged);
     call(services().eraseHistory);
     platform().loginItem->unregisterItem();
-    removeFolder(Paths::caches());
+    FileUtils::removeEntry(Paths::caches());
     defaults.removeDomain();
 
     if (platform().workspace->openNewInstance({})) {

@@ -9,6 +9,7 @@
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +108,20 @@ TEST(OnboardingArgument, StepsByName)
     for (const Case &c : cases)
         EXPECT_EQ(AppDelegate::onboardingStepFromArguments(c.arguments), c.step)
             << c.arguments.join(' ').toStdString();
+}
+
+TEST_F(AppDelegateTest, LegacyCanvasFolderAsALinkGoesButNotWhatItPointsAt)
+{
+    QTemporaryDir outside;
+    TestSupport::writeFile(outside.filePath(QStringLiteral("theirs")), "theirs");
+    const QString canvas = HistoryStore::dataFolder() + QStringLiteral("/canvas");
+    QDir().mkpath(HistoryStore::dataFolder());
+    ASSERT_TRUE(QFile::link(outside.path(), canvas));
+
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.willFinishLaunching());
+    EXPECT_FALSE(QFileInfo(canvas).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("theirs"))));
 }
 
 TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +38,7 @@ protected:
     // Follows the scratch folder of the innermost case.
     static QString support() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
     QString current() const { return support() + QStringLiteral("/Tavelko"); }
-    QString legacy() const { return support() + QStringLiteral("/Clipboard"); }
+    QString other() const { return support() + QStringLiteral("/Clipboard"); }
 
     void writeHistory(const QString &folder, const QList<ClipItem> &items)
     {
@@ -72,37 +73,20 @@ TEST_F(HistoryUpkeepTest, FirstLaunchCreatesTheFolders)
     EXPECT_EQ(store->revision(), 0);
 }
 
-TEST_F(HistoryUpkeepTest, EarlierFolderIsTakenOver)
+TEST_F(HistoryUpkeepTest, AFolderOfAnotherNameIsNeverTakenOverNorErased)
 {
-    writeHistory(legacy(), {textItem(QStringLiteral("old"))});
-    // A new folder without a history is replaced.
-    QDir().mkpath(current());
-    TestSupport::writeFile(current() + QStringLiteral("/stray"), "x");
+    // Another program's folder that happens to hold a history file of the same name.
+    writeHistory(other(), {textItem(QStringLiteral("theirs"))});
+    const QByteArray theirs = TestSupport::readFile(other() + QStringLiteral("/items.json"));
 
     const auto store = launch();
+    fake.settle();
     EXPECT_EQ(store->folder(), current());
-    EXPECT_FALSE(QFileInfo::exists(legacy()));
-    EXPECT_FALSE(QFileInfo::exists(current() + QStringLiteral("/stray")));
-    ASSERT_EQ(store->items().size(), 1);
-    EXPECT_EQ(store->items().first().text, QStringLiteral("old"));
-}
-
-TEST_F(HistoryUpkeepTest, BothFoldersWithHistoryKeepTheNewUntilLegacyRemoval)
-{
-    writeHistory(legacy(), {textItem(QStringLiteral("old"))});
-    writeHistory(current(), {textItem(QStringLiteral("new"))});
-    const auto store = launch();
-    EXPECT_EQ(store->items().first().text, QStringLiteral("new"));
-    EXPECT_TRUE(QFileInfo::exists(legacy()));
-    HistoryStore::removeLegacyFolder();
-    EXPECT_FALSE(QFileInfo::exists(legacy()));
-}
-
-TEST_F(HistoryUpkeepTest, LegacyRemovalKeepsAFolderWithoutHistory)
-{
-    QDir().mkpath(legacy());
-    HistoryStore::removeLegacyFolder();
-    EXPECT_TRUE(QFileInfo::exists(legacy()));
+    EXPECT_TRUE(store->items().isEmpty());
+    store->eraseAll();
+    fake.settle();
+    EXPECT_EQ(TestSupport::readFile(other() + QStringLiteral("/items.json")), theirs);
+    EXPECT_TRUE(QFileInfo(other() + QStringLiteral("/images")).isDir());
 }
 
 TEST_F(HistoryUpkeepTest, DamagedRecordsAreDroppedAloneAndNotWrittenBack)
@@ -172,7 +156,11 @@ TEST_F(HistoryUpkeepTest, SweepRemovesUnreferencedEntriesButNotLaterCaptures)
     writePicture(QStringLiteral("KEPT.png"));
     writePicture(QStringLiteral("stray.png"));
     writePicture(QStringLiteral(".hidden"));
+    // The store writes nothing but files: a folder or a link there is not its own to remove.
     QDir().mkpath(current() + QStringLiteral("/images/folder/inner"));
+    QTemporaryDir outside;
+    TestSupport::writeFile(outside.filePath(QStringLiteral("theirs")), "theirs");
+    QFile::link(outside.filePath(QStringLiteral("theirs")), current() + QStringLiteral("/images/link"));
 
     const auto store = launch();
     // A copy recorded after the sweep was scheduled, before it lists the folder.
@@ -180,9 +168,26 @@ TEST_F(HistoryUpkeepTest, SweepRemovesUnreferencedEntriesButNotLaterCaptures)
     const QString captured = store->items().first().imageName.value();
     fake.settle();
 
-    QStringList expected {QStringLiteral("KEPT.png"), captured};
+    QStringList expected {
+        QStringLiteral("KEPT.png"), captured, QStringLiteral("folder"), QStringLiteral("link")};
     expected.sort();
     EXPECT_EQ(pictures(), expected);
+    EXPECT_TRUE(QFileInfo::exists(current() + QStringLiteral("/images/folder/inner")));
+    EXPECT_EQ(TestSupport::readFile(outside.filePath(QStringLiteral("theirs"))), "theirs");
+}
+
+TEST_F(HistoryUpkeepTest, ALinkAtTheImagesFolderIsReplacedNeverSweptThrough)
+{
+    QTemporaryDir outside;
+    TestSupport::writeFile(outside.filePath(QStringLiteral("theirs.png")), "theirs");
+    QDir().mkpath(current());
+    ASSERT_TRUE(QFile::link(outside.path(), current() + QStringLiteral("/images")));
+
+    const auto store = launch();
+    fake.settle();
+    EXPECT_FALSE(QFileInfo(current() + QStringLiteral("/images")).isSymLink());
+    EXPECT_TRUE(QFileInfo(current() + QStringLiteral("/images")).isDir());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList {QStringLiteral("theirs.png")});
 }
 
 TEST_F(HistoryUpkeepTest, OvernightRule)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -335,6 +336,25 @@ TEST_F(DocumentTest, DuplicateIsAnEditedUntitledCopy)
     EXPECT_EQ(copy->displayName(), QStringLiteral("Plan copy"));
     EXPECT_TRUE(copy->hasUnautosavedChanges());
     EXPECT_EQ(readFile(path("Plan.txtdoc")), "plan");
+}
+
+TEST_F(DocumentTest, DuplicateNeverPassesThroughTheSharedTemporaryFolder)
+{
+    // The whole canvas passes through a file: never one other users may read.
+    const std::optional<QByteArray> previous
+        = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    const auto restore = qScopeGuard([&previous] {
+        if (previous)
+            qputenv("TMPDIR", *previous);
+        else
+            qunsetenv("TMPDIR");
+    });
+    qputenv("TMPDIR", path("absent").toUtf8());
+    TextDocument *document = newDocument();
+    edit(document, "private");
+    auto *copy = static_cast<TextDocument *>(m_controller.duplicateDocument(document));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->text, "private");
 }
 
 TEST_F(DocumentTest, RecentListIsNewestFirstWithoutRepeatsAndBounded)
