@@ -2,12 +2,12 @@
 #include "platform/document.h"
 #include "platform/document_controller.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/paths.h"
 #include "platform/undo_manager.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,6 +25,8 @@ public:
     bool asynchronous = true;
     bool autosaveInPlace = true;
     QStringList events;
+    // Where each write went.
+    std::shared_ptr<QStringList> writtenTo = std::make_shared<QStringList>();
 
     QString fileExtension() const override { return QStringLiteral("txtdoc"); }
     bool autosavesInPlace() const override { return autosaveInPlace; }
@@ -34,7 +36,8 @@ protected:
     WriteJob prepareWrite(SaveOperation) override
     {
         const QByteArray snapshot = text;
-        return [snapshot](const QString &path) {
+        return [snapshot, writtenTo = writtenTo](const QString &path) {
+            writtenTo->append(path);
             return writeFile(path, snapshot) ? DocumentError()
                                              : DocumentError::of(DocumentErrorKind::WriteFailed);
         };
@@ -340,21 +343,13 @@ TEST_F(DocumentTest, DuplicateIsAnEditedUntitledCopy)
 
 TEST_F(DocumentTest, DuplicateNeverPassesThroughTheSharedTemporaryFolder)
 {
-    // The whole canvas passes through a file: never one other users may read.
-    const std::optional<QByteArray> previous
-        = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-    const auto restore = qScopeGuard([&previous] {
-        if (previous)
-            qputenv("TMPDIR", *previous);
-        else
-            qunsetenv("TMPDIR");
-    });
-    qputenv("TMPDIR", path("absent").toUtf8());
     TextDocument *document = newDocument();
     edit(document, "private");
-    auto *copy = static_cast<TextDocument *>(m_controller.duplicateDocument(document));
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->text, "private");
+    ASSERT_TRUE(m_controller.duplicateDocument(document));
+    // The whole canvas passes through a file: only ever one other users cannot read.
+    ASSERT_EQ(document->writtenTo->size(), 1);
+    EXPECT_TRUE(document->writtenTo->first().startsWith(Paths::userTemporary() + QLatin1Char('/')))
+        << document->writtenTo->first().toStdString();
 }
 
 TEST_F(DocumentTest, RecentListIsNewestFirstWithoutRepeatsAndBounded)

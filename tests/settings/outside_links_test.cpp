@@ -1,3 +1,4 @@
+#include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/fake_view_state.h"
 #include "history/history_fixtures.h"
@@ -114,14 +115,17 @@ TEST(OutsideLinksTest, NothingIsWrittenOrRemovedThroughALink)
         bool ours;
     };
     const Place places[] = {
-        {"earlier data folder", [] { return Paths::applicationSupport() + QStringLiteral("/Clipboard"); },
-            nullptr, false},
-        {"data folder", [] { return Paths::applicationSupport() + QStringLiteral("/Tavelko"); }, nullptr,
-            true},
-        {"images folder", [] { return Paths::applicationSupport() + QStringLiteral("/Tavelko/images"); },
+        {"earlier data folder",
+            []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Clipboard"); }, nullptr,
+            false},
+        {"data folder", []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Tavelko"); },
+            nullptr, true},
+        {"images folder",
+            []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Tavelko/images"); },
             nullptr, true},
         {"settings file", &JsonFileDefaults::standardPath, "file", true},
-        {"user temporary folder", [] { return Paths::caches() + QStringLiteral("/tmp"); }, nullptr, true},
+        {"user temporary folder", []() -> QString { return Paths::caches() + QStringLiteral("/tmp"); },
+            nullptr, true},
     };
     for (const Place &place : places) {
         ScratchHistoryHome home;

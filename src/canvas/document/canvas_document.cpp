@@ -237,7 +237,7 @@ void CanvasDocument::retryAutosave()
 
 QByteArray CanvasDocument::packageData(DocumentError *error)
 {
-    const QString path = Paths::userTemporary() + QStringLiteral("/package-")
+    const QString path = QDir::tempPath() + QStringLiteral("/package-")
         + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('.') + DorelFormat::fileExtension;
     const DocumentError failure = writeSynchronously(QUrl::fromLocalFile(path), SaveOperation::SaveTo);
     QByteArray data;
