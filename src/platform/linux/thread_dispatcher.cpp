@@ -82,6 +82,11 @@ ThreadDispatcher::ThreadDispatcher()
 
 ThreadDispatcher::~ThreadDispatcher()
 {
+    waitForDone();
+}
+
+void ThreadDispatcher::waitForDone()
+{
     m_pool.waitForDone();
 }
 

@@ -14,6 +14,9 @@ public:
 
     SerialQueue &serialQueue(const QString &label) override;
     void globalAsync(std::function<void()> block) override;
+    // Waits for every block given to globalAsync; an owner calls it while the blocks can still
+    // reach the platform they were started under.
+    void waitForDone();
 
 private:
     std::mutex m_mutex;
