@@ -40,7 +40,11 @@ public:
         notifications = &m_notifications;
         m_previous = Platform::install(this);
     }
-    ~BenchPlatform() { Platform::install(m_previous); }
+    ~BenchPlatform()
+    {
+        m_dispatcher.waitForDone();
+        Platform::install(m_previous);
+    }
 
     MemoryDefaults &memoryDefaults() { return m_defaults; }
     QString scratch() const { return m_scratch.path(); }
@@ -99,6 +103,12 @@ inline void report(const char *what, double ms, double baselineMs)
 inline void report(const char *what, double ms)
 {
     std::printf("%-44s %10.3f ms\n", what, ms);
+}
+
+// One goal and whether this run met it.
+inline void goal(const char *what, bool met)
+{
+    std::printf("goal: %-52s %s\n", what, met ? "met" : "NOT met");
 }
 
 } // namespace Bench

@@ -2,7 +2,8 @@
 // closure's drafts, the arrows' ends and one paint of the 1280 x 800 board), beside a bare
 // QPainter loop drawing the same rectangles and lines; and one more point of a 2,000-point pen
 // stroke, beside a bare QPainter stroking that path once. Goal: a move step within 2x its
-// baseline and under 16 ms; a stroke point within 1.5x its baseline.
+// baseline at the median and under 16 ms at the 95th percentile; a stroke point within 1.5x
+// its baseline.
 
 #include "canvas/board/item_gestures.h"
 #include "bench_support.h"
@@ -120,6 +121,8 @@ void moveStep(const QString &folder)
         boardSize.width(), boardSize.height());
     Bench::report("move step, median", moves[moves.size() / 2], bare[bare.size() / 2]);
     Bench::report("move step, 95th percentile", moves[moves.size() * 95 / 100], bare[bare.size() * 95 / 100]);
+    Bench::goal("move step median within 2x", moves[moves.size() / 2] <= 2 * bare[bare.size() / 2]);
+    Bench::goal("move step 95th percentile under 16 ms", moves[moves.size() * 95 / 100] <= 16);
 }
 
 void strokePoint(const QString &folder)
@@ -171,6 +174,7 @@ void strokePoint(const QString &folder)
     std::sort(bare.begin(), bare.end());
     std::printf("\npen stroke of 2,000 points, board %d x %d\n", boardSize.width(), boardSize.height());
     Bench::report("one more point, median", points[points.size() / 2], bare[bare.size() / 2]);
+    Bench::goal("one more point within 1.5x", points[points.size() / 2] <= 1.5 * bare[bare.size() / 2]);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A drag step of a new stroke on a 600 x 400 note holding 1,000 marks of 50 points at zoom 1.5:
 // the point added and the note's area of the board painted again, next to a bare QPainter drawing
 // the 1,000 marks once. Goal: a step costs at most a tenth of the bare drawing, because the
-// stored marks stay as one picture while the note's size, the zoom and its colours stay.
+// stored marks stay as one picture while the note's size, the zoom and its colours stay; an
+// eraser step across the marks under 16 ms at the 95th percentile.
 
 #include "bench_support.h"
 #include "canvas/board/board_widget.h"
@@ -125,8 +126,9 @@ int main(int argc, char **argv)
         }
     });
     Bench::report("drag step (median of 200)", step, bare);
-    std::printf("goal: ratio <= 0.10; p95 step %.3f ms; marks stored after the stroke: %lld\n",
-        steps[steps.size() * 95 / 100], qlonglong(store.items()[0].marks->size()));
+    std::printf("p95 step %.3f ms; marks stored after the stroke: %lld\n", steps[steps.size() * 95 / 100],
+        qlonglong(store.items()[0].marks->size()));
+    Bench::goal("drag step within a tenth of the bare drawing", step <= 0.1 * bare);
 
     // An eraser drag across the note: each step changes the note's marks, so the marks are drawn
     // again; the card, its text and its blurred shadow are not.
@@ -137,5 +139,6 @@ int main(int argc, char **argv)
     Bench::report("eraser step (median of 100)", erases[erases.size() / 2], bare);
     std::printf("p95 eraser step %.3f ms; marks stored after erasing: %lld\n",
         erases[erases.size() * 95 / 100], qlonglong(store.items()[0].marks->size()));
+    Bench::goal("eraser step 95th percentile under 16 ms", erases[erases.size() * 95 / 100] <= 16);
     return 0;
 }

@@ -110,7 +110,9 @@ int main(int argc, char **argv)
     std::printf(
         "keystroke to paint, ms   board: median %.3f p95 %.3f   bare QTextEdit: median %.3f p95 %.3f\n",
         median(onBoard), p95(onBoard), median(alone), p95(alone));
-    std::printf("ratio (median) %.2fx (goal <= 1.5x); renderings made again while typing: %d (goal 0)\n",
+    std::printf("ratio (median) %.2fx; renderings made again while typing: %d\n",
         median(onBoard) / median(alone), rebuilds);
+    Bench::goal("keystroke to paint within 1.5x", median(onBoard) <= 1.5 * median(alone));
+    Bench::goal("no rendering made again while typing", rebuilds == 0);
     return 0;
 }

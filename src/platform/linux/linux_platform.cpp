@@ -95,6 +95,7 @@ LinuxPlatform::LinuxPlatform()
 
 LinuxPlatform::~LinuxPlatform()
 {
+    m_backends->dispatcher.waitForDone();
     Platform::install(m_previous);
 }
 

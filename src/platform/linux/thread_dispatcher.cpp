@@ -1,6 +1,5 @@
 #include "platform/linux/thread_dispatcher.h"
 
-#include <QThreadPool>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -13,7 +12,11 @@ namespace {
 class ThreadSerialQueue : public SerialQueue
 {
 public:
-    explicit ThreadSerialQueue(QString label) : m_label(std::move(label)), m_thread([this] { run(); }) { }
+    explicit ThreadSerialQueue(QString label)
+        : m_label(std::move(label))
+        , m_thread([this] { run(); })
+    {
+    }
     ~ThreadSerialQueue() override
     {
         {
@@ -72,6 +75,21 @@ private:
 
 } // namespace
 
+ThreadDispatcher::ThreadDispatcher()
+{
+    m_pool.setObjectName(QStringLiteral("ThreadDispatcher"));
+}
+
+ThreadDispatcher::~ThreadDispatcher()
+{
+    waitForDone();
+}
+
+void ThreadDispatcher::waitForDone()
+{
+    m_pool.waitForDone();
+}
+
 SerialQueue &ThreadDispatcher::serialQueue(const QString &label)
 {
     std::lock_guard lock(m_mutex);
@@ -83,5 +101,5 @@ SerialQueue &ThreadDispatcher::serialQueue(const QString &label)
 
 void ThreadDispatcher::globalAsync(std::function<void()> block)
 {
-    QThreadPool::globalInstance()->start(std::move(block));
+    m_pool.start(std::move(block));
 }

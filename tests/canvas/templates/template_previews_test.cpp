@@ -164,7 +164,11 @@ public:
         m_threads.dispatcher = &m_dispatcher;
         m_previous = Platform::install(&m_threads);
     }
-    ~RealThreads() { Platform::install(m_previous); }
+    ~RealThreads()
+    {
+        m_dispatcher.waitForDone();
+        Platform::install(m_previous);
+    }
 
 private:
     SystemClock m_clock;
