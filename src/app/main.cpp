@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
 
     TerminationSignals terminationSignals;
     AppCommands commands;
-    CanvasWindow::setSharedMenus(commands.fileActions(), {commands.helpAction()});
+    CanvasWindow::setSharedMenus(commands.fileActions(), commands.editActions(), {commands.helpAction()});
     StatusItem statusItem;
     FileHandOff fileHandOff(DorelFormat::fileExtension, [](const QStringList &paths) {
         if (AppState::exists())

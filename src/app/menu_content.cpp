@@ -89,9 +89,11 @@ QList<MenuEntry> menuEntries(const MenuState &state)
     }
     entries << item(QStringLiteral("Clear History (keeps pins)…"), MenuAction::ClearHistory);
     entries << separator();
-    MenuEntry check = item(QStringLiteral("Check for Updates…"), MenuAction::CheckForUpdates);
-    check.enabled = state.canCheckForUpdates;
-    entries << check;
+    if (state.updatesOffered) {
+        MenuEntry check = item(QStringLiteral("Check for Updates…"), MenuAction::CheckForUpdates);
+        check.enabled = state.canCheckForUpdates;
+        entries << check;
+    }
     MenuEntry settings = item(QStringLiteral("Settings…"), MenuAction::OpenSettings);
     settings.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma);
     entries << settings;
@@ -129,6 +131,7 @@ MenuContent::~MenuContent()
 MenuState MenuContent::state() const
 {
     MenuState state;
+    state.updatesOffered = Updates::shared().offersUpdates();
     state.updateAvailable = Updates::shared().available();
     state.canCheckForUpdates = Updates::shared().canCheck();
     state.hotKeysRegistered = hotKeysRegistered();

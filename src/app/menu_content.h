@@ -14,6 +14,8 @@
 // What the tray menu shows depends on.
 struct MenuState
 {
+    // The updater can offer updates at all; a backend that never does shows no update item.
+    bool updatesOffered = false;
     bool updateAvailable = false;
     bool canCheckForUpdates = false;
     // Both global shortcuts exist and are registered.

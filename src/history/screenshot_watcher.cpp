@@ -85,7 +85,8 @@ QString ScreenshotWatcher::systemFolder()
     QString path = *location;
     if (path.startsWith(QLatin1Char('~')))
         path = home + path.mid(1);
-    return QFileInfo(path).isDir() ? QDir::cleanPath(path) : fallback;
+    // Kept when missing: the desktop saves there, and the guide offers to make it.
+    return QDir::cleanPath(path);
 }
 
 bool ScreenshotWatcher::isEnabled()

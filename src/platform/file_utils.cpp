@@ -89,6 +89,10 @@ bool writeAll(int fd, const QByteArray &data)
 
 } // namespace
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace FileUtils {
 
 bool writeAtomically(const QString &path, const QByteArray &data)
@@ -166,6 +170,25 @@ void removeRegularFiles(const QString &folder, const QStringList &names)
         if (!entry.contains('/') && isRegularFileIn(fd.get(), entry.constData()))
             ::unlinkat(fd.get(), entry.constData(), 0);
     }
+}
+
+std::optional<QString> makeFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const auto taken
+        = [](const QString &name) { return QFileInfo(name).exists() || QFileInfo(name).isSymLink(); };
+    QStringList missing;
+    for (QString folder = clean; !taken(folder) && folder != QDir::rootPath();
+         folder = QFileInfo(folder).absolutePath())
+        missing.prepend(folder);
+    for (const QString &name : std::as_const(missing)) {
+        // mkdir never follows a link at the new name, nor replaces what is there.
+        if (::mkdir(QFile::encodeName(name).constData(), 0777) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!QFileInfo(clean).isDir())
+        return QString::fromLocal8Bit(std::strerror(EEXIST));
+    return std::nullopt;
 }
 
 void removeEntry(const QString &path)

@@ -25,6 +25,8 @@ class UpdaterBackend
 {
 public:
     virtual ~UpdaterBackend() = default;
+    // Whether this backend can ever offer an update; without that no update control is shown.
+    virtual bool offersUpdates() const = 0;
     virtual void start(UpdaterDelegate *delegate) = 0;
     virtual bool canCheckForUpdates() const = 0;
     // Called with every change of canCheckForUpdates.

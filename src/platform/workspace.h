@@ -35,6 +35,9 @@ public:
     virtual void activate() = 0;
     virtual bool isActive() const = 0;
     virtual bool openUrl(const QUrl &url) = 0;
+    // Opens the address and tells the completion, on the main thread, whether the desktop's
+    // opener took it. The answer can come late: an opener may run the browser until it closes.
+    virtual void openUrlReporting(const QUrl &url, std::function<void(bool opened)> completion) = 0;
     // Starts another copy of this application with the arguments, handing it the single-copy
     // lock; false when it could not start (this copy then keeps the lock).
     virtual bool openNewInstance(const QStringList &arguments) = 0;

@@ -97,10 +97,12 @@ GeneralSettings::GeneralSettings(SettingsServices services, QWidget *parent)
     m_autoPasteFootnote = SettingsForm::footnote({});
     pastingRows->addRow(m_autoPasteFootnote);
 
-    QGroupBox *updates = SettingsForm::section(page, QStringLiteral("Updates"));
-    auto *updatesLayout = new QVBoxLayout(updates);
-    updatesLayout->addWidget(
-        new UpdateSettings(Updates::shared(), Updates::shared().automaticallyDownloads()));
+    if (Updates::shared().offersUpdates()) {
+        QGroupBox *updates = SettingsForm::section(page, QStringLiteral("Updates"));
+        auto *updatesLayout = new QVBoxLayout(updates);
+        updatesLayout->addWidget(
+            new UpdateSettings(Updates::shared(), Updates::shared().automaticallyDownloads()));
+    }
     page->addStretch();
 
     m_autoPaste = platform().accessibility->isTrusted();

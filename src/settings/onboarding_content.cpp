@@ -3,6 +3,7 @@
 #include "history/key_chord_text.h"
 #include "platform/key_positions.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace OnboardingContent;
@@ -36,12 +37,17 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
         return QStringLiteral(
             "Pick anything to paste it. Pin the things you use often, and they stay forever.");
     case OnboardingStep::Screenshots:
+        if (!state.screenshotFolderExists)
+            return QStringLiteral("Every new screenshot goes straight to your clipboard. Their folder isn't "
+                                  "there yet: click **Create Folder** to make it.");
         return QStringLiteral(
-            "Every new screenshot goes straight to your clipboard. Just click **Turn On**.");
-    case OnboardingStep::ScreenshotsOff:
-        return QStringLiteral(
-            "New screenshots won't copy on their own. Everything else you copy still works. "
-            "You can turn it on anytime from the tray.");
+            "Every new screenshot goes straight to your clipboard. Just click **Turn On**.");
+    case OnboardingStep::ScreenshotsOff: {
+        const QString off
+            = QStringLiteral("New screenshots won't copy on their own. Everything else you copy still works. "
+                             "You can turn it on anytime from the tray.");
+        return state.screenshotProblem.isEmpty() ? off : state.screenshotProblem + QLatin1Char(' ') + off;
+    }
     case OnboardingStep::AutoPaste:
         if (state.autoPasteOn)
             return QStringLiteral("Pick a card and it lands right where you're typing.");
@@ -73,7 +79,10 @@ QList<OnboardingButton> OnboardingContent::buttons(const OnboardingState &state)
         return {{QStringLiteral("Back"), false, A::Back},
             {QStringLiteral("Continue"), true, A::ContinueToScreenshots}};
     case OnboardingStep::Screenshots:
-        return {{QStringLiteral("Not Now"), false, A::NotNow}, {QStringLiteral("Turn On"), true, A::TurnOn}};
+        return {{QStringLiteral("Not Now"), false, A::NotNow},
+            state.screenshotFolderExists
+                ? OnboardingButton {QStringLiteral("Turn On"), true, A::TurnOn}
+                : OnboardingButton {QStringLiteral("Create Folder"), true, A::CreateFolder}};
     case OnboardingStep::ScreenshotsOff:
         return {state.screenshotTries < 1
                 ? OnboardingButton {QStringLiteral("Try Again"), false, A::TryAgain}
@@ -120,9 +129,11 @@ bool OnboardingContent::pageIndicatorShown(OnboardingStep step)
     return step != OnboardingStep::Ready;
 }
 
-OnboardingState OnboardingContent::afterAction(OnboardingState state, OnboardingAction action, bool turnedOn)
+OnboardingState OnboardingContent::afterAction(
+    OnboardingState state, OnboardingAction action, bool turnedOn, const QString &problem)
 {
     using A = OnboardingAction;
+    state.screenshotProblem.clear();
     switch (action) {
     case A::GetStarted:
         state.step = OnboardingStep::History;
@@ -137,7 +148,10 @@ OnboardingState OnboardingContent::afterAction(OnboardingState state, Onboarding
         state.step = OnboardingStep::ScreenshotsOff;
         break;
     case A::TurnOn:
+    case A::CreateFolder:
         state.step = turnedOn ? OnboardingStep::AutoPaste : OnboardingStep::ScreenshotsOff;
+        if (!turnedOn)
+            state.screenshotProblem = problem;
         break;
     case A::TryAgain:
         ++state.screenshotTries;
@@ -157,6 +171,17 @@ OnboardingState OnboardingContent::afterAction(OnboardingState state, Onboarding
         break;
     }
     return state;
+}
+
+QString OnboardingContent::turnOnProblem(const QString &folder, const std::optional<QString> &creationError)
+{
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    const QString shown = folder.startsWith(home) ? QStringLiteral("~/") + folder.mid(home.size()) : folder;
+    if (creationError)
+        return QStringLiteral("Tavelko couldn't create %1: %2.").arg(shown, *creationError);
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("%1 isn't there.").arg(shown);
+    return QStringLiteral("Tavelko can't open %1.").arg(shown);
 }
 
 QString OnboardingContent::folderToShow(const QString &folder)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // What the guide's window holds besides the step: everything its texts and buttons follow.
 struct OnboardingState
@@ -13,6 +14,10 @@ struct OnboardingState
     int screenshotTries = 0;
     bool autoPasteOn = false;
     bool openedSettings = false;
+    // The desktop's screenshot folder is there; the screenshots step offers to make it if not.
+    bool screenshotFolderExists = true;
+    // Why copying did not turn on, told on the step that says it is off.
+    QString screenshotProblem;
 
     bool operator==(const OnboardingState &) const = default;
 };
@@ -23,6 +28,7 @@ enum class OnboardingAction {
     ContinueToScreenshots,
     NotNow,
     TurnOn,
+    CreateFolder,
     TryAgain,
     OpenFileManager,
     ContinueToAutoPaste,
@@ -64,8 +70,13 @@ QString pageLabel(OnboardingStep step);
 bool pageIndicatorShown(OnboardingStep step);
 
 // The step after a move inside the window; the same step for actions that do not move.
-// turnedOn is what turning screenshot copying on reported.
-OnboardingState afterAction(OnboardingState state, OnboardingAction action, bool turnedOn = false);
+// turnedOn is what turning screenshot copying on reported; problem says why it did not.
+OnboardingState afterAction(
+    OnboardingState state, OnboardingAction action, bool turnedOn = false, const QString &problem = {});
+
+// Why copying could not turn on for the folder: making it failed with creationError, or it is
+// there but cannot be watched.
+QString turnOnProblem(const QString &folder, const std::optional<QString> &creationError);
 
 // Where the file manager opens when screenshot copying could not turn on: the screenshot
 // folder, or the nearest folder above it that exists.

@@ -4,6 +4,7 @@
 #include "history/screenshot_watcher.h"
 #include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
+#include "platform/file_utils.h"
 #include "platform/key_positions.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -21,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,10 +166,18 @@ void OnboardingView::perform(OnboardingAction action)
 {
     using A = OnboardingAction;
     bool turnedOn = false;
+    QString problem;
     switch (action) {
     case A::TurnOn:
-        turnedOn = m_services.turnOnScreenshots && m_services.turnOnScreenshots();
+    case A::CreateFolder: {
+        const QString folder = ScreenshotWatcher::systemFolder();
+        const std::optional<QString> error
+            = action == A::CreateFolder ? FileUtils::makeFolder(folder) : std::nullopt;
+        turnedOn = !error && m_services.turnOnScreenshots && m_services.turnOnScreenshots();
+        if (!turnedOn)
+            problem = OnboardingContent::turnOnProblem(folder, error);
         break;
+    }
     case A::OpenFileManager:
         platform().workspace->openUrl(
             QUrl::fromLocalFile(OnboardingContent::folderToShow(ScreenshotWatcher::systemFolder())));
@@ -191,7 +201,7 @@ void OnboardingView::perform(OnboardingAction action)
     default:
         break;
     }
-    setState(OnboardingContent::afterAction(m_state, action, turnedOn));
+    setState(OnboardingContent::afterAction(m_state, action, turnedOn, problem));
 }
 
 void OnboardingView::setState(const OnboardingState &state)
@@ -256,7 +266,9 @@ QWidget *OnboardingView::illustration() const
     case OnboardingStep::Screenshots:
         return row(22,
             {new LabeledTile(QStringLiteral("folder"), lastPathComponent(ScreenshotWatcher::systemFolder()),
-                 QStringLiteral("found for you"), false),
+                 m_state.screenshotFolderExists ? QStringLiteral("found for you")
+                                                : QStringLiteral("not made yet"),
+                 false),
                 symbol(QStringLiteral("arrow.right"), 20, tertiary(colors)),
                 new LabeledTile(QStringLiteral("doc.on.clipboard"), QStringLiteral("Clipboard"),
                     QStringLiteral("copied instantly"), true)});
@@ -317,6 +329,8 @@ void OnboardingView::rebuild()
     delete m_page;
     m_page = new QWidget(m_content);
     const QPalette &colors = palette();
+    // Read again each time: the folder can be made while the guide is open.
+    m_state.screenshotFolderExists = QFileInfo(ScreenshotWatcher::systemFolder()).isDir();
 
     auto *stack = new QVBoxLayout(m_page);
     stack->setContentsMargins(56, 36, 56, 32);

@@ -47,6 +47,11 @@ Updates::Updates()
 
 Updates::~Updates() = default;
 
+bool Updates::offersUpdates() const
+{
+    return platform().updater->offersUpdates();
+}
+
 void Updates::onMain(std::function<void(Updates &)> change)
 {
     QPointer<Updates> self(this);

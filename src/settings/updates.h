@@ -26,6 +26,8 @@ public:
     static void resetShared();
     ~Updates() override;
 
+    // False for a backend that never offers an update: no update control is shown then.
+    bool offersUpdates() const;
     bool available() const { return m_available; }
     bool canCheck() const { return m_canCheck; }
     bool waitsToInstall() const { return static_cast<bool>(m_installNow); }

@@ -43,6 +43,7 @@ MenuState calmState()
 {
     MenuState state;
     state.hotKeysRegistered = true;
+    state.updatesOffered = true;
     state.canCheckForUpdates = true;
     state.accessibilityTrusted = true;
     state.historyShortcut = QStringLiteral("⌥V");
@@ -93,6 +94,15 @@ TEST(MenuEntries, ItemsForEachState)
                     QStringLiteral("Turn On Auto Paste…"), QStringLiteral("Resume Saving Copies"),
                     QStringLiteral("Never Saving From")}
                 + tail},
+        {"an updater that never offers updates",
+            [](MenuState &s) {
+                s.updatesOffered = false;
+                s.canCheckForUpdates = false;
+            },
+            shows
+                + QStringList {QStringLiteral("Copy Screenshots Automatically…"),
+                    QStringLiteral("Pause Saving Copies"), QStringLiteral("Clear History (keeps pins)…"),
+                    QStringLiteral("---"), QStringLiteral("Settings…"), QStringLiteral("Quit Tavelko")}},
         {"shortcuts without display text",
             [](MenuState &s) {
                 s.historyShortcut.clear();
@@ -248,4 +258,18 @@ TEST_F(MenuContentTest, StateReadsHotKeysTrustAndUpdates)
     fake.fakeAccessibility.trusted = false;
     menu.perform(*find(menu.entries(), MenuAction::TurnOnAutoPaste));
     EXPECT_EQ(fake.fakeAccessibility.requestCount, 1);
+}
+
+TEST_F(MenuContentTest, CheckForUpdatesOnlyWhereTheUpdaterOffersUpdates)
+{
+    MenuContent menu(services());
+    // The updater tells whether it can check through the main queue.
+    Updates::shared();
+    fake.settle();
+    const QList<MenuEntry> entries = menu.entries();
+    const MenuEntry *check = find(entries, MenuAction::CheckForUpdates);
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->enabled);
+    fake.fakeUpdater.offers = false;
+    EXPECT_FALSE(find(menu.entries(), MenuAction::CheckForUpdates));
 }

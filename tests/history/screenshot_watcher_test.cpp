@@ -329,7 +329,8 @@ TEST_F(ScreenshotWatcherTest, SystemFolderFromTheLocation)
         {std::nullopt, desktop},
         {QString(), desktop},
         {QStringLiteral("~/Pictures/Shots"), home + QStringLiteral("/Pictures/Shots")},
-        {QStringLiteral("~/Pictures/Missing"), desktop},
+        // Not made yet: still where the desktop saves, not another folder.
+        {QStringLiteral("~/Pictures/Missing"), home + QStringLiteral("/Pictures/Missing")},
         {shots.path(), shots.path()},
     };
     for (const auto &testCase : cases) {

@@ -3,6 +3,7 @@
 #include "history/shortcut.h"
 #include "platform/fake/fake_platform.h"
 #include "settings/key_tile.h"
+#include "settings/labeled_tile.h"
 #include "settings/onboarding_content.h"
 #include "settings/onboarding_controller.h"
 #include "settings/open_at_login.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +60,7 @@ protected:
         qputenv("HOME", m_home.path().toUtf8());
         PendingOpenAtLogin::reset();
         fake.fakeScreenshotSettings.locationValue = m_home.path() + QStringLiteral("/Shots");
+        QDir().mkpath(*fake.fakeScreenshotSettings.locationValue);
     }
     ~OnboardingTest() override
     {
@@ -130,12 +133,60 @@ TEST_F(OnboardingTest, StepsMoveByTheirButtons)
         EXPECT_EQ(buttonTitles(view()), move.buttons) << move.button.toStdString();
     }
     EXPECT_EQ(turnOnCalls, 1);
-    // Neither the screenshot folder nor the Desktop folder exists: the home folder opens.
-    EXPECT_EQ(fake.fakeWorkspace.openedUrls, QList<QUrl> {QUrl::fromLocalFile(m_home.path())});
+    EXPECT_EQ(fake.fakeWorkspace.openedUrls,
+        QList<QUrl> {QUrl::fromLocalFile(m_home.path() + QStringLiteral("/Shots"))});
     EXPECT_TRUE(fake.fakeSystemSettings.opened.isEmpty());
     EXPECT_EQ(trustRequests, 2);
     EXPECT_EQ(relaunches, QList<OnboardingStep> {OnboardingStep::AutoPaste});
     EXPECT_FALSE(fake.memoryDefaults.contains(OnboardingKeys::onboardingDone));
+}
+
+// The guide names the desktop's screenshot folder only as found when it is there; a missing one
+// is made by "Create Folder", and a failure says why.
+TEST_F(OnboardingTest, MissingScreenshotFolderIsMadeOrTheFailureSaysWhy)
+{
+    QFile file(m_home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString off = QStringLiteral("New screenshots won't copy on their own. Everything else you copy "
+                                       "still works. You can turn it on anytime from the tray.");
+    const struct
+    {
+        const char *folder;
+        bool turnsOn;
+        QStringList buttons;
+        QString caption;
+        OnboardingStep after;
+        QString body;
+    } cases[] = {
+        {"Pictures", true, {"Not Now", "Create Folder"}, "not made yet", OnboardingStep::AutoPaste, {}},
+        {"file/Pictures", true, {"Not Now", "Create Folder"}, "not made yet", OnboardingStep::ScreenshotsOff,
+            "Tavelko couldn't create ~/file/Pictures: Not a directory. " + off},
+        {"Shots", false, {"Not Now", "Turn On"}, "found for you", OnboardingStep::ScreenshotsOff,
+            "Tavelko can't open ~/Shots. " + off},
+    };
+    for (const auto &c : cases) {
+        const QString folder = m_home.filePath(QLatin1String(c.folder));
+        fake.fakeScreenshotSettings.locationValue = folder;
+        turnOnResult = c.turnsOn;
+        turnOnCalls = 0;
+        delete controller;
+        make().show(OnboardingStep::Screenshots);
+        EXPECT_EQ(buttonTitles(view()), c.buttons) << c.folder;
+        const auto *tile = view()->findChild<LabeledTile *>();
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(labelText(tile, "title"), QFileInfo(folder).fileName()) << c.folder;
+        QStringList tileTexts;
+        for (const QLabel *label : tile->findChildren<QLabel *>())
+            tileTexts << label->text();
+        EXPECT_TRUE(tileTexts.contains(c.caption)) << c.folder;
+        click(view(), c.buttons.last());
+        EXPECT_EQ(step(), c.after) << c.folder;
+        if (!c.body.isEmpty()) {
+            EXPECT_EQ(labelText(view(), "body").toStdString(), c.body.toStdString()) << c.folder;
+        }
+        EXPECT_EQ(turnOnCalls, QFileInfo(folder).isDir() ? 1 : 0) << c.folder;
+    }
+    EXPECT_TRUE(QFileInfo(m_home.filePath(QStringLiteral("Pictures"))).isDir());
 }
 
 TEST_F(OnboardingTest, ShowingAnotherStepLeavesOneGuideOnScreen)
@@ -169,12 +220,11 @@ TEST_F(OnboardingTest, SkipAndDoneFinishTheGuide)
 
 TEST_F(OnboardingTest, TurnOnFollowsTheScreenshotFolder)
 {
-    // Through the application's own screenshot watcher: a readable folder is stored, a
-    // missing one stores nothing.
+    // Through the application's own screenshot watcher: a watched folder is stored, one that
+    // cannot be watched stores nothing.
     for (const bool readable : {false, true}) {
         const QString folder = m_home.path() + QStringLiteral("/Shots");
-        if (readable)
-            QDir().mkpath(folder);
+        fake.fakeFolderWatches.refused = readable ? QStringList() : QStringList {folder};
         OnboardingController &onboarding = AppState::shared().onboarding();
         onboarding.show(OnboardingStep::Screenshots);
         click(onboarding.view(), "Turn On");

@@ -399,6 +399,24 @@ TEST_P(SettingsControls, ChangeWhatTheyShow)
 INSTANTIATE_TEST_SUITE_P(SettingsWindow, SettingsControls, ::testing::ValuesIn(controlCases),
     [](const ::testing::TestParamInfo<ControlCase> &info) { return std::string(info.param.name); });
 
+// A backend that never offers an update (the Linux one) leaves every update control out.
+TEST_F(SettingsWindowTest, UpdateRowsOnlyWhereTheUpdaterOffersUpdates)
+{
+    for (const bool offers : {true, false}) {
+        fake.fakeUpdater.offers = offers;
+        AppState::resetShared();
+        Updates::resetShared();
+        QWidget *general = tab("General");
+        QStringList shown;
+        for (const QAbstractButton *button : general->findChildren<QAbstractButton *>())
+            shown << button->text();
+        for (const QGroupBox *group : general->findChildren<QGroupBox *>())
+            shown << group->title();
+        for (const char *control : {"Updates", "Install updates automatically", "Check for Updates…"})
+            EXPECT_EQ(shown.contains(QString::fromUtf8(control)), offers) << control << " offers " << offers;
+    }
+}
+
 TEST_F(SettingsWindowTest, OneFramedWindowWithFiveTabs)
 {
     SettingsWindow &settings = window();

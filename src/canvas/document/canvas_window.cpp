@@ -52,6 +52,12 @@ QList<QAction *> &sharedFileActions()
     return actions;
 }
 
+QList<QAction *> &sharedEditActions()
+{
+    static QList<QAction *> actions;
+    return actions;
+}
+
 QList<QAction *> &sharedHelpActions()
 {
     static QList<QAction *> actions;
@@ -60,9 +66,11 @@ QList<QAction *> &sharedHelpActions()
 
 } // namespace
 
-void CanvasWindow::setSharedMenus(const QList<QAction *> &fileActions, const QList<QAction *> &helpActions)
+void CanvasWindow::setSharedMenus(const QList<QAction *> &fileActions, const QList<QAction *> &editActions,
+    const QList<QAction *> &helpActions)
 {
     sharedFileActions() = fileActions;
+    sharedEditActions() = editActions;
     sharedHelpActions() = helpActions;
 }
 
@@ -149,7 +157,7 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
 
     m_editMenu = new CanvasEditMenu(*document, *this);
     m_titleBar = new CanvasTitleBar(toolbar, document->undoManager(), sharedFileActions(),
-        m_editMenu->actions(), sharedHelpActions(), this);
+        m_editMenu->actions() + sharedEditActions(), sharedHelpActions(), this);
     connect(m_titleBar->editMenu(), &QMenu::aboutToShow, m_editMenu, &CanvasEditMenu::validate);
     m_stripOpacity = new QGraphicsOpacityEffect(m_titleBar);
     m_stripOpacity->setOpacity(1);

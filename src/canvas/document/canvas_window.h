@@ -30,8 +30,10 @@ public:
     CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar);
     ~CanvasWindow() override;
 
-    // The menus every canvas window shows, set once by the application.
-    static void setSharedMenus(const QList<QAction *> &fileActions, const QList<QAction *> &helpActions);
+    // The menus every canvas window shows, set once by the application; editActions follow the
+    // canvas's own editing commands.
+    static void setSharedMenus(const QList<QAction *> &fileActions, const QList<QAction *> &editActions,
+        const QList<QAction *> &helpActions);
     static QPalette canvasPalette(bool light);
 
     CanvasDocument *document() const;

@@ -7,6 +7,7 @@
 class FakeUpdater : public UpdaterBackend
 {
 public:
+    bool offers = true;
     UpdaterDelegate *delegate = nullptr;
     bool started = false;
     bool canCheck = true;
@@ -14,6 +15,7 @@ public:
     bool automaticChecks = false;
     bool automaticDownloads = false;
 
+    bool offersUpdates() const override { return offers; }
     void start(UpdaterDelegate *value) override
     {
         started = true;

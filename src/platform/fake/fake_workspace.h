@@ -16,6 +16,8 @@ public:
     // The desktop keeps another application in front.
     bool activationRefused = false;
     QList<QUrl> openedUrls;
+    // What openUrlReporting answers.
+    bool urlOpens = true;
     QList<QStringList> newInstances;
     bool newInstanceStarts = true;
     int terminateCount = 0;
@@ -34,6 +36,11 @@ public:
     {
         openedUrls.append(url);
         return true;
+    }
+    void openUrlReporting(const QUrl &url, std::function<void(bool)> completion) override
+    {
+        openedUrls.append(url);
+        completion(urlOpens);
     }
     bool openNewInstance(const QStringList &arguments) override
     {

@@ -1,5 +1,7 @@
 #include "platform/linux/linux_workspace.h"
 
+#include "platform/linux/url_opener.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QProcess>
@@ -57,6 +59,11 @@ bool LinuxWorkspace::isActive() const
 bool LinuxWorkspace::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+void LinuxWorkspace::openUrlReporting(const QUrl &url, std::function<void(bool)> completion)
+{
+    UrlOpener::open(url, std::move(completion));
 }
 
 bool LinuxWorkspace::openNewInstance(const QStringList &arguments)

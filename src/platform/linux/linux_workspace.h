@@ -16,6 +16,7 @@ public:
     void activate() override;
     bool isActive() const override;
     bool openUrl(const QUrl &url) override;
+    void openUrlReporting(const QUrl &url, std::function<void(bool)> completion) override;
     bool openNewInstance(const QStringList &arguments) override;
     void terminate() override;
     void observeActivation(QObject *context, ActivationObserver observer) override;

@@ -6,6 +6,7 @@
 class NullUpdaterBackend : public UpdaterBackend
 {
 public:
+    bool offersUpdates() const override { return false; }
     void start(UpdaterDelegate *) override { }
     bool canCheckForUpdates() const override { return false; }
     void observeCanCheck(std::function<void(bool)> observer) override { observer(false); }
