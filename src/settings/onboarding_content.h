@@ -13,6 +13,8 @@ struct OnboardingState
     int screenshotTries = 0;
     bool autoPasteOn = false;
     bool openedSettings = false;
+    // The desktop shows tray icons; without them the texts send the user to the launcher.
+    bool trayShown = true;
 
     bool operator==(const OnboardingState &) const = default;
 };
