@@ -1,6 +1,7 @@
 #include "app/app_delegate.h"
 
 #include "app/app_state.h"
+#include "canvas/document/canvas_controller.h"
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/dorel_format.h"
 #include "history-panel/terminal_paste.h"
@@ -8,15 +9,15 @@
 #include "history/paste_key_code.h"
 #include "platform/defaults.h"
 #include "platform/file_utils.h"
-#include "platform/linux/file_hand_off.h"
+#include "platform/linux/hand_off.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "platform/tray.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QUrl>
 #include <QWidget>
 
 AppDelegate::AppDelegate() = default;
@@ -32,7 +33,7 @@ bool AppDelegate::willFinishLaunching()
 }
 
 std::optional<AlertRequest> AppDelegate::singleInstanceAlert(
-    qint64 ownProcess, const QString &ownPath, const QList<RunningApplication> &running)
+    qint64 ownProcess, const QString &ownPath, const QList<RunningApplication> &running, bool trayShown)
 {
     for (const RunningApplication &app : running) {
         if (app.processIdentifier == ownProcess || app.isTerminated
@@ -42,7 +43,10 @@ std::optional<AlertRequest> AppDelegate::singleInstanceAlert(
         alert.messageText = QStringLiteral("Tavelko is already running");
         alert.buttons = {QStringLiteral("OK")};
         if (!app.bundlePath.isEmpty() && app.bundlePath == ownPath) {
-            alert.informativeText = QStringLiteral("It's in your tray. This copy will close.");
+            alert.informativeText = trayShown
+                ? QStringLiteral("It's in your tray. This copy will close.")
+                : QStringLiteral("It's running in the background: right-click Tavelko in your app launcher "
+                                 "for its menu. This copy will close.");
         } else {
             const QString name
                 = app.bundlePath.isEmpty() ? QStringLiteral("Tavelko") : QFileInfo(app.bundlePath).fileName();
@@ -56,8 +60,9 @@ std::optional<AlertRequest> AppDelegate::singleInstanceAlert(
 
 bool AppDelegate::ensureSingleInstance()
 {
-    const auto alert = singleInstanceAlert(QCoreApplication::applicationPid(),
-        QCoreApplication::applicationFilePath(), platform().workspace->runningApplications());
+    const auto alert
+        = singleInstanceAlert(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath(),
+            platform().workspace->runningApplications(), Tray::isAvailable());
     if (!alert)
         return true;
     platform().workspace->activate();
@@ -104,10 +109,10 @@ void AppDelegate::didFinishLaunching(const QStringList &arguments)
     // the command line (the file manager's Open) open.
     if (m_documentController) {
         m_documentController->reopenAutosavedDocuments();
-        for (const QString &path : FileHandOff::filesIn(arguments.mid(1), DorelFormat::fileExtension)) {
-            if (QFileInfo(path).isFile())
-                m_documentController->openDocument(QUrl::fromLocalFile(path));
-        }
+        QStringList files = HandOff::filesIn(arguments.mid(1), DorelFormat::fileExtension);
+        files.removeIf([](const QString &path) { return !QFileInfo(path).isFile(); });
+        if (!files.isEmpty())
+            AppState::shared().canvas().openFiles(files);
     }
 }
 

@@ -28,9 +28,10 @@ public:
     // The names of the launch steps in the order they ran.
     const QStringList &completedSteps() const { return m_completedSteps; }
 
-    // The alert for another running copy of either edition, if there is one.
+    // The alert for another running copy of either edition, if there is one. Without a tray it
+    // sends the user to the launcher.
     static std::optional<AlertRequest> singleInstanceAlert(qint64 ownProcess, const QString &ownPath,
-                                                           const QList<RunningApplication> &running);
+        const QList<RunningApplication> &running, bool trayShown = true);
     // The step named after "-onboarding", when the argument is present.
     static std::optional<OnboardingStep> onboardingStepFromArguments(const QStringList &arguments);
 

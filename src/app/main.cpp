@@ -1,12 +1,13 @@
 #include "app/app_commands.h"
 #include "app/app_delegate.h"
 #include "app/app_state.h"
+#include "app/launch_request.h"
 #include "app/status_item.h"
 #include "canvas/document/canvas_controller.h"
 #include "canvas/document/canvas_window.h"
 #include "canvas/document/dorel_format.h"
 #include "history-panel/terminal_paste.h"
-#include "platform/linux/file_hand_off.h"
+#include "platform/linux/hand_off.h"
 #include "platform/linux/instance_lock.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/main_queue.h"
@@ -14,9 +15,19 @@
 #include "settings/app_icon.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Answered before anything needs a display.
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    if (asksForHelp(given)) {
+        std::fputs(commandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelko"));
     QApplication::setDesktopFileName(QStringLiteral("com.quorint.tavelko.vantor"));
@@ -25,10 +36,12 @@ int main(int argc, char *argv[])
 
     // A copy relaunched by a running one starts only once that one has let go of its hot keys.
     InstanceLock::waitForPreviousCopy(QCoreApplication::arguments(), 5000);
-    // Canvas files named to a second start open in the running copy.
-    const QStringList files
-        = FileHandOff::filesIn(QCoreApplication::arguments().mid(1), DorelFormat::fileExtension);
-    if (!files.isEmpty() && FileHandOff::handOff(files))
+    // Canvas files, a named command or the reopen request go to the copy that runs already.
+    const LaunchRequest request = LaunchRequest::fromArguments(QCoreApplication::arguments());
+    if (handToRunningCopy(request))
+        return 0;
+    // Nothing runs that could quit.
+    if (namedCommandAction(request.command) == MenuAction::Quit)
         return 0;
     LinuxPlatform linuxPlatform;
     AppDelegate delegate;
@@ -39,13 +52,16 @@ int main(int argc, char *argv[])
     AppCommands commands;
     CanvasWindow::setSharedMenus(commands.fileActions(), commands.editActions(), {commands.helpAction()});
     StatusItem statusItem;
-    FileHandOff fileHandOff(DorelFormat::fileExtension, [](const QStringList &paths) {
-        if (AppState::exists())
-            AppState::shared().canvas().openFiles(paths);
-    });
+    HandOffServer handOff(DorelFormat::fileExtension,
+        [&statusItem](const HandOffRequest &handed) { carryOut(handed, statusItem.content()); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&delegate] { delegate.willTerminate(); });
     const QStringList arguments = QCoreApplication::arguments();
-    linuxPlatform.mainQueue->async([&delegate, arguments] { delegate.didFinishLaunching(arguments); });
+    linuxPlatform.mainQueue->async([&delegate, &statusItem, arguments, request] {
+        delegate.didFinishLaunching(arguments);
+        // A named command asked of a copy that was not running yet.
+        if (!request.reopen && !request.command.isEmpty())
+            carryOut(HandOffRequest {{}, request.command}, statusItem.content());
+    });
     QApplication::exec();
     // The app-wide state lets go of its hot keys and windows while the platform still stands.
     AppState::resetShared();

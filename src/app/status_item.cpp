@@ -2,7 +2,6 @@
 
 #include "app/app_state.h"
 #include "app/menu_content.h"
-#include "history/screenshot_watcher.h"
 #include "app/status_icon.h"
 #include "canvas/document/canvas_controller.h"
 #include "history-panel/history_panel_controller.h"
@@ -12,6 +11,7 @@
 #include "history/screenshot_watcher.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "ui/overlays.h"
 
 #include <QApplication>
@@ -57,6 +57,11 @@ StatusItem::StatusItem(QObject *parent)
     m_tray->setContextMenu(m_menu);
     // The menu is made anew each time it opens, so it always shows the current state.
     connect(m_menu, &QMenu::aboutToShow, this, &StatusItem::rebuildMenu);
+    // A left click is the first one people try on a tray icon: it opens the same menu.
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_menu->popup(platform().pointer->position().toPoint());
+    });
     rebuildMenu();
     m_tray->show();
 }

@@ -5,6 +5,7 @@
 #include "platform/login_item.h"
 #include "platform/platform.h"
 #include "platform/system_settings.h"
+#include "platform/tray.h"
 #include "settings/erase_all.h"
 #include "settings/settings_form.h"
 #include "settings/update_settings.h"
@@ -59,7 +60,11 @@ GeneralSettings::GeneralSettings(SettingsServices services, QWidget *parent)
     setLoginProblem(loginStatus() == LoginItem::Status::RequiresApproval);
     m_loginFailure->hide();
     SettingsForm::footer(page,
-        QStringLiteral("Tavelko lives in the tray. Press ") + Shortcut::load(Shortcut::Slot::History).text()
+        (Tray::isAvailable()
+                ? QStringLiteral("Tavelko lives in the tray. Press ")
+                : QStringLiteral("Tavelko runs in the background: right-click it in your app launcher for "
+                                 "its menu. Press "))
+            + Shortcut::load(Shortcut::Slot::History).text()
             + QStringLiteral(" anytime to open your history."));
 
     QGroupBox *erase = SettingsForm::section(page);

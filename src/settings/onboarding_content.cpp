@@ -44,8 +44,11 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
             "Every new screenshot goes straight to your clipboard. Just click **Turn On**.");
     case OnboardingStep::ScreenshotsOff: {
         const QString off
-            = QStringLiteral("New screenshots won't copy on their own. Everything else you copy still works. "
-                             "You can turn it on anytime from the tray.");
+            = QStringLiteral("New screenshots won't copy on their own. Everything else you copy still works. ")
+            + (state.trayShown
+                    ? QStringLiteral("You can turn it on anytime from the tray.")
+                    : QStringLiteral(
+                        "You can turn it on anytime in Settings: right-click Tavelko in your app launcher."));
         return state.screenshotProblem.isEmpty() ? off : state.screenshotProblem + QLatin1Char(' ') + off;
     }
     case OnboardingStep::AutoPaste:
@@ -56,8 +59,10 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
             + QStringLiteral(" pastes right where you are. Skip it and you paste with ")
             + keyChordText(Qt::ControlModifier, MacKeyCode::V) + QStringLiteral(" instead.");
     case OnboardingStep::Ready:
-        return QStringLiteral("Tavelko lives in your tray. Press ") + shortcuts.history
-            + QStringLiteral(" for your history and ") + shortcuts.canvas
+        return (state.trayShown ? QStringLiteral("Tavelko lives in your tray. Press ")
+                                : QStringLiteral("Tavelko runs in the background: right-click it in your app "
+                                                 "launcher for its menu. Press "))
+            + shortcuts.history + QStringLiteral(" for your history and ") + shortcuts.canvas
             + QStringLiteral(" for your canvas.");
     }
     return {};

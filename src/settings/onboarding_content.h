@@ -18,6 +18,8 @@ struct OnboardingState
     bool screenshotFolderExists = true;
     // Why copying did not turn on, told on the step that says it is off.
     QString screenshotProblem;
+    // The desktop shows tray icons; without them the texts send the user to the launcher.
+    bool trayShown = true;
 
     bool operator==(const OnboardingState &) const = default;
 };

@@ -9,6 +9,7 @@
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/reduce_motion.h"
+#include "platform/tray.h"
 #include "platform/workspace.h"
 #include "settings/key_tile.h"
 #include "settings/labeled_tile.h"
@@ -139,6 +140,7 @@ OnboardingView::OnboardingView(
     m_state.step = step;
     m_state.openAtLogin = PendingOpenAtLogin::value();
     m_state.autoPasteOn = platform().accessibility->isTrusted();
+    m_state.trayShown = Tray::isAvailable();
 
     m_content = new QWidget();
     auto *layout = new QVBoxLayout(this);

@@ -71,6 +71,13 @@ TEST(SingleInstance, AlertTexts)
             EXPECT_EQ(alert->buttons, QStringList {QStringLiteral("OK")});
         }
     }
+    const auto trayless
+        = AppDelegate::singleInstanceAlert(1, own, {app(2, OwnBundle::identifier, own)}, false);
+    ASSERT_TRUE(trayless.has_value());
+    EXPECT_EQ(trayless->informativeText,
+        QStringLiteral(
+            "It's running in the background: right-click Tavelko in your app launcher for its menu. "
+            "This copy will close."));
     RunningApplication ended = app(2, OwnBundle::identifier, own);
     ended.isTerminated = true;
     EXPECT_FALSE(AppDelegate::singleInstanceAlert(1, own, {ended}).has_value());

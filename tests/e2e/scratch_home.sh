@@ -25,6 +25,18 @@ wait_until() {
     return 1
 }
 
+# The process's visible windows with exactly that name.
+windows_named() {
+    local w
+    for w in $({ xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ] && echo "$w"
+    done
+    return 0
+}
+# The settings window of the application's process ($pid).
+settings_window() { windows_named "$pid" "Tavelko Settings" | head -1; }
+settings_shown() { [ -n "$(settings_window)" ]; }
+
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # Waits up to five seconds for the started copy to write its instance lock.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A second start of the application shows the already-running alert and ends with status 0,
-# while the first copy keeps running; quitting the first copy writes the history file.
+# A start of the application from another path (another build) shows the already-running alert
+# and ends with status 0, while the first copy keeps running; quitting the first copy writes the
+# history file. (A second start of the same program hands its request over instead.)
 set -euo pipefail
 app="$1"
 source "$(dirname "$0")/scratch_home.sh"
@@ -10,7 +11,10 @@ trap 'end_and_clean "$first"' EXIT
 "$app" & first=$!
 wait_for_instance_lock
 
-"$app" > "$scratch/second.log" 2>&1 & second=$!
+other="$scratch/other/TavelkoVantor"
+mkdir -p "$(dirname "$other")"
+cp "$app" "$other"
+"$other" > "$scratch/second.log" 2>&1 & second=$!
 # The alert is a window of the second copy; answer it with its default button. Windows can
 # come and go while it maps, so keep answering whatever visible window it has until it ends.
 answered=""

@@ -3,14 +3,6 @@
 # application's process.
 trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel --height 24 & tray=$!
 
-# The process's visible windows with exactly that name.
-windows_named() {
-    local w
-    for w in $({ xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ] && echo "$w"
-    done
-    return 0
-}
 is_icon() { xdotool getwindowgeometry "$1" 2>/dev/null | grep -q "Geometry: 22x22"; }
 # The tray's menu: the application's window named "Tavelko" that is larger than the icon.
 menu_shown() {
@@ -18,8 +10,6 @@ menu_shown() {
     for w in $(windows_named "$pid" Tavelko); do is_icon "$w" || return 0; done
     return 1
 }
-settings_window() { windows_named "$pid" "Tavelko Settings" | head -1; }
-settings_shown() { [ -n "$(settings_window)" ]; }
 
 # Chooses "Settings…", the item above "Quit Tavelko", the last of the tray's menu, and waits
 # until the settings window has the keyboard focus; its id is left in $window.

@@ -2,6 +2,7 @@
 #include "history/history_fixtures.h"
 #include "history/shortcut.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/tray.h"
 #include "settings/key_tile.h"
 #include "settings/labeled_tile.h"
 #include "settings/onboarding_content.h"
@@ -486,4 +487,18 @@ TEST_F(OnboardingTest, ScreenshotsOfEveryStep)
             }
         }
     }
+}
+
+TEST_F(OnboardingTest, WithoutATrayTheTextsNameTheLauncherAndTheShortcuts)
+{
+    Tray::setAvailableForTesting(false);
+    make().show(OnboardingStep::Ready);
+    EXPECT_EQ(labelText(view(), "body"),
+        "Tavelko runs in the background: right-click it in your app launcher for its menu. Press Alt+V for "
+        "your history and Alt+Shift+V for your canvas.");
+    delete controller;
+    make().show(OnboardingStep::ScreenshotsOff);
+    EXPECT_EQ(labelText(view(), "body"),
+        "New screenshots won't copy on their own. Everything else you copy still works. You can turn it on "
+        "anytime in Settings: right-click Tavelko in your app launcher.");
 }

@@ -6,6 +6,7 @@
 #include "history/screenshot_watcher.h"
 #include "platform/key_positions.h"
 #include "platform/notification_center.h"
+#include "platform/tray.h"
 #include "settings/app_icon.h"
 #include "settings/app_version.h"
 #include "settings/palettes.h"
@@ -449,6 +450,17 @@ TEST_F(SettingsWindowTest, ShortcutRecordersAndFooters)
     EXPECT_TRUE(
         texts.contains("Each new screenshot goes straight onto your clipboard, so you can paste it with "
                        "Ctrl+V. Press Alt+Shift+V to drop the latest one onto your canvas."));
+}
+
+TEST_F(SettingsWindowTest, WithoutATrayTheGeneralFooterNamesTheLauncher)
+{
+    Tray::setAvailableForTesting(false);
+    QStringList texts;
+    for (const QLabel *label : window().findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Tavelko runs in the background: right-click it in your app launcher for its "
+                               "menu. Press Alt+V anytime to open your history."))
+        << texts.join('\n').toStdString();
 }
 
 TEST_F(SettingsWindowTest, AboutVersionAndItsFallbacks)

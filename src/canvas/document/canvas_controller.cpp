@@ -214,8 +214,23 @@ void CanvasController::openFiles(const QStringList &paths)
         return;
     platform().workspace->setActivationPolicy(ActivationPolicy::Regular);
     platform().workspace->activate();
-    for (const QString &path : paths)
+    // Each canvas is a window and a working folder: a request naming hundreds of files would
+    // bury the desktop and fill the disk.
+    for (const QString &path : paths.mid(0, maximumFilesAtOnce))
         controller->openDocument(QUrl::fromLocalFile(path));
+    if (paths.size() > maximumFilesAtOnce)
+        platform().alerts->runModal(tooManyFilesAlert(int(paths.size()) - maximumFilesAtOnce));
+}
+
+AlertRequest CanvasController::tooManyFilesAlert(int leftOut)
+{
+    AlertRequest alert;
+    alert.messageText = QStringLiteral("Only the first %1 canvases were opened").arg(maximumFilesAtOnce);
+    alert.informativeText = leftOut == 1
+        ? QStringLiteral("1 more wasn't opened. Open it on its own.")
+        : QStringLiteral("%1 more weren't opened. Open them in smaller groups.").arg(leftOut);
+    alert.buttons = {QStringLiteral("OK")};
+    return alert;
 }
 
 bool CanvasController::hasVisibleCanvasWindow() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/document/paste_rules.h"
+#include "platform/alerts.h"
 #include "platform/main_queue.h"
 
 #include <QList>
@@ -39,8 +41,11 @@ public:
     bool hasVisibleCanvasWindow() const;
     void hideCanvasWindows();
     void openUntitledCanvas(const DocumentCompletion &completion);
-    // Opens canvas files (or brings their windows forward when open).
+    // Opens canvas files (or brings their windows forward when open), at most
+    // maximumFilesAtOnce of them; an alert names how many more were left.
     void openFiles(const QStringList &paths);
+    static constexpr int maximumFilesAtOnce = PasteRules::maxPastedFiles;
+    static AlertRequest tooManyFilesAlert(int leftOut);
 
     QList<CanvasDocument *> canvasDocuments() const;
     QList<CanvasWindow *> canvasWindows() const;

@@ -1,7 +1,10 @@
 #include "platform/fake/fake_platform.h"
 
+#include "platform/tray.h"
+
 FakePlatform::FakePlatform()
 {
+    Tray::setAvailableForTesting(true);
     clock = &fakeClock;
     mainQueue = &fakeMainQueue;
     dispatcher = &fakeDispatcher;
@@ -35,6 +38,7 @@ FakePlatform::FakePlatform()
 FakePlatform::~FakePlatform()
 {
     Platform::install(m_previous);
+    Tray::setAvailableForTesting(std::nullopt);
 }
 
 void FakePlatform::settle()

@@ -214,3 +214,25 @@ TEST_F(CanvasControllerTest, KeepOnTopReachesEveryCanvasWindow)
     CanvasSettings::shared().setKeepOnTop(false);
     EXPECT_FALSE(states(later).above);
 }
+
+TEST_F(CanvasControllerTest, OpensAtMostFortyFilesAtOnceAndSaysHowManyWereLeft)
+{
+    const QString first = path("0.dorel");
+    {
+        CanvasDocument *saved = newCanvas();
+        ASSERT_FALSE(saved->writeSynchronously(QUrl::fromLocalFile(first), SaveOperation::SaveTo));
+        saved->close();
+    }
+    QStringList files {first};
+    for (int i = 1; i < CanvasController::maximumFilesAtOnce + 3; ++i) {
+        files << path(QString::number(i) + QStringLiteral(".dorel"));
+        ASSERT_TRUE(QFile::copy(first, files.last()));
+    }
+    canvas().openFiles(files);
+    EXPECT_EQ(m_documents.documents().size(), 40);
+    EXPECT_EQ(m_fake.fakeAlerts.shown, QList<AlertRequest> {CanvasController::tooManyFilesAlert(3)});
+    EXPECT_EQ(CanvasController::tooManyFilesAlert(3).informativeText,
+        QStringLiteral("3 more weren't opened. Open them in smaller groups."));
+    EXPECT_EQ(CanvasController::tooManyFilesAlert(1).informativeText,
+        QStringLiteral("1 more wasn't opened. Open it on its own."));
+}
