@@ -1,4 +1,4 @@
-#include "platform/linux/file_hand_off.h"
+#include "platform/linux/hand_off.h"
 #include "platform/linux/instance_lock.h"
 #include "platform/paths.h"
 #include "platform/workspace.h"
@@ -79,7 +79,7 @@ TEST_F(RuntimeFolderTest, WithoutXdgRuntimeDirNothingGoesToTheSharedTemporaryFol
     EXPECT_EQ(TestSupport::readFile(victim()), "theirs");
 
     // Nobody listens in this user's folder, so the paths reach no one.
-    EXPECT_FALSE(FileHandOff::handOff({QStringLiteral("/home/someone/secret.dorel")}, 500));
+    EXPECT_FALSE(HandOffServer::send({{QStringLiteral("/home/someone/secret.dorel")}, {}}, 500));
     QCoreApplication::processEvents();
     EXPECT_FALSE(planted.hasPendingConnections());
 }
