@@ -155,3 +155,18 @@ TEST_F(ShortcutRecorderTest, TheControlTakesEveryKeyOfTheWindowWhileRecording)
     QTest::keyClick(field, Qt::Key_B);
     EXPECT_EQ(field->text(), QStringLiteral("ab"));
 }
+
+TEST_F(ShortcutRecorderTest, FontsInPixelsAndColoursFromThePaletteNotStyleSheets)
+{
+    ShortcutRecorder recorder(Shortcut::Slot::History);
+    QList<QWidget *> parts = recorder.findChildren<QWidget *>();
+    ASSERT_FALSE(parts.isEmpty());
+    for (QWidget *part : parts) {
+        EXPECT_TRUE(part->styleSheet().isEmpty()) << part->metaObject()->className();
+        EXPECT_EQ(part->font().pointSizeF(), -1) << part->metaObject()->className();
+    }
+    const auto buttons = recorder.findChildren<QPushButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->font().pixelSize(), 13);
+    EXPECT_EQ(buttons[1]->palette().color(QPalette::ButtonText), recorder.palette().color(QPalette::Link));
+}
