@@ -1,5 +1,4 @@
 #include "test_support.h"
-#include "ui/text_styles.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -13,8 +12,6 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
     TestSupport::useScratchHome(scratch.path());
     QApplication app(argc, argv);
-    // Widgets draw in the application's own font, as they do in the application.
-    useInterfaceFont();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

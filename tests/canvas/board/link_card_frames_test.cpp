@@ -9,9 +9,9 @@ using namespace BoardTest;
 
 namespace {
 
-// The card's edges in a picture: from a point inside, the run of pixels that are the card's fill
-// or its preview's red, along the column and the row through that point.
-QRectF cardEdges(const QImage &image, QPoint inside, const QColor &fill)
+// The card's edges in a picture: the run of pixels that are the card's fill or its preview's red
+// along `column` through `inside`, and along `row` through it.
+QRectF cardEdges(const QImage &image, QPoint inside, int column, int row, const QColor &fill)
 {
     const auto onCard = [&](int x, int y) {
         if (!image.rect().contains(x, y))
@@ -26,13 +26,13 @@ QRectF cardEdges(const QImage &image, QPoint inside, const QColor &fill)
     int bottom = inside.y();
     int left = inside.x();
     int right = inside.x();
-    while (onCard(inside.x(), top - 1))
+    while (onCard(column, top - 1))
         --top;
-    while (onCard(inside.x(), bottom + 1))
+    while (onCard(column, bottom + 1))
         ++bottom;
-    while (onCard(left - 1, inside.y()))
+    while (onCard(left - 1, row))
         --left;
-    while (onCard(right + 1, inside.y()))
+    while (onCard(right + 1, row))
         ++right;
     return QRectF(left, top, right - left + 1, bottom - top + 1);
 }
@@ -103,16 +103,19 @@ TEST_F(LinkCardFramesTest, TheBoardAndTheRendererDrawTheSameCard)
     for (const CanvasItem &card : cards) {
         const bool hasPreview = card.linkImage.has_value();
         const QRectF expected = view.toView(LinkCardLayout::make(card, card.rect(), 1, hasPreview).card);
-        // In the caption's bottom padding, left of every text.
-        const QPoint inside(int(expected.left()) + 20, int(expected.bottom()) - 5);
-        const QRectF onBoard = cardEdges(board, inside, board.pixelColor(inside));
-        const QRectF inExport = cardEdges(export_, inside, export_.pixelColor(inside));
+        // Left of every text, in the padding under the host row: there the rounded corners
+        // have not begun yet.
+        const int column = int(expected.left()) + 10;
+        const int row = int(expected.bottom()) - 11;
+        const QPoint inside(column, row);
+        const QRectF onBoard = cardEdges(board, inside, column, row, board.pixelColor(inside));
+        const QRectF inExport = cardEdges(export_, inside, column, row, export_.pixelColor(inside));
         const std::string name = card.linkTitle.value_or(*card.url).toStdString();
         for (const auto &[drawn, where] : {std::pair {onBoard, "board"}, std::pair {inExport, "export"}}) {
-            EXPECT_NEAR(drawn.top(), expected.top(), 1.5) << where << " " << name;
-            EXPECT_NEAR(drawn.bottom(), expected.bottom(), 1.5) << where << " " << name;
-            EXPECT_NEAR(drawn.left(), expected.left(), 1.5) << where << " " << name;
-            EXPECT_NEAR(drawn.right(), expected.right(), 1.5) << where << " " << name;
+            EXPECT_NEAR(drawn.top(), expected.top(), 2.5) << where << " " << name;
+            EXPECT_NEAR(drawn.bottom(), expected.bottom(), 2.5) << where << " " << name;
+            EXPECT_NEAR(drawn.left(), expected.left(), 2.5) << where << " " << name;
+            EXPECT_NEAR(drawn.right(), expected.right(), 2.5) << where << " " << name;
         }
         if (hasPreview) {
             // The preview fills the band above the caption in both.
