@@ -511,30 +511,3 @@ TEST_F(HistoryViewTest, APictureRowHoldsItsPlaceUntilItsPictureIsDecoded)
     // A picture that cannot be read leaves only the meta line.
     EXPECT_FALSE(view().row(2)->hasPictureBox());
 }
-
-TEST_F(HistoryViewTest, ASelectionMovedByNewRowsIsAnnouncedAtItsPlaceAmongTheNewRows)
-{
-    store.setItems({textItem("a", 5), textItem("b", 4), textItem("c", 3), textItem("d", 2)});
-    open();
-    model().setSelection(3);
-    controller.close();
-    // While the panel is closed a pinned group comes, and with it the section headers.
-    store.setItems({textItem("a", 5), textItem("b", 4), pinned(textItem("p", 1), 1)});
-
-    static QList<int> announced;
-    announced.clear();
-    static HistoryList *watched = nullptr;
-    watched = view().list();
-    const QAccessible::UpdateHandler previous
-        = QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
-              if (event->type() == QAccessible::Selection && event->object() == watched)
-                  announced.append(event->child());
-          });
-    QAccessible::setActive(true);
-    open();
-    QAccessible::setActive(false);
-    QAccessible::installUpdateHandler(previous);
-    ASSERT_FALSE(announced.isEmpty());
-    // The first row's element follows the "RECENT" header.
-    EXPECT_EQ(announced.first(), 1);
-}

@@ -131,14 +131,17 @@ TEST_F(LinkCardFramesTest, TheBoardAndTheRendererDrawTheSameCard)
     const QImage selected = this->board()->grab().toImage();
     const QRectF card = view.toView(LinkCardLayout::make(plain, plain.rect(), 1, false).card);
     ASSERT_GT(card.top(), view.toView(plain.rect()).top() + 10);
-    const QColor accent = this->board()->palette().color(QPalette::Highlight);
-    const auto isAccent = [&](QPointF at) {
-        const QColor c = selected.pixelColor(at.toPoint());
-        return std::abs(c.red() - accent.red()) < 40 && std::abs(c.green() - accent.green()) < 40
-            && std::abs(c.blue() - accent.blue()) < 40;
+    // The accent line, antialiased over a pixel row or two at the edge.
+    const auto accentNear = [&](QPointF at) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QColor c = selected.pixelColor(at.toPoint() + QPoint(0, dy));
+            if (c.blue() > c.red() + 40)
+                return true;
+        }
+        return false;
     };
-    EXPECT_TRUE(isAccent(QPointF(card.center().x() + 40, card.top())));
-    EXPECT_FALSE(isAccent(QPointF(card.center().x() + 40, view.toView(plain.rect()).top())));
+    EXPECT_TRUE(accentNear(QPointF(card.center().x() + 40, card.top())));
+    EXPECT_FALSE(accentNear(QPointF(card.center().x() + 40, view.toView(plain.rect()).top())));
 }
 
 TEST_F(LinkCardFramesTest, SelectionsTakeTheDesktopAccent)

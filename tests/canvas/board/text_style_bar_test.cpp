@@ -142,7 +142,9 @@ TEST(TextStyleRules, EachDesignAndFeaturedFamilyDrawsAnInstalledFaceOfItsWeight)
         QFont font(FontSubstitutes::family(name));
         font.setWeight(weight);
         const QFontInfo face(font);
-        EXPECT_EQ(face.family(), FontSubstitutes::family(name)) << name.toStdString();
+        // The font database names a family some foundries share "Family [foundry]".
+        EXPECT_EQ(face.family().section(QStringLiteral(" ["), 0, 0), FontSubstitutes::family(name))
+            << name.toStdString();
         EXPECT_EQ(face.weight(), weight) << name.toStdString() << " at " << weight;
     }
     EXPECT_GE(Rules::featuredFamilies().size(), 11);
@@ -315,7 +317,8 @@ TEST_F(TextStyleBarTest, FontMenuListsDesignsFeaturedAndMoreFonts)
         EXPECT_EQ(QFontInfo(menu->actions()[index]->font()).family(), family) << index;
     }
     for (const QAction *a : menu->actions().mid(5, Rules::featuredFamilies().size()))
-        EXPECT_EQ(QFontInfo(a->font()).family(), FontSubstitutes::family(a->text()))
+        EXPECT_EQ(QFontInfo(a->font()).family().section(QStringLiteral(" ["), 0, 0),
+            FontSubstitutes::family(a->text()))
             << a->text().toStdString();
     for (const QAction *a : more->actions())
         EXPECT_EQ(a->font().family(), a->text());

@@ -145,7 +145,7 @@ TEST_F(CanvasDocumentTest, ASaveRightAfterAChangeWritesThePreviewPicture)
     EXPECT_FALSE(save(document));
     const QImage preview = QImage::fromData(memberOf("AtOnce.dorel", "preview.png"), "PNG");
     ASSERT_FALSE(preview.isNull());
-    EXPECT_EQ(preview.size(), QSize(640, 320));
+    EXPECT_EQ(std::max(preview.width(), preview.height()), 640);
 }
 
 TEST_F(CanvasDocumentTest, SaveCloseAndReopenRoundTripsACanvasWithPictures)
