@@ -13,6 +13,7 @@
 #include "platform/main_queue.h"
 #include "platform/termination_signals.h"
 #include "settings/app_icon.h"
+#include "ui/text_styles.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.quorint.tavelko.vantor"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(appIcon());
+    useInterfaceFont();
 
     // A copy relaunched by a running one starts only once that one has let go of its hot keys.
     InstanceLock::waitForPreviousCopy(QCoreApplication::arguments(), 5000);

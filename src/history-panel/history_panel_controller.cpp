@@ -11,6 +11,7 @@
 #include "platform/key_event.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
+#include "platform/window_states.h"
 #include "ui/command_key_character.h"
 #include "ui/floating_panel.h"
 #include "ui/window_utils.h"
@@ -120,6 +121,9 @@ void HistoryPanelController::show()
     rememberFocusedWindow();
     m_placing = true;
     setFrameOrigin(m_panel, origin);
+    // On every desktop; set before each mapping, as the window manager drops it on a hide.
+    m_panel->winId();
+    platform().windowStates->setOnAllDesktops(m_panel->windowHandle(), true);
     m_panel->show();
     m_placing = false;
     m_panel->raise();

@@ -298,8 +298,9 @@ void HistoryView::rebuildRows()
                 break;
         }
     }
-    m_list->setMarks(m_model.selection(), m_model.copiedID());
+    // Rows first: the marks announce the selection at its place among the new rows.
     m_list->setRows(items, titles);
+    m_list->setMarks(m_model.selection(), m_model.copiedID());
 }
 
 void HistoryView::modelChanged()

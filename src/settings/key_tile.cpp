@@ -4,6 +4,7 @@
 #include "ui/surface_shape.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,7 +44,17 @@ void KeyTileShadows::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (const KeyTile *tile : findChildren<KeyTile *>()) {
+    // The caps are see-through: a shadow under one would darken it into a heavy block.
+    QPainterPath outside;
+    outside.addRect(rect());
+    const QList<KeyTile *> tiles = findChildren<KeyTile *>();
+    for (const KeyTile *tile : tiles) {
+        if (tile->isVisibleTo(this))
+            outside -= continuousRoundedRect(
+                QRectF(tile->mapTo(this, QPoint(0, 0)), tile->size()), KeyTile::radius);
+    }
+    painter.setClipPath(outside);
+    for (const KeyTile *tile : tiles) {
         if (!tile->isVisibleTo(this))
             continue;
         const QColor color = tile->accent() ? OnboardingColors::accent(tile->palette(), 0.28)

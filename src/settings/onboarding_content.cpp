@@ -54,8 +54,9 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
     case OnboardingStep::AutoPaste:
         if (state.autoPasteOn)
             return QStringLiteral("Pick a card and it lands right where you're typing.");
-        return QStringLiteral("Turn on **Tavelko** in the list that opens, and ")
-            + keyChordText({}, MacKeyCode::Return)
+        // Without X11 (on Wayland) no program may type into another: there is no list to turn
+        // Tavelko on in, only the session to change.
+        return QStringLiteral("Sign in to an **X11** session, and ") + keyChordText({}, MacKeyCode::Return)
             + QStringLiteral(" pastes right where you are. Skip it and you paste with ")
             + keyChordText(Qt::ControlModifier, MacKeyCode::V) + QStringLiteral(" instead.");
     case OnboardingStep::Ready:

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -72,13 +73,22 @@ QWidget *keyStack(QLabel *key, const QString &caption, const QPalette &palette)
     return stack;
 }
 
-// A shortcut's text at the size, made smaller until it fits the tile.
-QLabel *shortcutKey(const QString &text, const QPalette &palette)
+// The size at which every one of the shortcuts' texts fits its tile: tiles side by side show
+// their keys alike.
+double shortcutKeySize(const QStringList &texts)
 {
     constexpr double roomInTile = KeyTile::side - 12;
     double size = 34;
-    while (size > 12 && QFontMetricsF(systemFont(size, QFont::Medium)).horizontalAdvance(text) > roomInTile)
+    const auto fits = [&size](const QString &text) {
+        return QFontMetricsF(systemFont(size, QFont::Medium)).horizontalAdvance(text) <= roomInTile;
+    };
+    while (size > 12 && !std::all_of(texts.cbegin(), texts.cend(), fits))
         size -= 1;
+    return size;
+}
+
+QLabel *shortcutKey(const QString &text, double size, const QPalette &palette)
+{
     return textLabel(text, systemFont(size, QFont::Medium), OnboardingColors::primary(palette));
 }
 
@@ -285,12 +295,15 @@ QWidget *OnboardingView::illustration() const
             {new KeyTile(true, key), symbol(QStringLiteral("arrow.right"), 20, tertiary(colors)),
                 new TypingField()});
     }
-    case OnboardingStep::Ready:
+    case OnboardingStep::Ready: {
+        const double size = shortcutKeySize({shortcuts.history, shortcuts.canvas});
         return row(22,
-            {new KeyTile(
-                 true, keyStack(shortcutKey(shortcuts.history, colors), QStringLiteral("history"), colors)),
+            {new KeyTile(true,
+                 keyStack(shortcutKey(shortcuts.history, size, colors), QStringLiteral("history"), colors)),
                 new KeyTile(false,
-                    keyStack(shortcutKey(shortcuts.canvas, colors), QStringLiteral("canvas"), colors))});
+                    keyStack(
+                        shortcutKey(shortcuts.canvas, size, colors), QStringLiteral("canvas"), colors))});
+    }
     }
     return new QWidget();
 }

@@ -58,6 +58,9 @@ QWidget *SettingsForm::titleWithSubtitle(const QString &title, const QString &su
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     layout->addWidget(new QLabel(title));
-    layout->addWidget(footnote(subtitle));
+    // A short line beside its field: wrapped, the form would squeeze it into a narrow column.
+    QLabel *note = footnote(subtitle);
+    note->setWordWrap(false);
+    layout->addWidget(note);
     return box;
 }

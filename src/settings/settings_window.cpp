@@ -7,29 +7,8 @@
 #include "settings/shortcut_settings.h"
 #include "ui/symbol_images.h"
 
-#include <QIcon>
-#include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QIcon symbolIcon(const QString &symbol, const QPalette &palette)
-{
-    QIcon icon;
-    for (const int scale : {1, 2}) {
-        QPixmap pixmap(QSize(16, 16) * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        SymbolImages::draw(painter, QRectF(0, 0, 16, 16), symbol, 16, palette.color(QPalette::WindowText));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-} // namespace
 
 SettingsWindow::SettingsWindow(SettingsServices services, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -53,7 +32,8 @@ SettingsWindow::SettingsWindow(SettingsServices services, QWidget *parent)
     };
     for (const auto &tab : tabs) {
         tab.tab->setObjectName(tab.title);
-        m_tabs->addTab(tab.tab, symbolIcon(tab.symbol, palette()), tab.title);
+        m_tabs->addTab(
+            tab.tab, SymbolImages::icon(tab.symbol, palette().color(QPalette::WindowText)), tab.title);
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);

@@ -18,17 +18,22 @@ ShortcutRecorder::ShortcutRecorder(Shortcut::Slot slot, QWidget *parent)
     , m_problem(new QLabel(this))
 {
     QFont font = m_button->font();
-    font.setPointSizeF(13);
+    font.setPixelSize(13);
     font.setWeight(QFont::Medium);
     m_button->setFont(font);
     m_button->setMinimumWidth(96);
+    // "Reset" is a link: flat, in the palette's link colour.
     m_reset->setFlat(true);
     m_reset->setCursor(Qt::PointingHandCursor);
-    m_reset->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; }"));
+    QPalette link = m_reset->palette();
+    link.setColor(QPalette::ButtonText, link.color(QPalette::Link));
+    m_reset->setPalette(link);
     QFont footnote = m_problem->font();
-    footnote.setPointSizeF(10);
+    footnote.setPixelSize(10);
     m_problem->setFont(footnote);
-    m_problem->setStyleSheet(QStringLiteral("color: orange;"));
+    QPalette warning = m_problem->palette();
+    warning.setColor(QPalette::WindowText, QColor(255, 149, 0));
+    m_problem->setPalette(warning);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 
 namespace {
 
@@ -67,9 +68,10 @@ const QHash<QString, QString> &table()
         {QStringLiteral("plus"), QStringLiteral("add")},
         {QStringLiteral("plus.square.on.square"), QStringLiteral("library_add")},
         {QStringLiteral("point.topleft.down.curvedto.point.bottomright.up"), QStringLiteral("route")},
-        {QStringLiteral("rectangle.3.group"), QStringLiteral("group_work")},
-        {QStringLiteral("rectangle.3.group.bubble"), QStringLiteral("bubble_chart")},
-        {QStringLiteral("rectangle"), QStringLiteral("crop_square")},
+        // Grouping stacks items into one; ungrouping clears the stack.
+        {QStringLiteral("rectangle.3.group"), QStringLiteral("layers")},
+        {QStringLiteral("rectangle.3.group.bubble"), QStringLiteral("layers_clear")},
+        {QStringLiteral("rectangle"), QStringLiteral("crop_landscape")},
         {QStringLiteral("rectangle.connected.to.line.below"), QStringLiteral("account_tree")},
         {QStringLiteral("rectangle.dashed"), QStringLiteral("crop_free")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view_column")},
@@ -82,6 +84,8 @@ const QHash<QString, QString> &table()
         {QStringLiteral("sidebar.left"), QStringLiteral("view_sidebar")},
         {QStringLiteral("square.3.layers.3d.bottom.filled"), QStringLiteral("flip_to_back")},
         {QStringLiteral("square.3.layers.3d.top.filled"), QStringLiteral("flip_to_front")},
+        // The window's Maximize button, apart from the plain rectangle of focus mode.
+        {QStringLiteral("square"), QStringLiteral("crop_square")},
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("ios_share")},
         {QStringLiteral("square.dashed.inset.filled"), QStringLiteral("select_all")},
         {QStringLiteral("square.grid.2x2"), QStringLiteral("grid_view")},
@@ -141,4 +145,20 @@ void SymbolImages::draw(
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignCenter, name);
     painter.restore();
+}
+
+QIcon SymbolImages::icon(const QString &symbolName, const QColor &color)
+{
+    constexpr int size = 16;
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(QSize(size, size) * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        draw(painter, QRectF(0, 0, size, size), symbolName, size, color);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

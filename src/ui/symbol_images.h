@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QPainter;
@@ -19,5 +20,8 @@ QFont font(double pixelSize);
 // Draws the symbol centred in the rectangle; a name not in the table draws nothing.
 void draw(
     QPainter &painter, const QRectF &rect, const QString &symbolName, double pixelSize, const QColor &color);
+
+// A menu or button icon of the symbol at 16 pixels, in one colour, crisp at 1x and 2x.
+QIcon icon(const QString &symbolName, const QColor &color);
 
 } // namespace SymbolImages

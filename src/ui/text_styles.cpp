@@ -2,10 +2,23 @@
 
 #include "ui/symbol_images.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace {
 constexpr double secondaryOpacity = 0.55;
+}
+
+QString interfaceFamily()
+{
+    return QStringLiteral("Inter");
+}
+
+void useInterfaceFont()
+{
+    QFont font = QApplication::font();
+    font.setFamilies({interfaceFamily()});
+    QApplication::setFont(font);
 }
 
 QFont systemFont(double pixelSize, QFont::Weight weight)

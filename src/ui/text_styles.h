@@ -7,6 +7,11 @@
 class QLabel;
 class QWidget;
 
+// The family the interface and the canvas draw as the system font: one with real medium and
+// semibold faces (scripts/setup-deps installs it).
+QString interfaceFamily();
+// Makes the interface family the application's font, at the desktop's size.
+void useInterfaceFont();
 // The system font at a size in points of the interface (device-independent pixels).
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 // The palette's colour in the secondary foreground style, in either appearance.

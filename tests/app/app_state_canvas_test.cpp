@@ -5,6 +5,7 @@
 #include "canvas/document/canvas_settings.h"
 #include "canvas/document/canvas_window.h"
 #include "canvas/model/canvas_store.h"
+#include "history-panel/history_panel_controller.h"
 #include "history/history_fixtures.h"
 #include "history/history_store.h"
 #include "history/picture_fixtures.h"
@@ -77,6 +78,39 @@ TEST_F(AppStateCanvasTest, ShortcutAddsAFreshScreenshotThenHidesTheCanvasInFront
     state().canvasShortcutAction();
     EXPECT_TRUE(document->hasVisibleWindow());
     EXPECT_TRUE(state().isCatchingScreenshot());
+}
+
+TEST_F(AppStateCanvasTest, ShortcutClosesTheHistoryPanelFirstAndWorksBeforeItWasEverOpened)
+{
+    // The panel was never opened: the shortcut shows the canvas all the same.
+    state().canvasShortcutAction();
+    ASSERT_EQ(canvases().size(), 1);
+    CanvasDocument *document = canvases().first();
+    EXPECT_TRUE(document->hasVisibleWindow());
+
+    state().canvas().hideCanvasWindows();
+    state().panel().show();
+    QWidget &panel = state().panel().panel();
+    ASSERT_TRUE(panel.isVisible());
+    // What the panel was when the canvas window came up.
+    struct ShowWatch : QObject
+    {
+        QWidget *panel = nullptr;
+        std::optional<bool> panelShown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && !panelShown)
+                panelShown = panel->isVisible();
+            return false;
+        }
+    } watch;
+    watch.panel = &panel;
+    document->window()->installEventFilter(&watch);
+    state().canvasShortcutAction();
+    EXPECT_TRUE(document->hasVisibleWindow());
+    EXPECT_FALSE(panel.isVisible());
+    ASSERT_TRUE(watch.panelShown);
+    EXPECT_FALSE(*watch.panelShown) << "the panel closes before the canvas shows";
 }
 
 TEST_F(AppStateCanvasTest, ShortcutShowsAndCatchesTheNextScreenshot)

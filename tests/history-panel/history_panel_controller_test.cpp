@@ -404,6 +404,9 @@ TEST_F(PanelControllerTest, ToggleOpensAndCloses)
 {
     controller.toggle();
     EXPECT_TRUE(controller.panel().isVisible());
+    ASSERT_TRUE(controller.panel().windowHandle());
+    EXPECT_TRUE(fake.fakeWindowStates.state(controller.panel().windowHandle()).onAllDesktops)
+        << "shown on every desktop";
     controller.toggle();
     EXPECT_FALSE(controller.panel().isVisible());
     EXPECT_EQ(model().openCount(), 1);

@@ -404,7 +404,7 @@ TEST_F(OnboardingTest, TheAutoPasteStepNamesTheReturnKeyAsKeyHintsDo)
 {
     make().show(OnboardingStep::AutoPaste);
     EXPECT_EQ(labelText(view(), "body"),
-        "Turn on **Tavelko** in the list that opens, and Return pastes right where you are. Skip it and "
+        "Sign in to an **X11** session, and Return pastes right where you are. Skip it and "
         "you paste with Ctrl+V instead.");
     QStringList keys;
     for (const KeyTile *tile : view()->findChildren<KeyTile *>()) {
@@ -501,4 +501,34 @@ TEST_F(OnboardingTest, WithoutATrayTheTextsNameTheLauncherAndTheShortcuts)
     EXPECT_EQ(labelText(view(), "body"),
         "New screenshots won't copy on their own. Everything else you copy still works. You can turn it on "
         "anytime in Settings: right-click Tavelko in your app launcher.");
+}
+
+TEST_F(OnboardingTest, TheReadyKeysShareOneSizeAndTheGreyTileStaysLight)
+{
+    QWidget host;
+    host.setPalette(screenshotPalette(false));
+    OnboardingView view(
+        OnboardingStep::Ready, {}, [] {}, &host);
+    view.resize(OnboardingView::size);
+    host.resize(OnboardingView::size);
+    host.show();
+    QApplication::processEvents();
+
+    const QList<KeyTile *> tiles = view.findChildren<KeyTile *>();
+    ASSERT_EQ(tiles.size(), 2);
+    QList<int> sizes;
+    for (const KeyTile *tile : tiles)
+        sizes.append(tile->findChildren<QLabel *>().first()->font().pixelSize());
+    EXPECT_EQ(sizes[0], sizes[1]) << "history and canvas keys";
+
+    QImage shot(OnboardingView::size, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    view.render(&shot, {}, {}, QWidget::DrawChildren);
+    const KeyTile *grey = tiles[0]->accent() ? tiles[1] : tiles[0];
+    const QRect cap(grey->mapTo(&view, QPoint(0, 0)), grey->size());
+    // Inside the cap, clear of its text: the page's colour lightly tinted, no shadow beneath.
+    const QColor inside = shot.pixelColor(cap.left() + 12, cap.bottom() - 12);
+    const QColor page = shot.pixelColor(cap.left() - 30, cap.top() - 10);
+    EXPECT_LT(page.lightness() - inside.lightness(), 30)
+        << "inside " << inside.lightness() << ", page " << page.lightness();
 }

@@ -493,3 +493,18 @@ TEST_F(SettingsWindowTest, ScreenshotsOfEachTab)
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setWindowIcon(QIcon());
 }
+
+TEST_F(SettingsWindowTest, TheKeepingNoteStaysOnOneLineBesideItsField)
+{
+    SettingsWindow &settings = window();
+    settings.tabs()->setCurrentWidget(tab("Clipboard"));
+    settings.show();
+    QApplication::processEvents();
+    QLabel *note = nullptr;
+    for (QLabel *label : tab("Clipboard")->findChildren<QLabel *>())
+        if (label->text() == QLatin1String("Pinned items are always kept."))
+            note = label;
+    ASSERT_TRUE(note);
+    EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(note->text()));
+    EXPECT_LT(note->height(), 2 * note->fontMetrics().height());
+}

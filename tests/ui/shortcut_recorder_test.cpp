@@ -5,6 +5,7 @@
 #include "ui/shortcut_recorder.h"
 #include "ui/shortcut_recorder_model.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -154,4 +155,18 @@ TEST_F(ShortcutRecorderTest, TheControlTakesEveryKeyOfTheWindowWhileRecording)
     EXPECT_FALSE(recorder->model().isRecording());
     QTest::keyClick(field, Qt::Key_B);
     EXPECT_EQ(field->text(), QStringLiteral("ab"));
+}
+
+TEST_F(ShortcutRecorderTest, FontsInPixelsAndColoursFromThePaletteNotStyleSheets)
+{
+    ShortcutRecorder recorder(Shortcut::Slot::History);
+    QList<QWidget *> parts = recorder.findChildren<QWidget *>();
+    ASSERT_FALSE(parts.isEmpty());
+    for (QWidget *part : parts)
+        EXPECT_TRUE(part->styleSheet().isEmpty()) << part->metaObject()->className();
+    const auto buttons = recorder.findChildren<QPushButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->font().pixelSize(), 13);
+    EXPECT_EQ(recorder.findChild<QLabel *>()->font().pixelSize(), 10);
+    EXPECT_EQ(buttons[1]->palette().color(QPalette::ButtonText), recorder.palette().color(QPalette::Link));
 }

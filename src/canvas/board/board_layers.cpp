@@ -3,6 +3,7 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/items/canvas_item_view.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/model/link_card_layout.h"
 
 #include <algorithm>
 
@@ -138,14 +139,22 @@ ItemSlot slotFor(const BoardState &state, const CanvasItem &item, bool crowded)
     return slot;
 }
 
-QList<QRectF> selectionOutlines(const BoardState &state)
+bool itemUnder(const BoardState &state, const QRectF &area)
+{
+    return std::any_of(state.items.begin(), state.items.end(), [&](const CanvasItem &item) {
+        return !item.isArrow() && state.view.toView(shownRect(state, item)).intersects(area);
+    });
+}
+
+QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *store)
 {
     QList<QRectF> outlines;
     if (state.selectedIDs.size() < 2 || state.focus)
         return outlines;
     for (const CanvasItem &item : state.items) {
         if (state.selectedIDs.contains(item.id) && !item.isArrow())
-            outlines.append(state.view.toView(state.drafts.value(item.id, item.rect())));
+            outlines.append(LinkCardLayout::outline(
+                item, state.view.toView(state.drafts.value(item.id, item.rect())), state.view.zoom, store));
     }
     return outlines;
 }

@@ -63,8 +63,11 @@ QList<CanvasItem> layered(QList<CanvasItem> culled);
 QRectF shownRect(const BoardState &state, const CanvasItem &item);
 ItemSlot slotFor(const BoardState &state, const CanvasItem &item, bool crowded);
 
+// Whether an item (arrows aside) shows within `area`, in board points.
+bool itemUnder(const BoardState &state, const QRectF &area);
+
 // Board rectangles of the accent outlines of a multiple selection; none for fewer than two.
-QList<QRectF> selectionOutlines(const BoardState &state);
+QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *store);
 // The single selected item that gets the selection overlay, if any.
 std::optional<CanvasItem> selectionOverlayItem(const BoardState &state);
 std::optional<CanvasItem> cropOverlayItem(const BoardState &state);

@@ -49,11 +49,6 @@ ViewState interpolated(const ViewState &from, const ViewState &to, double t)
             from.pan.height() + (to.pan.height() - from.pan.height()) * t)};
 }
 
-QColor accentColor()
-{
-    return QColor(10, 132, 255);
-}
-
 CardShadow cardShadow(const ItemShadow &shadow)
 {
     return {shadow.on, shadow.opacity, shadow.radius, shadow.y};
@@ -106,12 +101,14 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
     setLayer(Layer::SelectionOverlay,
         {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
              if (m_selectionItem)
-                 SelectionOverlay(*m_selectionItem, state, drawn)
-                     .paint(painter, accentColor(), state.light ? Qt::black : Qt::white, !state.light);
+                 SelectionOverlay(*m_selectionItem, state, drawn, m_store)
+                     .paint(painter, palette().color(QPalette::Highlight),
+                         state.light ? Qt::black : Qt::white, !state.light);
          },
             [this](QPointF point) -> std::optional<HitTarget> {
-                return m_selectionItem ? SelectionOverlay(*m_selectionItem, m_state, m_state.view).hit(point)
-                                       : std::nullopt;
+                return m_selectionItem
+                    ? SelectionOverlay(*m_selectionItem, m_state, m_state.view, m_store).hit(point)
+                    : std::nullopt;
             }});
     setLayer(Layer::CropOverlay,
         {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
@@ -697,11 +694,11 @@ void BoardWidget::paintBoard(
     if (stillOnly)
         return;
 
-    const QList<QRectF> outlines = selectionOutlines(m_state);
+    const QList<QRectF> outlines = selectionOutlines(m_state, m_store);
     if (!outlines.isEmpty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(accentColor(), 1.5));
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
         for (const QRectF &outline : outlines) {
             // Stroked inside its bounds; drawn at the view being shown.
             const QRectF canvas(
@@ -800,7 +797,7 @@ QRect BoardWidget::movingArea(const ViewState &view) const
     if (m_selectionItem) {
         // Handles and their shadows, and the badge's.
         const double margin = 24;
-        const SelectionOverlay overlay(*m_selectionItem, m_state, view);
+        const SelectionOverlay overlay(*m_selectionItem, m_state, view, m_store);
         add(overlay.screenRect().adjusted(-margin, -margin, margin, margin));
         add(overlay.badgeRect().adjusted(-margin, -margin, margin, margin));
     }
@@ -1228,7 +1225,8 @@ void BoardWidget::updateHoverNames(const std::optional<HitTarget> &under)
     std::optional<QRect> badge;
     if (under && under->layer == HitTarget::Layer::SelectionOverlay
         && under->part == SelectionOverlay::badgePart && m_selectionItem) {
-        badge = SelectionOverlay(*m_selectionItem, m_state, m_state.view).badgeRect().toAlignedRect();
+        badge
+            = SelectionOverlay(*m_selectionItem, m_state, m_state.view, m_store).badgeRect().toAlignedRect();
     }
     const auto follow = [](HoverName *name, const std::optional<QRect> &area) {
         if (area)

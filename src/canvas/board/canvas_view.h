@@ -43,6 +43,8 @@ public:
     // The overlay's widget while it is present.
     QWidget *overlay(OverlaySlot slot) const;
     OverlayState overlayState() const;
+    // The board's backdrop as one colour: the surface with the canvas's wash over it.
+    QColor backgroundColour() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,8 +59,6 @@ private:
 
     void refresh();
     void applyAppearance();
-    // The board's backdrop as one colour: the surface with the canvas's wash over it.
-    QColor backgroundColour() const;
     void layoutOverlay(OverlaySlot slot);
     Host &host(OverlaySlot slot) { return m_hosts[size_t(slot) - 1]; }
     const Host &host(OverlaySlot slot) const { return m_hosts[size_t(slot) - 1]; }

@@ -85,7 +85,13 @@ void CanvasViewport::setShowingShare(bool showing)
 
 void CanvasViewport::setExporting(bool exporting)
 {
+    if (exporting == m_exporting)
+        return;
+    // A notice waits under the export pill and has its full time once the pill has gone.
+    cancel(m_noticeWork);
     assign(m_exporting, exporting);
+    if (!exporting && m_notice)
+        startNoticeTimer();
 }
 
 void CanvasViewport::setNotice(const std::optional<QString> &text)
@@ -279,6 +285,12 @@ void CanvasViewport::showNotice(const std::optional<QString> &text)
 {
     setNotice(text);
     cancel(m_noticeWork);
+    if (!m_exporting)
+        startNoticeTimer();
+}
+
+void CanvasViewport::startNoticeTimer()
+{
     m_noticeWork = later(noticeSeconds, [](CanvasViewport &self) {
         // The notice fades the usual way even under Reduce Motion: nothing moves.
         Q_EMIT self.animating({ViewportAnimation::Subject::Notice, ViewportAnimation::Curve::Standard, 0.35});

@@ -168,6 +168,7 @@ private:
     void scheduleHide();
     // Runs block on the main queue after the delay, unless the viewport is gone by then.
     WorkItemPtr later(double seconds, std::function<void(CanvasViewport &)> block);
+    void startNoticeTimer();
 
     bool m_showingShare = false;
     bool m_exporting = false;

@@ -7,12 +7,36 @@
 #include "history/pin_palette.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
+#include "ui/appearance.h"
+#include "ui/symbol_images.h"
 
 #include <QMenu>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 #include <QUrl>
 
 namespace {
+
+const char *const destructiveProperty = "destructive";
+
+// Draws entries marked destructive in the system red; the style draws the rest.
+class EntryMenu : public QMenu
+{
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (!action->property(destructiveProperty).toBool())
+            return;
+        static const AdaptiveColor red {QColor(255, 59, 48), QColor(255, 69, 58)};
+        const QColor color = red.resolved(palette());
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            option->palette.setColor(role, color);
+    }
+};
 
 ItemMenuEntry action(const QString &title, std::function<void()> command)
 {
@@ -85,13 +109,12 @@ void pictureSection(QList<ItemMenuEntry> &menu, const CanvasItem &item, bool zoo
 void linkSection(QList<ItemMenuEntry> &menu, const CanvasItem &item, CanvasStore *store)
 {
     const QUuid id = item.id;
-    if (isWebURL(item.url)) {
-        const QUrl url(*item.url);
-        menu.append(action(QStringLiteral("Open Link"), [url] {
-            if (url.isValid())
-                platform().workspace->openUrl(url);
-        }));
-    }
+    // Offered for every link; only a web address opens.
+    const std::optional<QUrl> url = isWebURL(item.url) ? std::optional<QUrl>(QUrl(*item.url)) : std::nullopt;
+    menu.append(action(QStringLiteral("Open Link"), [url] {
+        if (url && url->isValid())
+            platform().workspace->openUrl(*url);
+    }));
     if (!item.linkImage)
         menu.append(action(QStringLiteral("Load Preview"),
             onStore(store, [id](CanvasStore &s) { s.fetchLinkPreview(id); })));
@@ -144,6 +167,7 @@ ItemMenuEntry shareEntry(const CanvasItem &item, CanvasStore *store)
     ItemMenuEntry entry;
     entry.type = ItemMenuEntry::Type::Submenu;
     entry.title = QStringLiteral("Share\u2026");
+    entry.symbol = QStringLiteral("square.and.arrow.up");
     for (const ShareMenu::ShareEntry &share : ShareMenu::entries(shareSource(item, store)))
         entry.submenu.append(action(share.title, share.action));
     return entry;
@@ -228,8 +252,9 @@ QList<ItemMenuEntry> colourMenu(const CanvasItem &item, CanvasStore *store)
 
 QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
 {
-    auto *menu = new QMenu(parent);
+    auto *menu = new EntryMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor iconColor = menu->palette().color(QPalette::Text);
     for (const ItemMenuEntry &entry : entries) {
         switch (entry.type) {
         case ItemMenuEntry::Type::Separator:
@@ -239,12 +264,17 @@ QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
             QMenu *sub = toMenu(entry.submenu, menu);
             sub->setAttribute(Qt::WA_DeleteOnClose, false);
             sub->setTitle(entry.title);
+            if (!entry.symbol.isEmpty())
+                sub->setIcon(SymbolImages::icon(entry.symbol, iconColor));
             menu->addMenu(sub);
             break;
         }
         case ItemMenuEntry::Type::Action: {
             QAction *item = menu->addAction(entry.title);
             QObject::connect(item, &QAction::triggered, menu, entry.command);
+            item->setProperty(destructiveProperty, entry.destructive);
+            if (!entry.symbol.isEmpty())
+                item->setIcon(SymbolImages::icon(entry.symbol, iconColor));
             if (!entry.shortcut.isEmpty()) {
                 item->setShortcut(entry.shortcut);
                 item->setShortcutContext(Qt::WidgetShortcut);

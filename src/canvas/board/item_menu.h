@@ -17,12 +17,13 @@ struct ItemMenuEntry
     enum class Type { Action, Separator, Submenu };
     Type type = Type::Action;
     QString title;
+    QString symbol; // a system symbol name drawn before the title, or none
     bool destructive = false;
     QKeySequence shortcut;
     std::function<void()> command;
     QList<ItemMenuEntry> submenu;
 
-    static ItemMenuEntry separator() { return {Type::Separator, {}, false, {}, {}, {}}; }
+    static ItemMenuEntry separator() { return {Type::Separator, {}, {}, false, {}, {}, {}}; }
 };
 
 // The context menu of one item, built from its fields each time it opens: the section of its
@@ -33,5 +34,5 @@ QList<ItemMenuEntry> itemMenu(
     const CanvasItem &item, bool zoomedImage, CanvasStore *store, CanvasViewport *viewport);
 // The "Colour" submenu: "Default" and the pin palette for a frame, the note colours otherwise.
 QList<ItemMenuEntry> colourMenu(const CanvasItem &item, CanvasStore *store);
-// The entries as a menu owned by `parent`, deleted when closed.
+// The entries as a menu owned by `parent`, deleted when closed; destructive entries in red.
 QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent);

@@ -23,8 +23,16 @@ QMargins OverlayCapsule::insetsFor(const QMargins &surfaceInsets)
     return surfaceInsets - QMargins(reach, reach, reach, reach);
 }
 
+void OverlayCapsule::setShadowed(bool shadowed)
+{
+    m_shadowed = shadowed;
+    update();
+}
+
 void OverlayCapsule::paintEvent(QPaintEvent *)
 {
+    if (!m_shadowed)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     shadow.paint(painter, m_surface->shape().path(QRectF(m_surface->geometry())), devicePixelRatioF());

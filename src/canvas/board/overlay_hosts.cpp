@@ -220,6 +220,13 @@ QWidget *zoomPill(CanvasView &view)
     return new OverlayCapsule(new ZoomPill(view.viewport(), view.store()));
 }
 
+// The notice, export and focus-hint pills are the surface alone.
+OverlayCapsule *unshadowed(OverlayCapsule *capsule)
+{
+    capsule->setShadowed(false);
+    return capsule;
+}
+
 QWidget *noticePill(CanvasView &view)
 {
     auto *text = pillText(view.viewport()->notice().value_or(QString()));
@@ -228,19 +235,20 @@ QWidget *noticePill(CanvasView &view)
         if (viewport->notice())
             text->setText(*viewport->notice());
     });
-    return new OverlayCapsule(pillRow({text}));
+    return unshadowed(new OverlayCapsule(pillRow({text})));
 }
 
 QWidget *exportingPill(CanvasView &)
 {
-    return new OverlayCapsule(pillRow({new BusySpinner(16), pillText(QStringLiteral("Exporting…"))}));
+    return unshadowed(
+        new OverlayCapsule(pillRow({new BusySpinner(16), pillText(QStringLiteral("Exporting…"))})));
 }
 
 QWidget *focusHint(CanvasView &)
 {
     QLabel *text = pillText(focusHintText());
     text->setContentsMargins(14, 8, 14, 8);
-    auto *hint = new OverlayCapsule(text);
+    auto *hint = unshadowed(new OverlayCapsule(text));
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     return hint;
 }

@@ -20,7 +20,8 @@ bool overlayPresent(OverlaySlot slot, const OverlayState &s)
     case OverlaySlot::ImageZoomPill:
         return s.zoomedImage && !s.presenting;
     case OverlaySlot::Notice:
-        return s.notice;
+        // Waits under the export pill, which takes the same place.
+        return s.notice && !s.exporting;
     case OverlaySlot::Exporting:
         return s.exporting;
     case OverlaySlot::PresentCounter:

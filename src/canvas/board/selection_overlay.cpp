@@ -1,6 +1,7 @@
 #include "canvas/board/selection_overlay.h"
 
 #include "canvas/model/canvas_colors.h"
+#include "canvas/model/link_card_layout.h"
 #include "ui/card_shadow.h"
 #include "ui/glass_surface.h"
 #include "ui/symbol_images.h"
@@ -44,9 +45,11 @@ QFont badgeFont()
 
 } // namespace
 
-SelectionOverlay::SelectionOverlay(const CanvasItem &item, const BoardState &state, const ViewState &view)
+SelectionOverlay::SelectionOverlay(
+    const CanvasItem &item, const BoardState &state, const ViewState &view, const CanvasStore *store)
     : m_item(item)
-    , m_screen(view.toView(state.drafts.value(item.id, item.rect())))
+    , m_screen(LinkCardLayout::outline(
+          item, view.toView(state.drafts.value(item.id, item.rect())), view.zoom, store))
 {
 }
 

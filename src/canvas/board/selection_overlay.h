@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <optional>
 
+class CanvasStore;
 class QPainter;
 
 // The box, eight handles and "Move" badge of the one selected item: the handles resize it
@@ -25,7 +26,9 @@ public:
     static constexpr double dragDistance = 10;
     static constexpr double minimumSide = 30;
 
-    SelectionOverlay(const CanvasItem &item, const BoardState &state, const ViewState &view);
+    // `store` gives a link its card, which the box hugs.
+    SelectionOverlay(
+        const CanvasItem &item, const BoardState &state, const ViewState &view, const CanvasStore *store);
 
     QRectF screenRect() const { return m_screen; }
     QPointF point(Handle handle) const;

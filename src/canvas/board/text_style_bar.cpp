@@ -4,6 +4,7 @@
 #include "canvas/board/text_color_well.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/model/font_substitutes.h"
 #include "ui/appearance.h"
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
@@ -131,9 +132,20 @@ QMenu *menuOf(QWidget *parent)
     return menu;
 }
 
-void addEntry(QMenu *menu, const QString &title, QObject *context, std::function<void()> action)
+QAction *addEntry(QMenu *menu, const QString &title, QObject *context, std::function<void()> action)
 {
-    QObject::connect(menu->addAction(escaped(title)), &QAction::triggered, context, std::move(action));
+    QAction *entry = menu->addAction(escaped(title));
+    QObject::connect(entry, &QAction::triggered, context, std::move(action));
+    return entry;
+}
+
+// A font menu entry, drawn in the face its name stands for.
+void addFontEntry(
+    QMenu *menu, const QString &title, const QString &name, QObject *context, std::function<void()> action)
+{
+    QFont face = menu->font();
+    face.setFamilies({FontSubstitutes::family(name)});
+    addEntry(menu, title, context, std::move(action))->setFont(face);
 }
 
 } // namespace
@@ -254,17 +266,17 @@ void TextStyleBar::fillFontMenu()
 {
     using namespace TextStyleRules;
     for (const QString &design : systemDesigns())
-        addEntry(
-            m_fontMenu, fontFamilyDisplayName(design), this, [this, design] { apply(setDesign(design)); });
+        addFontEntry(m_fontMenu, fontFamilyDisplayName(design), design, this,
+            [this, design] { apply(setDesign(design)); });
     m_fontMenu->addSeparator();
     for (const QString &family : featuredFamilies())
-        addEntry(m_fontMenu, family, this, [this, family] { apply(setFamily(family)); });
+        addFontEntry(m_fontMenu, family, family, this, [this, family] { apply(setFamily(family)); });
     m_fontMenu->addSeparator();
     QMenu *more = menuOf(m_fontMenu);
     more->setTitle(QStringLiteral("More Fonts"));
     m_fontMenu->addMenu(more);
     for (const QString &family : installedFamilies())
-        addEntry(more, family, this, [this, family] { apply(setFamily(family)); });
+        addFontEntry(more, family, family, this, [this, family] { apply(setFamily(family)); });
 }
 
 void TextStyleBar::paintEvent(QPaintEvent *)

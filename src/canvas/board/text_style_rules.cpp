@@ -125,18 +125,24 @@ Action setAlignment(const QString &key)
 
 QStringList visibleFamilies(const QStringList &families)
 {
+    // Qt names a family that several foundries make "Family [foundry]", once per foundry: the
+    // list names it once, as a font is asked for by family.
     QStringList visible;
-    std::copy_if(families.cbegin(), families.cend(), std::back_inserter(visible),
-        [](const QString &family) { return !family.startsWith(QLatin1Char('.')); });
+    QSet<QString> seen;
+    for (const QString &family : families) {
+        const QString name = family.section(QStringLiteral(" ["), 0, 0);
+        if (!name.startsWith(QLatin1Char('.')) && !seen.contains(name)) {
+            seen.insert(name);
+            visible.append(name);
+        }
+    }
     return visible;
 }
 
 QStringList featuredFamilies(const QStringList &installed)
 {
-    // Qt names a family that several foundries make "Family [foundry]", once per foundry.
-    QSet<QString> families;
-    for (const QString &family : installed)
-        families.insert(family.section(QStringLiteral(" ["), 0, 0));
+    const QStringList visible = visibleFamilies(installed);
+    const QSet<QString> families(visible.cbegin(), visible.cend());
     QStringList featured;
     std::copy_if(featuredNames().cbegin(), featuredNames().cend(), std::back_inserter(featured),
         [&families](const QString &name) { return families.contains(FontSubstitutes::family(name)); });

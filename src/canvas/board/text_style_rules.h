@@ -50,7 +50,8 @@ Action toggleBold();
 Action toggleItalic();
 Action setAlignment(const QString &key);
 
-// Family names as the font database lists them, without the hidden ones starting with ".".
+// Family names as the font database lists them, each once without its foundry, without the
+// hidden ones starting with ".".
 QStringList visibleFamilies(const QStringList &families);
 // The featured names whose substitute is among the installed families, in the featured order.
 QStringList featuredFamilies(const QStringList &installed);

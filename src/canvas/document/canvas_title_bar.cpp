@@ -161,7 +161,7 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
               right->addWidget(button);
           };
     window(QStringLiteral("minus"), QStringLiteral("Minimize"), &CanvasTitleBar::minimizeRequested);
-    window(QStringLiteral("rectangle"), QStringLiteral("Maximize"), &CanvasTitleBar::maximizeRequested);
+    window(QStringLiteral("square"), QStringLiteral("Maximize"), &CanvasTitleBar::maximizeRequested);
     window(QStringLiteral("xmark"), QStringLiteral("Close"), &CanvasTitleBar::closeRequested);
     layout->addLayout(right);
 
@@ -191,6 +191,25 @@ void CanvasTitleBar::resizeEvent(QResizeEvent *event)
     // Centred on the strip; narrow windows leave room for the menus and the controls.
     const int width = std::max(80, this->width() - 2 * 260);
     m_title->setGeometry((this->width() - width) / 2, 0, width, stripHeight);
+}
+
+void CanvasTitleBar::setBacking(const std::optional<QColor> &fill)
+{
+    if (fill == m_backing)
+        return;
+    m_backing = fill;
+    update();
+}
+
+void CanvasTitleBar::paintEvent(QPaintEvent *)
+{
+    if (!m_backing)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), *m_backing);
+    QColor hairline = palette().color(QPalette::WindowText);
+    hairline.setAlphaF(0.14f);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), hairline);
 }
 
 QString CanvasTitleBar::title() const

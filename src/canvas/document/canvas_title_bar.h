@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class CanvasToolbar;
 class QAbstractButton;
@@ -26,6 +28,9 @@ public:
 
     void setTitle(const QString &title);
     QString title() const;
+    // The fill behind the strip while items pass beneath it, with a hairline under it; none: clear.
+    void setBacking(const std::optional<QColor> &fill);
+    std::optional<QColor> backing() const { return m_backing; }
     QMenuBar *menuBar() const { return m_menuBar; }
     QMenu *editMenu() const { return m_editMenu; }
     QMenu *moreMenu() const { return m_moreMenu; }
@@ -44,6 +49,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void updateItems();
@@ -59,4 +65,5 @@ private:
     QAction *m_redo = nullptr;
     QList<QAction *> m_menuActions;
     QHash<QString, QAbstractButton *> m_buttons;
+    std::optional<QColor> m_backing;
 };

@@ -15,10 +15,7 @@
 #include "platform/platform.h"
 #include "ui/symbol_images.h"
 
-#include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QVariantAnimation>
 
 namespace {
@@ -33,19 +30,6 @@ const QString templatesSymbol = QStringLiteral("square.grid.2x2");
 // Entries that act on the canvas's content.
 const QStringList needsItems {QStringLiteral("Export as Image…"), QStringLiteral("Export as PDF…"),
     QStringLiteral("Present"), QStringLiteral("Clear Canvas")};
-
-// A menu icon drawn from a symbol in the menu's text colour.
-QIcon symbolIcon(const QString &symbol, const QColor &color)
-{
-    constexpr int size = 16;
-    constexpr qreal scale = 2;
-    QPixmap pixmap(QSize(size, size) * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    SymbolImages::draw(painter, QRectF(0, 0, size, size), symbol, size, color);
-    return QIcon(pixmap);
-}
 
 void withController(const std::function<void(DocumentController &)> &action)
 {
@@ -279,7 +263,7 @@ void CanvasToolbar::menuNeedsUpdate(QMenu *menu)
         menu->setPalette(m_window->palette());
     for (QAction *item : menu->actions()) {
         if (item->data() == templatesSymbol)
-            item->setIcon(symbolIcon(templatesSymbol, menu->palette().color(QPalette::Text)));
+            item->setIcon(SymbolImages::icon(templatesSymbol, menu->palette().color(QPalette::Text)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "canvas/document/canvas_window.h"
 
+#include "canvas/board/board_layers.h"
+#include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_document.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -117,8 +120,10 @@ QPalette CanvasWindow::canvasPalette(bool light)
         set(QPalette::Dark, QColor(24, 24, 26));
         set(QPalette::Shadow, QColor(0, 0, 0, 160));
     }
-    set(QPalette::Highlight, QColor(47, 111, 228));
-    set(QPalette::HighlightedText, QColor(255, 255, 255));
+    // Selections follow the desktop's accent.
+    const QPalette desktop = QGuiApplication::palette();
+    set(QPalette::Highlight, desktop.color(QPalette::Highlight));
+    set(QPalette::HighlightedText, desktop.color(QPalette::HighlightedText));
     set(QPalette::Link, QColor(47, 111, 228));
     return palette;
 }
@@ -165,6 +170,7 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
     connect(m_titleBar, &CanvasTitleBar::minimizeRequested, this, &QWidget::showMinimized);
     connect(m_titleBar, &CanvasTitleBar::maximizeRequested, this, &CanvasWindow::toggleMaximized);
     connect(m_titleBar, &CanvasTitleBar::closeRequested, this, &CanvasWindow::requestClose);
+    connect(m_view->board(), &BoardWidget::updated, this, &CanvasWindow::updateStripBacking);
 
     // The menus' shortcuts work while focus mode hides the strip.
     addActions(m_titleBar->menuActions());
@@ -210,7 +216,18 @@ void CanvasWindow::applyAppearance(bool light)
     strip.setColor(QPalette::Window, Qt::transparent);
     strip.setColor(QPalette::Button, Qt::transparent);
     m_titleBar->menuBar()->setPalette(strip);
+    updateStripBacking();
     update();
+}
+
+void CanvasWindow::updateStripBacking()
+{
+    // Over items the strip takes the board's own background, so the menus and title stay readable.
+    // The board fills the window, so the strip's rectangle is the same on both.
+    const QRectF strip(0, 0, width(), CanvasTitleBar::stripHeight);
+    m_titleBar->setBacking(itemUnder(m_view->board()->state(), strip)
+            ? std::optional(m_view->backgroundColour())
+            : std::nullopt);
 }
 
 void CanvasWindow::setKeepOnTop(bool on)
@@ -291,6 +308,7 @@ void CanvasWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
     m_titleBar->setGeometry(0, 0, width(), CanvasTitleBar::stripHeight);
+    updateStripBacking();
     layoutEdgeBands();
     scheduleFrameSave();
 }

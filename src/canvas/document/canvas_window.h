@@ -73,6 +73,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void updateStripBacking();
     void scheduleFrameSave();
     void layoutEdgeBands();
     void toggleMaximized();

@@ -140,8 +140,8 @@ public:
             ink = withOpacity(ink, 0.55);
         const double side = lined ? 26 : 14;
         drawCardText(painter, rect.adjusted(side, tape ? 24 : 14, -side, -14),
-            empty ? QStringLiteral("Double-click to write") : *item.text, canvasSystemFont(14, QFont::Medium), ink,
-            lined ? 5 : 0);
+            empty ? QStringLiteral("Double-click to write") : *item.text, canvasSystemFont(14, QFont::Medium),
+            ink, lined ? 5 : 0);
     }
 };
 
@@ -166,25 +166,6 @@ QPainterPath ItemContent::shadowShape(const CanvasItem &item, const ItemPaintCon
     QPainterPath shape;
     shape.addRoundedRect(QRectF(item.x * z, item.y * z, item.width * z, item.height * z), 6 * z, 6 * z);
     return shape;
-}
-
-QFont canvasSystemFont(double size, QFont::Weight weight)
-{
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
-}
-
-const QImage &canvasMetricsDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    return device;
 }
 
 ItemContents::ItemContents()

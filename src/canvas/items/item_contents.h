@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/items/canvas_item_view.h"
+#include "canvas/model/font_substitutes.h"
 
 #include <QColor>
 #include <QFont>
@@ -30,11 +31,6 @@ struct ItemPaintContext
     // Labels, arrows and the primary text of a board follow its light flag.
     QColor primary() const { return light ? QColor(Qt::black) : QColor(Qt::white); }
 };
-
-// A 72-dpi device to measure text on as the board's images draw it: a point is a board unit.
-const QImage &canvasMetricsDevice();
-// The system font at a size in points of that device.
-QFont canvasSystemFont(double size, QFont::Weight weight);
 
 // Draws one kind of item content. The item kinds whose own issues have not come yet draw
 // through the renderer of previews and exports.

@@ -1,9 +1,10 @@
 #include "canvas/model/canvas_store.h"
 
-#include "history/picture_source.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/font_substitutes.h"
+#include "canvas/model/link_card_layout.h"
 #include "canvas/model/stroke_geometry.h"
+#include "history/picture_source.h"
 #include "platform/file_utils.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QUrl>
 #include <cmath>
 
 namespace {
@@ -28,14 +28,6 @@ QColor backgroundGrey(bool light)
 {
     const float level = light ? 0.96f : 0.11f;
     return QColor::fromRgbF(level, level, level);
-}
-
-QFont systemFont(double size, QFont::Weight weight)
-{
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
 }
 
 // Wraps at the rectangle's width and is cut off at its bottom.
@@ -82,7 +74,7 @@ void drawFrame(QPainter &painter, const CanvasItem &item, const Theme &theme)
     painter.strokePath(path, QPen(withOpacity(theme.base, 0.18), 1));
     const QString title = item.text && !item.text->isEmpty() ? *item.text : QStringLiteral("Dorel");
     drawText(painter, QRectF(rect.left() + 12, rect.top() + 10, rect.width() - 24, 22), title,
-        systemFont(13, QFont::DemiBold), withOpacity(theme.base, 0.85));
+        canvasSystemFont(13, QFont::DemiBold), withOpacity(theme.base, 0.85));
 }
 
 void drawInk(QPainter &painter, const CanvasItem &item)
@@ -105,10 +97,10 @@ void drawNote(QPainter &painter, const CanvasItem &item, bool light)
     const double p = narrow ? 10 : 16;
     const QString title = item.title && !item.title->isEmpty() ? *item.title : QStringLiteral("Note");
     drawText(painter, QRectF(rect.left() + p, rect.top() + 12, rect.width() - 2 * p, 22), title,
-        systemFont(narrow ? 12 : 15, QFont::Bold), colors.ink);
+        canvasSystemFont(narrow ? 12 : 15, QFont::Bold), colors.ink);
     drawText(painter,
         QRectF(rect.left() + p, rect.top() + 44, rect.width() - 2 * p, std::max(rect.height() - 58, 0.0)),
-        *item.text, systemFont(14, QFont::Medium), colors.ink);
+        *item.text, canvasSystemFont(14, QFont::Medium), colors.ink);
     painter.save();
     painter.setClipPath(path, Qt::IntersectClip);
     for (const NoteMark &mark : item.marks.value_or(QList<NoteMark> {})) {
@@ -130,7 +122,7 @@ void drawPlainCard(QPainter &painter, const CanvasItem &item, const Theme &theme
     else if (item.color)
         color = QColor(Qt::white);
     drawText(painter, rect.adjusted(14, 14, -14, -14), *item.text,
-        systemFont(14, item.color ? QFont::Medium : QFont::Normal), color);
+        canvasSystemFont(14, item.color ? QFont::Medium : QFont::Normal), color);
 }
 
 void drawTextBox(QPainter &painter, const CanvasItem &item, const Theme &theme)
@@ -228,29 +220,11 @@ void CanvasStore::render(const QList<CanvasItem> &items, QPainter &painter, bool
         } else if (item.isInk()) {
             drawInk(painter, item);
         } else if (item.isLink()) {
-            const QRectF rect = item.rect();
-            painter.fillPath(roundedRect(rect, 12), theme.card);
-            double y = rect.top();
-            if (const auto picture = item.linkImage ? linkImage(*item.linkImage) : std::nullopt) {
-                const QRectF band(rect.left(), rect.top(), rect.width(), std::max(rect.height() - 70, 0.0));
-                const double fill
-                    = std::max(band.width() / picture->width(), band.height() / picture->height());
-                const QSizeF size(picture->width() * fill, picture->height() * fill);
-                painter.save();
-                painter.setClipRect(band, Qt::IntersectClip);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(
-                    QRectF(band.center() - QPointF(size.width() / 2, size.height() / 2), size), *picture);
-                painter.restore();
-                y = band.bottom();
-            }
-            const QString host = item.url
-                ? (QUrl(*item.url).host().isEmpty() ? *item.url : QUrl(*item.url).host())
-                : QString();
-            drawText(painter, QRectF(rect.left() + 12, y + 12, rect.width() - 24, 36),
-                item.linkTitle.value_or(host), systemFont(13, QFont::DemiBold), theme.base);
-            drawText(painter, QRectF(rect.left() + 12, rect.bottom() - 24, rect.width() - 24, 16), host,
-                systemFont(11, QFont::Normal), withOpacity(theme.base, 0.6));
+            // The board's card, so an export shows what the canvas shows.
+            const std::optional<QImage> picture = LinkCardLayout::picture(item, this);
+            LinkCardLayout::make(item, item.rect(), 1, picture.has_value())
+                .paint(painter, picture ? &*picture : nullptr, theme.card, theme.base,
+                    withOpacity(theme.base, 0.6));
         } else if (const auto picture = item.imageName
                 ? thumbnail(item, int(std::ceil(std::max(item.width, item.height) * scale)))
                 : std::nullopt) {

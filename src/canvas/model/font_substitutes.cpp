@@ -1,5 +1,7 @@
 #include "canvas/model/font_substitutes.h"
 
+#include "ui/text_styles.h"
+
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -11,7 +13,7 @@ QString family(const QString &name)
 {
     // Closest Debian packages: designs first, then the families templates and the font menu name.
     static const QHash<QString, QString> table {
-        {QStringLiteral("system"), QStringLiteral("Noto Sans")},
+        {QStringLiteral("system"), interfaceFamily()},
         {QStringLiteral("serif"), QStringLiteral("Noto Serif")},
         {QStringLiteral("rounded"), QStringLiteral("Comfortaa")},
         {QStringLiteral("mono"), QStringLiteral("DejaVu Sans Mono")},
@@ -34,13 +36,9 @@ double measuredHeight(const QString &text, const QFont &font, double width)
 {
     if (text.isEmpty())
         return 0;
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    constexpr int dotsPerMeterAt72 = 2835;
-    device.setDotsPerMeterX(dotsPerMeterAt72);
-    device.setDotsPerMeterY(dotsPerMeterAt72);
     QString laidOut = text;
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laidOut, font, &device);
+    QTextLayout layout(laidOut, font, const_cast<QImage *>(&canvasMetricsDevice()));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -57,3 +55,23 @@ double measuredHeight(const QString &text, const QFont &font, double width)
 }
 
 } // namespace FontSubstitutes
+
+QFont canvasSystemFont(double size, QFont::Weight weight)
+{
+    QFont font(FontSubstitutes::family(QStringLiteral("system")));
+    font.setPointSizeF(size);
+    font.setWeight(weight);
+    return font;
+}
+
+const QImage &canvasMetricsDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        constexpr int dotsPerMeterAt72 = 2835;
+        image.setDotsPerMeterX(dotsPerMeterAt72);
+        image.setDotsPerMeterY(dotsPerMeterAt72);
+        return image;
+    }();
+    return device;
+}

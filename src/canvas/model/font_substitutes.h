@@ -2,7 +2,9 @@
 
 #include <QString>
 
-class QFont;
+#include <QFont>
+
+class QImage;
 
 // Canvas documents name fonts by design ("system", "serif", "rounded", "mono") or by family
 // names of another desktop. One table maps both onto families that scripts/setup-deps installs.
@@ -16,3 +18,9 @@ QString family(const QString &name);
 double measuredHeight(const QString &text, const QFont &font, double width);
 
 } // namespace FontSubstitutes
+
+// A 72-dpi device to measure text on as the board's images and the renderer draw it: a point is
+// a canvas unit.
+const QImage &canvasMetricsDevice();
+// The system font at a size in points of that device.
+QFont canvasSystemFont(double size, QFont::Weight weight);

@@ -16,7 +16,8 @@ void layoutBrowse(L &layout, const L::Input &input)
     const double left = L::margin;
     const double right = L::panelSize.width() - L::margin;
     layout.title = QRectF(left, L::margin, 400, 27);
-    layout.subtitle = QRectF(left, L::margin + 27 + 4, 500, 16);
+    // Room above and below the line, so a panel shrunk for a small window keeps its descenders.
+    layout.subtitle = QRectF(left, L::margin + 27, 500, 20);
     layout.closeButton = QRectF(right - 30, L::margin, 30, 30);
 
     const double rowTop = layout.subtitle.bottom() + 18;

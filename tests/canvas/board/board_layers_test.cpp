@@ -205,12 +205,13 @@ TEST(BoardLayersTest, MultiSelectionOutlinesLeaveArrowsOutAndFollowDrafts)
     BoardState state = boardOf({a, b, arrow});
     state.view = {2, QSizeF(5, 7)};
     state.selectedIDs = {a.id};
-    EXPECT_TRUE(selectionOutlines(state).isEmpty());
+    EXPECT_TRUE(selectionOutlines(state, nullptr).isEmpty());
     state.selectedIDs = {a.id, b.id, arrow.id};
     state.drafts = {{b.id, QRectF(0, 0, 10, 10)}};
-    EXPECT_EQ(selectionOutlines(state), (QList<QRectF> {QRectF(25, 47, 200, 100), QRectF(5, 7, 20, 20)}));
+    EXPECT_EQ(
+        selectionOutlines(state, nullptr), (QList<QRectF> {QRectF(25, 47, 200, 100), QRectF(5, 7, 20, 20)}));
     state.focus = true;
-    EXPECT_TRUE(selectionOutlines(state).isEmpty());
+    EXPECT_TRUE(selectionOutlines(state, nullptr).isEmpty());
 }
 
 TEST(BoardLayersTest, ActionBarShrinksInNarrowWindowsAndOpensLabelsUpwardsAboveItsItem)
@@ -272,5 +273,32 @@ TEST(BoardLayersTest, ADragStepIsNewPlacesForTheSameDraftsAndNothingElse)
         BoardState after = before;
         change(after);
         EXPECT_EQ(onlyDraftsMoved(before, after), std::string(name) == "drafts moved") << name;
+    }
+}
+
+TEST(BoardLayersTest, AnItemUnderTheTitleStripAtTheViewsZoomAndPan)
+{
+    const CanvasItem a = note(100, 100, 100, 50);
+    const CanvasItem b = note(400, 100, 100, 50);
+    const QRectF strip(0, 0, 1000, 44);
+    struct Case
+    {
+        const char *name;
+        ViewState view;
+        QHash<QUuid, QRectF> drafts;
+        bool under;
+    };
+    const Case cases[] = {
+        {"below the strip", {1, QSizeF(0, 0)}, {}, false},
+        {"panned up beneath it", {1, QSizeF(0, -80)}, {}, true},
+        {"zoomed out, clear of it", {0.3, QSizeF(0, 50)}, {}, false},
+        {"zoomed onto it", {1.56, QSizeF(0, -130)}, {}, true},
+        {"dragged up beneath it", {1, QSizeF(0, 0)}, {{b.id, QRectF(400, 0, 100, 50)}}, true},
+    };
+    for (const Case &c : cases) {
+        BoardState state = boardOf({a, b, CanvasTest::arrow(a, b)});
+        state.view = c.view;
+        state.drafts = c.drafts;
+        EXPECT_EQ(itemUnder(state, strip), c.under) << c.name;
     }
 }

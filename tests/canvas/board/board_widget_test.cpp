@@ -1,7 +1,7 @@
 #include "board_test_support.h"
 
-#include "canvas/items/link_card_content.h"
 #include "canvas/items/sharp_image.h"
+#include "canvas/model/link_card_layout.h"
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
 #include "ui/bar_button.h"
@@ -395,7 +395,7 @@ TEST_F(BoardWidgetTest, ALinkWithoutPreviewCastsTheShadowOfItsShortCard)
     settle();
     const QImage shot = board()->grab().toImage();
     const QRgb background = shot.pixel(100, 100);
-    const QRectF card = LinkCardContent::layout(link, link.rect(), 1, false).card;
+    const QRectF card = LinkCardLayout::make(link, link.rect(), 1, false).card;
     ASSERT_GT(card.top(), 230);
     // Above the short card, inside the item's rectangle and just outside it: no halo there.
     for (const QPoint at : {QPoint(350, 196), QPoint(350, 215)})

@@ -210,6 +210,19 @@ TEST_F(CanvasViewportTest, NoticeStaysTwoAndAHalfSecondsAfterTheLatestCall)
     EXPECT_EQ(animations[0].subject, ViewportAnimation::Subject::Notice);
 }
 
+TEST_F(CanvasViewportTest, ANoticeDuringAnExportWaitsForItsEndThenHasItsTime)
+{
+    viewport.setExporting(true);
+    viewport.showNotice(QStringLiteral("raised while exporting"));
+    fake.advance(10);
+    EXPECT_EQ(viewport.notice(), "raised while exporting");
+    viewport.setExporting(false);
+    fake.advance(2.45);
+    EXPECT_EQ(viewport.notice(), "raised while exporting");
+    fake.advance(0.1);
+    EXPECT_FALSE(viewport.notice());
+}
+
 TEST_F(CanvasViewportTest, PickingUpAToolEndsSelectionEditingCroppingAndLinkEntry)
 {
     const CanvasItem text = note(0, 0);

@@ -593,7 +593,8 @@ TEST_F(EditingOverlaysTest, GripAndBadgeNameThemselvesAfterTheDelay)
 
     store.select(pic.id);
     settle();
-    const QRectF badgeRect = SelectionOverlay(pic, board()->state(), board()->state().view).badgeRect();
+    const QRectF badgeRect
+        = SelectionOverlay(pic, board()->state(), board()->state().view, &store).badgeRect();
     send(board(), QEvent::MouseMove, badgeRect.center(), Qt::NoButton, Qt::NoButton);
     fake.advance(0.4);
     EXPECT_TRUE(badge->shown());

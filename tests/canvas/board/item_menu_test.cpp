@@ -108,8 +108,8 @@ TEST_F(ItemMenuTest, EntriesByKind)
             QStringLiteral(
                 "Open Link|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
         {notWeb, false,
-            QStringLiteral(
-                "Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy Link|Share\u2026>|Delete")},
+            QStringLiteral("Open Link|Load Preview|-|Duplicate|Bring to Front|Send to Back|-|Copy "
+                           "Link|Share\u2026>|Delete")},
         {ink, false, QStringLiteral("Ungroup|Duplicate|Bring to Front|Send to Back|-|Delete")},
         {note, false,
             QStringLiteral("Edit Text|Colour>|Solid Background|Draw in Note|-|") + QString::fromUtf8(common)},
@@ -131,6 +131,20 @@ TEST_F(ItemMenuTest, EntriesByKind)
         titles(frameMenu[1].submenu), split("Default|Red|Orange|Pink|Purple|Indigo|Blue|Teal|Graphite"));
     EXPECT_EQ(menu[5].shortcut, QKeySequence(Qt::CTRL | Qt::Key_D));
     EXPECT_TRUE(menu.last().destructive);
+    EXPECT_EQ(menu[menu.size() - 2].symbol, QStringLiteral("square.and.arrow.up"));
+}
+
+TEST_F(ItemMenuTest, OpenLinkOpensOnlyWebAddresses)
+{
+    CanvasItem web;
+    web.kind = QStringLiteral("link");
+    web.url = QStringLiteral("https://example.com/a");
+    CanvasItem mail = web;
+    mail.url = QStringLiteral("mailto:someone@example.com");
+    trigger(mail, QStringLiteral("Open Link"));
+    EXPECT_TRUE(fake.fakeWorkspace.openedUrls.isEmpty());
+    trigger(web, QStringLiteral("Open Link"));
+    EXPECT_EQ(fake.fakeWorkspace.openedUrls, QList<QUrl> {QUrl(*web.url)});
 }
 
 TEST_F(ItemMenuTest, CommandsAndTheirSteps)
@@ -230,7 +244,22 @@ TEST_F(ItemMenuTest, ARightClickOpensTheMenuAndItsEntriesRun)
     EXPECT_TRUE(duplicate->isShortcutVisibleInContextMenu());
     const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
     QDir().mkpath(folder);
-    EXPECT_TRUE(menu->grab().save(folder + QStringLiteral("/item_menu_note.png")));
+    const QImage shot = menu->grab().toImage();
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/item_menu_note.png")));
+    // "Delete" is drawn in red, the rest in the menu's text colour; "Share…" carries its symbol.
+    const auto redPixels = [&](QAction *action) {
+        const QRect row = menu->actionGeometry(action);
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor c = shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio());
+                count += c.red() > 180 && c.green() < 110 && c.blue() < 110;
+            }
+        return count;
+    };
+    EXPECT_GT(redPixels(menu->actions().last()), 10);
+    EXPECT_EQ(redPixels(menu->actions()[menu->actions().size() - 3]), 0) << "Copy";
+    EXPECT_FALSE(menu->actions()[menu->actions().size() - 2]->icon().isNull());
     menu->actions().first()->trigger();
     EXPECT_EQ(store.editingID(), note.id);
     menu->close();

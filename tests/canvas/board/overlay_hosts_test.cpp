@@ -46,6 +46,15 @@ protected:
         auto *surface = overlay->findChild<GlassSurface *>();
         return QRect(surface->mapTo(view, QPoint(0, 0)), surface->size());
     }
+    // How opaque the pill's widget is just under its surface: its shadow, if it has one.
+    int shadowUnder(OverlaySlot slot) const
+    {
+        QWidget *overlay = view->overlay(slot);
+        const auto *surface = overlay->findChild<GlassSurface *>();
+        const QImage image = overlay->grab().toImage();
+        const QPoint below(surface->geometry().center().x(), surface->geometry().bottom() + 4);
+        return qAlpha(image.pixel(below * image.devicePixelRatio()));
+    }
     UndoManager undo;
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
     void saveShot(const QString &name)
@@ -93,6 +102,7 @@ TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
     EXPECT_EQ(board.right() - zoom.right(), 14);
     EXPECT_EQ(board.bottom() - zoom.bottom(), 14);
     EXPECT_EQ(zoom.height(), 30);
+    EXPECT_GT(shadowUnder(OverlaySlot::ZoomPill), 0);
 
     viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
     settle();
@@ -100,13 +110,16 @@ TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
     EXPECT_EQ(notice.top(), 60);
     EXPECT_EQ(notice.height(), 32);
     EXPECT_NEAR(notice.center().x(), board.center().x(), 1);
+    EXPECT_EQ(shadowUnder(OverlaySlot::Notice), 0);
 
     viewport.setExporting(true);
     settle();
     EXPECT_EQ(surfaceIn(OverlaySlot::Exporting).top(), 60);
-    // Raised during an export, the notice lies under the export pill.
+    EXPECT_EQ(shadowUnder(OverlaySlot::Exporting), 0);
+    // Raised during an export, the notice waits for the export pill to leave.
     viewport.showNotice(QStringLiteral("Only pictures can go on the canvas"));
     settle();
+    EXPECT_FALSE(view->overlay(OverlaySlot::Notice));
     QWidget *onTop = view->childAt(surfaceIn(OverlaySlot::Exporting).center());
     ASSERT_TRUE(onTop);
     EXPECT_TRUE(view->overlay(OverlaySlot::Exporting)->isAncestorOf(onTop));
@@ -116,6 +129,7 @@ TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
     viewport.setExporting(false);
     settle();
     EXPECT_FALSE(view->overlay(OverlaySlot::Exporting));
+    EXPECT_TRUE(view->overlay(OverlaySlot::Notice));
 
     const QRect tools = surfaceIn(OverlaySlot::ToolsPill);
     EXPECT_EQ(tools.left(), 14);
@@ -129,6 +143,7 @@ TEST_F(OverlayHosts, SurfacesSitAtTheirInsets)
     const QRect hint = surfaceIn(OverlaySlot::FocusHint);
     EXPECT_EQ(board.bottom() - hint.bottom(), 18);
     EXPECT_NEAR(hint.center().x(), board.center().x(), 1);
+    EXPECT_EQ(shadowUnder(OverlaySlot::FocusHint), 0);
     const QRect showControls = surfaceIn(OverlaySlot::ShowControls);
     EXPECT_EQ(showControls.top(), 10);
     EXPECT_EQ(board.right() - showControls.right(), 10);

@@ -43,13 +43,17 @@ TEST(OverlayTableTest, SixteenConditions)
     modes.showingFocusHint = true;
     modes.showingShare = true;
     modes.showingTemplates = true;
+    OverlayState notice;
+    notice.notice = true;
     const QList<Case> cases {
         {"idle", idle, {2, 4}},
         {"drawing", drawing, {1, 2, 3, 4}},
         {"drawing in focus mode", focusDrawing, {1, 13}},
         {"presenting", presenting, {7, 11, 13, 14}},
         {"two selected, a picture zoomed", selecting, {2, 4, 5, 8}},
-        {"cards and pills", modes, {2, 4, 6, 9, 10, 12, 15, 16}},
+        // The notice waits under the export pill.
+        {"cards and pills", modes, {2, 4, 6, 10, 12, 15, 16}},
+        {"a notice", notice, {2, 4, 9}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(numbers(presentOverlays(c.state)), c.present) << c.name;

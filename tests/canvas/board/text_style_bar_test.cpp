@@ -5,12 +5,14 @@
 #include "canvas/board/text_style_rules.h"
 #include "canvas/document/canvas_window.h"
 #include "canvas/model/canvas_colors.h"
+#include "canvas/model/font_substitutes.h"
 #include "platform/undo_manager.h"
 #include "ui/bar_button.h"
 
 #include <QColorDialog>
 #include <QDir>
 #include <QFont>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -108,8 +110,9 @@ TEST(TextStyleRules, ActionTable)
 TEST(TextStyleRules, FamiliesLeaveOutHiddenOnesAndShowFeaturedByTheirSubstitutes)
 {
     EXPECT_EQ(Rules::visibleFamilies({QStringLiteral(".SF NS"), QStringLiteral("DejaVu Sans"),
-                  QStringLiteral(".Hidden Face"), QStringLiteral("Lato")}),
-        (QStringList {QStringLiteral("DejaVu Sans"), QStringLiteral("Lato")}));
+                  QStringLiteral("P052 [urw]"), QStringLiteral(".Hidden Face"), QStringLiteral("Lato"),
+                  QStringLiteral("P052 [UKWN]"), QStringLiteral("Lato")}),
+        (QStringList {QStringLiteral("DejaVu Sans"), QStringLiteral("P052"), QStringLiteral("Lato")}));
     for (const QString &family : Rules::installedFamilies())
         EXPECT_FALSE(family.startsWith(QLatin1Char('.'))) << family.toStdString();
     EXPECT_EQ(&Rules::installedFamilies(), &Rules::installedFamilies()) << "read once";
@@ -123,6 +126,28 @@ TEST(TextStyleRules, FamiliesLeaveOutHiddenOnesAndShowFeaturedByTheirSubstitutes
     const QStringList featured = Rules::featuredFamilies();
     EXPECT_TRUE(featured.contains(QStringLiteral("Palatino")));
     EXPECT_FALSE(featured.contains(QStringLiteral("Bodoni 72")));
+}
+
+TEST(TextStyleRules, EachDesignAndFeaturedFamilyDrawsAnInstalledFaceOfItsWeight)
+{
+    // The system design is drawn at four weights across the interface and the canvas; the
+    // others regular and bold.
+    QList<std::pair<QString, QFont::Weight>> cases;
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold})
+        cases.append({QStringLiteral("system"), weight});
+    for (const QString &name : Rules::systemDesigns().mid(1) + Rules::featuredFamilies())
+        for (const QFont::Weight weight : {QFont::Normal, QFont::Bold})
+            cases.append({name, weight});
+    for (const auto &[name, weight] : cases) {
+        QFont font(FontSubstitutes::family(name));
+        font.setWeight(weight);
+        const QFontInfo face(font);
+        // The font database names a family some foundries share "Family [foundry]".
+        EXPECT_EQ(face.family().section(QStringLiteral(" ["), 0, 0), FontSubstitutes::family(name))
+            << name.toStdString();
+        EXPECT_EQ(face.weight(), weight) << name.toStdString() << " at " << weight;
+    }
+    EXPECT_GE(Rules::featuredFamilies().size(), 11);
 }
 
 class TextStyleBarTest : public BoardFixture
@@ -278,8 +303,31 @@ TEST_F(TextStyleBarTest, FontMenuListsDesignsFeaturedAndMoreFonts)
     QMenu *more = menu->actions().last()->menu();
     ASSERT_TRUE(more);
     EXPECT_EQ(more->actions().size(), Rules::installedFamilies().size());
-    for (const QAction *a : more->actions())
+    QSet<QString> listed;
+    for (const QAction *a : more->actions()) {
         EXPECT_FALSE(a->text().startsWith(QLatin1Char('.')));
+        EXPECT_FALSE(listed.contains(a->text())) << "twice: " << a->text().toStdString();
+        listed.insert(a->text());
+    }
+    // Each name is drawn in the face it stands for.
+    const QList<std::pair<int, QString>> faces {{0, QStringLiteral("Inter")},
+        {1, QStringLiteral("Noto Serif")}, {2, QStringLiteral("Comfortaa")},
+        {3, QStringLiteral("DejaVu Sans Mono")}};
+    for (const auto &[index, family] : faces) {
+        EXPECT_EQ(QFontInfo(menu->actions()[index]->font()).family(), family) << index;
+    }
+    for (const QAction *a : menu->actions().mid(5, Rules::featuredFamilies().size()))
+        EXPECT_EQ(QFontInfo(a->font()).family().section(QStringLiteral(" ["), 0, 0),
+            FontSubstitutes::family(a->text()))
+            << a->text().toStdString();
+    for (const QAction *a : more->actions())
+        EXPECT_EQ(a->font().family(), a->text());
+    menu->popup(bar()->mapToGlobal(QPoint(0, bar()->height())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(menu->grab().save(folder + QStringLiteral("/text_style_font_menu.png")));
+    menu->close();
     EXPECT_FALSE(std::any_of(menu->actions().cbegin(), menu->actions().cend(), [](const QAction *a) {
         return a->isChecked();
     })) << "no check mark for the current font";

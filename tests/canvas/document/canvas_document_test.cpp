@@ -102,6 +102,15 @@ protected:
         names.sort();
         return names;
     }
+    QByteArray memberOf(const QString &name, const QString &member)
+    {
+        DorelReader reader(path(name));
+        EXPECT_FALSE(reader.open());
+        QTemporaryDir out;
+        QStringList skipped;
+        EXPECT_FALSE(reader.extractTo(out.path(), &skipped));
+        return readFile(QDir(out.path()).filePath(member));
+    }
 
     // One entry that decodes and one that does not.
     void writeWithUndecodableItem(const QString &name)
@@ -119,6 +128,25 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CanvasDocumentTest, ASaveRightAfterAChangeWritesThePreviewPicture)
+{
+    CanvasDocument *document = newDocument();
+    CanvasItem note;
+    note.id = QUuid::createUuid();
+    note.text = QStringLiteral("Saved at once");
+    note.color = QStringLiteral("sky");
+    note.width = 320;
+    note.height = 160;
+    document->store().setItems({note});
+    // No time passes: the preview's own delayed rendering has not run.
+    ASSERT_FALSE(QFileInfo::exists(folderFile(document, "preview.png")));
+    m_controller.savePanelAnswers = {url("AtOnce.dorel")};
+    EXPECT_FALSE(save(document));
+    const QImage preview = QImage::fromData(memberOf("AtOnce.dorel", "preview.png"), "PNG");
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(std::max(preview.width(), preview.height()), 640);
+}
 
 TEST_F(CanvasDocumentTest, SaveCloseAndReopenRoundTripsACanvasWithPictures)
 {

@@ -604,3 +604,32 @@ TEST_F(CanvasWindowTest, TitleShowsTheNameAndTheEditedState)
     EXPECT_EQ(document->window()->windowTitle(), QStringLiteral("Untitled — Edited"));
     EXPECT_EQ(document->window()->titleBar()->title(), QStringLiteral("Untitled — Edited"));
 }
+
+TEST_F(CanvasWindowTest, TheStripTakesTheBoardsBackgroundWhileItemsPassBeneathIt)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasWindow *window = document->window();
+    CanvasStore &store = document->store();
+    store.setItems(sampleBoard());
+    m_fake.settle();
+    EXPECT_FALSE(window->titleBar()->backing()) << "nothing under the strip: it stays clear";
+
+    // At 156 % the first note passes under the menus.
+    document->viewport()->setZoom(1.56);
+    document->viewport()->setPan(QSizeF(0, -150));
+    m_fake.settle();
+    ASSERT_TRUE(window->titleBar()->backing());
+    EXPECT_EQ(*window->titleBar()->backing(), window->findChild<CanvasView *>()->backgroundColour());
+    const QImage dark = window->grab().toImage();
+    saveScreenshot(window, QStringLiteral("title_strip_over_item_dark.png"));
+    // The strip over the note is the board's background, not the note's yellow.
+    const QColor overNote = dark.pixelColor(QPoint(200, 3) * dark.devicePixelRatio());
+    EXPECT_LT(overNote.lightness(), 80) << "dark strip over a yellow note";
+    store.setLight(true);
+    m_fake.settle();
+    saveScreenshot(window, QStringLiteral("title_strip_over_item_light.png"));
+
+    document->viewport()->setPan(QSizeF(0, 0));
+    m_fake.settle();
+    EXPECT_FALSE(window->titleBar()->backing());
+}

@@ -1,5 +1,5 @@
-#include "canvas/items/link_card_content.h"
 #include "canvas/model/canvas_item.h"
+#include "canvas/model/link_card_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(LinkCard, DisplayHost)
         {std::nullopt, QString()},
     };
     for (const auto &[url, host] : cases)
-        EXPECT_EQ(LinkCardContent::displayHost(url), host)
+        EXPECT_EQ(LinkCardLayout::displayHost(url), host)
             << url.value_or(QStringLiteral("absent")).toStdString();
 }
 
@@ -25,7 +25,7 @@ TEST(LinkCard, TitlesAndSizes)
     item.kind = QStringLiteral("link");
     item.url = QStringLiteral("https://www.example.com/page");
     const QRectF shown(0, 0, 280, 400);
-    auto card = LinkCardContent::layout(item, shown, 1, false);
+    auto card = LinkCardLayout::make(item, shown, 1, false);
     EXPECT_EQ(card.titleLines, QStringList {*item.url}) << "without a fetched title the address stands";
     EXPECT_EQ(card.hostText, QStringLiteral("example.com"));
     // No preview: a short card centred in the item, as wide as it.
@@ -36,13 +36,13 @@ TEST(LinkCard, TitlesAndSizes)
     item.linkTitle
         = QStringLiteral("A very long page title that goes on and on, far longer than two lines of "
                          "this card could ever hold at this width");
-    card = LinkCardContent::layout(item, shown, 1, true);
+    card = LinkCardLayout::make(item, shown, 1, true);
     ASSERT_EQ(card.titleLines.size(), 2);
     EXPECT_TRUE(card.titleLines[1].endsWith(QChar(0x2026)));
     EXPECT_EQ(card.card, shown);
     EXPECT_NEAR(card.preview.bottom() + 12, card.title.top(), 0.01);
 
-    const auto half = LinkCardContent::layout(item, QRectF(0, 0, 140, 200), 0.5, true);
+    const auto half = LinkCardLayout::make(item, QRectF(0, 0, 140, 200), 0.5, true);
     EXPECT_EQ(half.radius, 6);
     EXPECT_EQ(half.titleFont.pointSizeF(), 6.5);
     EXPECT_EQ(half.hostFont.pointSizeF(), 5.5);

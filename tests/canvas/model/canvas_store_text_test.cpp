@@ -256,7 +256,7 @@ TEST_F(CanvasStoreTextTest, OneEraserStrokeIsOneStep)
 
 TEST(FontSubstitutes, DesignsAndFamiliesMapToInstalledFonts)
 {
-    const std::pair<const char *, const char *> table[] = {{"system", "Noto Sans"}, {"serif", "Noto Serif"},
+    const std::pair<const char *, const char *> table[] = {{"system", "Inter"}, {"serif", "Noto Serif"},
         {"rounded", "Comfortaa"}, {"mono", "DejaVu Sans Mono"}, {"Didot", "GFS Didot"},
         {"Futura", "League Spartan"}, {"Helvetica Neue", "Nimbus Sans"}, {"Palatino", "P052"},
         {"Snell Roundhand", "Z003"}, {"Menlo-Unknown", "Menlo-Unknown"}};
@@ -276,7 +276,7 @@ TEST(FontSubstitutes, DesignsAndFamiliesMapToInstalledFonts)
     box.font = QStringLiteral("No Such Family");
     box.italic = true;
     font = CanvasStore::textFont(box);
-    EXPECT_EQ(font.family(), QStringLiteral("Noto Sans"));
+    EXPECT_EQ(font.family(), QStringLiteral("Inter"));
     EXPECT_TRUE(font.italic());
     EXPECT_EQ(font.weight(), QFont::Normal);
     if (QFontDatabase::hasFamily(QStringLiteral("GFS Didot"))) {
