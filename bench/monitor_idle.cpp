@@ -15,9 +15,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
@@ -136,7 +136,8 @@ public:
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             environment.insert(QLatin1String(name), folder);
         }
-        const QString config = m_scratch.filePath(QStringLiteral("XDG_CONFIG_HOME/com.quorint.tavelko.vantor"));
+        const QString config
+            = m_scratch.filePath(QStringLiteral("XDG_CONFIG_HOME/com.quorint.tavelko.vantor"));
         QDir().mkpath(config);
         QFile defaults(config + QStringLiteral("/defaults.json"));
         if (defaults.open(QIODevice::WriteOnly))
@@ -163,7 +164,8 @@ public:
     {
         std::vector<double> times;
         for (int i = 0; m_started && i < copies; ++i) {
-            const QByteArray text = "copy " + QByteArray::number(i) + " at " + QByteArray::number(monotonicMs());
+            const QByteArray text
+                = "copy " + QByteArray::number(i) + " at " + QByteArray::number(monotonicMs());
             QFile input(m_scratch.filePath(QStringLiteral("copy.txt")));
             if (!input.open(QIODevice::WriteOnly) || input.write(text) != text.size())
                 return 0;
@@ -171,7 +173,8 @@ public:
             const double start = monotonicMs();
             // xclip leaves itself running in the background as the owner.
             QProcess::execute(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), input.fileName()});
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
+                    input.fileName()});
             while (!landed(text)) {
                 if (monotonicMs() - start > 10000)
                     return 0;
@@ -242,8 +245,9 @@ bool startWindowManager(QProcess &manager, const QString &program)
 
 void print(const char *what, const Figures &figures, const Figures &bare, double copyMs, double bareCopyMs)
 {
-    std::printf("%-34s copy -> recorded %7.1f ms (median of %d)   bare listener told %7.1f ms   ratio %5.2f\n",
-        what, copyMs, copies, bareCopyMs, copyMs / bareCopyMs);
+    std::printf(
+        "%-34s copy -> recorded %7.1f ms (median of %d)   bare listener told %7.1f ms   ratio %5.2f\n", what,
+        copyMs, copies, bareCopyMs, copyMs / bareCopyMs);
     std::printf(
         "%-34s %7.2f wake-ups/s  %6.3f %% of a core   bare Qt application %6.2f wake-ups/s  %6.3f %%\n", what,
         figures.wakeups, figures.cpuPercent, bare.wakeups, bare.cpuPercent);
@@ -293,7 +297,8 @@ int main(int argc, char *argv[])
     for (const int entries : {0, 5000}) {
         Session session(QStringLiteral(TAVELKO_APP), {}, entries);
         const Figures figures = session.idle(seconds);
-        const double copy = session.copyTimes([&session](const QByteArray &text) { return session.recorded(text); });
+        const double copy
+            = session.copyTimes([&session](const QByteArray &text) { return session.recorded(text); });
         print(entries == 0 ? "empty history" : "5,000 entries", figures, bare, copy, bareCopy);
     }
     std::printf("over %d s each; goals: at most 0.5 wake-ups a second, processor time at the bare "

@@ -51,7 +51,8 @@ TerminalPaste::~TerminalPaste()
 {
     stopTap();
     if (platform().notifications) {
-        for (const std::optional<quint64> &observer : {m_screenshotObserver, m_settingsObserver, m_layoutObserver}) {
+        for (const std::optional<quint64> &observer :
+            {m_screenshotObserver, m_settingsObserver, m_layoutObserver}) {
             if (observer)
                 platform().notifications->removeObserver(*observer);
         }

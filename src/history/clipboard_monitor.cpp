@@ -168,7 +168,8 @@ void ClipboardMonitor::typesRead(const QStringList &types, quint64 ownWrites)
     });
 }
 
-void ClipboardMonitor::captured(const Capture &capture, const std::optional<QString> &source, quint64 ownWrites)
+void ClipboardMonitor::captured(
+    const Capture &capture, const std::optional<QString> &source, quint64 ownWrites)
 {
     // Our own write, a pause or a stop since the read began: the copy is no longer ours to record.
     if (m_watching && ownWrites == m_ownWrites && !isPaused()) {

@@ -18,7 +18,10 @@ namespace {
 class ReportingMimeData : public QMimeData
 {
 public:
-    explicit ReportingMimeData(bool hang) : m_hang(hang) { }
+    explicit ReportingMimeData(bool hang)
+        : m_hang(hang)
+    {
+    }
 
     QStringList formats() const override
     {

@@ -235,7 +235,7 @@ TEST_F(ClipboardMonitorTest, WhatHappensWhileAnOwnerIsReadDecidesTheRecord)
         int items;
     };
     const Case cases[] = {
-        {"nothing", [](ClipboardMonitorTest &) { }, QStringLiteral("text:first"), 1},
+        {"nothing", [](ClipboardMonitorTest &) {}, QStringLiteral("text:first"), 1},
         {"another copy: read once the first read ends, the newer contents only",
             [](ClipboardMonitorTest &t) {
                 t.fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "second"}});

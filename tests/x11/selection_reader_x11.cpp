@@ -68,8 +68,8 @@ X11SelectionReader makeReader()
 TEST(X11SelectionReader, ReadsWhatOtherProgramsOffer)
 {
     const QByteArray longText = QByteArray("a line of text that is copied many times\n").repeated(40000);
-    const QByteArray png = QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==");
+    const QByteArray png = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nG"
+                                                  "P8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==");
     struct Case
     {
         const char *what;
@@ -82,20 +82,23 @@ TEST(X11SelectionReader, ReadsWhatOtherProgramsOffer)
         {"text", QStringLiteral("UTF8_STRING"), "copied text", PasteboardType::string},
         {"long text in parts", QStringLiteral("UTF8_STRING"), longText, PasteboardType::string},
         {"picture", PasteboardType::png, png, PasteboardType::png},
-        {"files", PasteboardType::fileURL, "file:///tmp/a.txt\r\nfile:///tmp/b.txt\r\n", PasteboardType::fileURL},
+        {"files", PasteboardType::fileURL, "file:///tmp/a.txt\r\nfile:///tmp/b.txt\r\n",
+            PasteboardType::fileURL},
     };
     X11SelectionReader reader = makeReader();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Owner owner(c.target, c.bytes);
         const PasteboardContents &contents = reader.contents();
-        EXPECT_TRUE(contents.types().contains(c.type)) << contents.types().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(contents.types().contains(c.type))
+            << contents.types().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(contents.data(c.type), std::optional(c.bytes));
         if (c.type == PasteboardType::string)
             EXPECT_EQ(contents.string(), std::optional(QString::fromUtf8(c.bytes)));
         if (c.type == PasteboardType::fileURL)
             EXPECT_EQ(contents.fileURLs(),
-                QList<QUrl>({QUrl(QStringLiteral("file:///tmp/a.txt")), QUrl(QStringLiteral("file:///tmp/b.txt"))}));
+                QList<QUrl>(
+                    {QUrl(QStringLiteral("file:///tmp/a.txt")), QUrl(QStringLiteral("file:///tmp/b.txt"))}));
     }
 }
 

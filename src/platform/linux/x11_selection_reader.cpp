@@ -3,7 +3,6 @@
 #include <QUrl>
 #include <cstdlib>
 #include <functional>
-#include <functional>
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -56,7 +55,10 @@ xcb_generic_event_t *waitFor(xcb_connection_t *connection,
 class X11SelectionReader::Contents : public PasteboardContents
 {
 public:
-    explicit Contents(X11SelectionReader &reader) : m_reader(reader) { }
+    explicit Contents(X11SelectionReader &reader)
+        : m_reader(reader)
+    {
+    }
 
     QStringList types() const override
     {
@@ -243,7 +245,8 @@ std::optional<QByteArray> X11SelectionReader::convert(std::uint32_t target, bool
     xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     const std::uint32_t window = m_window;
-    const Reply<xcb_generic_event_t> event(waitFor(m_connection,
+    const Reply<xcb_generic_event_t> event(waitFor(
+        m_connection,
         [window](const xcb_generic_event_t *e) {
             return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY
                 && reinterpret_cast<const xcb_selection_notify_event_t *>(e)->requestor == window;
@@ -284,7 +287,8 @@ std::optional<QByteArray> X11SelectionReader::receiveIncrementally(bool &silent)
     const std::uint32_t property = m_property;
     QByteArray whole;
     for (;;) {
-        const Reply<xcb_generic_event_t> event(waitFor(m_connection,
+        const Reply<xcb_generic_event_t> event(waitFor(
+            m_connection,
             [window, property](const xcb_generic_event_t *e) {
                 if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                     return false;
