@@ -170,6 +170,9 @@ public:
             if (!input.open(QIODevice::WriteOnly) || input.write(text) != text.size())
                 return 0;
             input.close();
+            // What the program printed before this copy does not answer it.
+            m_process.readAllStandardOutput();
+            m_told = 0;
             const double start = monotonicMs();
             // xclip leaves itself running in the background as the owner.
             QProcess::execute(QStringLiteral("xclip"),
@@ -201,6 +204,8 @@ public:
     // Whether the bare listener was told of a change since the last call.
     bool told()
     {
+        // Without an event loop, the pipe is read only when waited on.
+        m_process.waitForReadyRead(1);
         m_told += m_process.readAllStandardOutput().count('\n');
         if (m_told == 0)
             return false;
