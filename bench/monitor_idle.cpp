@@ -1,23 +1,32 @@
-// What the running application costs while nobody copies: it starts the built application on
-// this display (run it under xvfb-run or in a desktop session) with an unchanged clipboard,
-// and counts how often its threads wake and how much processor time it takes, with an empty
-// history and with 5,000 entries, beside a bare Qt application on the same display.
-// Goal: at most 5 wake-ups a second and under 0.1 % of one core.
+// What the running application costs while nobody copies, and how soon a copy is recorded: it
+// starts the built application on this display (run it under xvfb-run or in a desktop session)
+// with an unchanged clipboard and counts how often its threads wake and how much processor time
+// it takes, with an empty history and with 5,000 entries; then other clients (xclip) copy, and
+// it times each copy from the client's start until the entry is in the history file. Beside
+// it runs the floor: a bare Qt application that only listens for clipboard changes (XFixes),
+// timed until it is told of each copy.
+// Goals: at most 0.5 wake-ups a second, processor time at the bare application's, and a copy
+// recorded within twice the time the bare listener is told of it.
 // Arguments: [SECONDS] (60) [--window-manager PROGRAM] (starts that window manager on the display
 // first and measures beside it, as on a desktop: openbox on a bare Xvfb).
 #include "history/clip_item.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -96,38 +105,121 @@ void writeHistory(const QString &dataHome, int entries)
         file.write(encodeHistory(items));
 }
 
-Figures run(const QString &program, const QStringList &arguments, int entries, int seconds)
+double monotonicMs()
 {
-    QTemporaryDir scratch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-        {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = scratch.filePath(QLatin1String(name));
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QLatin1String(name), folder);
-    }
-    const QString config = scratch.filePath(QStringLiteral("XDG_CONFIG_HOME/com.quorint.tavelko.vantor"));
-    QDir().mkpath(config);
-    QFile defaults(config + QStringLiteral("/defaults.json"));
-    if (defaults.open(QIODevice::WriteOnly))
-        defaults.write("{\"onboardingDone\":true}");
-    defaults.close();
-    writeHistory(scratch.filePath(QStringLiteral("XDG_DATA_HOME")), entries);
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {};
-    const Figures figures = measure(process, seconds);
-    process.terminate();
-    if (!process.waitForFinished(5000))
-        process.kill();
-    process.waitForFinished();
-    return figures;
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+constexpr int copies = 15;
+
+// One run of a program in scratch folders of its own.
+class Session
+{
+public:
+    Session(const QString &program, const QStringList &arguments, int entries)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name :
+            {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = m_scratch.filePath(QLatin1String(name));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            environment.insert(QLatin1String(name), folder);
+        }
+        const QString config
+            = m_scratch.filePath(QStringLiteral("XDG_CONFIG_HOME/com.quorint.tavelko.vantor"));
+        QDir().mkpath(config);
+        QFile defaults(config + QStringLiteral("/defaults.json"));
+        if (defaults.open(QIODevice::WriteOnly))
+            defaults.write("{\"onboardingDone\":true}");
+        defaults.close();
+        writeHistory(m_scratch.filePath(QStringLiteral("XDG_DATA_HOME")), entries);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, arguments);
+        m_started = m_process.waitForStarted();
+    }
+    ~Session()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    Figures idle(int seconds) { return m_started ? measure(m_process, seconds) : Figures {}; }
+
+    // Milliseconds from the start of each copying client until `landed` holds, median.
+    double copyTimes(const std::function<bool(const QByteArray &text)> &landed)
+    {
+        std::vector<double> times;
+        for (int i = 0; m_started && i < copies; ++i) {
+            const QByteArray text
+                = "copy " + QByteArray::number(i) + " at " + QByteArray::number(monotonicMs());
+            QFile input(m_scratch.filePath(QStringLiteral("copy.txt")));
+            if (!input.open(QIODevice::WriteOnly) || input.write(text) != text.size())
+                return 0;
+            input.close();
+            // What the program printed before this copy does not answer it.
+            m_process.readAllStandardOutput();
+            m_told = 0;
+            const double start = monotonicMs();
+            // xclip leaves itself running in the background as the owner.
+            QProcess::execute(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
+                    input.fileName()});
+            while (!landed(text)) {
+                if (monotonicMs() - start > 10000)
+                    return 0;
+                QThread::usleep(200);
+            }
+            times.push_back(monotonicMs() - start);
+            // As copies come from a person: apart.
+            QThread::msleep(300);
+        }
+        return median(times);
+    }
+
+    // Whether the history file holds the text.
+    bool recorded(const QByteArray &text)
+    {
+        const QFileInfo info(m_scratch.filePath(QStringLiteral("XDG_DATA_HOME/Tavelko/items.json")));
+        if (info.lastModified() == m_seen)
+            return false;
+        m_seen = info.lastModified();
+        QFile file(info.filePath());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+    }
+
+    // Whether the bare listener was told of a change since the last call.
+    bool told()
+    {
+        // Without an event loop, the pipe is read only when waited on.
+        m_process.waitForReadyRead(1);
+        m_told += m_process.readAllStandardOutput().count('\n');
+        if (m_told == 0)
+            return false;
+        --m_told;
+        return true;
+    }
+
+private:
+    QTemporaryDir m_scratch;
+    QProcess m_process;
+    bool m_started = false;
+    QDateTime m_seen;
+    qsizetype m_told = 0;
+};
 
 QString runQuietly(const QString &program, const QStringList &arguments)
 {
@@ -156,8 +248,11 @@ bool startWindowManager(QProcess &manager, const QString &program)
     return false;
 }
 
-void print(const char *what, const Figures &figures, const Figures &bare)
+void print(const char *what, const Figures &figures, const Figures &bare, double copyMs, double bareCopyMs)
 {
+    std::printf(
+        "%-34s copy -> recorded %7.1f ms (median of %d)   bare listener told %7.1f ms   ratio %5.2f\n", what,
+        copyMs, copies, bareCopyMs, copyMs / bareCopyMs);
     std::printf(
         "%-34s %7.2f wake-ups/s  %6.3f %% of a core   bare Qt application %6.2f wake-ups/s  %6.3f %%\n", what,
         figures.wakeups, figures.cpuPercent, bare.wakeups, bare.cpuPercent);
@@ -170,7 +265,14 @@ void print(const char *what, const Figures &figures, const Figures &bare)
 int main(int argc, char *argv[])
 {
     if (argc > 1 && QByteArray(argv[1]) == "--bare") {
+        // The floor: Qt's own XFixes selection listener and nothing else.
         QGuiApplication app(argc, argv);
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard) {
+                std::puts("changed");
+                std::fflush(stdout);
+            }
+        });
         return QGuiApplication::exec();
     }
     QCoreApplication app(argc, argv);
@@ -190,10 +292,23 @@ int main(int argc, char *argv[])
         std::printf("beside the window manager %s\n", qPrintable(program));
     }
     const int seconds = arguments.isEmpty() ? 60 : std::max(1, arguments.first().toInt());
-    const Figures bare = run(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, 0, seconds);
-    print("empty history", run(QStringLiteral(TAVELKO_APP), {}, 0, seconds), bare);
-    print("5,000 entries", run(QStringLiteral(TAVELKO_APP), {}, 5000, seconds), bare);
-    std::printf("over %d s each; goal: at most 5 wake-ups a second and under 0.1 %% of a core\n", seconds);
+    Figures bare;
+    double bareCopy = 0;
+    {
+        Session session(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, 0);
+        bare = session.idle(seconds);
+        bareCopy = session.copyTimes([&session](const QByteArray &) { return session.told(); });
+    }
+    for (const int entries : {0, 5000}) {
+        Session session(QStringLiteral(TAVELKO_APP), {}, entries);
+        const Figures figures = session.idle(seconds);
+        const double copy
+            = session.copyTimes([&session](const QByteArray &text) { return session.recorded(text); });
+        print(entries == 0 ? "empty history" : "5,000 entries", figures, bare, copy, bareCopy);
+    }
+    std::printf("over %d s each; goals: at most 0.5 wake-ups a second, processor time at the bare "
+                "application's, copy -> recorded at most 2x the bare listener's\n",
+        seconds);
     manager.terminate();
     manager.waitForFinished();
     return 0;

@@ -1,5 +1,6 @@
 // Pasting 40 large JPEG files onto a canvas on the real queues, against normalising the same
-// files in a bare loop; and the longest the main thread went without a turn meanwhile.
+// files in a bare loop; the longest single turn of the main thread meanwhile (goal < 50 ms),
+// and the longest it went without a turn (which a loaded machine lengthens).
 #include "bench_support.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/model/canvas_store.h"
@@ -73,12 +74,40 @@ private:
     bool m_running = false;
 };
 
+// Times each event the main thread handles at the top level: one turn of its loop.
+class TurnTimingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || !m_timing)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer turn;
+        turn.start();
+        const bool handled = QApplication::notify(receiver, event);
+        m_longest = std::max(m_longest, double(turn.nsecsElapsed()) / 1e6);
+        --m_depth;
+        return handled;
+    }
+
+    void setTiming(bool timing) { m_timing = timing; }
+    double longestTurnMs() const { return m_longest; }
+
+private:
+    int m_depth = 0;
+    bool m_timing = false;
+    double m_longest = 0;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     Bench::BenchPlatform bench;
     FakePasteboard pasteboard;
     bench.pasteboard = &pasteboard;
@@ -116,16 +145,20 @@ int main(int argc, char *argv[])
     QElapsedTimer pasting;
     pasting.start();
     heartbeat.start();
+    app.setTiming(true);
     document.paste(pasteboard);
     loop.exec();
     const double pasteMs = double(pasting.nsecsElapsed()) / 1e6;
+    app.setTiming(false);
     heartbeat.stop();
 
     std::printf(
         "paste of %d JPEG files of 4000 x 3000 on the real queues; baseline = normalising them in a loop\n",
         fileCount);
     Bench::report("until the 40th picture is on the canvas", pasteMs, bareMs);
-    Bench::report("longest main-thread stall (goal < 50 ms)", heartbeat.longestGapMs());
+    std::printf("%-44s %10.3f ms   goal < 50 ms: %s\n", "longest main-thread turn", app.longestTurnMs(),
+        app.longestTurnMs() < 50 ? "met" : "not met");
+    Bench::report("longest gap between main-thread turns", heartbeat.longestGapMs());
     document.close();
     return 0;
 }

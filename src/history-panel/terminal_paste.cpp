@@ -20,6 +20,7 @@
 #include "platform/workspace.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace {
 
@@ -50,7 +51,8 @@ TerminalPaste::~TerminalPaste()
 {
     stopTap();
     if (platform().notifications) {
-        for (const std::optional<quint64> &observer : {m_screenshotObserver, m_settingsObserver}) {
+        for (const std::optional<quint64> &observer :
+            {m_screenshotObserver, m_settingsObserver, m_layoutObserver}) {
             if (observer)
                 platform().notifications->removeObserver(*observer);
         }
@@ -112,12 +114,19 @@ void TerminalPaste::start()
         m_activationContext.get(), [this](const std::optional<RunningApplication> &) { refreshFrontApp(); });
     m_settingsObserver = platform().notifications->addObserver(
         Notifications::monitorSettingsChanged, [this] { refreshPaused(); });
-    // The key handler only reads what these checks cached.
-    m_pasteboardTimer = platform().mainQueue->scheduleRepeating(
-        pasteboardCheckInterval, pasteboardCheckTolerance, [this] { refreshPasteboardKind(); });
+    // The key handler only reads what these checks cached. Where the pasteboard announces
+    // its changes, and where the trust cannot change, nothing is polled.
+    Pasteboard &pasteboard = *platform().pasteboard;
+    if (!pasteboard.observeChanges(m_activationContext.get(), [this] { refreshPasteboardKind(); }))
+        m_pasteboardTimer = platform().mainQueue->scheduleRepeating(
+            pasteboardCheckInterval, pasteboardCheckTolerance, [this] { refreshPasteboardKind(); });
     refreshPasteboardKind();
-    m_trustTimer = platform().mainQueue->scheduleRepeating(
-        trustCheckInterval, trustCheckTolerance, [this] { checkTrust(); });
+    if (platform().accessibility && !platform().accessibility->canChange())
+        m_layoutObserver = platform().notifications->addObserver(
+            Notifications::keyboardLayoutChanged, [this] { checkTrust(); });
+    else
+        m_trustTimer = platform().mainQueue->scheduleRepeating(
+            trustCheckInterval, trustCheckTolerance, [this] { checkTrust(); });
     checkTrust();
     m_screenshotObserver = platform().notifications->addObserver(
         Notifications::screenshotCopied, [this] { screenshotCopied(); });
@@ -202,15 +211,23 @@ void TerminalPaste::refreshPaused()
 void TerminalPaste::refreshPasteboardKind()
 {
     refreshPaused();
-    const Pasteboard &pasteboard = *platform().pasteboard;
+    Pasteboard &pasteboard = *platform().pasteboard;
     if (pasteboard.changeCount() == m_lastChangeCount)
         return;
     m_lastChangeCount = pasteboard.changeCount();
-    const QStringList types = pasteboard.types();
-    const bool imageOnly = (types.contains(PasteboardType::png) || types.contains(PasteboardType::tiff))
-        && !types.contains(PasteboardType::string) && !types.contains(PasteboardType::fileURL);
-    const std::lock_guard guard(m_lock);
-    m_imageOnly = imageOnly;
+    // The owner may be slow to list its types: the answer comes back to the main thread.
+    QPointer<QObject> alive(m_activationContext.get());
+    pasteboard.readContents([this, alive](const PasteboardContents &contents) {
+        const QStringList types = contents.types();
+        const bool imageOnly = (types.contains(PasteboardType::png) || types.contains(PasteboardType::tiff))
+            && !types.contains(PasteboardType::string) && !types.contains(PasteboardType::fileURL);
+        return std::function<void()>([this, alive, imageOnly] {
+            if (!alive)
+                return;
+            const std::lock_guard guard(m_lock);
+            m_imageOnly = imageOnly;
+        });
+    });
 }
 
 TerminalPaste::FrontApp TerminalPaste::frontApp()

@@ -107,6 +107,7 @@ private:
     int m_nextTick = 0;
     std::optional<quint64> m_screenshotObserver;
     std::optional<quint64> m_settingsObserver;
+    std::optional<quint64> m_layoutObserver;
     // Ends the activation observation with this instance.
     std::unique_ptr<QObject> m_activationContext;
 

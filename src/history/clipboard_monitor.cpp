@@ -59,6 +59,7 @@ void ClipboardMonitor::markOwnWriteOfRunning()
 void ClipboardMonitor::markOwnWrite()
 {
     lastChange = m_pasteboard.changeCount();
+    ++m_ownWrites;
 }
 
 const QStringList &ClipboardMonitor::skippedTypes()
@@ -81,6 +82,18 @@ void ClipboardMonitor::start()
         m_observing = true;
         platform().workspace->observeActivation(
             this, [this](const std::optional<RunningApplication> &app) { applicationActivated(app); });
+        QPointer<ClipboardMonitor> self(this);
+        m_announced = m_pasteboard.observeChanges(this, [self] {
+            if (self && self->m_watching)
+                self->poll();
+        });
+    }
+    m_watching = true;
+    // A change announced before the start was taken as there at launch by the constructor; one
+    // made while stopped is looked at now, as the first poll would.
+    if (m_announced) {
+        poll();
+        return;
     }
     const PowerEvents *power = platform().power;
     const double interval = power && power->lowPowerMode() ? lowPowerPollInterval : pollInterval;
@@ -93,6 +106,7 @@ void ClipboardMonitor::start()
 
 void ClipboardMonitor::stop()
 {
+    m_watching = false;
     m_timer.reset();
 }
 
@@ -105,6 +119,9 @@ void ClipboardMonitor::applicationActivated(const std::optional<RunningApplicati
 
 void ClipboardMonitor::poll()
 {
+    // A change made while the last one is read is looked at once that read ends.
+    if (m_reading)
+        return;
     const qint64 count = m_pasteboard.changeCount();
     if (count == lastChange)
         return;
@@ -112,51 +129,114 @@ void ClipboardMonitor::poll()
     lastChange = count;
     if (isPaused() || readAccess() == ReadAccess::Denied)
         return;
-    const QStringList types = m_pasteboard.types();
-    for (const QString &marker : skippedTypes()) {
-        if (types.contains(marker))
-            return;
-    }
-    const QStringList ignored = ignoredApps();
-    const std::optional<QString> source = nameOf(platform().workspace->frontmostApplication());
-    if (source && ignored.contains(*source))
-        return;
-    if (m_previousApp && ignored.contains(*m_previousApp)
-        && platform().clock->now().since(m_switchedAt) < excludedAppGrace)
-        return;
-
-    const QList<QUrl> files = m_pasteboard.fileURLs();
-    if (!files.isEmpty()) {
-        m_store.addFiles(files, source);
-        return;
-    }
-    // A text above the history's limit is refused from its offered bytes, before it is ever
-    // converted, so a huge offer never exists in several forms at once.
-    if (const auto offered = m_pasteboard.data(PasteboardType::string);
-        offered && offered->size() > HistoryStore::maxTextBytes)
-        return;
-    const std::optional<QByteArray> picture = pictureData();
-    const std::optional<QString> text = m_pasteboard.string();
-    if (picture && isBlankOrBareLink(text)) {
-        m_store.addImage(*picture, source);
-        return;
-    }
-    if (text && !TextUtils::trimmedWhitespaceAndNewlines(*text).isEmpty()) {
-        m_store.addText(*text, source);
-        return;
-    }
-    if (picture)
-        m_store.addImage(*picture, source);
+    m_reading = true;
+    QPointer<ClipboardMonitor> self(this);
+    m_pasteboard.readContents([self, writes = m_ownWrites](const PasteboardContents &contents) {
+        return std::function<void()>([self, writes, types = contents.types()] {
+            if (self)
+                self->typesRead(types, writes);
+        });
+    });
 }
 
-std::optional<QByteArray> ClipboardMonitor::pictureData() const
+bool ClipboardMonitor::skipped(const QStringList &types, const std::optional<QString> &source) const
+{
+    for (const QString &marker : skippedTypes()) {
+        if (types.contains(marker))
+            return true;
+    }
+    const QStringList ignored = ignoredApps();
+    if (source && ignored.contains(*source))
+        return true;
+    return m_previousApp && ignored.contains(*m_previousApp)
+        && platform().clock->now().since(m_switchedAt) < excludedAppGrace;
+}
+
+void ClipboardMonitor::typesRead(const QStringList &types, quint64 ownWrites)
+{
+    const std::optional<QString> source = nameOf(platform().workspace->frontmostApplication());
+    if (!m_watching || ownWrites != m_ownWrites || skipped(types, source)) {
+        finishReading();
+        return;
+    }
+    QPointer<ClipboardMonitor> self(this);
+    m_pasteboard.readContents([self, ownWrites, source](const PasteboardContents &contents) {
+        return std::function<void()>([self, ownWrites, source, found = capture(contents)] {
+            if (self)
+                self->captured(found, source, ownWrites);
+        });
+    });
+}
+
+void ClipboardMonitor::captured(
+    const Capture &capture, const std::optional<QString> &source, quint64 ownWrites)
+{
+    // Our own write, a pause or a stop since the read began: the copy is no longer ours to record.
+    if (m_watching && ownWrites == m_ownWrites && !isPaused()) {
+        switch (capture.kind) {
+        case Capture::Kind::Files:
+            m_store.addFiles(capture.files, source);
+            break;
+        case Capture::Kind::Picture:
+            m_store.addImage(capture.picture, source);
+            break;
+        case Capture::Kind::Text:
+            m_store.addText(capture.text, source);
+            break;
+        case Capture::Kind::Nothing:
+            break;
+        }
+    }
+    finishReading();
+}
+
+void ClipboardMonitor::finishReading()
+{
+    m_reading = false;
+    if (m_watching)
+        poll();
+}
+
+namespace {
+
+std::optional<QByteArray> pictureData(const PasteboardContents &contents)
 {
     // Any program can offer any bytes under a picture type: only that type's bytes are read.
-    for (const QString &type : pictureTypes()) {
-        if (auto data = m_pasteboard.data(type); data && carriesSignature(*data, type))
+    for (const QString &type : ClipboardMonitor::pictureTypes()) {
+        if (auto data = contents.data(type); data && carriesSignature(*data, type))
             return data;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+ClipboardMonitor::Capture ClipboardMonitor::capture(const PasteboardContents &contents)
+{
+    Capture found;
+    found.files = contents.fileURLs();
+    if (!found.files.isEmpty()) {
+        found.kind = Capture::Kind::Files;
+        return found;
+    }
+    // A text above the history's limit is refused from its offered bytes, before it is ever
+    // converted, so a huge offer never exists in several forms at once.
+    if (const auto offered = contents.data(PasteboardType::string);
+        offered && offered->size() > HistoryStore::maxTextBytes)
+        return found;
+    const std::optional<QByteArray> picture = pictureData(contents);
+    const std::optional<QString> text = contents.string();
+    if (picture && isBlankOrBareLink(text)) {
+        found.kind = Capture::Kind::Picture;
+        found.picture = *picture;
+    } else if (text && !TextUtils::trimmedWhitespaceAndNewlines(*text).isEmpty()) {
+        found.kind = Capture::Kind::Text;
+        found.text = *text;
+    } else if (picture) {
+        found.kind = Capture::Kind::Picture;
+        found.picture = *picture;
+    }
+    return found;
 }
 
 bool ClipboardMonitor::isBlankOrBareLink(const std::optional<QString> &text)

@@ -3,18 +3,23 @@
 #include "platform/timestamp.h"
 
 #include <QObject>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
 class HistoryStore;
 class Pasteboard;
+class PasteboardContents;
 class RepeatingTimer;
 struct RunningApplication;
 
-// Polls the pasteboard's change count and hands every new copy of another application to the
-// history, unless a skip rule drops it. Every writer of the pasteboard calls markOwnWrite()
-// right after writing, so our own writes are never recorded.
+// Looks at the pasteboard each time it announces a change (or, where it announces none, when a
+// poll sees its change count move) and hands every new copy of another application to the
+// history, unless a skip rule drops it. What the copying program offers is read without the
+// main thread waiting for it. Every writer of the pasteboard calls markOwnWrite() right after
+// writing, so our own writes are never recorded.
 class ClipboardMonitor : public QObject
 {
     Q_OBJECT
@@ -29,10 +34,11 @@ public:
     explicit ClipboardMonitor(HistoryStore &store, QObject *parent = nullptr);
     ~ClipboardMonitor() override;
 
-    // Observes application switches and starts polling.
+    // Observes application switches and starts watching the pasteboard.
     void start();
-    // Stops polling until the next start.
+    // Stops watching until the next start.
     void stop();
+    // Looks at a new change, if any.
     void poll();
 
     qint64 lastChange = 0;
@@ -46,6 +52,8 @@ public:
 
     const std::optional<QString> &previousApp() const { return m_previousApp; }
     const std::optional<QString> &currentApp() const { return m_currentApp; }
+    bool isWatching() const { return m_watching; }
+    // Whether the change count is polled, as it is where the pasteboard announces nothing.
     bool isPolling() const { return m_timer != nullptr; }
 
     static bool isPaused();
@@ -62,9 +70,25 @@ public:
     // Picture types, in order of preference.
     static const QStringList &pictureTypes();
 
+    // What a copy is recorded as: decided from what the pasteboard offers, off the main thread.
+    struct Capture
+    {
+        enum class Kind { Nothing, Files, Picture, Text };
+        Kind kind = Kind::Nothing;
+        QList<QUrl> files;
+        QByteArray picture;
+        QString text;
+    };
+    static Capture capture(const PasteboardContents &contents);
+
 private:
     void applicationActivated(const std::optional<RunningApplication> &app);
-    std::optional<QByteArray> pictureData() const;
+    void typesRead(const QStringList &types, quint64 ownWrites);
+    void captured(const Capture &capture, const std::optional<QString> &source, quint64 ownWrites);
+    // Ends the look at one change and takes up any that came meanwhile.
+    void finishReading();
+    // Whether a rule drops the copy before its contents are read.
+    bool skipped(const QStringList &types, const std::optional<QString> &source) const;
 
     HistoryStore &m_store;
     Pasteboard &m_pasteboard;
@@ -73,6 +97,11 @@ private:
     std::optional<QString> m_currentApp;
     Timestamp m_switchedAt {-1e300};
     bool m_observing = false;
+    bool m_announced = false;
+    bool m_watching = false;
+    bool m_reading = false;
+    // Counts our own writes, so a read that started before one of them records nothing.
+    quint64 m_ownWrites = 0;
 };
 
 namespace MonitorKeys {

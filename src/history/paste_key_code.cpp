@@ -3,6 +3,7 @@
 #include "history/hot_key_registry.h"
 #include "platform/key_positions.h"
 #include "platform/keyboard_layout.h"
+#include "platform/notification_center.h"
 #include "platform/platform.h"
 
 #include <mutex>
@@ -55,6 +56,7 @@ void keyboardLayoutChanged()
     storePasteKeyCode();
     if (HotKeyRegistry *registry = HotKeyRegistry::current())
         registry->registerHotKeys();
+    platform().notifications->post(Notifications::keyboardLayoutChanged);
 }
 
 void resetKeyboardLayoutWatchForTesting()

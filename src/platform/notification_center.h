@@ -29,4 +29,6 @@ private:
 namespace Notifications {
 inline const QString monitorSettingsChanged = QStringLiteral("monitorSettingsChanged");
 inline const QString screenshotCopied = QStringLiteral("TavelkoScreenshotCopied");
+// The keyboard layout changed, and with it maybe the key that types V.
+inline const QString keyboardLayoutChanged = QStringLiteral("keyboardLayoutChanged");
 } // namespace Notifications

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -30,19 +31,37 @@ inline const QString kdePasswordManagerHint = QStringLiteral("x-kde-passwordMana
 QStringList typesForFormats(const QStringList &formats, bool hasText);
 } // namespace PasteboardType
 
-// The general pasteboard: one item with several types. The change count grows with every
-// change, our own writes included, and is bumped synchronously by each write.
-class Pasteboard
+// What the pasteboard holds, read type by type.
+class PasteboardContents
 {
 public:
-    virtual ~Pasteboard() = default;
+    virtual ~PasteboardContents() = default;
 
-    virtual qint64 changeCount() const = 0;
     virtual QStringList types() const = 0;
     virtual std::optional<QByteArray> data(const QString &type) const = 0;
     virtual std::optional<QString> string() const = 0;
     // file: addresses only.
     virtual QList<QUrl> fileURLs() const = 0;
+};
+
+// The general pasteboard: one item with several types. The change count grows with every
+// change, our own writes included, and is bumped synchronously by each write.
+class Pasteboard : public PasteboardContents
+{
+public:
+    virtual qint64 changeCount() const = 0;
+
+    // Runs `changed` on the main thread each time another program changed the pasteboard, once
+    // the count has moved, for as long as `context` lives. False where the platform announces
+    // nothing: there the count has to be polled.
+    virtual bool observeChanges(QObject *context, std::function<void()> changed);
+
+    // `read` looks at the contents and returns what to do with them on the main thread. While
+    // another program owns the pasteboard it runs off the main thread on a connection of its
+    // own, where each request has a deadline: an owner that never answers reads as one that
+    // offers nothing, and nobody waits for it on the main thread.
+    using ContentsReader = std::function<std::function<void()>(const PasteboardContents &)>;
+    virtual void readContents(ContentsReader read);
 
     // Empties the pasteboard; the writes below add to what is there.
     virtual void clearContents() = 0;
@@ -52,4 +71,18 @@ public:
     // Offers a type whose data is made only when someone asks for it, then kept; an empty
     // result gives the asker nothing.
     virtual void setDataProvider(const QString &type, std::function<QByteArray()> provide) = 0;
+
+protected:
+    // Tells the observers of a change made by another program.
+    void announceChange();
+    // Set by backends whose platform announces changes.
+    bool m_announcesChanges = false;
+
+private:
+    struct Observer
+    {
+        QPointer<QObject> context;
+        std::function<void()> changed;
+    };
+    QList<Observer> m_observers;
 };

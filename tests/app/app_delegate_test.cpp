@@ -152,7 +152,7 @@ TEST_F(AppDelegateTest, LaunchRunsInOrderAndRemovesLegacyState)
             QStringLiteral("start"), QStringLiteral("onboardingArgument"),
             QStringLiteral("onboardingIfNeeded")}));
     EXPECT_TRUE(fake.fakeUpdater.started);
-    EXPECT_TRUE(AppState::shared().monitor().isPolling());
+    EXPECT_TRUE(AppState::shared().monitor().isWatching());
     EXPECT_FALSE(AppState::shared().onboarding().window());
 }
 

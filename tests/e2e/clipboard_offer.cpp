@@ -1,20 +1,28 @@
 // Another application for end-to-end runs: puts one clipboard entry with several formats on
 // the X11 clipboard, as programs that mark their copies do, and serves it until replaced.
-// Usage: clipboard_offer [--window] FORMAT=VALUE...   (--window also shows a small window
-// and keeps running until ended). Prints "asked" the first time a client asks which formats
-// the entry has, which is how a script knows the clipboard manager looked at this copy.
+// Usage: clipboard_offer [--window] [--hang] FORMAT=VALUE...   (--window also shows a small
+// window and keeps running until ended; --hang lists the formats but never hands any of them
+// over, as a hung program does). Prints "asked" the first time a client asks which formats
+// the entry has, which is how a script knows the clipboard manager looked at this copy, and
+// "hanging" when a client waits for data it will never get.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRasterWindow>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 class ReportingMimeData : public QMimeData
 {
 public:
+    explicit ReportingMimeData(bool hang)
+        : m_hang(hang)
+    {
+    }
+
     QStringList formats() const override
     {
         if (!m_reported) {
@@ -25,7 +33,21 @@ public:
         return QMimeData::formats();
     }
 
+protected:
+    QVariant retrieveData(const QString &type, QMetaType preferred) const override
+    {
+        if (m_hang) {
+            std::puts("hanging");
+            std::fflush(stdout);
+            // Until a signal ends the process.
+            for (;;)
+                pause();
+        }
+        return QMimeData::retrieveData(type, preferred);
+    }
+
 private:
+    const bool m_hang;
     mutable bool m_reported = false;
 };
 
@@ -42,7 +64,8 @@ int main(int argc, char *argv[])
         window.resize(120, 80);
         window.show();
     }
-    auto *mime = new ReportingMimeData;
+    const bool hang = arguments.removeAll(QStringLiteral("--hang")) > 0;
+    auto *mime = new ReportingMimeData(hang);
     for (const QString &argument : std::as_const(arguments)) {
         const qsizetype split = argument.indexOf(QLatin1Char('='));
         if (split > 0)

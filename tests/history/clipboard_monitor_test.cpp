@@ -203,6 +203,72 @@ TEST_F(ClipboardMonitorTest, OnlyNewChangesAreRead)
     EXPECT_EQ(store->items().size(), 1);
 }
 
+TEST_F(ClipboardMonitorTest, AnnouncedChangesAreLookedAtAtOnceAndNothingIsPolled)
+{
+    fake.fakePasteboard.setAnnouncesChanges(true);
+    startMonitor();
+    EXPECT_TRUE(monitor->isWatching());
+    EXPECT_TRUE(fake.fakeMainQueue.repeatingIntervals().empty());
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "announced"}});
+    EXPECT_EQ(recorded(), QStringLiteral("text:announced"));
+    // The rules per change stay: a marked copy is left out.
+    fake.fakePasteboard.copyFromOtherApplication(
+        {{PasteboardType::string, "secret"}, {PasteboardType::concealed, ""}});
+    EXPECT_EQ(store->items().size(), 1);
+    // Stopped (erasing everything), announcements are not looked at; started again, the last
+    // change is, as the first poll would.
+    monitor->stop();
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "while stopped"}});
+    EXPECT_EQ(store->items().size(), 1);
+    monitor->start();
+    EXPECT_EQ(recorded(), QStringLiteral("text:while stopped"));
+}
+
+// The copying program answers late: what happened meanwhile decides what is recorded.
+TEST_F(ClipboardMonitorTest, WhatHappensWhileAnOwnerIsReadDecidesTheRecord)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ClipboardMonitorTest &)> meanwhile;
+        QString recorded;
+        int items;
+    };
+    const Case cases[] = {
+        {"nothing", [](ClipboardMonitorTest &) {}, QStringLiteral("text:first"), 1},
+        {"another copy: read once the first read ends, the newer contents only",
+            [](ClipboardMonitorTest &t) {
+                t.fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "second"}});
+            },
+            QStringLiteral("text:second"), 1},
+        {"our own write",
+            [](ClipboardMonitorTest &t) {
+                t.fake.fakePasteboard.clearContents();
+                t.fake.fakePasteboard.setString(QStringLiteral("ours"));
+                t.monitor->markOwnWrite();
+            },
+            QStringLiteral("nothing"), 0},
+        {"a pause", [](ClipboardMonitorTest &) { ClipboardMonitor::setPaused(true); },
+            QStringLiteral("nothing"), 0},
+        {"a stop", [](ClipboardMonitorTest &t) { t.monitor->stop(); }, QStringLiteral("nothing"), 0},
+    };
+    fake.fakePasteboard.setAnnouncesChanges(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->eraseAll();
+        ClipboardMonitor::setPaused(false);
+        startMonitor();
+        fake.fakePasteboard.holdReads(true);
+        fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "first"}});
+        c.meanwhile(*this);
+        EXPECT_EQ(store->items().size(), 0);
+        fake.fakePasteboard.releaseReads();
+        fake.settle();
+        EXPECT_EQ(recorded(), c.recorded);
+        EXPECT_EQ(store->items().size(), c.items);
+    }
+}
+
 TEST_F(ClipboardMonitorTest, PollIntervalFollowsPowerSavingAtStart)
 {
     startMonitor();

@@ -72,7 +72,7 @@ protected:
         EXPECT_EQ(fake.fakeLoginItem.current, LoginItem::Status::Enabled);
         EXPECT_TRUE(QFile::exists(Paths::caches() + QStringLiteral("/previews/a.png")));
         EXPECT_TRUE(fake.fakeWorkspace.newInstances.isEmpty());
-        EXPECT_TRUE(AppState::shared().monitor().isPolling());
+        EXPECT_TRUE(AppState::shared().monitor().isWatching());
         EXPECT_FALSE(ClipboardMonitor::isPaused());
     }
     bool historyFileExists() const
@@ -135,7 +135,7 @@ TEST_F(EraseAllTest, EraseRemovesEverythingAndStartsAFreshCopy)
     EXPECT_TRUE(fake.memoryDefaults.keys().isEmpty()) << fake.memoryDefaults.keys().join(", ").toStdString();
     EXPECT_EQ(fake.fakeWorkspace.newInstances, QList<QStringList> {QStringList {}});
     // Nothing copied while the fresh copy starts is recorded.
-    EXPECT_FALSE(AppState::shared().monitor().isPolling());
+    EXPECT_FALSE(AppState::shared().monitor().isWatching());
     EXPECT_FALSE(AppState::shared().screenshots().folder());
     EXPECT_EQ(fake.fakeWorkspace.terminateCount, 0);
     fake.settle();
@@ -155,7 +155,7 @@ TEST_F(EraseAllTest, AFailedStartCarriesOnAsAFreshStart)
     EraseAll::confirm();
     fake.settle();
     EXPECT_EQ(fake.fakeWorkspace.terminateCount, 0);
-    EXPECT_TRUE(AppState::shared().monitor().isPolling());
+    EXPECT_TRUE(AppState::shared().monitor().isWatching());
     EXPECT_FALSE(ClipboardMonitor::isPaused());
     EXPECT_EQ(monitorPosts, 2);
     ASSERT_TRUE(AppState::shared().onboarding().window());

@@ -82,4 +82,21 @@ void FakePasteboard::copyFromOtherApplication(const QMap<QString, QByteArray> &c
     m_contents = contents;
     m_providers.clear();
     ++m_changeCount;
+    announceChange();
+}
+
+void FakePasteboard::readContents(ContentsReader read)
+{
+    if (m_holdReads)
+        m_heldReads.append(std::move(read));
+    else
+        Pasteboard::readContents(std::move(read));
+}
+
+void FakePasteboard::releaseReads()
+{
+    m_holdReads = false;
+    // A read may start another.
+    while (!m_heldReads.isEmpty())
+        Pasteboard::readContents(m_heldReads.takeFirst());
 }

@@ -19,13 +19,23 @@ public:
     void setString(const QString &text) override;
     void writeFileURLs(const QList<QUrl> &urls) override;
     void setDataProvider(const QString &type, std::function<QByteArray()> provide) override;
+    // In place, unless reads are held.
+    void readContents(ContentsReader read) override;
 
-    // Replaces the contents as another application would: one change.
+    // Replaces the contents as another application would: one change, announced when the
+    // pasteboard announces changes.
     void copyFromOtherApplication(const QMap<QString, QByteArray> &contents);
+    // Whether changes are announced (as on X11) or have to be polled; set before observing.
+    void setAnnouncesChanges(bool announces) { m_announcesChanges = announces; }
     // The data made so far; a type offered on demand appears once someone asked for it.
     const QMap<QString, QByteArray> &contents() const { return m_contents; }
     // Types offered on demand whose data nobody asked for yet.
     QStringList unmadeTypes() const { return m_providers.keys(); }
+
+    // Held reads wait, as reads of a slow owner do, until releaseReads() runs them in order
+    // against the contents as they are then.
+    void holdReads(bool hold) { m_holdReads = hold; }
+    void releaseReads();
 
     // How often each accessor that reads contents was called, to check that polls stay cheap.
     mutable int contentReads = 0;
@@ -36,4 +46,6 @@ private:
     mutable QMap<QString, QByteArray> m_contents;
     mutable QMap<QString, std::function<QByteArray()>> m_providers;
     qint64 m_changeCount = 0;
+    bool m_holdReads = false;
+    QList<ContentsReader> m_heldReads;
 };

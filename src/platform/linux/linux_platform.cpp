@@ -40,7 +40,7 @@ struct LinuxPlatform::Backends
     WidgetAlerts alerts;
     NullUpdaterBackend updater;
     LogindPowerEvents power;
-    QtPasteboard pasteboard;
+    QtPasteboard pasteboard {&dispatcher, &mainQueue};
     XdgScreenshotSettings screenshotSettings;
     InotifyFolderWatchFactory folderWatches;
     NullSystemSettings systemSettings;

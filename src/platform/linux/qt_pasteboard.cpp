@@ -1,5 +1,10 @@
 #include "platform/linux/qt_pasteboard.h"
 
+#include "platform/linux/x11_selection_reader.h"
+#include "platform/linux/x11_support.h"
+#include "platform/main_queue.h"
+#include "platform/serial_queue.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHash>
@@ -60,13 +65,41 @@ private:
     mutable QHash<QString, QByteArray> m_made;
 };
 
-QtPasteboard::QtPasteboard(QObject *parent)
+namespace {
+const QString readQueue = QStringLiteral("tavelko.clipboard.read");
+} // namespace
+
+QtPasteboard::QtPasteboard(Dispatcher *dispatcher, MainQueue *mainQueue, QObject *parent)
     : QObject(parent)
+    , m_dispatcher(dispatcher)
+    , m_mainQueue(mainQueue)
 {
+    Display *display = x11Display();
+    m_announcesChanges = display && hasXFixes(display);
+    if (display && dispatcher && mainQueue)
+        m_reader = std::make_shared<X11SelectionReader>(displayName(display));
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         // Our own writes were counted when they were made.
-        if (mode == QClipboard::Clipboard && !m_writing)
-            ++m_changeCount;
+        if (mode != QClipboard::Clipboard || m_writing)
+            return;
+        ++m_changeCount;
+        announceChange();
+    });
+}
+
+QtPasteboard::~QtPasteboard() = default;
+
+void QtPasteboard::readContents(ContentsReader read)
+{
+    // Our own contents are read in place: we answer ourselves.
+    if (!m_reader || QGuiApplication::clipboard()->ownsClipboard()) {
+        Pasteboard::readContents(std::move(read));
+        return;
+    }
+    MainQueue *mainQueue = m_mainQueue;
+    m_dispatcher->serialQueue(readQueue).async([reader = m_reader, read = std::move(read), mainQueue] {
+        if (std::function<void()> then = read(reader->contents()))
+            mainQueue->async(std::move(then));
     });
 }
 

@@ -10,6 +10,8 @@ public:
     X11AccessibilityTrust();
     bool isTrusted() const override { return m_trusted; }
     bool requestTrust() override { return m_trusted; }
+    // The server's extensions stay what they were at the start.
+    bool canChange() const override { return false; }
 
 private:
     bool m_trusted = false;

@@ -44,6 +44,19 @@ Display *x11Display()
     return application ? application->display() : nullptr;
 }
 
+bool hasXFixes(Display *display)
+{
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return XQueryExtension(display, "XFIXES", &opcode, &event, &error);
+}
+
+QByteArray displayName(Display *display)
+{
+    return QByteArray(DisplayString(display));
+}
+
 void watchX11Errors(Display *display)
 {
     const std::lock_guard guard(watchLock);

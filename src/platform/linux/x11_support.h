@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QtGlobal>
 
@@ -7,6 +8,10 @@ typedef struct _XDisplay Display;
 
 // The application's X11 connection; null when Qt does not run on X11 (Wayland, offscreen).
 Display *x11Display();
+// Whether the server has XFixes, which announces each new owner of a selection.
+bool hasXFixes(Display *display);
+// The name the connection was opened with, for another connection to the same server.
+QByteArray displayName(Display *display);
 
 // Xlib's error handler is one for the whole process, and its default ends the process. One
 // handler, installed at the first watch and kept, notes the first error of each watched
