@@ -106,7 +106,7 @@ void AppDelegate::didFinishLaunching(const QStringList &arguments)
         m_documentController->reopenAutosavedDocuments();
         for (const QString &path : FileHandOff::filesIn(arguments.mid(1), DorelFormat::fileExtension)) {
             if (QFileInfo(path).isFile())
-                m_documentController->openDocument(QUrl::fromLocalFile(path));
+                m_documentController->openDocumentInBackground(QUrl::fromLocalFile(path));
         }
     }
 }
