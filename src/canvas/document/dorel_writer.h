@@ -17,7 +17,7 @@ struct DorelMember
     // How the member was stored in the file it came from (a ZIP method); by its name when none.
     int compression = -1;
     // A member too large to unpack: copied as it is from the member of this name in that file.
-    QString archivePath;
+    QString archivePath {};
 
     bool operator==(const DorelMember &) const = default;
 };

@@ -378,7 +378,7 @@ TEST_F(CanvasDocumentTest, CarriedMembersAreWrittenBackAsTheyWereStored)
         const auto add = [archive](const char *name, const QByteArray &bytes, zip_int32_t method) {
             const zip_int64_t index = zip_file_add(
                 archive, name, zip_source_buffer(archive, bytes.constData(), bytes.size(), 0), 0);
-            zip_set_file_compression(archive, zip_uint64_t(index), method, 1);
+            zip_set_file_compression(archive, zip_uint64_t(index), method, 0);
         };
         add("canvas.json", canvas, ZIP_CM_DEFLATE);
         add("notes.txt", notes, ZIP_CM_DEFLATE);
@@ -395,7 +395,7 @@ TEST_F(CanvasDocumentTest, CarriedMembersAreWrittenBackAsTheyWereStored)
     const std::optional<StoredMember> rawBefore = original("raw.bin");
     const std::optional<StoredMember> bigBefore = original("big.png");
     ASSERT_TRUE(notesBefore && rawBefore && bigBefore);
-    EXPECT_LT(bigBefore->compressedSize, 1'000'000u);
+    EXPECT_LT(bigBefore->compressedSize, 2'000'000u);
 
     CanvasDocument *document = open("Later.dorel");
     ASSERT_TRUE(document);

@@ -266,7 +266,7 @@ TEST_F(DorelPackageTest, WhatOneOpenWritesIsBoundedInTotal)
         zip.add(QStringLiteral("a.png"), QByteArray(4000, '\0'));
         zip.add(QStringLiteral("b.png"), QByteArray(4000, '\0'));
         zip.add(QStringLiteral("later.txt"), QByteArray(4000, '\0'));
-        zip.add(QStringLiteral("notes txt"), QByteArray(50000, '\0'));
+        zip.add(QStringLiteral("../notes.txt"), QByteArray(50000, '\0'));
         ASSERT_TRUE(zip.close());
     }
     const struct

@@ -111,12 +111,12 @@ TEST_F(TemplatePreviewsTest, CachedPicturesArriveFromTheWorkerAndAnythingButAPng
     EXPECT_TRUE(previews.images().isEmpty());
     fake.settle();
 
+    // The cached ones first, then those drawn again, each in case order.
     QList<CanvasTemplate> cached;
-    for (const CanvasTemplate tpl : CanvasTemplate::allCases()) {
-        if (!renderedAgain.contains(tpl))
-            cached.append(tpl);
-    }
-    EXPECT_EQ(arrivals, cached + renderedAgain);
+    QList<CanvasTemplate> drawn;
+    for (const CanvasTemplate tpl : CanvasTemplate::allCases())
+        (renderedAgain.contains(tpl) ? drawn : cached).append(tpl);
+    EXPECT_EQ(arrivals, cached + drawn);
     for (const CanvasTemplate tpl : renderedAgain) {
         SCOPED_TRACE(tpl.caseName().toStdString());
         QImageReader reader(file(tpl));
