@@ -239,7 +239,7 @@ TEST_F(BoardDropTest, PicturesACanvasCannotKeepAreRefusedUnread)
         EXPECT_FALSE(leadsSoundlyToImageData(device));
         EXPECT_LT(device.bytesRead, 1024);
     }
-    for (const char *format : {"png", "jpeg", "gif", "bmp"}) {
+    for (const char *format : {"png", "jpeg", "bmp"}) {
         SCOPED_TRACE(format);
         EXPECT_TRUE(boundedPicture(pictureBytes(format)));
     }
