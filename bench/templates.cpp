@@ -1,8 +1,8 @@
 // The template previews and the gallery: (1) the preview job for all sixteen templates against
 // the renderer alone on the same items, goal within 1.3x; (2) one browse-page frame at 960 × 720
 // with the pictures cached against a bare loop drawing the same card pictures, goal within 2x
-// and under 8 ms; (3) the main thread's part of starting the previews from a full cache against
-// bare reads of the sixteen files, goal within 2x.
+// and under 8 ms; (3) the main thread's turns while the gallery opens over a full cache, goal
+// each under 16 ms, beside bare reads of the sixteen files.
 
 #include "bench_support.h"
 #include "canvas/board/canvas_viewport.h"
@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -88,18 +89,50 @@ void browseFrame(const QString &scratch)
     Bench::report("browse frame, 960 x 720", galleryMs, bare);
 }
 
-void startFromFullCache(const QString &scratch)
+// Opening the gallery over a full cache, as the user waits on it: the main thread's turn that
+// opens it and paints its first frame, and the longest turn while the pictures arrive (each lands
+// and the frame is painted again). Against bare reads of the sixteen files on the main thread,
+// what opening cost before the reads moved to a worker.
+void openWithFullCache(const QString &scratch)
 {
     const QString folder = scratch + QStringLiteral("/job");
-    const double start = Bench::medianMs(runs, [&] {
+    std::vector<double> opens;
+    std::vector<double> arrivals;
+    for (int run = 0; run < runs; ++run) {
         TemplatePreviews previews(folder);
-        previews.start();
-    });
+        CanvasViewport viewport;
+        QWidget window;
+        window.resize(960, 720);
+        auto *gallery = new TemplateGallery(viewport, previews);
+        gallery->showOver(&window);
+        QObject::connect(&viewport, &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
+        QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+        double longestArrival = 0;
+        QObject::connect(&previews, &TemplatePreviews::changed, gallery, [&] {
+            longestArrival = std::max(longestArrival, Bench::timed([&] { gallery->render(&frame); }));
+        });
+        opens.push_back(Bench::timed([&] {
+            TemplateGalleryRules::open(viewport);
+            gallery->render(&frame);
+        }));
+        QElapsedTimer waited;
+        waited.start();
+        while (previews.images().size() < CanvasTemplate::allCases().size() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        arrivals.push_back(longestArrival);
+    }
+    std::sort(opens.begin(), opens.end());
+    std::sort(arrivals.begin(), arrivals.end());
     const double reads = Bench::medianMs(runs, [&] {
         for (const CanvasTemplate tpl : CanvasTemplate::allCases())
             QImage(cacheFile(folder, tpl)).isNull();
     });
-    Bench::report("start() with a full cache, main thread", start, reads);
+    const double open = opens[opens.size() / 2];
+    const double arrival = arrivals[arrivals.size() / 2];
+    Bench::report("gallery opening, full cache, main thread", open, reads);
+    Bench::report("longest turn as a picture arrives", arrival, reads);
+    std::printf(
+        "goal: each main-thread turn < 16 ms: %s\n", std::max(open, arrival) < 16 ? "met" : "NOT met");
 }
 
 } // namespace
@@ -113,6 +146,6 @@ int main(int argc, char **argv)
     TemplateSearch::install(&search);
     previewJob(platform.scratch());
     browseFrame(platform.scratch());
-    startFromFullCache(platform.scratch());
+    openWithFullCache(platform.scratch());
     return 0;
 }

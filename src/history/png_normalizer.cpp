@@ -1,6 +1,7 @@
 #include "history/png_normalizer.h"
 
 #include "history/picture_source.h"
+#include "history/picture_structure.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -294,6 +295,8 @@ QByteArray normalizedPNGFile(const QString &path, const std::function<double()> 
         if (!source->pixelSize() || !source->withinPixelLimit())
             return {};
     }
+    if (!leadsSoundlyToImageData(file))
+        return {};
     return normalizedPNGData(file.readAll());
 }
 

@@ -175,10 +175,10 @@ void Document::scheduleAutosave()
     });
 }
 
-DocumentError Document::readFromUrl(const QUrl &url)
+namespace {
+
+DocumentError checkReadable(const QString &path)
 {
-    waitForWrites();
-    const QString path = url.toLocalFile();
     const QFileInfo info(path);
     if (!info.isFile())
         return DocumentError::of(DocumentErrorKind::NoSuchFile);
@@ -186,8 +186,50 @@ DocumentError Document::readFromUrl(const QUrl &url)
         return DocumentError {DocumentErrorKind::NoPermission,
             QStringLiteral("The file couldn't be opened because you don't have permission to view it."), {}};
     }
+    return {};
+}
+
+} // namespace
+
+DocumentError Document::readFromUrl(const QUrl &url)
+{
+    waitForWrites();
+    const QString path = url.toLocalFile();
+    if (DocumentError error = checkReadable(path))
+        return error;
     removeStalePartials(path);
     return readFromFile(path);
+}
+
+void Document::readFromUrlInBackground(const QUrl &url, Completion done)
+{
+    const QString path = url.toLocalFile();
+    if (DocumentError error = checkReadable(path)) {
+        if (done)
+            done(error);
+        return;
+    }
+    removeStalePartials(path);
+    const ReadJob job = prepareRead(path);
+    const QPointer<Document> self(this);
+    platform().dispatcher->globalAsync([self, job, done] {
+        const MainStep finish = job();
+        platform().mainQueue->async([self, finish, done] {
+            const DocumentError error = finish();
+            if (self && done)
+                done(error);
+        });
+    });
+}
+
+Document::ReadJob Document::prepareRead(const QString &path)
+{
+    const QPointer<Document> self(this);
+    return [self, path]() -> MainStep {
+        return [self, path] {
+            return self ? self->readFromFile(path) : DocumentError::of(DocumentErrorKind::Cancelled);
+        };
+    };
 }
 
 void Document::saveToUrl(const QUrl &url, SaveOperation operation, Completion completion)

@@ -34,6 +34,11 @@ public:
     // Writes the document's file at a path; may run off the main thread, so it owns
     // everything it reads.
     using WriteJob = std::function<DocumentError(const QString &path)>;
+    // Reading a file in two steps: the job runs on a worker and hands back the step that
+    // finishes the read on the main thread. Each step owns what it needs and stays safe when
+    // the document is gone by the time it runs.
+    using MainStep = std::function<DocumentError()>;
+    using ReadJob = std::function<MainStep()>;
 
     // Changes are autosaved this long after the first unautosaved one.
     static constexpr double autosavingDelay = 5;
@@ -66,6 +71,9 @@ public:
 
     // Replaces the contents with a file's; waits for writes in progress first.
     DocumentError readFromUrl(const QUrl &url);
+    // The same with the file work on a worker; done runs on the main thread, unless the
+    // document went meanwhile.
+    void readFromUrlInBackground(const QUrl &url, Completion done);
     // Writes the file: to a temporary file next to it, then moved into place. The
     // completion runs on the main thread.
     virtual void saveToUrl(const QUrl &url, SaveOperation operation, Completion completion);
@@ -126,6 +134,8 @@ protected:
     // Takes on the main thread everything the write needs.
     virtual WriteJob prepareWrite(SaveOperation operation) = 0;
     virtual DocumentError readFromFile(const QString &path) = 0;
+    // The read in its two steps; by default all of it happens in the main-thread step.
+    virtual ReadJob prepareRead(const QString &path);
     // Runs when the document closes, after writes in progress have finished.
     virtual void willClose() { }
 

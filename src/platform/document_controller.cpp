@@ -184,10 +184,72 @@ Document *DocumentController::readDocument(const QUrl &url, DocumentError *error
     return nullptr;
 }
 
+void DocumentController::openDocumentInBackground(const QUrl &url, Opened done, bool reportFailure)
+{
+    if (Document *open = documentForUrl(url)) {
+        open->showWindows();
+        if (done)
+            done(open, {});
+        return;
+    }
+    const auto pending = m_opening.find(url);
+    if (pending != m_opening.end()) {
+        pending->waiting.append(std::move(done));
+        pending->reportFailure = pending->reportFailure || reportFailure;
+        return;
+    }
+    Document *document = makeUntitledDocument();
+    if (!document) {
+        const DocumentError failure = DocumentError::of(DocumentErrorKind::CorruptFile);
+        if (reportFailure)
+            presentError(failure);
+        if (done)
+            done(nullptr, failure);
+        return;
+    }
+    // Owned here while it reads; it joins the documents once the file is in.
+    document->setParent(this);
+    m_opening.insert(url, Opening {{std::move(done)}, reportFailure});
+    const QPointer<DocumentController> self(this);
+    const QPointer<Document> reading(document);
+    document->readFromUrlInBackground(url, [self, url, reading](const DocumentError &error) {
+        if (self)
+            self->finishOpening(url, reading, error);
+    });
+}
+
+void DocumentController::finishOpening(
+    const QUrl &url, QPointer<Document> document, const DocumentError &error)
+{
+    const Opening opening = m_opening.take(url);
+    if (error || !document) {
+        if (document) {
+            document->close(true);
+            delete document;
+        }
+        const DocumentError failure = error ? error : DocumentError::of(DocumentErrorKind::CorruptFile);
+        if (opening.reportFailure)
+            presentError(failure);
+        for (const Opened &done : opening.waiting) {
+            if (done)
+                done(nullptr, failure);
+        }
+        return;
+    }
+    document->setFileUrl(url);
+    addDocument(document);
+    noteRecentDocumentURL(url);
+    document->showWindows();
+    for (const Opened &done : opening.waiting) {
+        if (done && document)
+            done(document, {});
+    }
+}
+
 void DocumentController::openDocument()
 {
     for (const QUrl &url : runOpenPanel())
-        openDocument(url);
+        openDocumentInBackground(url);
 }
 
 Document *DocumentController::duplicateDocument(Document *source)

@@ -2,6 +2,7 @@
 
 #include "platform/document_error.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -49,6 +50,11 @@ public:
     // Opens a file, or shows it when it is open already. A failure is shown to the user
     // unless told not to, and leaves no document behind.
     Document *openDocument(const QUrl &url, DocumentError *error = nullptr, bool reportFailure = true);
+    // The same with the file read on a worker: the main thread stays free however large the
+    // file. done runs on the main thread with the document, or none and the failure; a file
+    // that is being opened already is opened once, and each caller is told.
+    using Opened = std::function<void(Document *, const DocumentError &)>;
+    void openDocumentInBackground(const QUrl &url, Opened done = {}, bool reportFailure = true);
     // Asks for files to open.
     void openDocument();
     // A new untitled document holding a copy of the document's contents.
@@ -89,5 +95,14 @@ private:
     QString nextUntitledName() const;
     void closeNext(QList<QPointer<Document>> remaining, std::function<void(bool)> done);
 
+    void finishOpening(const QUrl &url, QPointer<Document> document, const DocumentError &error);
+
     QList<QPointer<Document>> m_documents;
+    // Files being read, each with those waiting for it and whether a failure is shown.
+    struct Opening
+    {
+        QList<Opened> waiting;
+        bool reportFailure = false;
+    };
+    QHash<QUrl, Opening> m_opening;
 };

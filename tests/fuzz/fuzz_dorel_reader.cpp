@@ -22,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Nothing is written outside the folder, and only accepted names inside it.
     for (const QString &name : QDir(out).entryList(QDir::Files | QDir::Hidden))
         Fuzz::check(DorelFormat::isAcceptedName(name));
-    for (const DorelMember &member : carried)
-        Fuzz::check(DorelFormat::isCarriableName(member.name));
+    // Members too large to unpack stay in the file, under an accepted name.
+    for (const DorelMember &member : carried) {
+        Fuzz::check(member.carried
+                ? DorelFormat::isCarriableName(member.name)
+                : DorelFormat::isAcceptedName(member.name) && !member.archivePath.isEmpty());
+    }
     return 0;
 }

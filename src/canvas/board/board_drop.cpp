@@ -2,6 +2,8 @@
 
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/model/canvas_store.h"
+#include "history/picture_structure.h"
+#include "history/png_normalizer.h"
 #include "platform/document_controller.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -20,6 +22,8 @@ namespace {
 
 bool headerFits(QIODevice &device)
 {
+    if (!leadsSoundlyToImageData(device))
+        return false;
     QImageReader reader(&device);
     return reader.canRead() && reader.size().isValid() && CanvasStore::withinPixelLimit(reader);
 }
@@ -81,20 +85,20 @@ std::optional<QByteArray> readDroppedPicture(const QString &path)
 {
     const QFileInfo info(path);
     // Regular files only: a FIFO or a device would block or never end.
-    if (!info.isFile() || info.size() > BoardDrop::byteLimit)
+    if (!info.isFile() || info.size() > PngNormalizer::maxFileBytes)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !headerFits(file) || !file.seek(0))
         return std::nullopt;
-    const QByteArray bytes = file.read(BoardDrop::byteLimit + 1);
-    if (bytes.isEmpty() || bytes.size() > BoardDrop::byteLimit)
+    const QByteArray bytes = file.read(PngNormalizer::maxFileBytes + 1);
+    if (bytes.isEmpty() || bytes.size() > PngNormalizer::maxFileBytes)
         return std::nullopt;
     return bytes;
 }
 
 std::optional<QByteArray> boundedPicture(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > BoardDrop::byteLimit)
+    if (bytes.isEmpty() || bytes.size() > PngNormalizer::maxFileBytes)
         return std::nullopt;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -169,7 +173,7 @@ void BoardDrop::take(const DropOffer &offer)
     for (const QString &path : offer.files) {
         if (isCanvasDocument(path)) {
             if (DocumentController *documents = DocumentController::shared())
-                documents->openDocument(QUrl::fromLocalFile(path));
+                documents->openDocumentInBackground(QUrl::fromLocalFile(path));
             continue;
         }
         platform().dispatcher->globalAsync([path, place] { place(readDroppedPicture(path), true); });

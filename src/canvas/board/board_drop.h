@@ -26,8 +26,9 @@ const QStringList &droppablePictureTypes();
 bool acceptsDrag(const QMimeData &data);
 DropOffer dropOffer(const QMimeData &data);
 
-// A dropped file read as a picture: a regular file whose header names a known format within
-// the pixel limit, read up to `byteLimit`; none for anything else.
+// A dropped file read as a picture: a regular file no larger than a canvas keeps a picture, whose
+// header names a known format within the pixel limit and whose first image data is sound;
+// none for anything else.
 std::optional<QByteArray> readDroppedPicture(const QString &path);
 std::optional<QByteArray> boundedPicture(const QByteArray &bytes);
 bool isCanvasDocument(const QString &path);
@@ -39,7 +40,6 @@ class BoardDrop : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 byteLimit = qint64(512) * 1024 * 1024;
     static constexpr const char *refusal = "Only pictures can go on the canvas";
 
     BoardDrop(CanvasStore *store, CanvasViewport *viewport, QWidget *board);

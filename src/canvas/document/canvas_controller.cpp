@@ -184,18 +184,23 @@ void CanvasController::showCanvas(DocumentCompletion completion)
     if (!controller)
         return;
     const QList<QUrl> recent = controller->recentDocumentURLs();
-    if (!recent.isEmpty()) {
-        // A recent file that is gone or unreadable is passed over without a word.
-        DocumentError error;
-        auto *opened
-            = qobject_cast<CanvasDocument *>(controller->openDocument(recent.first(), &error, false));
-        if (opened) {
-            if (completion)
-                completion(*opened);
-            return;
-        }
+    if (recent.isEmpty()) {
+        openUntitledCanvas(completion);
+        return;
     }
-    openUntitledCanvas(completion);
+    // A recent file that is gone or unreadable is passed over without a word.
+    const QPointer<CanvasController> self(this);
+    controller->openDocumentInBackground(
+        recent.first(),
+        [self, completion](Document *document, const DocumentError &) {
+            if (auto *opened = qobject_cast<CanvasDocument *>(document)) {
+                if (completion)
+                    completion(*opened);
+            } else if (self) {
+                self->openUntitledCanvas(completion);
+            }
+        },
+        false);
 }
 
 void CanvasController::openUntitledCanvas(const DocumentCompletion &completion)
@@ -217,7 +222,7 @@ void CanvasController::openFiles(const QStringList &paths)
     // Each canvas is a window and a working folder: a request naming hundreds of files would
     // bury the desktop and fill the disk.
     for (const QString &path : paths.mid(0, maximumFilesAtOnce))
-        controller->openDocument(QUrl::fromLocalFile(path));
+        controller->openDocumentInBackground(QUrl::fromLocalFile(path));
     if (paths.size() > maximumFilesAtOnce)
         platform().alerts->runModal(tooManyFilesAlert(int(paths.size()) - maximumFilesAtOnce));
 }

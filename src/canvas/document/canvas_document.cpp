@@ -29,6 +29,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QSet>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QUuid>
 #include <optional>
@@ -120,6 +121,11 @@ CanvasDocument::CanvasDocument(std::unique_ptr<CanvasViewState> viewState, QObje
     undoManager()->setLevelsOfUndo(levelsOfUndo);
     installStoreCallbacks();
     connect(this, &Document::changed, this, &CanvasDocument::updateFrameAutosaveName);
+    // A save into the document's file, a move or a rename: the file holds the carried members.
+    connect(this, &Document::changed, this, [this] {
+        if (!fileUrl().isEmpty())
+            m_origin = fileUrl().toLocalFile();
+    });
 }
 
 CanvasDocument::~CanvasDocument()
@@ -193,7 +199,12 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
         folder, m_store->referencedPictureNames(), saved ? std::optional(canvasJson) : std::nullopt);
     const QSet<QString> missingAtOpen = m_store->missingAtOpen();
     const auto lastSaveBytes = m_lastSaveBytes;
-    const QList<DorelMember> carried = m_carried;
+    QList<DorelMember> carried = m_carried;
+    // Members too large to unpack come from the file that holds them now.
+    for (DorelMember &member : carried) {
+        if (!member.archivePath.isEmpty())
+            member.archivePath = m_origin;
+    }
     return [snapshot, folder, missingAtOpen, carried, lastSaveBytes](const QString &path) {
         const DocumentError error = writePackage(path, snapshot, folder, missingAtOpen, carried);
         if (!error)
@@ -254,35 +265,76 @@ QByteArray CanvasDocument::packageData(DocumentError *error)
 
 DocumentError CanvasDocument::readPackage(const QString &path)
 {
-    DorelReader reader(path);
-    if (DocumentError error = reader.open())
-        return error;
+    return prepareRead(path)()();
+}
+
+Document::ReadJob CanvasDocument::prepareRead(const QString &path)
+{
+    const QPointer<CanvasDocument> self(this);
     const QString staging = m_store->folder() + QStringLiteral("-new");
+    return [self, path, staging]() -> MainStep {
+        auto unpacked = std::make_shared<Unpacked>(unpack(path, staging));
+        return [self, path, staging, unpacked] {
+            if (unpacked->error)
+                return unpacked->error;
+            if (!self) {
+                QDir(staging).removeRecursively();
+                return DocumentError::of(DocumentErrorKind::Cancelled);
+            }
+            return self->adoptUnpacked(path, staging, std::move(*unpacked));
+        };
+    };
+}
+
+CanvasDocument::Unpacked CanvasDocument::unpack(const QString &path, const QString &staging)
+{
+    Unpacked unpacked;
+    DorelReader reader(path);
+    if ((unpacked.error = reader.open()))
+        return unpacked;
     QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging))
-        return DocumentError::of(DocumentErrorKind::WriteFailed);
-    QStringList skipped;
-    QList<DorelMember> carried;
-    if (DocumentError error = reader.extractTo(staging, &skipped, &carried)) {
-        QDir(staging).removeRecursively();
-        return error;
+    if (!QDir().mkpath(staging)) {
+        unpacked.error = DocumentError::of(DocumentErrorKind::WriteFailed);
+        return unpacked;
     }
+    const qint64 budget = DorelReader::extractionBudget(QStorageInfo(staging).bytesAvailable());
+    if ((unpacked.error = reader.extractTo(staging, &unpacked.skipped, &unpacked.carried, budget)))
+        QDir(staging).removeRecursively();
+    return unpacked;
+}
+
+DocumentError CanvasDocument::adoptUnpacked(const QString &path, const QString &staging, Unpacked unpacked)
+{
     if (DocumentError error = replaceWorkingFolder(staging))
         return error;
     // The carried copies moved with the folder.
-    for (DorelMember &member : carried) {
+    for (DorelMember &member : unpacked.carried) {
         if (!member.sourcePath.isEmpty())
             member.sourcePath = m_store->folder() + member.sourcePath.mid(staging.size());
     }
-    m_carried = std::move(carried);
+    m_carried = std::move(unpacked.carried);
+    m_origin = path;
     m_store->load();
     // Items that did not decode and members left out would both be lost by saving over
-    // the original; members of a later version are carried over and lose nothing.
-    m_unreadableCount = m_store->droppedCount() + int(skipped.size());
+    // the original, and so would a file that a save cannot hold; members of a later version
+    // and those too large to unpack are carried over and lose nothing.
+    const qsizetype overLimit = savedMemberCount() - DorelFormat::maxMembers;
+    m_unreadableCount
+        = m_store->droppedCount() + int(unpacked.skipped.size()) + int(std::max<qsizetype>(overLimit, 0));
     if (m_unreadableCount > 0)
         m_incomplete = true;
     restoreViewState();
     return {};
+}
+
+qsizetype CanvasDocument::savedMemberCount() const
+{
+    const QDir folder(m_store->folder());
+    const bool board = folder.exists(DorelFormat::boardJson);
+    // A save makes the preview of a canvas that has none.
+    const bool preview = folder.exists(DorelFormat::previewPng) || !m_store->items().isEmpty();
+    const QSet<QString> pictures = m_store->referencedPictureNames() - m_store->missingAtOpen();
+    return 1 + qsizetype(board) + qsizetype(preview) + pictures.size() + m_carried.size();
 }
 
 DocumentError CanvasDocument::replaceWorkingFolder(const QString &staging)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QStringList>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -100,6 +101,9 @@ Q_SIGNALS:
 protected:
     WriteJob prepareWrite(SaveOperation operation) override;
     DocumentError readFromFile(const QString &path) override { return readPackage(path); }
+    // Unpacking into the staging folder runs on the worker; the main thread puts the folder in
+    // place and loads it.
+    ReadJob prepareRead(const QString &path) override;
     void willClose() override;
 
 private:
@@ -109,7 +113,18 @@ private:
     CanvasWindow *makeWindow();
     // The window's frame follows the file to its new name.
     void updateFrameAutosaveName();
+    // What the worker's part of reading a file leaves for the main thread.
+    struct Unpacked
+    {
+        DocumentError error;
+        QStringList skipped;
+        QList<DorelMember> carried;
+    };
+    static Unpacked unpack(const QString &path, const QString &staging);
+    DocumentError adoptUnpacked(const QString &path, const QString &staging, Unpacked unpacked);
     DocumentError replaceWorkingFolder(const QString &staging);
+    // The members a save of what was read would write.
+    qsizetype savedMemberCount() const;
     QRectF visibleRect() const;
     void showNotice(const QString &text);
     // The paste after the canvas items: files, picture data, text.
@@ -121,8 +136,11 @@ private:
     CanvasStore *m_store = nullptr;
     std::unique_ptr<CanvasViewState> m_viewState;
     bool m_incomplete = false;
-    // Members of a later version's, written back unchanged by every save.
+    // Members of a later version's, and members too large to unpack, written back unchanged
+    // by every save.
     QList<DorelMember> m_carried;
+    // The file the members too large to unpack are copied from.
+    QString m_origin;
     double m_lastAutosave = -std::numeric_limits<double>::infinity();
     // Set by write jobs, which may run off the main thread.
     std::shared_ptr<std::atomic<qint64>> m_lastSaveBytes = std::make_shared<std::atomic<qint64>>(0);

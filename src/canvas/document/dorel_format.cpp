@@ -1,6 +1,10 @@
 #include "canvas/document/dorel_format.h"
 
 #include "canvas/model/canvas_item.h"
+#include "history/png_normalizer.h"
+
+// No picture enters a canvas that its file could not keep.
+static_assert(DorelFormat::maxMemberBytes == PngNormalizer::maxFileBytes);
 
 namespace DorelFormat {
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSet>
+#include <algorithm>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -68,6 +69,57 @@ qint64 declaredSize(zip_t *archive, qint64 index)
                                                                         : qint64(stat.size);
 }
 
+quint64 littleEndian(const QByteArray &bytes, qsizetype at, int size)
+{
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The entry count the end-of-directory record gives (its ZIP64 form where it points to one);
+// 0 when there is none to find, which leaves the verdict to the library.
+quint64 declaredEntryCount(const QString &path)
+{
+    constexpr qsizetype endRecord = 22;
+    constexpr qsizetype locatorBytes = 20;
+    constexpr qsizetype zip64Record = 56;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 tail = std::min<qint64>(file.size(), endRecord + 0xFFFF + locatorBytes);
+    if (!file.seek(file.size() - tail))
+        return 0;
+    const QByteArray bytes = file.read(tail);
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || end + endRecord > bytes.size())
+        return 0;
+    const quint64 count = littleEndian(bytes, end + 10, 2);
+    if (count != 0xFFFF || end < locatorBytes || !bytes.mid(end - locatorBytes).startsWith("PK\x06\x07"))
+        return count;
+    const quint64 offset = littleEndian(bytes, end - locatorBytes + 8, 8);
+    if (offset > quint64(file.size()) || !file.seek(qint64(offset)))
+        return count;
+    const QByteArray record = file.read(zip64Record);
+    if (record.size() < zip64Record || !record.startsWith("PK\x06\x06"))
+        return count;
+    return littleEndian(record, 32, 8);
+}
+
+QString memberName(zip_t *archive, qint64 index)
+{
+    return QString::fromUtf8(zip_get_name(archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS));
+}
+
+int compressionOf(zip_t *archive, qint64 index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_COMP_METHOD))
+        return -1;
+    return stat.comp_method;
+}
+
 } // namespace
 
 DorelReader::DorelReader(QString path)
@@ -87,6 +139,9 @@ DocumentError DorelReader::open()
     if (!info.isFile())
         return error(DocumentErrorKind::CorruptFile);
     if (info.size() > DorelFormat::maxFileBytes)
+        return error(DocumentErrorKind::FileTooLarge);
+    // The library reads the whole directory on opening: a count far over the limit is refused first.
+    if (declaredEntryCount(m_path) > DorelFormat::maxMembers)
         return error(DocumentErrorKind::FileTooLarge);
     int code = 0;
     m_archive = zip_open(QFile::encodeName(m_path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -155,25 +210,64 @@ bool DorelReader::isRegularFile(qint64 index) const
     return (mode & S_IFMT) == 0 || (mode & S_IFMT) == S_IFREG;
 }
 
-DocumentError DorelReader::extractTo(const QString &folder, QStringList *skipped, QList<DorelMember> *carried)
+qint64 DorelReader::extractionBudget(qint64 available)
 {
+    return std::clamp(available - freeSpaceMargin, qint64(0), maxExtractedBytes);
+}
+
+DorelReader::Kind DorelReader::kindOf(qint64 index, const QString &name) const
+{
+    if (!isRegularFile(index))
+        return Kind::Refused;
+    if (DorelFormat::isAcceptedName(name))
+        return Kind::Accepted;
+    return DorelFormat::isCarriableName(name) ? Kind::Carriable : Kind::Refused;
+}
+
+qint64 DorelReader::declaredTotal(bool carrying) const
+{
+    qint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const Kind kind = kindOf(index, memberName(m_archive, index));
+        const qint64 size = declaredSize(m_archive, index);
+        if (kind == Kind::Refused || (kind == Kind::Carriable && !carrying)
+            || size > DorelFormat::maxMemberBytes)
+            continue;
+        total += std::max(size, qint64(0));
+    }
+    return total;
+}
+
+DocumentError DorelReader::extractTo(
+    const QString &folder, QStringList *skipped, QList<DorelMember> *carried, qint64 budget)
+{
+    // Refused at once when the directory owns up to it; else when the bytes outrun it.
+    if (declaredTotal(carried != nullptr) > budget)
+        return error(DocumentErrorKind::FileTooLarge);
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
     const QString carryFolder = folder + QLatin1Char('/') + carriedFolder;
     for (zip_int64_t index = 0; index < count; ++index) {
-        const QString name
-            = QString::fromUtf8(zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS));
+        const QString name = memberName(m_archive, index);
+        const Kind kind = kindOf(index, name);
         Copy result = Copy::Skipped;
-        if (DorelFormat::isAcceptedName(name) && isRegularFile(index)) {
-            result = copyMember(index, folder + QLatin1Char('/') + name);
-        } else if (carried && DorelFormat::isCarriableName(name) && isRegularFile(index)) {
+        if (kind == Kind::Accepted) {
+            result = copyMember(index, folder + QLatin1Char('/') + name, &budget);
+            // Too large to unpack, but not lost: the next save copies it from this file.
+            if (result == Copy::Skipped && carried) {
+                carried->append({name, {}, {}, false, -1, m_path});
+                result = Copy::Done;
+            }
+        } else if (kind == Kind::Carriable && carried) {
             const QString copy = carryFolder + QLatin1Char('/') + QString::number(carried->size());
             if (!QDir().mkpath(carryFolder))
                 return error(DocumentErrorKind::WriteFailed);
-            result = copyMember(index, copy);
+            result = copyMember(index, copy, &budget);
+            const int method = compressionOf(m_archive, index);
             if (result == Copy::Done)
-                carried->append({name, {}, copy, true});
+                carried->append({name, {}, copy, true, method, {}});
             else if (result == Copy::Empty)
-                carried->append({name, {}, {}, true});
+                carried->append({name, {}, {}, true, method, {}});
         }
         switch (result) {
         case Copy::Done:
@@ -189,12 +283,14 @@ DocumentError DorelReader::extractTo(const QString &folder, QStringList *skipped
             return error(DocumentErrorKind::WriteFailed);
         case Copy::NoPermission:
             return error(DocumentErrorKind::NoPermission);
+        case Copy::OverBudget:
+            return error(DocumentErrorKind::FileTooLarge);
         }
     }
     return {};
 }
 
-DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target) const
+DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target, qint64 *budget) const
 {
     const bool isCanvas = target.endsWith(QLatin1Char('/') + DorelFormat::canvasJson);
     const qint64 declared = declaredSize(m_archive, index);
@@ -213,11 +309,15 @@ DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target) c
         return !writeFailed;
     };
     Read read = Read::Done;
+    const qint64 limit = std::min(DorelFormat::maxMemberBytes, *budget);
     if (isCanvas)
         sink(m_canvasJson.constData(), m_canvasJson.size());
     else
-        read = readBounded(m_archive, index, DorelFormat::maxMemberBytes, sink);
+        read = readBounded(m_archive, index, limit, sink);
+    *budget -= written;
+    const bool overBudget = read == Read::TooLarge && limit < DorelFormat::maxMemberBytes;
     const Copy result = writeFailed ? Copy::WriteFailed
+        : overBudget                ? Copy::OverBudget
         : read == Read::TooLarge    ? Copy::Skipped
         : read == Read::Failed      ? Copy::ReadFailed
         : written == 0              ? Copy::Empty

@@ -30,19 +30,32 @@ public:
     // not regular files, carry a refused name or are too large are left out and named in
     // skipped; empty members are left out silently. With `carried`, members of names this
     // version does not know are kept instead: each is copied into the folder's carriedFolder
-    // under a number and listed with its name, for the next save to write back.
-    DocumentError extractTo(
-        const QString &folder, QStringList *skipped, QList<DorelMember> *carried = nullptr);
+    // under a number and listed with its name and compression, for the next save to write
+    // back; and members too large to unpack are listed to be copied from this file as they are.
+    // What is written in all may not exceed `budget` bytes (the file is then too large),
+    // whatever the directory claims.
+    DocumentError extractTo(const QString &folder, QStringList *skipped,
+        QList<DorelMember> *carried = nullptr, qint64 budget = maxExtractedBytes);
+
+    // What one open may write at most, and what it leaves free on the volume.
+    static constexpr qint64 maxExtractedBytes = 2LL * 1024 * 1024 * 1024;
+    static constexpr qint64 freeSpaceMargin = 512LL * 1024 * 1024;
+    // The bytes an open may write into a folder on a volume with `available` bytes free.
+    static qint64 extractionBudget(qint64 available);
 
     static inline const QString carriedFolder = QStringLiteral(".carried");
 
 private:
-    enum class Copy { Done, Skipped, Empty, ReadFailed, WriteFailed, NoPermission };
+    enum class Copy { Done, Skipped, Empty, ReadFailed, WriteFailed, NoPermission, OverBudget };
 
     DocumentError checkNames();
+    // Where a member goes: into the folder, among the carried copies, or nowhere.
+    enum class Kind { Accepted, Carriable, Refused };
+    Kind kindOf(qint64 index, const QString &name) const;
+    qint64 declaredTotal(bool carrying) const;
     DocumentError readCanvasJson();
     bool isRegularFile(qint64 index) const;
-    Copy copyMember(qint64 index, const QString &target) const;
+    Copy copyMember(qint64 index, const QString &target, qint64 *budget) const;
 
     QString m_path;
     zip *m_archive = nullptr;

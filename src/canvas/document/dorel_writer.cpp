@@ -3,6 +3,7 @@
 #include "canvas/document/dorel_format.h"
 
 #include <QFile>
+#include <QHash>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
@@ -132,6 +133,43 @@ bool isJsonMember(const QString &name)
     return name.endsWith(QStringLiteral(".json"));
 }
 
+// The archives members are copied from, open until the new file is complete.
+class Origins
+{
+public:
+    Origins() = default;
+    Origins(const Origins &) = delete;
+    Origins &operator=(const Origins &) = delete;
+    ~Origins()
+    {
+        for (zip_t *archive : std::as_const(m_archives))
+            zip_discard(archive);
+    }
+    zip_t *archive(const QString &path)
+    {
+        if (zip_t *open = m_archives.value(path))
+            return open;
+        int code = 0;
+        zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (archive)
+            m_archives.insert(path, archive);
+        return archive;
+    }
+
+private:
+    QHash<QString, zip_t *> m_archives;
+};
+
+// The member's stored bytes, copied without unpacking them.
+zip_source_t *rawSourceOf(zip_t *archive, const DorelMember &member, Origins &origins)
+{
+    zip_t *origin = origins.archive(member.archivePath);
+    if (!origin)
+        return nullptr;
+    const zip_int64_t index = zip_name_locate(origin, member.name.toUtf8().constData(), ZIP_FL_ENC_RAW);
+    return index < 0 ? nullptr : zip_source_zip(archive, origin, zip_uint64_t(index), 0, 0, -1);
+}
+
 zip_source_t *sourceOf(zip_t *archive, const DorelMember &member)
 {
     if (!member.sourcePath.isEmpty())
@@ -139,9 +177,20 @@ zip_source_t *sourceOf(zip_t *archive, const DorelMember &member)
     return zip_source_buffer(archive, member.data.constData(), zip_uint64_t(member.data.size()), 0);
 }
 
-bool addMember(zip_t *archive, const DorelMember &member)
+// A carried member keeps the compression it came with, where this library can write it.
+zip_int32_t methodOf(const DorelMember &member)
 {
-    zip_source_t *source = sourceOf(archive, member);
+    if (member.compression == ZIP_CM_STORE)
+        return ZIP_CM_STORE;
+    if (member.compression > 0)
+        return zip_compression_method_supported(member.compression, 1) ? member.compression : ZIP_CM_DEFLATE;
+    return isJsonMember(member.name) ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+}
+
+bool addMember(zip_t *archive, const DorelMember &member, Origins &origins)
+{
+    const bool raw = !member.archivePath.isEmpty();
+    zip_source_t *source = raw ? rawSourceOf(archive, member, origins) : sourceOf(archive, member);
     if (!source)
         return false;
     const zip_int64_t index = zip_file_add(
@@ -150,10 +199,10 @@ bool addMember(zip_t *archive, const DorelMember &member)
         zip_source_free(source);
         return false;
     }
-    const zip_int32_t method = isJsonMember(member.name) ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
-    return zip_set_file_compression(archive, zip_uint64_t(index), method, 0) == 0;
+    if (raw)
+        return true;
+    return zip_set_file_compression(archive, zip_uint64_t(index), methodOf(member), 0) == 0;
 }
-
 } // namespace
 
 DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &members)
@@ -162,6 +211,7 @@ DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &
     // An empty archive would leave no file at all.
     if (members.isEmpty() || members.size() > DorelFormat::maxMembers)
         return failed;
+    Origins origins;
     FileSink sink(path);
     zip_source_t *output = zip_source_function_create(&FileSink::callback, &sink, nullptr);
     if (!output)
@@ -174,7 +224,7 @@ DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &
     for (const DorelMember &member : members) {
         const bool named = member.carried ? DorelFormat::isCarriableName(member.name)
                                           : DorelFormat::isAcceptedName(member.name);
-        if (!named || !addMember(archive, member)) {
+        if (!named || !addMember(archive, member, origins)) {
             zip_discard(archive);
             return failed;
         }

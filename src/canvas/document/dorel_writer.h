@@ -14,6 +14,10 @@ struct DorelMember
     QString sourcePath;
     // A member of a later version's, written back under its own name (DorelFormat::isCarriableName).
     bool carried = false;
+    // How the member was stored in the file it came from (a ZIP method); by its name when none.
+    int compression = -1;
+    // A member too large to unpack: copied as it is from the member of this name in that file.
+    QString archivePath {};
 
     bool operator==(const DorelMember &) const = default;
 };
@@ -22,8 +26,8 @@ struct DorelMember
 class DorelWriter
 {
 public:
-    // Writes a new file at path (replacing whatever is there). A member file that cannot be
-    // read, or more members than the format allows, fail the whole write; no partial file is
-    // left behind.
+    // Writes a new file at path (replacing whatever is there). A member file or archive that
+    // cannot be read, or more members than the format allows, fail the whole write; no partial
+    // file is left behind.
     static DocumentError write(const QString &path, const QList<DorelMember> &members);
 };

@@ -4,6 +4,7 @@
 #include "canvas/model/stroke_geometry.h"
 #include "history/clipboard_monitor.h"
 #include "history/picture_source.h"
+#include "history/png_normalizer.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
@@ -115,7 +116,8 @@ void CanvasStore::paste(
     registerUndo(items.size() == 1 ? QStringLiteral("Paste") : QStringLiteral("Paste Items"));
     const QDir dir(m_folder);
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
-        if (!isValidPictureName(it.key()) || QFile::exists(dir.filePath(it.key())))
+        if (!isValidPictureName(it.key()) || it.value().size() > PngNormalizer::maxFileBytes
+            || QFile::exists(dir.filePath(it.key())))
             continue;
         QFile file(dir.filePath(it.key()));
         if (file.open(QIODevice::WriteOnly))

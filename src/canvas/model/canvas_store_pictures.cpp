@@ -137,6 +137,8 @@ std::optional<CanvasStore::PreparedPicture> CanvasStore::preparePicture(
     QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
     if (reduced.isEmpty())
         reduced = data;
+    if (reduced.size() > PngNormalizer::maxFileBytes)
+        return std::nullopt;
     if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull()) {
         if (refused)
             *refused = true;
@@ -168,6 +170,8 @@ QString CanvasStore::newPictureName()
 
 std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) const
 {
+    if (data.size() > PngNormalizer::maxFileBytes)
+        return std::nullopt;
     const QString name = newPictureName();
     QFile file(QDir(m_folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
@@ -273,8 +277,10 @@ void CanvasStore::addClip(const ClipItem &clip, const QString &imagesFolder, con
         platform().dispatcher->globalAsync(
             [self, target = pictureTarget(), path, sourceID = clip.id, visibleRect] {
                 QFile file(path);
-                const auto picture
-                    = file.open(QIODevice::ReadOnly) ? preparePicture(file.readAll(), target) : std::nullopt;
+                // Never more than a canvas keeps, whatever the file has become.
+                const qint64 limit = PngNormalizer::maxFileBytes;
+                const bool fits = file.size() <= limit && file.open(QIODevice::ReadOnly);
+                const auto picture = fits ? preparePicture(file.read(limit), target) : std::nullopt;
                 if (!picture)
                     return;
                 platform().mainQueue->async([self, picture = *picture, sourceID, visibleRect] {

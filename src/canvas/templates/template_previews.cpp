@@ -1,6 +1,7 @@
 #include "canvas/templates/template_previews.h"
 
 #include "canvas/model/canvas_store.h"
+#include "history/picture_source.h"
 #include "platform/file_utils.h"
 #include "platform/main_queue.h"
 #include "platform/paths.h"
@@ -125,25 +126,24 @@ void TemplatePreviews::start()
     if (m_started)
         return;
     m_started = true;
-    QDir().mkpath(m_folder);
-    removeOtherVersions();
-
-    QList<CanvasTemplate> missing;
-    for (const CanvasTemplate tpl : CanvasTemplate::allCases()) {
-        const QImage image(QDir(m_folder).filePath(fileName(tpl)));
-        if (image.isNull())
-            missing.append(tpl);
-        else
-            m_images.insert(tpl, image);
-    }
-    if (!m_images.isEmpty())
-        Q_EMIT changed();
-    if (missing.isEmpty())
-        return;
-
+    // Everything from reading the cache on happens on a worker: the gallery shows a placeholder
+    // for each picture until it arrives.
     const QPointer<TemplatePreviews> self(this);
-    const QString folder = m_folder;
-    platform().dispatcher->globalAsync([self, folder, missing, gate = m_gate] {
+    platform().dispatcher->globalAsync([self, folder = m_folder, gate = m_gate] {
+        QDir().mkpath(folder);
+        removeOtherVersions(folder);
+        QList<CanvasTemplate> missing;
+        for (const CanvasTemplate tpl : CanvasTemplate::allCases()) {
+            const QImage image = readCached(QDir(folder).filePath(fileName(tpl)));
+            if (image.isNull()) {
+                missing.append(tpl);
+                continue;
+            }
+            gate->hop([self, tpl, image] {
+                if (self)
+                    self->store(tpl, image);
+            });
+        }
         for (const CanvasTemplate tpl : missing) {
             QImage image;
             {
@@ -151,7 +151,7 @@ void TemplatePreviews::start()
                 if (gate->isStopped())
                     return;
                 const QByteArray png = renderPNG(tpl);
-                if (png.isEmpty() || !image.loadFromData(png))
+                if (png.isEmpty() || !image.loadFromData(png, "PNG"))
                     continue;
                 FileUtils::writeAtomically(QDir(folder).filePath(fileName(tpl)), png);
             }
@@ -161,6 +161,19 @@ void TemplatePreviews::start()
             });
         }
     });
+}
+
+QImage TemplatePreviews::readCached(const QString &path)
+{
+    // Whatever else lies under a preview's name (a drawing, a link, a huge or endless file) is
+    // rendered again.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() > maxCachedBytes)
+        return {};
+    const auto source = PictureSource::fromFile(path);
+    if (!source->pixelSize() || source->reader().format() != "png")
+        return {};
+    return source->decodeAtMost(int(longSide));
 }
 
 QByteArray TemplatePreviews::renderPNG(CanvasTemplate tpl)
@@ -179,9 +192,9 @@ QByteArray TemplatePreviews::renderPNG(CanvasTemplate tpl)
     return png;
 }
 
-void TemplatePreviews::removeOtherVersions() const
+void TemplatePreviews::removeOtherVersions(const QString &folder)
 {
-    const QFileInfo own(m_folder);
+    const QFileInfo own(folder);
     const QDir parent = own.dir();
     for (const QString &name :
         parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {

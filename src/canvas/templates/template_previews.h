@@ -34,8 +34,13 @@ public:
     const QHash<CanvasTemplate, QImage> &images() const { return m_images; }
     bool started() const { return m_started; }
 
-    // Main thread. The first call reads the cache and renders what is missing; later calls do nothing.
+    // Main thread. The first call reads the cache and renders what is missing, both on a worker;
+    // later calls do nothing.
     void start();
+    // A cached preview: a PNG file of this size at most, read through the checked picture
+    // reader; null for anything else. Any thread.
+    static QImage readCached(const QString &path);
+    static constexpr qint64 maxCachedBytes = 32 * 1024 * 1024;
     // The template's PNG as it would be cached; empty when nothing could be drawn. Any thread.
     static QByteArray renderPNG(CanvasTemplate tpl);
     // Stops a render under way and waits for the template in hand, so that nothing is drawn or
@@ -46,7 +51,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void removeOtherVersions() const;
+    static void removeOtherVersions(const QString &folder);
     void store(CanvasTemplate tpl, const QImage &image);
 
     QString m_folder;

@@ -1,7 +1,11 @@
 #include "board_test_support.h"
 
 #include "canvas/board/board_drop.h"
+#include "canvas/model/canvas_store.h"
+#include "history/picture_structure.h"
+#include "history/png_normalizer.h"
 #include "platform/document_controller.h"
+#include "test_support.h"
 
 #include <QBuffer>
 #include <QDropEvent>
@@ -37,6 +41,26 @@ quint32 crc32(const QByteArray &bytes)
     }
     return ~crc;
 }
+
+// A buffer that counts the bytes taken from it.
+class CountingBuffer : public QBuffer
+{
+public:
+    explicit CountingBuffer(const QByteArray &bytes)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 got = QBuffer::readData(data, size);
+        bytesRead += std::max<qint64>(got, 0);
+        return got;
+    }
+};
 
 class CountingController : public DocumentController
 {
@@ -181,6 +205,46 @@ TEST_F(BoardDropTest, UnreadableFilesAreNeverReadWhole)
     settle();
     EXPECT_EQ(viewport.notice(), refusal);
     EXPECT_EQ(pictures(), 0);
+}
+
+// What a canvas file cannot keep never enters a canvas: a file above the member limit is refused
+// before it is read, and a sound header over a body of zeros before the body is read.
+TEST_F(BoardDropTest, PicturesACanvasCannotKeepAreRefusedUnread)
+{
+    const QByteArray png = pictureBytes("png");
+    const QByteArray jpeg = pictureBytes("jpeg");
+    const qsizetype pngHeader = 33; // signature and IHDR
+    const qsizetype jpegHeader = jpeg.indexOf(QByteArray("\xFF\xC0", 2)) + 19; // up to SOF0's end
+    const QString tooLarge = files.filePath(QStringLiteral("too large.png"));
+    ASSERT_TRUE(TestSupport::sparseFile(tooLarge, PngNormalizer::maxFileBytes + 1));
+    {
+        QFile file(tooLarge);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(png.left(pngHeader));
+    }
+    EXPECT_FALSE(readDroppedPicture(tooLarge));
+
+    const struct
+    {
+        const char *name;
+        QByteArray header;
+    } zeroBodies[] = {{"png", png.left(pngHeader)}, {"jpeg", jpeg.left(jpegHeader)}};
+    for (const auto &c : zeroBodies) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = c.header + QByteArray(64 * 1024, '\0');
+        EXPECT_FALSE(readDroppedPicture(write(QStringLiteral("zeros.") + c.name, bytes)));
+        EXPECT_FALSE(boundedPicture(bytes));
+        // Only the chunk or segment headers are looked at.
+        CountingBuffer device(bytes);
+        EXPECT_FALSE(leadsSoundlyToImageData(device));
+        EXPECT_LT(device.bytesRead, 1024);
+    }
+    for (const char *format : {"png", "jpeg", "bmp"}) {
+        SCOPED_TRACE(format);
+        EXPECT_TRUE(boundedPicture(pictureBytes(format)));
+    }
+    // A PNG cut off before its image data.
+    EXPECT_FALSE(boundedPicture(png.left(png.indexOf("IDAT") - 4)));
 }
 
 TEST_F(BoardDropTest, DocumentsOpenAsDocuments)

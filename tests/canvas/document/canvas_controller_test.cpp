@@ -166,6 +166,9 @@ TEST_F(CanvasControllerTest, ShowCanvasMakesOrReopensACanvas)
     }
     m_documents.noteRecentDocumentURL(QUrl::fromLocalFile(file));
     canvas().showCanvas(completion);
+    // The file is read on a worker.
+    EXPECT_EQ(shown.size(), 2);
+    m_fake.settle();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown.last()->fileUrl().toLocalFile(), file);
 }

@@ -1,5 +1,6 @@
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_document_controller.h"
+#include "canvas/document/dorel_format.h"
 #include "canvas/document/dorel_reader.h"
 #include "canvas/document/dorel_writer.h"
 #include "canvas/document/fake_view_state.h"
@@ -196,6 +197,57 @@ TEST_F(CanvasDocumentTest, SaveCloseAndReopenRoundTripsACanvasWithPictures)
     EXPECT_EQ(view.applied->zoom, 2);
 }
 
+// Opening from the menu, a drop or another start reads the file on a worker: the main thread
+// only puts the unpacked folder in place. A file asked for twice meanwhile opens once.
+TEST_F(CanvasDocumentTest, FilesOpenWithTheirReadOnAWorker)
+{
+    CanvasDocument *saved = savedWithPicture("Worker.dorel");
+    saved->close();
+    writeWithUndecodableItem("Broken.dorel");
+    ASSERT_FALSE(DorelWriter::write(path("Object.dorel"), {{"canvas.json", "{}", {}}}));
+    m_fake.settle();
+
+    QList<Document *> opened;
+    QList<DocumentErrorKind> failures;
+    const auto record = [&](Document *document, const DocumentError &error) {
+        if (document)
+            opened.append(document);
+        else
+            failures.append(error.kind);
+    };
+    m_controller.openDocumentInBackground(url("Worker.dorel"), record);
+    m_controller.openDocumentInBackground(url("Worker.dorel"), record);
+    m_controller.openDocumentInBackground(url("Object.dorel"), record, false);
+    m_controller.openDocumentInBackground(url("Absent.dorel"), record, false);
+    EXPECT_EQ(failures, QList<DocumentErrorKind> {DocumentErrorKind::NoSuchFile});
+    EXPECT_TRUE(m_controller.documents().isEmpty());
+    // Nothing was unpacked on the main thread: the worker fills the staging folder.
+    const auto staging
+        = [] { return QDir(CanvasDocument::workingRoot()).entryList({QStringLiteral("*-new")}, QDir::Dirs); };
+    EXPECT_TRUE(staging().isEmpty());
+    ASSERT_EQ(m_fake.fakeDispatcher.runGlobal(), 2);
+    EXPECT_EQ(staging().size(), 1);
+    EXPECT_TRUE(m_controller.documents().isEmpty());
+    m_fake.fakeMainQueue.runPending();
+
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], opened[1]);
+    EXPECT_EQ(
+        failures, (QList<DocumentErrorKind> {DocumentErrorKind::NoSuchFile, DocumentErrorKind::CorruptFile}));
+    ASSERT_EQ(m_controller.documents(), QList<Document *> {opened[0]});
+    auto *document = static_cast<CanvasDocument *>(opened[0]);
+    EXPECT_EQ(document->fileUrl(), url("Worker.dorel"));
+    EXPECT_EQ(document->store().items().size(), 1);
+    EXPECT_EQ(readFile(folderFile(document, "pic.png")), QByteArray(3000, 'p'));
+    EXPECT_EQ(viewState(document).store, &document->store());
+
+    m_controller.openDocumentInBackground(url("Broken.dorel"), record);
+    m_fake.settle();
+    ASSERT_EQ(m_controller.documents().size(), 2);
+    EXPECT_TRUE(static_cast<CanvasDocument *>(opened.last())->isIncomplete());
+    EXPECT_TRUE(staging().isEmpty());
+}
+
 TEST_F(CanvasDocumentTest, AnEmptyCanvasWritesOnlyItsList)
 {
     CanvasDocument *document = newDocument();
@@ -309,6 +361,117 @@ TEST_F(CanvasDocumentTest, MembersOfALaterVersionAreCarriedIntoEverySave)
     }
     // Nothing of it lands in the working folder under its own name.
     EXPECT_FALSE(QFile::exists(document->store().folder() + QStringLiteral("/notes.txt")));
+}
+
+namespace {
+
+struct StoredMember
+{
+    QByteArray name;
+    zip_uint16_t method = 0;
+    zip_uint64_t size = 0;
+    zip_uint64_t compressedSize = 0;
+    zip_uint32_t crc = 0;
+    bool operator==(const StoredMember &) const = default;
+};
+
+std::optional<StoredMember> storedMember(const QString &file, const char *name)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return std::nullopt;
+    zip_stat_t stat;
+    const bool found = zip_stat(archive, name, 0, &stat) == 0;
+    zip_discard(archive);
+    if (!found)
+        return std::nullopt;
+    return StoredMember {name, stat.comp_method, stat.size, stat.comp_size, stat.crc};
+}
+
+} // namespace
+
+// A member of a later version keeps the compression it came with, and a picture too large to
+// unpack is no damage: the canvas opens complete and every save copies it from the file as it is.
+TEST_F(CanvasDocumentTest, CarriedMembersAreWrittenBackAsTheyWereStored)
+{
+    const QJsonArray list = {*toJson(picture("big.png"))};
+    const QByteArray canvas = QJsonDocument(list).toJson();
+    const QByteArray notes(100'000, 'n');
+    const QByteArray raw(1000, 'r');
+    {
+        int code = 0;
+        zip_t *archive = zip_open(QFile::encodeName(path("Later.dorel")).constData(), ZIP_CREATE, &code);
+        ASSERT_TRUE(archive);
+        const auto add = [archive](const char *name, const QByteArray &bytes, zip_int32_t method) {
+            const zip_int64_t index = zip_file_add(
+                archive, name, zip_source_buffer(archive, bytes.constData(), bytes.size(), 0), 0);
+            zip_set_file_compression(archive, zip_uint64_t(index), method, 0);
+        };
+        add("canvas.json", canvas, ZIP_CM_DEFLATE);
+        add("notes.txt", notes, ZIP_CM_DEFLATE);
+        add("raw.bin", raw, ZIP_CM_STORE);
+        ASSERT_TRUE(TestSupport::sparseFile(path("zeros"), DorelFormat::maxMemberBytes + 1));
+        const zip_int64_t big = zip_file_add(archive, "big.png",
+            zip_source_file(archive, QFile::encodeName(path("zeros")).constData(), 0, 0), 0);
+        zip_set_file_compression(archive, zip_uint64_t(big), ZIP_CM_DEFLATE, 1);
+        ASSERT_EQ(zip_close(archive), 0);
+        QFile::remove(path("zeros"));
+    }
+    const auto original = [&](const char *name) { return storedMember(path("Later.dorel"), name); };
+    const std::optional<StoredMember> notesBefore = original("notes.txt");
+    const std::optional<StoredMember> rawBefore = original("raw.bin");
+    const std::optional<StoredMember> bigBefore = original("big.png");
+    ASSERT_TRUE(notesBefore && rawBefore && bigBefore);
+    EXPECT_LT(bigBefore->compressedSize, 2'000'000u);
+
+    CanvasDocument *document = open("Later.dorel");
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(document->isIncomplete());
+    EXPECT_FALSE(QFile::exists(folderFile(document, "big.png")));
+    EXPECT_EQ(document->store().missingAtOpen(), QSet<QString>({"big.png"}));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        document->updateChangeCount(ChangeKind::Done);
+        ASSERT_FALSE(save(document));
+        EXPECT_EQ(original("notes.txt"), notesBefore);
+        EXPECT_EQ(original("raw.bin"), rawBefore);
+        EXPECT_EQ(original("big.png"), bigBefore);
+    }
+    // Saved elsewhere, the copy holds it too, and so does every later save there.
+    m_controller.savePanelAnswers = {url("Moved.dorel")};
+    DocumentError savedAs = DocumentError::of(DocumentErrorKind::WriteFailed);
+    document->saveDocumentAs([&](const DocumentError &error) { savedAs = error; });
+    m_fake.settle();
+    ASSERT_FALSE(savedAs);
+    ASSERT_TRUE(QFile::remove(path("Later.dorel")));
+    document->updateChangeCount(ChangeKind::Done);
+    ASSERT_FALSE(save(document));
+    EXPECT_EQ(storedMember(path("Moved.dorel"), "big.png"), bigBefore);
+}
+
+// The writer adds "preview.png": a file at the member limit without one could never be saved
+// again, so it opens marked incomplete.
+TEST_F(CanvasDocumentTest, AFileASaveCouldNotHoldOpensIncomplete)
+{
+    for (const bool withPreview : {true, false}) {
+        SCOPED_TRACE(withPreview);
+        QJsonArray list;
+        QList<DorelMember> members {
+            {"canvas.json", {}, {}}, {withPreview ? "preview.png" : "board.json", "x", {}}};
+        for (int i = 2; i < DorelFormat::maxMembers; ++i) {
+            const QString name = QStringLiteral("p%1.png").arg(i);
+            list.append(*toJson(picture(name)));
+            members.append({name, "x", {}});
+        }
+        members[0].data = QJsonDocument(list).toJson(QJsonDocument::Compact);
+        const QString name = withPreview ? QStringLiteral("Full") : QStringLiteral("Over");
+        ASSERT_FALSE(DorelWriter::write(path(name + ".dorel"), members));
+        CanvasDocument *document = open(name + ".dorel");
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->isIncomplete(), !withPreview);
+        document->close();
+    }
 }
 
 TEST_F(CanvasDocumentTest, APictureThatVanishedSinceOpeningFailsTheSave)

@@ -255,3 +255,83 @@ TEST_F(DorelPackageTest, SkipsRefusedAndOversizedMembersAndNamesThem)
     files.sort();
     EXPECT_EQ(files, QStringList({"canvas.json", "kept.png"}));
 }
+
+// One open writes at most its budget, counted from the directory where it owns up to it and from
+// the bytes where it does not; members not unpacked count for nothing.
+TEST_F(DorelPackageTest, WhatOneOpenWritesIsBoundedInTotal)
+{
+    {
+        ZipBuilder zip(path("doc.dorel"));
+        zip.add(DorelFormat::canvasJson, "[]");
+        zip.add(QStringLiteral("a.png"), QByteArray(4000, '\0'));
+        zip.add(QStringLiteral("b.png"), QByteArray(4000, '\0'));
+        zip.add(QStringLiteral("later.txt"), QByteArray(4000, '\0'));
+        zip.add(QStringLiteral("../notes.txt"), QByteArray(50000, '\0'));
+        ASSERT_TRUE(zip.close());
+    }
+    const struct
+    {
+        qint64 budget;
+        bool carrying;
+        DocumentErrorKind kind;
+    } cases[] = {
+        {8002, false, DocumentErrorKind::None},
+        {8001, false, DocumentErrorKind::FileTooLarge},
+        {12002, true, DocumentErrorKind::None},
+        {12001, true, DocumentErrorKind::FileTooLarge},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.budget);
+        DorelReader reader(path("doc.dorel"));
+        ASSERT_FALSE(reader.open());
+        QTemporaryDir out;
+        QList<DorelMember> carried;
+        EXPECT_EQ(
+            reader.extractTo(out.path(), nullptr, c.carrying ? &carried : nullptr, c.budget).kind, c.kind);
+    }
+
+    constexpr qint64 GiB = 1024LL * 1024 * 1024;
+    const struct
+    {
+        qint64 available;
+        qint64 budget;
+    } volumes[] = {
+        {100 * GiB, DorelReader::maxExtractedBytes},
+        {DorelReader::maxExtractedBytes + DorelReader::freeSpaceMargin, DorelReader::maxExtractedBytes},
+        {GiB, GiB - DorelReader::freeSpaceMargin},
+        {DorelReader::freeSpaceMargin - 1, 0},
+        {-1, 0},
+    };
+    for (const auto &v : volumes)
+        EXPECT_EQ(DorelReader::extractionBudget(v.available), v.budget) << v.available;
+}
+
+// A directory that owns up to more members than the format allows is refused before the
+// library reads it, in the plain record and in the ZIP64 one.
+TEST_F(DorelPackageTest, AFileOfTooManyMembersIsRefusedFromItsEndRecord)
+{
+    {
+        ZipBuilder zip(path("claims.dorel"));
+        zip.add(DorelFormat::canvasJson, "[]");
+        zip.add(QStringLiteral("a.png"), "a");
+        ASSERT_TRUE(zip.close());
+    }
+    QByteArray bytes = readFile(path("claims.dorel"));
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    ASSERT_GE(end, 0);
+    // Entries on this disk and in all: 30,000, with the directory itself unchanged.
+    const QByteArray count = QByteArray::fromHex("3075");
+    bytes.replace(end + 8, 2, count);
+    bytes.replace(end + 10, 2, count);
+    ASSERT_TRUE(writeFile(path("claims.dorel"), bytes));
+    EXPECT_EQ(openKind(path("claims.dorel")), DocumentErrorKind::FileTooLarge);
+
+    {
+        ZipBuilder zip(path("many.dorel"));
+        zip.add(DorelFormat::canvasJson, "[]");
+        for (int i = 1; i < 100'000; ++i)
+            zip.add(QStringLiteral("p%1.png").arg(i), {});
+        ASSERT_TRUE(zip.close());
+    }
+    EXPECT_EQ(openKind(path("many.dorel")), DocumentErrorKind::FileTooLarge);
+}

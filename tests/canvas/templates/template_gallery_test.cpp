@@ -167,8 +167,11 @@ TEST_F(TemplateGalleryTest, EachShowingRunsItsStepsAndFocusesTheField)
     EXPECT_TRUE(previews.started());
     EXPECT_EQ(viewport.templateQuery(), QString());
     EXPECT_TRUE(gallery->searchField()->hasFocus());
+    // The cached pictures are read on a worker; the gallery shows placeholders until they arrive.
+    EXPECT_TRUE(previews.images().isEmpty());
+    EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 2); // the previews and the embedding's warm-up
+    fake.fakeMainQueue.runPending();
     EXPECT_EQ(previews.images().size(), 16);
-    EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 1); // the embedding's warm-up
 
     Rules::close(viewport);
     EXPECT_FALSE(gallery->isVisible());
@@ -243,6 +246,7 @@ TEST_F(TemplateGalleryTest, TheSmallButtonsNameThemselvesAfterTheDelayAndStillCl
     fake.memoryDefaults.setBool(ReduceMotion::key, true); // the label shows at once, for the picture
     withRealPreviews();
     open();
+    fake.settle();
     pointTo(gallery->currentLayout().closeButton);
     fake.advance(HoverName::delay - 0.01);
     EXPECT_EQ(shownLabels(), QStringList());
@@ -305,6 +309,8 @@ TEST_F(TemplateGalleryTest, ScreenshotsWithRealPreviews)
 {
     withRealPreviews();
     open();
+    saveScreenshot(QStringLiteral("placeholders"));
+    fake.settle();
     EXPECT_EQ(previews.images().size(), 16);
     saveScreenshot(QStringLiteral("browse"));
     saveScreenshot(QStringLiteral("browse@2x"), 2);

@@ -92,20 +92,39 @@ TEST_F(TemplatePreviewsTest, AnEmptyCacheRendersEveryTemplateInCaseOrderOneByOne
     EXPECT_TRUE(scratchFolders().isEmpty());
 }
 
-TEST_F(TemplatePreviewsTest, OnlyAMissingOrUnreadableFileIsRenderedAgain)
+// The cache is read on the worker through the checked reader: the main thread decodes nothing,
+// and whatever is no PNG under a preview's name is drawn again.
+TEST_F(TemplatePreviewsTest, CachedPicturesArriveFromTheWorkerAndAnythingButAPngIsRenderedAgain)
 {
-    fillCacheExcept({CanvasTemplate::Storyboard, CanvasTemplate::TeamRoles});
+    const QList<CanvasTemplate> renderedAgain {CanvasTemplate::MoodBoard, CanvasTemplate::Storyboard,
+        CanvasTemplate::TeamRoles, CanvasTemplate::SiteMap};
+    fillCacheExcept(renderedAgain);
     ASSERT_TRUE(TestSupport::writeFile(file(CanvasTemplate::TeamRoles), "not a picture"));
+    ASSERT_TRUE(TestSupport::writeFile(file(CanvasTemplate::MoodBoard),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"5\"><rect width=\"8\" "
+        "height=\"5\"/></svg>"));
+    QImage jpeg(8, 5, QImage::Format_RGB32);
+    jpeg.fill(Qt::gray);
+    ASSERT_TRUE(jpeg.save(file(CanvasTemplate::SiteMap), "JPEG"));
 
     previews.start();
-    EXPECT_EQ(previews.images().size(), 14);
-    arrivals.clear();
+    EXPECT_TRUE(previews.images().isEmpty());
     fake.settle();
 
-    EXPECT_EQ(arrivals, (QList<CanvasTemplate> {CanvasTemplate::Storyboard, CanvasTemplate::TeamRoles}));
-    for (const CanvasTemplate tpl : {CanvasTemplate::Storyboard, CanvasTemplate::TeamRoles})
-        EXPECT_EQ(QImageReader(file(tpl)).size().width(), 1400);
+    // The cached ones first, then those drawn again, each in case order.
+    QList<CanvasTemplate> cached;
+    QList<CanvasTemplate> drawn;
+    for (const CanvasTemplate tpl : CanvasTemplate::allCases())
+        (renderedAgain.contains(tpl) ? drawn : cached).append(tpl);
+    EXPECT_EQ(arrivals, cached + drawn);
+    for (const CanvasTemplate tpl : renderedAgain) {
+        SCOPED_TRACE(tpl.caseName().toStdString());
+        QImageReader reader(file(tpl));
+        EXPECT_EQ(reader.format(), "png");
+        EXPECT_EQ(reader.size().width(), 1400);
+    }
     EXPECT_EQ(QImageReader(file(CanvasTemplate::WebsiteMood)).size(), QSize(8, 5));
+    EXPECT_EQ(previews.images().value(CanvasTemplate::WebsiteMood).size(), QSize(8, 5));
     EXPECT_TRUE(scratchFolders().isEmpty());
 }
 
@@ -129,12 +148,13 @@ TEST_F(TemplatePreviewsTest, OtherVersionsGoAndOtherEntriesStay)
     fillCacheExcept({});
 
     previews.start();
+    EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 1);
+    fake.settle();
 
     const QStringList left
         = QDir(parent.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(left, (QStringList {"Other", "TemplatePreviews-v6", "TemplatePreviewsOld"}));
     EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("keep"))));
-    EXPECT_EQ(fake.fakeDispatcher.runGlobal(), 0);
     EXPECT_EQ(previews.images().size(), 16);
 }
 
