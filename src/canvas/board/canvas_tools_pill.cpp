@@ -140,7 +140,8 @@ CanvasToolsPill::CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, Q
         withKeys(QStringLiteral("Text: click anywhere to write"), Qt::CTRL | Qt::ALT | Qt::Key_T),
         [view] { return view && view->placingText(); }, toggleTextPlacing);
     add(QStringLiteral("link"), QStringLiteral("Link card"), {}, openLinkCard);
-    add(QStringLiteral("pencil.tip"), withKeys(QStringLiteral("Draw"), Qt::CTRL | Qt::ALT | Qt::Key_D),
+    add(
+        QStringLiteral("pencil.tip"), withKeys(QStringLiteral("Draw"), Qt::CTRL | Qt::ALT | Qt::Key_D),
         [view] { return view && view->drawTool(); }, toggleDrawing);
     row->addWidget(new BarDivider(this, 2));
     add(QStringLiteral("arrow.uturn.backward"), withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), {},

@@ -99,7 +99,8 @@ QPoint NotePenRow::placement(const QRectF &note, QSizeF board, QSize capsule)
 {
     // 8 points between the note and the capsule, whichever its height.
     const double gap = 42 - rowHeight;
-    const double top = penRowAbove(note, board.height()) ? note.top() - gap - capsule.height() : note.bottom() + gap;
+    const double top
+        = penRowAbove(note, board.height()) ? note.top() - gap - capsule.height() : note.bottom() + gap;
     // The leading edge wins where the board is too small for the whole row.
     const auto onBoard = [](double at, double length, double boardLength) {
         return std::max<double>(boardMargin, std::min(at, boardLength - boardMargin - length));
@@ -263,7 +264,8 @@ void NotePenRow::refresh()
         const QString key = colourKeys(m_solid)[i];
         QAbstractButton *colour = button(QStringLiteral("colour %1").arg(i));
         colour->setAccessibleName(
-            (key == QLatin1String("ink") ? QStringLiteral("Note colour") : titleCased(key)) + QStringLiteral(" ink"));
+            (key == QLatin1String("ink") ? QStringLiteral("Note colour") : titleCased(key))
+            + QStringLiteral(" ink"));
         SelectableButtonAccessible::setSelected(colour, colourSelected(key));
     }
     update();

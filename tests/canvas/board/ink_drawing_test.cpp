@@ -32,7 +32,10 @@ protected:
         return host ? host->findChild<DrawBar *>() : nullptr;
     }
     // The rectangle a control is drawn in, in the view's points.
-    QRect drawnRect(const QWidget *control) const { return {control->mapTo(view, QPoint()), control->size()}; }
+    QRect drawnRect(const QWidget *control) const
+    {
+        return {control->mapTo(view, QPoint()), control->size()};
+    }
 
     UndoManager undo;
 };

@@ -400,11 +400,11 @@ TEST_F(NoteEditing, ThePenRow)
     EXPECT_EQ(NotePenRow::colourKeys(true), QStringList({"ink", "black", "tint-peach", "tint-sky"}));
     EXPECT_EQ(NotePenRow::colourKeys(false), QStringList({"ink", "black", "peri", "rose"}));
     // The row goes above a note whose bottom lies within 114 points of the board's bottom.
-    const QSizeF board(1000, 600);
+    const QSizeF boardSize(1000, 600);
     const QSize capsule(274, NotePenRow::rowHeight);
-    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 385), board, capsule),
+    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 385), boardSize, capsule),
         QPoint(50 - NotePenRow::shadowMargin, 485 + 8 - NotePenRow::shadowMargin));
-    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 386), board, capsule).y(),
+    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 386), boardSize, capsule).y(),
         100 - 42 - NotePenRow::shadowMargin);
 
     store.startDrawing(note.id);
@@ -606,7 +606,8 @@ TEST_F(NoteEditing, ScreenReadersHearTheChosenPenColourAsSelected)
     };
     EXPECT_TRUE(selected(0)) << "the note's own ink to begin with";
     EXPECT_FALSE(selected(1));
-    QAccessibleInterface *black = QAccessible::queryAccessibleInterface(row->button(QStringLiteral("colour 1")));
+    QAccessibleInterface *black
+        = QAccessible::queryAccessibleInterface(row->button(QStringLiteral("colour 1")));
     EXPECT_EQ(black->text(QAccessible::Name), QStringLiteral("Black ink"));
     black->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     settle();
