@@ -562,7 +562,8 @@ TEST_F(NoteEditing, ThePenRowKeepsEveryControlOnANarrowLightBoard)
         ASSERT_NE(penRow, nullptr);
         EXPECT_EQ(penRow->twoLines(), row.twoLines);
         const QRect boardRect = view->rect().marginsRemoved(QMargins(8, 8, 8, 8));
-        const QList<QAbstractButton *> buttons = penRow->findChildren<QAbstractButton *>();
+        QList<QAbstractButton *> buttons = penRow->findChildren<QAbstractButton *>();
+        buttons.removeIf([](const QAbstractButton *b) { return b->objectName().isEmpty(); }); // the rules
         ASSERT_EQ(buttons.size(), 3 + 4 + 2);
         for (QAbstractButton *button : buttons) {
             SCOPED_TRACE(button->objectName().toStdString());
