@@ -5,6 +5,8 @@
 #include "ui/text_capsule.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +24,7 @@ class PillButton : public QAbstractButton
 public:
     PillButton(const QString &title, double height, double padding, QWidget *parent)
         : QAbstractButton(parent)
+        , m_height(height)
     {
         setText(title);
         setAccessibleName(title);
@@ -36,9 +39,23 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paintTextCapsule(
-            painter, QRectF(rect()), dimmedFor(*this, Qt::white), dimmedFor(*this, Qt::black), text());
+        // Drawn smaller with a bar scaled down to fit a narrow window.
+        QFont f = font();
+        f.setPixelSize(std::max(1, int(std::lround(12 * height() / m_height))));
+        painter.setFont(f);
+        const QRectF frame(rect());
+        paintTextCapsule(painter, frame, dimmedFor(*this, Qt::white), dimmedFor(*this, Qt::black), text());
+        // White on a light surface needs an edge to stand out.
+        if (palette().color(QPalette::WindowText).lightnessF() < 0.5) {
+            const QRectF edge = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+            painter.setPen(QPen(lightSurfaceEdge(), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
+        }
     }
+
+private:
+    double m_height;
 };
 
 class SymbolButton : public QAbstractButton
@@ -48,6 +65,7 @@ public:
         double fontSize, QWidget *parent)
         : QAbstractButton(parent)
         , m_symbol(symbol)
+        , m_side(side)
         , m_fontSize(fontSize)
         , m_weight(weight)
     {
@@ -59,19 +77,27 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        // The icon font has one weight; heavier symbols are drawn a little larger.
-        const double size = m_fontSize * (m_weight >= QFont::DemiBold ? 1.35 : 1.25);
+        // The icon font has one weight; heavier symbols are drawn a little larger. A bar scaled
+        // down to fit a narrow window draws them smaller.
+        const double size
+            = m_fontSize * (m_weight >= QFont::DemiBold ? 1.35 : 1.25) * std::min(width(), height()) / m_side;
         SymbolImages::draw(
             painter, QRectF(rect()), m_symbol, size, dimmedFor(*this, palette().color(QPalette::WindowText)));
     }
 
 private:
     QString m_symbol;
+    double m_side;
     double m_fontSize;
     QFont::Weight m_weight;
 };
 
 } // namespace
+
+QColor lightSurfaceEdge()
+{
+    return QColor::fromRgbF(0, 0, 0, 0.18f);
+}
 
 BarButton::BarButton(const QString &symbol, const QString &help, std::optional<QColor> tint,
     std::function<void()> action, QWidget *parent)
@@ -109,10 +135,11 @@ ToolbarIcon::ToolbarIcon(const QString &symbol, const QString &help, std::option
 {
 }
 
-BarDivider::BarDivider(QWidget *parent)
+BarDivider::BarDivider(QWidget *parent, double space)
     : QWidget(parent)
+    , m_natural(int(std::lround(1 + 2 * space)), 18)
 {
-    setFixedSize(6, 18);
+    setFixedSize(m_natural);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -121,8 +148,7 @@ void BarDivider::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QColor color = palette().color(QPalette::WindowText);
     color.setAlphaF(0.15);
-    // 1 pt wide in the middle of the 6 pt: 4 pt on the left would leave 1 for the right. In a
-    // bar drawn smaller it stays a whole pixel wide, so it stays crisp.
+    // 1 pt wide in the middle. In a bar drawn smaller it stays a whole pixel wide, so it stays crisp.
     painter.fillRect(QRectF((width() - 1) / 2.0, 0, 1, height()), color);
 }
 

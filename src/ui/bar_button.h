@@ -41,20 +41,29 @@ public:
         std::function<void()> action, QWidget *parent = nullptr);
 };
 
-// The thin separator of the item bars: a 1 x 18 pt line with 4 pt either side.
+// The thin separator of the bars: a 1 x 18 pt line with `space` either side, beyond the row's
+// own spacing.
 class BarDivider : public QWidget
 {
 public:
-    explicit BarDivider(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return QSize(6, 18); }
+    explicit BarDivider(QWidget *parent = nullptr, double space = 2.5);
+    QSize sizeHint() const override { return m_natural; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QSize m_natural;
 };
 
-// The white capsule text button of the pills ("Done", "Add", "Crop"): 12 pt semibold black.
+// The hairline that keeps white controls apart from a light surface.
+QColor lightSurfaceEdge();
+
+// The white capsule text button of the pills ("Done", "Add", "Crop"): 12 pt semibold black,
+// with a hairline edge on a light surface. Made smaller, its text shrinks with it.
 QAbstractButton *pillButtonLabel(
     const QString &title, double height, double padding, QWidget *parent = nullptr);
-// A symbol at a size and weight centred in a square that is hit as a whole.
+// A symbol at a size and weight centred in a square that is hit as a whole; made smaller, the
+// symbol shrinks with it.
 QAbstractButton *symbolButtonLabel(const QString &symbol, const QString &help, QFont::Weight weight,
     double side, double fontSize, QWidget *parent = nullptr);

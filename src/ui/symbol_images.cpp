@@ -40,7 +40,8 @@ const QHash<QString, QString> &table()
         {QStringLiteral("doc.on.clipboard"), QStringLiteral("content_paste")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("content_copy")},
         {QStringLiteral("ellipsis.circle"), QStringLiteral("more_horiz")},
-        {QStringLiteral("eraser"), QStringLiteral("cleaning_services")},
+        // The font has no eraser; the erase-back key reads as one, where a broom read as sweeping.
+        {QStringLiteral("eraser"), QStringLiteral("backspace")},
         {QStringLiteral("film"), QStringLiteral("movie")},
         {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("gearshape"), QStringLiteral("settings")},

@@ -188,12 +188,17 @@ std::optional<CanvasItem> actionBarItem(const BoardState &state)
     return item ? std::optional(*item) : std::nullopt;
 }
 
+double narrowBarScale(double boardWidth, double barWidth)
+{
+    const double avail = std::max(100.0, boardWidth - 16);
+    return barWidth > 0 ? std::min(1.0, avail / barWidth) : 1.0;
+}
+
 ActionBarPlacement actionBarPlacement(const BoardState &state, const CanvasItem &item, double barWidth,
     const std::function<QPointF(double scale)> &position, const std::optional<QRectF> &arrowEnds)
 {
     ActionBarPlacement placement;
-    const double avail = std::max(100.0, state.size.width() - 16);
-    placement.scale = barWidth > 0 ? std::min(1.0, avail / barWidth) : 1.0;
+    placement.scale = narrowBarScale(state.size.width(), barWidth);
     const QPointF centre = position(placement.scale);
     placement.x = centre.x();
     placement.y = centre.y();

@@ -73,6 +73,10 @@ std::optional<CanvasItem> selectionOverlayItem(const BoardState &state);
 std::optional<CanvasItem> cropOverlayItem(const BoardState &state);
 std::optional<CanvasItem> actionBarItem(const BoardState &state);
 
+// The scale at which a floating bar `barWidth` points wide is drawn on a board `boardWidth`
+// points wide: 1, or less so that it keeps 8 points from both edges.
+double narrowBarScale(double boardWidth, double barWidth);
+
 struct ActionBarPlacement
 {
     bool above = false;

@@ -1155,7 +1155,7 @@ void BoardWidget::placeBars()
         drop(m_cropBar);
     }
 
-    // The drawn-on note's pen row, beside it and not kept inside the board.
+    // The drawn-on note's pen row, beside it and kept on the board.
     const CanvasItem *drawn = m_state.drawingNoteID ? m_state.find(*m_state.drawingNoteID) : nullptr;
     if (drawn && m_store) {
         if (!m_penRow) {
@@ -1166,7 +1166,7 @@ void BoardWidget::placeBars()
         const QRectF note = view.toView(shownRect(m_state, *drawn));
         m_penRow->setNote(drawn->id, stickyColors(drawn->color, solid, m_state.light), solid,
             NotePenRow::offeredWidth(note, m_state.size.width()));
-        m_penRow->move(NotePenRow::placement(note, m_state.size.height(), m_penRow->capsuleSize().height()));
+        m_penRow->move(NotePenRow::placement(note, m_state.size, m_penRow->capsuleSize()));
         m_penRow->raise();
     } else {
         drop(m_penRow);

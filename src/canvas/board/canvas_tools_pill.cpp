@@ -101,6 +101,16 @@ void CanvasToolsPill::openLinkCard(CanvasStore &store, CanvasViewport &viewport)
     viewport.setAddingLink(true);
 }
 
+void CanvasToolsPill::toggleDrawing(CanvasStore &store, CanvasViewport &viewport)
+{
+    if (viewport.drawTool()) {
+        viewport.setDrawTool(std::nullopt);
+        return;
+    }
+    resetModes(store, viewport);
+    viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
+}
+
 CanvasToolsPill::CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
@@ -130,7 +140,10 @@ CanvasToolsPill::CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, Q
         withKeys(QStringLiteral("Text: click anywhere to write"), Qt::CTRL | Qt::ALT | Qt::Key_T),
         [view] { return view && view->placingText(); }, toggleTextPlacing);
     add(QStringLiteral("link"), QStringLiteral("Link card"), {}, openLinkCard);
-    row->addWidget(new BarDivider(this));
+    add(
+        QStringLiteral("pencil.tip"), withKeys(QStringLiteral("Draw"), Qt::CTRL | Qt::ALT | Qt::Key_D),
+        [view] { return view && view->drawTool(); }, toggleDrawing);
+    row->addWidget(new BarDivider(this, 2));
     add(QStringLiteral("arrow.uturn.backward"), withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), {},
         undo);
     add(QStringLiteral("arrow.uturn.forward"),

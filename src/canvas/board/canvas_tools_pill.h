@@ -9,14 +9,14 @@ class CanvasViewport;
 class QAbstractButton;
 
 // The pill in the board's bottom-left corner: add a sticky note, a dorel, a text box or a
-// link card, undo and redo. Every add first ends whatever mode the canvas is in.
+// link card, draw on the board, undo and redo. Every add first ends whatever mode the canvas is in.
 class CanvasToolsPill : public QWidget
 {
     Q_OBJECT
 public:
     CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, QWidget *parent = nullptr);
 
-    // The buttons in order: note, dorel, text, link, undo, redo.
+    // The buttons in order: note, dorel, text, link, pen, undo, redo.
     QList<QAbstractButton *> buttons() const { return m_buttons; }
 
     // Ends cropping, editing, drawing on a note, erasing, the selection, picture zoom, the
@@ -24,6 +24,8 @@ public:
     static void resetModes(CanvasStore &store, CanvasViewport &viewport);
     static void toggleTextPlacing(CanvasStore &store, CanvasViewport &viewport);
     static void openLinkCard(CanvasStore &store, CanvasViewport &viewport);
+    // Puts the draw tool down when one is chosen, else ends every mode and takes up the pen.
+    static void toggleDrawing(CanvasStore &store, CanvasViewport &viewport);
 
 private:
     void add(const QString &symbol, const QString &help, std::function<bool()> selected,

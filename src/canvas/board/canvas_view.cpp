@@ -4,6 +4,7 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/draw_bar.h"
 #include "canvas/board/draw_overlay.h"
+#include "canvas/board/overlay_capsule.h"
 #include "canvas/board/overlay_hosts.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store.h"
@@ -70,8 +71,12 @@ CanvasView::CanvasView(CanvasStore *store, CanvasSettings *settings, CanvasViewp
     setOverlay(OverlaySlot::DrawOverlay,
         {[](CanvasView &view) { return new DrawOverlay(view.store(), view.viewport(), &view); }, {}});
     setOverlay(OverlaySlot::DrawBar,
-        {[](CanvasView &view) { return new DrawBar(view.store(), view.viewport(), &view); },
-            QMargins(0, 0, 0, 64)});
+        {[](CanvasView &view) {
+             auto *bar = new DrawBar(view.store(), view.viewport());
+             bar->fitWidthOf(&view);
+             return new OverlayCapsule(bar);
+         },
+            OverlayCapsule::insetsFor(QMargins(0, 0, 0, 64))});
     setOverlay(OverlaySlot::WindowDragArea, {[](CanvasView &view) { return new WindowDragArea(&view); }, {}});
     installOverlayHosts(*this);
     connect(m_board, &BoardWidget::updated, this, &CanvasView::refresh);

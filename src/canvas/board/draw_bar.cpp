@@ -1,6 +1,6 @@
 #include "canvas/board/draw_bar.h"
 
-#include "canvas/board/bar_capsule.h"
+#include "canvas/board/board_layers.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
@@ -11,24 +11,30 @@
 #include "ui/symbol_images.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <functional>
 
 namespace {
 
 constexpr int barHeight = 40;
+constexpr int padding = 10;
+constexpr int spacing = 6;
 
 using Paint = std::function<void(QPainter &, const QRectF &, const QAbstractButton &)>;
 
-// A plain button drawn by a function, hit as a whole.
+// A plain button drawn by a function at its natural size, hit as a whole. Made smaller, the
+// drawing shrinks with it.
 class PaintedButton : public QAbstractButton
 {
 public:
     PaintedButton(QSize size, const QString &name, Paint paint, std::function<void()> action, QWidget *parent)
         : QAbstractButton(parent)
         , m_paint(std::move(paint))
+        , m_natural(size)
     {
         setFixedSize(size);
         setCursor(Qt::ArrowCursor);
@@ -41,11 +47,13 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        m_paint(painter, QRectF(rect()), *this);
+        painter.scale(double(width()) / m_natural.width(), double(height()) / m_natural.height());
+        m_paint(painter, QRectF(QPointF(), m_natural), *this);
     }
 
 private:
     Paint m_paint;
+    QSize m_natural;
 };
 
 class Divider : public QWidget
@@ -68,6 +76,11 @@ protected:
 QColor swatchColour(const QString &name)
 {
     return textColor(name, false);
+}
+
+bool lightLook(const QWidget &widget)
+{
+    return widget.palette().color(QPalette::WindowText).lightnessF() < 0.5;
 }
 
 QString capitalised(const QString &name)
@@ -99,8 +112,8 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
 {
     setProperty(HoverName::aboveProperty, true);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(padding, 0, padding, 0);
+    row->setSpacing(spacing);
     const QPointer<CanvasViewport> view = viewport;
     using Tool = CanvasViewport::DrawTool;
     const auto eraser = [view] { return view && view->drawTool() == Tool::Eraser; };
@@ -110,7 +123,7 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
         {Tool::Highlighter, QStringLiteral("highlighter"), QStringLiteral("Highlighter")},
         {Tool::Eraser, QStringLiteral("eraser"), QStringLiteral("Eraser")}};
     for (const auto &[tool, symbol, name] : tools) {
-        row->addWidget(new PaintedButton(
+        addControl(new PaintedButton(
             QSize(28, 28), name,
             [view, tool = tool, symbol = symbol](
                 QPainter &painter, const QRectF &r, const QAbstractButton &button) {
@@ -130,10 +143,10 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
             },
             this));
     }
-    row->addWidget(new Divider(this));
+    addControl(new Divider(this));
     for (int index = 0; index < 3; ++index) {
         const double diameter = QList<double> {4, 7, 11}[index];
-        row->addWidget(new PaintedButton(
+        addControl(new PaintedButton(
             QSize(24, 24), thicknessNames()[index],
             [view, index, diameter, eraser](
                 QPainter &painter, const QRectF &r, const QAbstractButton &button) {
@@ -144,7 +157,8 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
                     painter.setBrush(primary);
                     painter.drawEllipse(r);
                 }
-                painter.setBrush(chosen ? QColor(Qt::black) : primary);
+                // The window's background on the primary disc shows in both looks.
+                painter.setBrush(chosen ? button.palette().color(QPalette::Window) : primary);
                 painter.drawEllipse(r.center(), diameter / 2, diameter / 2);
             },
             [view, index, eraser] {
@@ -156,17 +170,20 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
             },
             this));
     }
-    row->addWidget(new Divider(this));
+    addControl(new Divider(this));
     for (const QString &colour : drawColours()) {
-        row->addWidget(new PaintedButton(
+        addControl(new PaintedButton(
             QSize(20, 28), capitalised(colour),
-            [view, colour, eraser](QPainter &painter, const QRectF &r, const QAbstractButton &) {
+            [view, colour, eraser](QPainter &painter, const QRectF &r, const QAbstractButton &button) {
                 const QRectF circle(r.center() - QPointF(8, 8), QSizeF(16, 16));
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(swatchColour(colour));
                 painter.drawEllipse(circle);
-                if (colour == QLatin1String("black")) {
-                    painter.setPen(QPen(withOpacity(Qt::white, 0.4), 1));
+                const bool black = colour == QLatin1String("black");
+                // White stands out from a light bar only by an edge.
+                const bool whiteOnLight = colour == QLatin1String("white") && lightLook(button);
+                if (black || whiteOnLight) {
+                    painter.setPen(QPen(black ? withOpacity(Qt::white, 0.4) : lightSurfaceEdge(), 1));
                     painter.setBrush(Qt::NoBrush);
                     painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
                 }
@@ -190,7 +207,7 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
             },
             this));
     }
-    row->addWidget(new Divider(this));
+    addControl(new Divider(this));
     const QPointer<CanvasStore> model = store;
     m_undo = symbolButtonLabel(QStringLiteral("arrow.uturn.backward"),
         withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), QFont::Medium, 28, 13, this);
@@ -206,16 +223,17 @@ DrawBar::DrawBar(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
         if (model && model->undoManager())
             model->undoManager()->redo();
     });
-    row->addWidget(m_undo);
-    row->addWidget(m_redo);
+    addControl(m_undo);
+    addControl(m_redo);
     QAbstractButton *done = pillButtonLabel(QStringLiteral("Done"), 26, 14, this);
     done->setAccessibleName(QStringLiteral("Stop drawing"));
     connect(done, &QAbstractButton::clicked, this, [view] {
         if (view)
             view->setDrawTool(std::nullopt);
     });
-    row->addWidget(done);
+    addControl(done);
 
+    fitToScale();
     connect(viewport, &CanvasViewport::changed, this, &DrawBar::refresh);
     if (store && store->undoManager())
         connect(store->undoManager(), &UndoManager::changed, this, &DrawBar::refresh);
@@ -242,12 +260,54 @@ void DrawBar::refresh()
         child->update();
 }
 
-QSize DrawBar::sizeHint() const
+void DrawBar::addControl(QWidget *control)
 {
-    return QSize(layout()->sizeHint().width(), barHeight);
+    m_controls.append({control, control->size()});
+    layout()->addWidget(control);
 }
 
-void DrawBar::paintEvent(QPaintEvent *)
+int DrawBar::naturalWidth() const
 {
-    paintBarCapsule(*this);
+    int width = 2 * padding + spacing * int(m_controls.size() - 1);
+    for (const auto &[control, natural] : m_controls)
+        width += natural.width();
+    return width;
+}
+
+void DrawBar::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    fitToScale();
+}
+
+void DrawBar::fitToScale()
+{
+    // Widgets take no transform: each control gets its natural size times the scale and draws
+    // itself to fit, so what is hit is what is drawn.
+    const auto scaled = [this](double length) { return std::max(1, int(std::lround(length * m_scale))); };
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    row->setContentsMargins(scaled(padding), 0, scaled(padding), 0);
+    row->setSpacing(scaled(spacing));
+    int width = 2 * scaled(padding) + scaled(spacing) * int(m_controls.size() - 1);
+    for (const auto &[control, natural] : m_controls) {
+        control->setFixedSize(scaled(natural.width()), scaled(natural.height()));
+        width += control->width();
+    }
+    setFixedSize(width, scaled(barHeight));
+    row->activate();
+}
+
+void DrawBar::fitWidthOf(QWidget *board)
+{
+    board->installEventFilter(this);
+    setScale(narrowBarScale(board->width(), naturalWidth()));
+}
+
+bool DrawBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched->isWidgetType())
+        setScale(narrowBarScale(static_cast<QWidget *>(watched)->width(), naturalWidth()));
+    return false;
 }

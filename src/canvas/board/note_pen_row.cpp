@@ -5,12 +5,14 @@
 #include "platform/undo_manager.h"
 #include "ui/card_shadow.h"
 #include "ui/hover_name.h"
+#include "ui/selectable_button_accessible.h"
 #include "ui/symbol_images.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -93,13 +95,19 @@ bool NotePenRow::isStrokeStep(const QString &actionName)
     return actionName == QLatin1String("Draw") || actionName == QLatin1String("Erase");
 }
 
-QPoint NotePenRow::placement(const QRectF &note, double boardHeight, double capsuleHeight)
+QPoint NotePenRow::placement(const QRectF &note, QSizeF board, QSize capsule)
 {
     // 8 points between the note and the capsule, whichever its height.
     const double gap = 42 - rowHeight;
     const double top
-        = penRowAbove(note, boardHeight) ? note.top() - gap - capsuleHeight : note.bottom() + gap;
-    return QPointF(note.left() - shadowMargin, top - shadowMargin).toPoint();
+        = penRowAbove(note, board.height()) ? note.top() - gap - capsule.height() : note.bottom() + gap;
+    // The leading edge wins where the board is too small for the whole row.
+    const auto onBoard = [](double at, double length, double boardLength) {
+        return std::max<double>(boardMargin, std::min(at, boardLength - boardMargin - length));
+    };
+    return QPointF(onBoard(note.left(), capsule.width(), board.width()) - shadowMargin,
+        onBoard(top, capsule.height(), board.height()) - shadowMargin)
+        .toPoint();
 }
 
 QAbstractButton *NotePenRow::button(const QString &name) const
@@ -167,8 +175,7 @@ void NotePenRow::rebuild()
                 painter.setPen(QPen(withOpacity(ink(), 0.25), 0.5));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawEllipse(circle.adjusted(0.25, 0.25, -0.25, -0.25));
-                const NotePen pen = m_store ? m_store->notePen() : NotePen {};
-                if (pen.color == key && pen.tool != NotePen::Tool::Eraser) {
+                if (colourSelected(key)) {
                     painter.setPen(Qt::NoPen);
                     painter.setBrush(withOpacity(Qt::white, 0.9));
                     painter.drawEllipse(QRectF(r.center() - QPointF(2.5, 2.5), QSizeF(5, 5)));
@@ -176,6 +183,7 @@ void NotePenRow::rebuild()
             },
             this);
         button->setObjectName(QStringLiteral("colour %1").arg(i));
+        SelectableButtonAccessible::mark(button);
         connect(button, &QAbstractButton::clicked, this, [this, i] { selectColour(colourKeys(m_solid)[i]); });
         add(button);
     }
@@ -230,7 +238,7 @@ QSize NotePenRow::capsuleSize() const
 
 double NotePenRow::offeredWidth(const QRectF &note, double boardWidth)
 {
-    return boardWidth - note.left();
+    return boardWidth - boardMargin - std::max<double>(note.left(), boardMargin);
 }
 
 void NotePenRow::setNote(const QUuid &id, const StickyColors &colors, bool solid, double offeredWidth)
@@ -254,14 +262,21 @@ void NotePenRow::refresh()
         ->setEnabled(undo && undo->canRedo() && isStrokeStep(undo->redoActionName()));
     for (int i = 0; i < 4; ++i) {
         const QString key = colourKeys(m_solid)[i];
-        button(QStringLiteral("colour %1").arg(i))
-            ->setAccessibleName(
-                (key == QLatin1String("ink") ? QStringLiteral("Note colour") : titleCased(key))
-                + QStringLiteral(" ink"));
+        QAbstractButton *colour = button(QStringLiteral("colour %1").arg(i));
+        colour->setAccessibleName(
+            (key == QLatin1String("ink") ? QStringLiteral("Note colour") : titleCased(key))
+            + QStringLiteral(" ink"));
+        SelectableButtonAccessible::setSelected(colour, colourSelected(key));
     }
     update();
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         child->update();
+}
+
+bool NotePenRow::colourSelected(const QString &key) const
+{
+    const NotePen pen = m_store ? m_store->notePen() : NotePen {};
+    return pen.color == key && pen.tool != NotePen::Tool::Eraser;
 }
 
 void NotePenRow::selectTool(int tool)

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 #include <QUuid>
 #include <QWidget>
@@ -15,8 +16,8 @@ class QLayout;
 class CanvasStore;
 
 // The floating row of the note being drawn on: pen, highlighter and eraser, four colours and the
-// stroke-only undo and redo. It stands beside the note, below or above it, clipped by the board;
-// its sizes are points at every zoom.
+// stroke-only undo and redo. It stands beside the note, below or above it, and moves along as
+// far as it must to keep every control on the board; its sizes are points at every zoom.
 class NotePenRow : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     static constexpr int rowHeight = 34;
     // Room around the capsule for its shadow.
     static constexpr int shadowMargin = 12;
+    // The least room the capsule keeps from the board's edges.
+    static constexpr int boardMargin = 8;
 
     NotePenRow(CanvasStore *store, QWidget *parent = nullptr);
 
@@ -31,11 +34,13 @@ public:
     // its capsule fits `offeredWidth` points, else it folds its undo and redo onto a second line.
     void setNote(const QUuid &id, const StickyColors &colors, bool solid, double offeredWidth);
     // The width the row is offered beside a note shown at `note` on a board `boardWidth` points
-    // wide: the room from the note's leading edge to the board's edge, where the row is clipped.
+    // wide: the room from the note's leading edge, or the board's when the note starts further
+    // left, to the board's edge.
     static double offeredWidth(const QRectF &note, double boardWidth);
-    // The widget's top-left for a note shown at `note` on a board `boardHeight` points high: the
-    // row's leading edge on the note's, 8 points under it, or above it near the board's bottom.
-    static QPoint placement(const QRectF &note, double boardHeight, double capsuleHeight = rowHeight);
+    // The widget's top-left for a capsule of `capsule` size beside a note shown at `note` on a
+    // board of `board` size: the row's leading edge on the note's, 8 points under it, or above it
+    // near the board's bottom; moved only as far as keeps it on the board.
+    static QPoint placement(const QRectF &note, QSizeF board, QSize capsule);
     // Whether the undo and redo stand on a second line.
     bool twoLines() const;
     // The capsule without the room of its shadow.
@@ -55,6 +60,8 @@ private:
     void setTwoLines(bool two);
     // Re-reads the pen and the undo manager.
     void refresh();
+    // The colour is the pen's, and the pen is not the eraser.
+    bool colourSelected(const QString &key) const;
     void selectTool(int tool);
     void selectColour(const QString &key);
 

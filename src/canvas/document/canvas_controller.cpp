@@ -1,5 +1,6 @@
 #include "canvas/document/canvas_controller.h"
 
+#include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_event_filter.h"
@@ -399,6 +400,9 @@ bool CanvasController::perform(CanvasWindow &window, const CanvasKeyDecision &de
         store.startText(QPointF(visible.center().x() - 130, visible.center().y()));
         break;
     }
+    case Action::ToggleDrawTool:
+        CanvasToolsPill::toggleDrawing(store, viewport);
+        break;
     case Action::StartDrawingOnNote:
         if (const auto id = store.selectedID())
             store.startDrawing(*id);

@@ -138,6 +138,8 @@ std::optional<Decision> commandShortcut(const CanvasKeyFacts &f)
         return act(Action::AddNote);
     if (f.option && c == QLatin1String("t"))
         return act(Action::StartText);
+    if (f.option && c == QLatin1String("d"))
+        return act(Action::ToggleDrawTool);
     if (f.shift && !f.option && c == QLatin1String("d"))
         return act(f.singleNoteSelected ? Action::StartDrawingOnNote : Action::Pass);
     if (!f.shift && !f.option && c == QLatin1String("d") && f.hasSelection)

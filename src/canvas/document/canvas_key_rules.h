@@ -86,6 +86,7 @@ enum class CanvasKeyAction {
     Copy,
     AddNote,
     StartText,
+    ToggleDrawTool,
     StartDrawingOnNote,
     DuplicateSelection,
     SelectAll,

@@ -1,12 +1,15 @@
 #include "board_test_support.h"
 
+#include "canvas/board/board_layers.h"
 #include "canvas/board/draw_bar.h"
 #include "canvas/board/draw_overlay.h"
+#include "canvas/board/overlay_capsule.h"
 #include "canvas/model/stroke_geometry.h"
 #include "platform/undo_manager.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QTest>
 
 using namespace BoardTest;
 
@@ -23,7 +26,16 @@ protected:
         settle();
     }
     QWidget *overlay() const { return view->overlay(OverlaySlot::DrawOverlay); }
-    DrawBar *bar() const { return qobject_cast<DrawBar *>(view->overlay(OverlaySlot::DrawBar)); }
+    DrawBar *bar() const
+    {
+        QWidget *host = view->overlay(OverlaySlot::DrawBar);
+        return host ? host->findChild<DrawBar *>() : nullptr;
+    }
+    // The rectangle a control is drawn in, in the view's points.
+    QRect drawnRect(const QWidget *control) const
+    {
+        return {control->mapTo(view, QPoint()), control->size()};
+    }
 
     UndoManager undo;
 };
@@ -37,7 +49,7 @@ TEST_F(InkDrawingTest, AStrokeAtZoomTwoIsStoredInCanvasUnits)
     choose(CanvasViewport::DrawTool::Pen);
     ASSERT_TRUE(overlay() && bar());
     EXPECT_EQ(overlay()->geometry(), view->rect());
-    EXPECT_EQ(bar()->geometry().bottom() + 1, view->height() - 64);
+    EXPECT_EQ(drawnRect(bar()).bottom() + 1, view->height() - 64);
     drag(overlay(), {QPointF(300, 240), QPointF(400, 240), QPointF(500, 240)});
     ASSERT_EQ(store.items().size(), 1);
     const CanvasItem sketch = store.items().first();
@@ -112,4 +124,71 @@ TEST_F(InkDrawingTest, TheBarsRules)
     EXPECT_FALSE(viewport.drawTool());
     EXPECT_FALSE(view->overlay(OverlaySlot::DrawOverlay));
     EXPECT_FALSE(view->overlay(OverlaySlot::DrawBar));
+}
+
+TEST_F(InkDrawingTest, TheBarFitsANarrowWindowAndShowsItsChoicesInTheLightLook)
+{
+    window.resize(520, 640);
+    view->resize(window.size());
+    store.setLight(true);
+    choose(CanvasViewport::DrawTool::Pen);
+    ASSERT_TRUE(bar());
+    const double scale = narrowBarScale(520, bar()->naturalWidth());
+    ASSERT_LT(scale, 1) << bar()->naturalWidth();
+    EXPECT_EQ(bar()->scale(), scale);
+    const auto *capsule = qobject_cast<OverlayCapsule *>(view->overlay(OverlaySlot::DrawBar));
+    ASSERT_TRUE(capsule) << "the bar casts the pills' shadow";
+    EXPECT_EQ(drawnRect(bar()).bottom() + 1, view->height() - 64);
+    const QRect inside = view->rect().marginsRemoved(QMargins(8, 0, 8, 0));
+    EXPECT_TRUE(inside.contains(drawnRect(bar()))) << "the whole bar shows";
+    const QList<QAbstractButton *> buttons = bar()->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        SCOPED_TRACE(button->accessibleName().toStdString());
+        const QRect drawn = drawnRect(button);
+        EXPECT_TRUE(inside.contains(drawn));
+        EXPECT_EQ(view->childAt(drawn.center()), button) << "hit where it is drawn";
+    }
+    EXPECT_EQ(bar()->button(QStringLiteral("Pen"))->width(), std::lround(28 * scale));
+
+    const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    settle();
+    view->grab().save(folder + QStringLiteral("/draw_bar_narrow_light.png"));
+    // The chosen thickness: a dot of the window's white on the black disc.
+    QAbstractButton *medium = bar()->button(QStringLiteral("Medium"));
+    const QImage thickness = medium->grab().toImage();
+    EXPECT_GT(qGray(thickness.pixel(thickness.rect().center())), 200);
+    EXPECT_LT(qGray(thickness.pixel(2 * thickness.width() / 10, thickness.height() / 2)), 60);
+    // White controls keep an edge on the light bar: the darkest pixel across each one's side,
+    // seen over the bar, is clearly darker than the white it encloses.
+    const auto darkestAcross = [&](const QString &name, double sideInset) {
+        const QRect drawn = drawnRect(bar()->button(name));
+        const QImage seen = view->grab(drawn).toImage();
+        const int y = seen.height() / 2;
+        const int side = int(std::floor(sideInset));
+        int darkest = 255;
+        for (int x = std::max(0, side - 1); x <= side + 1; ++x)
+            darkest = std::min(darkest, qGray(seen.pixel(x, y)));
+        return darkest;
+    };
+    const double swatchSide = (20 - 16) / 2.0 * scale;
+    EXPECT_LT(darkestAcross(QStringLiteral("White"), swatchSide), 230) << "the white swatch's edge";
+    EXPECT_LT(darkestAcross(QStringLiteral("Stop drawing"), 0), 230) << "the Done capsule's edge";
+
+    // Pressed where they show.
+    const auto press = [&](const QString &name) {
+        QTest::mouseClick(view->childAt(drawnRect(bar()->button(name)).center()), Qt::LeftButton);
+        settle();
+    };
+    press(QStringLiteral("Teal"));
+    EXPECT_EQ(viewport.penColor(), QStringLiteral("teal"));
+    press(QStringLiteral("Thick"));
+    EXPECT_EQ(viewport.thickness(), 2);
+    press(QStringLiteral("Stop drawing"));
+    EXPECT_FALSE(viewport.drawTool());
+
+    window.resize(1000, 640);
+    view->resize(window.size());
+    choose(CanvasViewport::DrawTool::Pen);
+    EXPECT_EQ(bar()->scale(), 1) << "a wide window draws it at its natural size";
 }

@@ -400,10 +400,11 @@ TEST_F(NoteEditing, ThePenRow)
     EXPECT_EQ(NotePenRow::colourKeys(true), QStringList({"ink", "black", "tint-peach", "tint-sky"}));
     EXPECT_EQ(NotePenRow::colourKeys(false), QStringList({"ink", "black", "peri", "rose"}));
     // The row goes above a note whose bottom lies within 114 points of the board's bottom.
-    const double boardHeight = 600;
-    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 385), boardHeight),
+    const QSizeF boardSize(1000, 600);
+    const QSize capsule(274, NotePenRow::rowHeight);
+    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 385), boardSize, capsule),
         QPoint(50 - NotePenRow::shadowMargin, 485 + 8 - NotePenRow::shadowMargin));
-    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 386), boardHeight).y(),
+    EXPECT_EQ(NotePenRow::placement(QRectF(50, 100, 200, 386), boardSize, capsule).y(),
         100 - 42 - NotePenRow::shadowMargin);
 
     store.startDrawing(note.id);
@@ -510,7 +511,8 @@ TEST_F(NoteEditing, ThePenRowTakesTwoLinesWhereTheBoardLeavesTooLittleRoom)
         const QRectF shown = viewport.view().toView(narrow.rect());
         const QRect capsule = penRow->geometry().adjusted(NotePenRow::shadowMargin, NotePenRow::shadowMargin,
             -NotePenRow::shadowMargin, -NotePenRow::shadowMargin);
-        EXPECT_EQ(capsule.left(), shown.left());
+        EXPECT_EQ(capsule.left(), std::min<int>(shown.left(), 1000 - 8 - capsule.width()))
+            << "on the note's leading edge, or as near as keeps it on the board";
         EXPECT_EQ(capsule.top(), shown.bottom() + 8) << "8 points under the note, whatever the height";
         const QRect pen = penRow->button(QStringLiteral("Pen"))->geometry();
         const QRect redo = penRow->button(QStringLiteral("Redo stroke"))->geometry();
@@ -536,6 +538,86 @@ TEST_F(NoteEditing, ThePenRowTakesTwoLinesWhereTheBoardLeavesTooLittleRoom)
         store.setDrawingNoteID(std::nullopt);
         settle();
     }
+}
+
+TEST_F(NoteEditing, ThePenRowKeepsEveryControlOnANarrowLightBoard)
+{
+    window.resize(520, 640);
+    view->resize(window.size());
+    store.setLight(true);
+    const struct
+    {
+        QPointF at; // the note's top-left on the board
+        bool twoLines;
+    } cases[] = {{{40, 100}, false}, {{300, 100}, true}, {{430, 100}, true}, {{-100, 100}, false},
+        {{300, 560}, true}, {{440, -20}, true}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(row.at.x()).arg(row.at.y()).toStdString());
+        CanvasItem drawnOn = makeNote(row.at.x(), row.at.y(), 140, 120, QStringLiteral("Plan"), QString());
+        store.setItems({drawnOn});
+        store.setNotePen(NotePen {NotePen::Tool::Pen, QStringLiteral("ink")});
+        store.startDrawing(drawnOn.id);
+        settle();
+        NotePenRow *penRow = board()->penRow();
+        ASSERT_NE(penRow, nullptr);
+        EXPECT_EQ(penRow->twoLines(), row.twoLines);
+        const QRect boardRect = view->rect().marginsRemoved(QMargins(8, 8, 8, 8));
+        QList<QAbstractButton *> buttons = penRow->findChildren<QAbstractButton *>();
+        buttons.removeIf([](const QAbstractButton *b) { return b->objectName().isEmpty(); }); // the rules
+        ASSERT_EQ(buttons.size(), 3 + 4 + 2);
+        for (QAbstractButton *button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            ASSERT_TRUE(button->isVisible());
+            const QRect drawn(button->mapTo(view, QPoint()), button->size());
+            EXPECT_TRUE(boardRect.contains(drawn)) << "on the board";
+            EXPECT_EQ(view->childAt(drawn.center()), button) << "hit where it is drawn";
+        }
+        // The last colour, pressed where it shows, is the pen's colour and reads as selected.
+        QAbstractButton *last = penRow->button(QStringLiteral("colour 3"));
+        QTest::mouseClick(view->childAt(last->mapTo(view, last->rect().center())), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(store.notePen().color, NotePenRow::colourKeys(false)[3]);
+        for (int i = 0; i < 4; ++i) {
+            QAccessibleInterface *colour
+                = QAccessible::queryAccessibleInterface(penRow->button(QStringLiteral("colour %1").arg(i)));
+            ASSERT_TRUE(colour);
+            EXPECT_EQ(colour->state().selected, i == 3) << i;
+            EXPECT_TRUE(colour->state().selectable);
+        }
+        if (row.at == QPointF(430, 100)) {
+            const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+            QDir().mkpath(folder);
+            EXPECT_TRUE(view->grab().save(folder + QStringLiteral("/note_pen_row_narrow_light.png")));
+        }
+        store.setDrawingNoteID(std::nullopt);
+        settle();
+    }
+}
+
+TEST_F(NoteEditing, ScreenReadersHearTheChosenPenColourAsSelected)
+{
+    store.startDrawing(note.id);
+    settle();
+    NotePenRow *row = board()->penRow();
+    ASSERT_NE(row, nullptr);
+    const auto selected = [&](int i) {
+        return QAccessible::queryAccessibleInterface(row->button(QStringLiteral("colour %1").arg(i)))
+            ->state()
+            .selected;
+    };
+    EXPECT_TRUE(selected(0)) << "the note's own ink to begin with";
+    EXPECT_FALSE(selected(1));
+    QAccessibleInterface *black
+        = QAccessible::queryAccessibleInterface(row->button(QStringLiteral("colour 1")));
+    EXPECT_EQ(black->text(QAccessible::Name), QStringLiteral("Black ink"));
+    black->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(store.notePen().color, QStringLiteral("black"));
+    EXPECT_FALSE(selected(0));
+    EXPECT_TRUE(selected(1));
+    row->button(QStringLiteral("Eraser"))->click();
+    settle();
+    EXPECT_FALSE(selected(1)) << "no colour is chosen while erasing";
 }
 
 TEST_F(NoteEditing, ScreenReadersPressTheNotesToggleAndDeleteButton)

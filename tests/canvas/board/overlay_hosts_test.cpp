@@ -13,6 +13,7 @@
 #include "platform/key_positions.h"
 #include "platform/reduce_motion.h"
 #include "platform/undo_manager.h"
+#include "ui/bar_button.h"
 #include "ui/busy_spinner.h"
 #include "ui/glass_surface.h"
 
@@ -270,14 +271,28 @@ TEST_F(OverlayHosts, ToolsPillAddsAfterEndingModes)
     auto *pill = view->findChild<CanvasToolsPill *>();
     ASSERT_TRUE(pill);
     const QList<QAbstractButton *> buttons = pill->buttons();
-    ASSERT_EQ(buttons.size(), 6);
+    ASSERT_EQ(buttons.size(), 7);
     EXPECT_EQ(buttons[0]->accessibleName(), QStringLiteral("Sticky note (Ctrl+Alt+N)"));
-    EXPECT_EQ(buttons[4]->accessibleName(), QStringLiteral("Undo (Ctrl+Z)"));
-    EXPECT_EQ(buttons[5]->accessibleName(), QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    EXPECT_EQ(buttons[4]->accessibleName(), QStringLiteral("Draw (Ctrl+Alt+D)"));
+    EXPECT_EQ(buttons[5]->accessibleName(), QStringLiteral("Undo (Ctrl+Z)"));
+    EXPECT_EQ(buttons[6]->accessibleName(), QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    QAbstractButton *pen = buttons[4];
+    QAbstractButton *undoButton = buttons[5];
+    QAbstractButton *redoButton = buttons[6];
+
+    // The separator stands between the pen and undo: its line has 2 points either side beyond
+    // the row's spacing of 2.
+    BarDivider *separator = nullptr;
+    for (QWidget *child : pill->findChildren<QWidget *>())
+        separator = separator ? separator : dynamic_cast<BarDivider *>(child);
+    ASSERT_TRUE(separator);
+    EXPECT_EQ(separator->geometry().left() - (pen->geometry().right() + 1), 2);
+    EXPECT_EQ(undoButton->geometry().left() - (separator->geometry().right() + 1), 2);
+    EXPECT_EQ(separator->width(), 2 + 1 + 2);
 
     // Undo and redo with nothing to step through change nothing.
-    click(buttons[4]);
-    click(buttons[5]);
+    click(undoButton);
+    click(redoButton);
     EXPECT_TRUE(store.items().isEmpty());
 
     viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
@@ -285,10 +300,22 @@ TEST_F(OverlayHosts, ToolsPillAddsAfterEndingModes)
     ASSERT_EQ(store.items().size(), 1);
     EXPECT_EQ(store.selectedIDs(), QSet<QUuid> {store.items().first().id});
     EXPECT_FALSE(viewport.drawTool());
-    click(buttons[4]);
+    click(undoButton);
     EXPECT_TRUE(store.items().isEmpty()) << "undo right after a note removes it";
-    click(buttons[5]);
+    click(redoButton);
     EXPECT_EQ(store.items().size(), 1);
+
+    // The pen ends every mode and takes up the pen; a second click puts down whichever tool.
+    viewport.setPlacingText(true);
+    click(pen);
+    EXPECT_EQ(viewport.drawTool(), CanvasViewport::DrawTool::Pen);
+    EXPECT_TRUE(store.selectedIDs().isEmpty());
+    EXPECT_FALSE(viewport.placingText());
+    EXPECT_TRUE(pen->isChecked());
+    viewport.setDrawTool(CanvasViewport::DrawTool::Highlighter);
+    click(pen);
+    EXPECT_FALSE(viewport.drawTool());
+    EXPECT_FALSE(pen->isChecked());
 
     // The dorel is always a new empty frame: the selection is ended first.
     const QUuid note = store.items().first().id;

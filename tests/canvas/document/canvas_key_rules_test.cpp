@@ -163,6 +163,8 @@ TEST(CanvasKeyRules, DecidesTheFirstRuleThatApplies)
         {"Ctrl+Shift+C copies", selected(command("c", true)), decision(A::Copy)},
         {"Ctrl+Alt+N adds a note", command("n", false, true), decision(A::AddNote)},
         {"Ctrl+Alt+T starts text", command("t", false, true), decision(A::StartText)},
+        {"Ctrl+Alt+D takes up or puts down the pen", command("d", false, true), decision(A::ToggleDrawTool)},
+        {"Ctrl+Alt+D with a selection too", selected(command("d", false, true)), decision(A::ToggleDrawTool)},
         {"Ctrl+Shift+D on one note draws",
             with(command("d", true), [](auto &f) { f.singleNoteSelected = f.hasSelection = true; }),
             decision(A::StartDrawingOnNote)},

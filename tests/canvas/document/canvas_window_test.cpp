@@ -124,6 +124,28 @@ TEST_F(CanvasWindowTest, EscapeLeavesSelectionThenFocusThenFullScreen)
     EXPECT_FALSE(canvas().handleKey(escape, false));
 }
 
+TEST_F(CanvasWindowTest, CtrlAltDTakesUpThePenAfterEndingModesAndPutsItDown)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasStore &store = document->store();
+    CanvasViewport &viewport = *document->viewport();
+    const CanvasItem drawnOn = note();
+    store.setItems({drawnOn, note(200)});
+    store.selectAll();
+    store.setDrawingNoteID(drawnOn.id);
+    viewport.setPlacingText(true);
+
+    press(document, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(viewport.drawTool(), CanvasViewport::DrawTool::Pen);
+    EXPECT_TRUE(store.selectedIDs().isEmpty());
+    EXPECT_FALSE(store.drawingNoteID());
+    EXPECT_FALSE(viewport.placingText());
+    viewport.setDrawTool(CanvasViewport::DrawTool::Eraser);
+    press(document, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(viewport.drawTool()) << "any tool is put down";
+    EXPECT_EQ(store.items().size(), 2) << "Ctrl+D's duplicate did not run";
+}
+
 TEST_F(CanvasWindowTest, TabCyclesThroughItemsAndArrowsNudge)
 {
     CanvasDocument *document = activeCanvas();
