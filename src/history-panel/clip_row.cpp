@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "ui/action_tile.h"
 #include "ui/surface_shape.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QHBoxLayout>

@@ -16,7 +16,7 @@
 #include "ui/key_hint.h"
 #include "ui/shape_background.h"
 #include "ui/surface_shape.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 #include "ui/window_utils.h"
 

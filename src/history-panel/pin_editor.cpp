@@ -4,7 +4,7 @@
 #include "history/pin_palette.h"
 #include "ui/shape_background.h"
 #include "ui/surface_shape.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QAbstractButton>

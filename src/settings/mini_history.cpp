@@ -2,7 +2,7 @@
 
 #include "settings/onboarding_colors.h"
 #include "ui/surface_shape.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QFontDatabase>

@@ -5,7 +5,7 @@
 #include "settings/general_settings.h"
 #include "settings/screenshot_settings_tab.h"
 #include "settings/shortcut_settings.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

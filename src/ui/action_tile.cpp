@@ -1,7 +1,7 @@
 #include "ui/action_tile.h"
 
 #include "ui/surface_shape.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "ui/bar_button.h"
 
 #include "ui/hover_name.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 #include "ui/text_capsule.h"
 
 #include <QPainter>

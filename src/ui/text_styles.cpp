@@ -1,17 +1,12 @@
 #include "ui/text_styles.h"
 
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QApplication>
 #include <QLabel>
 
 namespace {
 constexpr double secondaryOpacity = 0.55;
-}
-
-QString interfaceFamily()
-{
-    return QStringLiteral("Inter");
 }
 
 void useInterfaceFont()

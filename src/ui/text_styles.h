@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system_font.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -7,9 +9,6 @@
 class QLabel;
 class QWidget;
 
-// The family the interface and the canvas draw as the system font: one with real medium and
-// semibold faces (scripts/setup-deps installs it).
-QString interfaceFamily();
 // Makes the interface family the application's font, at the desktop's size.
 void useInterfaceFont();
 // The system font at a size in points of the interface (device-independent pixels).

@@ -2,7 +2,7 @@
 #include "ui/action_tile.h"
 #include "ui/appearance.h"
 #include "ui/key_hint.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QFontMetricsF>
 #include <QPalette>

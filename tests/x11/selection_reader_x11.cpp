@@ -93,12 +93,14 @@ TEST(X11SelectionReader, ReadsWhatOtherProgramsOffer)
         EXPECT_TRUE(contents.types().contains(c.type))
             << contents.types().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(contents.data(c.type), std::optional(c.bytes));
-        if (c.type == PasteboardType::string)
+        if (c.type == PasteboardType::string) {
             EXPECT_EQ(contents.string(), std::optional(QString::fromUtf8(c.bytes)));
-        if (c.type == PasteboardType::fileURL)
+        }
+        if (c.type == PasteboardType::fileURL) {
             EXPECT_EQ(contents.fileURLs(),
                 QList<QUrl>(
                     {QUrl(QStringLiteral("file:///tmp/a.txt")), QUrl(QStringLiteral("file:///tmp/b.txt"))}));
+        }
     }
 }
 

@@ -8,7 +8,7 @@
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
 #include "ui/key_sequence_text.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QAbstractButton>
 #include <QEvent>

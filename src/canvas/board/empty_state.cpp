@@ -6,7 +6,7 @@
 #include "history/shortcut.h"
 #include "ui/glass_surface.h"
 #include "ui/key_sequence_text.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QAbstractButton>

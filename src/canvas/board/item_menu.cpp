@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "ui/appearance.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "ui/card_shadow.h"
 #include "ui/hover_name.h"
 #include "ui/selectable_button_accessible.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

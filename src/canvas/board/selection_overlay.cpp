@@ -4,7 +4,7 @@
 #include "canvas/model/link_card_layout.h"
 #include "ui/card_shadow.h"
 #include "ui/glass_surface.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QPainter>
 #include <QPainterPath>

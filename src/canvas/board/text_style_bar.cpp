@@ -9,7 +9,7 @@
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
 #include "ui/surface_shape.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QHBoxLayout>

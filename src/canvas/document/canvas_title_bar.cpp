@@ -4,7 +4,7 @@
 #include "platform/undo_manager.h"
 #include "platform/window_move.h"
 #include "ui/key_sequence_text.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QAbstractButton>
 #include <QAction>

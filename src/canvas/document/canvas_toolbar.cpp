@@ -13,7 +13,7 @@
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/platform.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QMenu>
 #include <QVariantAnimation>

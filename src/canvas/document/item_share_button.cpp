@@ -3,7 +3,7 @@
 #include "canvas/document/canvas_share_image.h"
 #include "canvas/model/canvas_store.h"
 #include "ui/hover_name.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QMenu>
 #include <QPainter>

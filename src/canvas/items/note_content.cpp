@@ -2,7 +2,7 @@
 
 #include "canvas/items/note_marks_layer.h"
 #include "canvas/model/canvas_store.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "canvas/model/font_substitutes.h"
 
-#include "ui/text_styles.h"
+#include "platform/system_font.h"
 
 #include <QFont>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

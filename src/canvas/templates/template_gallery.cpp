@@ -11,7 +11,7 @@
 #include "ui/glass_surface.h"
 #include "ui/hover_name.h"
 #include "ui/key_sequence_text.h"
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QAccessible>

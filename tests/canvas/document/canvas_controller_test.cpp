@@ -232,6 +232,7 @@ TEST_F(CanvasControllerTest, OpensAtMostFortyFilesAtOnceAndSaysHowManyWereLeft)
         ASSERT_TRUE(QFile::copy(first, files.last()));
     }
     canvas().openFiles(files);
+    m_fake.settle();
     EXPECT_EQ(m_documents.documents().size(), 40);
     EXPECT_EQ(m_fake.fakeAlerts.shown, QList<AlertRequest> {CanvasController::tooManyFilesAlert(3)});
     EXPECT_EQ(CanvasController::tooManyFilesAlert(3).informativeText,

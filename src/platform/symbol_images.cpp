@@ -1,4 +1,4 @@
-#include "ui/symbol_images.h"
+#include "platform/symbol_images.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,0 +1,6 @@
+#include "platform/system_font.h"
+
+QString interfaceFamily()
+{
+    return QStringLiteral("Inter");
+}
