@@ -4,7 +4,9 @@
 #include "platform/linux/x11_support.h"
 #include "x11/x11_fixture.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryFile>
 
 namespace {
@@ -128,6 +130,8 @@ TEST(X11SelectionReader, ThePasteboardReadsAnotherOwnerOffTheMainThread)
     QtMainQueue mainQueue;
     QtPasteboard pasteboard(&dispatcher, &mainQueue);
     const Owner hung(QStringLiteral("text/plain"));
+    // An earlier case may have left us the owner; Qt learns of the new one from the server.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 5000));
     std::optional<std::optional<QString>> read;
     pasteboard.readContents([&read](const PasteboardContents &contents) {
         return std::function<void()>([&read, text = contents.string()] { read = text; });
