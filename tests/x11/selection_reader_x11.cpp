@@ -129,10 +129,8 @@ TEST(X11SelectionReader, ThePasteboardReadsAnotherOwnerOffTheMainThread)
     ThreadDispatcher dispatcher;
     QtMainQueue mainQueue;
     QtPasteboard pasteboard(&dispatcher, &mainQueue);
-    // An earlier case may have left us the owner: give it up before the other program takes it.
-    QGuiApplication::clipboard()->clear();
-    ASSERT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
     const Owner hung(QStringLiteral("text/plain"));
+    ASSERT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
     std::optional<std::optional<QString>> read;
     pasteboard.readContents([&read](const PasteboardContents &contents) {
         return std::function<void()>([&read, text = contents.string()] { read = text; });
