@@ -248,7 +248,8 @@ void CanvasDocument::retryAutosave()
 
 QByteArray CanvasDocument::packageData(DocumentError *error)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/package-")
+    // Only this user may read the whole canvas while it passes through the file.
+    const QString path = Paths::userTemporary() + QStringLiteral("/package-")
         + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('.') + DorelFormat::fileExtension;
     const DocumentError failure = writeSynchronously(QUrl::fromLocalFile(path), SaveOperation::SaveTo);
     QByteArray data;

@@ -606,7 +606,12 @@ TEST_F(CanvasDocumentTest, PackageDataIsTheFileASaveWouldWrite)
 {
     CanvasDocument *document = savedWithPicture("Shared.dorel");
     DocumentError error = DocumentError::of(DocumentErrorKind::WriteFailed);
+    // The shared temporary folder is never used: other users could read the canvas there.
+    const QByteArray shared = qgetenv("TMPDIR");
+    ASSERT_TRUE(writeFile(path("shared-temporary"), "a file, so nothing can be written beneath it"));
+    qputenv("TMPDIR", path("shared-temporary").toUtf8());
     const QByteArray data = document->packageData(&error);
+    qputenv("TMPDIR", shared);
     EXPECT_FALSE(error);
     ASSERT_TRUE(writeFile(path("Copy.dorel"), data));
     EXPECT_EQ(document->lastSaveBytes(), data.size());
