@@ -22,7 +22,10 @@ install: build
 	cmake --install $(BUILD)
 
 # The libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer, in their own
-# build folder; never part of `test`. See tests/fuzz/CMakeLists.txt.
+# build folder; never part of `test`. See tests/fuzz/CMakeLists.txt. Each target then runs for a
+# minute on its seeds with `ctest --test-dir build-fuzz -L fuzz --output-on-failure`
+# (`cmake -DFUZZ_SECONDS=10 build-fuzz` shortens it); failing inputs are kept under
+# build-fuzz/tests/fuzz/findings/.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DTAVELKO_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
