@@ -16,6 +16,7 @@
 #include "platform/defaults.h"
 #include "platform/document_controller.h"
 #include "platform/main_queue.h"
+#include "platform/file_utils.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screens.h"
@@ -279,7 +280,7 @@ Document::ReadJob CanvasDocument::prepareRead(const QString &path)
             if (unpacked->error)
                 return unpacked->error;
             if (!self) {
-                QDir(staging).removeRecursively();
+                FileUtils::removeEntry(staging);
                 return DocumentError::of(DocumentErrorKind::Cancelled);
             }
             return self->adoptUnpacked(path, staging, std::move(*unpacked));
@@ -293,14 +294,14 @@ CanvasDocument::Unpacked CanvasDocument::unpack(const QString &path, const QStri
     DorelReader reader(path);
     if ((unpacked.error = reader.open()))
         return unpacked;
-    QDir(staging).removeRecursively();
+    FileUtils::removeEntry(staging);
     if (!QDir().mkpath(staging)) {
         unpacked.error = DocumentError::of(DocumentErrorKind::WriteFailed);
         return unpacked;
     }
     const qint64 budget = DorelReader::extractionBudget(QStorageInfo(staging).bytesAvailable());
     if ((unpacked.error = reader.extractTo(staging, &unpacked.skipped, &unpacked.carried, budget)))
-        QDir(staging).removeRecursively();
+        FileUtils::removeEntry(staging);
     return unpacked;
 }
 
@@ -348,13 +349,13 @@ DocumentError CanvasDocument::replaceWorkingFolder(const QString &staging)
     const bool hadFolder = QFileInfo(folder).isDir();
     const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
     if (hadFolder && !QDir().rename(folder, aside)) {
-        QDir(staging).removeRecursively();
+        FileUtils::removeEntry(staging);
         return failed;
     }
     if (!QDir().rename(staging, folder)) {
         if (hadFolder)
             QDir().rename(aside, folder);
-        QDir(staging).removeRecursively();
+        FileUtils::removeEntry(staging);
         return failed;
     }
     QDir(aside).removeRecursively();
