@@ -2,6 +2,7 @@
 
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
+#include "platform/file_utils.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/process_table.h"
@@ -361,7 +362,7 @@ QString Document::autosaveFolder()
 
 QUrl Document::nextAutosaveUrl() const
 {
-    QDir().mkpath(autosaveFolder());
+    FileUtils::makePrivateFolder(autosaveFolder());
     return QUrl::fromLocalFile(autosaveFolder() + QLatin1Char('/')
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + fileExtension());
 }

@@ -3,6 +3,7 @@
 #include "platform/alerts.h"
 #include "platform/defaults.h"
 #include "platform/document.h"
+#include "platform/file_utils.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 
@@ -277,9 +278,12 @@ void DocumentController::reopenAutosavedDocuments()
     const QString extension = fileExtension();
     if (extension.isEmpty())
         return;
+    // Closing a reopened canvas removes its file, so only files in our own folder are taken.
+    if (!FileUtils::makePrivateFolder(Document::autosaveFolder()))
+        return;
     const QDir folder(Document::autosaveFolder());
-    const QStringList names
-        = folder.entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Time | QDir::Reversed);
+    const QStringList names = folder.entryList(
+        {QStringLiteral("*.") + extension}, QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
     for (const QString &name : names) {
         const QUrl url = QUrl::fromLocalFile(folder.filePath(name));
         // A file that does not read stays where it is.

@@ -201,6 +201,23 @@ void removeEntry(const QString &path)
         QFile::remove(path);
 }
 
+void removeEntryKeeping(const QString &path, const QString &keep)
+{
+    const QString top = QDir::cleanPath(path);
+    const QString kept = QDir::cleanPath(keep);
+    if (kept == top)
+        return;
+    const QFileInfo info(top);
+    if (!kept.startsWith(top + QLatin1Char('/')) || !info.isDir() || info.isSymLink()) {
+        removeEntry(top);
+        return;
+    }
+    const QStringList names
+        = QDir(top).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        removeEntryKeeping(top + QLatin1Char('/') + name, kept);
+}
+
 QString sha256Hex(const QByteArray &data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());

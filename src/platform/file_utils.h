@@ -30,6 +30,9 @@ void removeRegularFiles(const QString &folder, const QStringList &names);
 // of the tree; failures are left alone.
 void removeEntry(const QString &path);
 
+// The same, except for `keep` when it lies inside the tree: it and the folders leading to it stay.
+void removeEntryKeeping(const QString &path, const QString &keep);
+
 // Makes the folder and any missing folders above it; the reason when that fails. A name already
 // taken by something else (a file, a link) is a failure, never replaced.
 std::optional<QString> makeFolder(const QString &path);

@@ -74,7 +74,9 @@ void EraseAll::perform()
     platform().notifications->post(Notifications::monitorSettingsChanged);
     call(services().eraseHistory);
     platform().loginItem->unregisterItem();
-    FileUtils::removeEntry(Paths::caches());
+    // Without a runtime folder from the session ours lies among the caches; the lock and the
+    // hand-off socket in it stay while this copy runs.
+    FileUtils::removeEntryKeeping(Paths::caches(), Paths::runtime());
     defaults.removeDomain();
 
     if (platform().workspace->openNewInstance({})) {

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -163,4 +164,24 @@ TEST_F(EraseAllTest, AFailedStartCarriesOnAsAFreshStart)
     EXPECT_TRUE(AppState::shared().hotKey() && AppState::shared().hotKey()->isRegistered());
     // Screenshot copying went with the settings.
     EXPECT_FALSE(AppState::shared().screenshots().folder());
+}
+
+TEST_F(EraseAllTest, TheRunningCopysLockOutlivesTheCachesItLiesAmong)
+{
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", previousRuntime); });
+    const QString lock = Paths::runtime() + QStringLiteral("/lock");
+    ASSERT_TRUE(lock.startsWith(Paths::caches() + QLatin1Char('/')));
+    TestSupport::writeFile(lock, "");
+    TestSupport::writeFile(Paths::userTemporary() + QStringLiteral("/share.png"), "png");
+    fake.fakeWorkspace.newInstanceStarts = false;
+    fake.fakeAlerts.answer = 0;
+    EraseAll::confirm();
+    fake.settle();
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_FALSE(QFile::exists(Paths::caches() + QStringLiteral("/previews")));
+    EXPECT_FALSE(QFile::exists(Paths::caches() + QStringLiteral("/tmp/share.png")));
+    EXPECT_FALSE(QFileInfo(Paths::caches() + QStringLiteral("/link")).isSymLink());
+    EXPECT_TRUE(QFile::exists(m_outside.path() + QStringLiteral("/keep.txt")));
 }

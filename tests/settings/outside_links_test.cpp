@@ -90,7 +90,11 @@ void useEverything(FakePlatform &fake)
     settings.setBool(QStringLiteral("clearAfterSleep"), false);
     {
         CanvasDocuments documents;
+        documents.reopenAutosavedDocuments();
         Document *canvas = documents.openUntitledDocumentAndDisplay();
+        canvas->updateChangeCount(ChangeKind::Done);
+        canvas->autosave(false, {});
+        Document::waitForWrites();
         EXPECT_TRUE(documents.duplicateDocument(canvas));
         for (Document *document : documents.documents())
             document->close();
@@ -124,6 +128,10 @@ TEST(OutsideLinksTest, NothingIsWrittenOrRemovedThroughALink)
             []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Tavelko/images"); },
             nullptr, true},
         {"settings file", &JsonFileDefaults::standardPath, "file", true},
+        {"canvas working folder",
+            []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Tavelko Working"); },
+            nullptr, true},
+        {"autosave folder", &Document::autosaveFolder, nullptr, true},
         {"user temporary folder", []() -> QString { return Paths::caches() + QStringLiteral("/tmp"); },
             nullptr, true},
     };

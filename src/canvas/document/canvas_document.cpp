@@ -15,8 +15,8 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/document_controller.h"
-#include "platform/main_queue.h"
 #include "platform/file_utils.h"
+#include "platform/main_queue.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/screens.h"
@@ -143,12 +143,10 @@ CanvasViewport *CanvasDocument::viewport() const
 
 QString CanvasDocument::workingRoot()
 {
-    static const QString root = [] {
-        const QString folder = Paths::applicationSupport() + QStringLiteral("/Tavelko Working");
-        QDir().mkpath(folder);
-        return folder;
-    }();
-    return root;
+    // Made again on each call: a link planted at the name is replaced, never written through.
+    const QString folder = Paths::applicationSupport() + QStringLiteral("/Tavelko Working");
+    FileUtils::makePrivateFolder(folder);
+    return folder;
 }
 
 QString CanvasDocument::fileExtension() const

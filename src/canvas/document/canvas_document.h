@@ -50,7 +50,7 @@ public:
     qint64 lastSaveBytes() const { return m_lastSaveBytes->load(); }
     bool isRetryQueued() const { return m_retryQueued; }
 
-    // "Tavelko Working" in Application Support, made once per process.
+    // "Tavelko Working" in Application Support, our own private folder.
     static QString workingRoot();
 
     QString fileExtension() const override;
