@@ -267,6 +267,20 @@ TEST_F(HistoryViewTest, PinTileOfTheSelectedRowTogglesThePin)
     EXPECT_EQ(view().row(0)->tiles().last()->symbol(), "pin.fill");
 }
 
+TEST_F(HistoryViewTest, ANewCopyWhileOpenMarksOnlyTheRowNowAtTheSelection)
+{
+    store.setItems({textItem("a"), textItem("b")});
+    open();
+    ASSERT_EQ(model().selection(), 0);
+    store.setItems({textItem("new"), textItem("a"), textItem("b")});
+    QStringList selected;
+    for (int i = 0; i < view().rowCount(); ++i) {
+        if (view().row(i) && view().row(i)->isSelected())
+            selected.append(view().row(i)->item().fingerprint);
+    }
+    EXPECT_EQ(selected, QStringList {"new"});
+}
+
 TEST_F(HistoryViewTest, MovingTheSelectionDropsTheCopiedMark)
 {
     store.setItems({textItem("a"), textItem("b")});
