@@ -116,6 +116,9 @@ public:
     // Whether the application's active window is one of this document's.
     virtual bool ownsActiveWindow() const { return false; }
     virtual void duplicateDocument();
+    // For a copy just read from the passing file a duplicate goes through: whatever the
+    // source's contents still fetch from the source's own file, the copy fetches there too.
+    virtual void continueFrom(const Document &source) { Q_UNUSED(source) }
     // Renames or moves the file; an untitled document is saved instead.
     void renameDocument();
     void moveDocument();

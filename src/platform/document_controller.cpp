@@ -265,6 +265,7 @@ Document *DocumentController::duplicateDocument(Document *source)
         presentError(failure);
         return nullptr;
     }
+    copy->continueFrom(*source);
     copy->setDisplayName(source->displayName() + QStringLiteral(" copy"));
     addDocument(copy);
     // Unsaved from birth, so it is autosaved like any new canvas.

@@ -149,6 +149,13 @@ QString CanvasDocument::workingRoot()
     return folder;
 }
 
+void CanvasDocument::continueFrom(const Document &source)
+{
+    // Members too large to unpack were copied into the passing file, which is gone by now.
+    if (const auto *canvas = dynamic_cast<const CanvasDocument *>(&source))
+        m_origin = canvas->m_origin;
+}
+
 QString CanvasDocument::fileExtension() const
 {
     return DorelFormat::fileExtension;

@@ -71,6 +71,7 @@ public:
     CanvasWindow *window() const;
     // The window's toolbar, made on first use.
     CanvasToolbar *toolbar();
+    void continueFrom(const Document &source) override;
     void showWindows() override;
     bool hasVisibleWindow() const override;
     void hideWindows() override;

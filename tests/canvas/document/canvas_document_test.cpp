@@ -438,6 +438,16 @@ TEST_F(CanvasDocumentTest, CarriedMembersAreWrittenBackAsTheyWereStored)
         EXPECT_EQ(original("raw.bin"), rawBefore);
         EXPECT_EQ(original("big.png"), bigBefore);
     }
+    // A duplicate saves it too, though the file it was read from is gone.
+    Document *copy = m_controller.duplicateDocument(document);
+    ASSERT_TRUE(copy);
+    m_controller.savePanelAnswers = {url("Copy.dorel")};
+    DocumentError copySaved = DocumentError::of(DocumentErrorKind::WriteFailed);
+    copy->saveDocumentAs([&](const DocumentError &error) { copySaved = error; });
+    m_fake.settle();
+    ASSERT_FALSE(copySaved);
+    EXPECT_EQ(storedMember(path("Copy.dorel"), "big.png"), bigBefore);
+    copy->close();
     // Saved elsewhere, the copy holds it too, and so does every later save there.
     m_controller.savePanelAnswers = {url("Moved.dorel")};
     DocumentError savedAs = DocumentError::of(DocumentErrorKind::WriteFailed);
