@@ -54,10 +54,24 @@ void previewJob(const QString &scratch)
     Bench::report("preview job, sixteen templates", job, renderer);
 }
 
+bool waitForPictures(const TemplatePreviews &previews)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (previews.images().size() < CanvasTemplate::allCases().size() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return previews.images().size() == CanvasTemplate::allCases().size();
+}
+
 void browseFrame(const QString &scratch)
 {
     TemplatePreviews previews(scratch + QStringLiteral("/job"));
     previews.start();
+    // Both sides paint the pictures, so both wait until every one has been read.
+    if (!waitForPictures(previews)) {
+        std::printf("browse frame: the cached pictures did not arrive\n");
+        return;
+    }
     CanvasViewport viewport;
     QWidget window;
     window.resize(960, 720);
@@ -75,8 +89,8 @@ void browseFrame(const QString &scratch)
         const QRectF card = layout.cards.at(i);
         if (card.top() > layout.grid.bottom())
             break;
-        const QRectF area
-            = layout.windowRect(QRectF(card.left() + 8, card.top() + 8, card.width() - 16, 240));
+        const QRectF area = layout.windowRect(
+            QRectF(card.left() + 8, card.top() + 8, card.width() - 16, TemplateGalleryLayout::pictureHeight));
         const QImage source = previews.images().value(viewport.visibleTemplates().at(i));
         cards.append(
             {area, source.scaled(area.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)});
@@ -87,6 +101,7 @@ void browseFrame(const QString &scratch)
             p.drawImage(area.topLeft(), image);
     });
     Bench::report("browse frame, 960 x 720", galleryMs, bare);
+    Bench::goal("browse frame within 2x the bare card pictures", galleryMs <= 2 * bare);
 }
 
 // Opening the gallery over a full cache, as the user waits on it: the main thread's turn that
@@ -115,10 +130,7 @@ void openWithFullCache(const QString &scratch)
             TemplateGalleryRules::open(viewport);
             gallery->render(&frame);
         }));
-        QElapsedTimer waited;
-        waited.start();
-        while (previews.images().size() < CanvasTemplate::allCases().size() && waited.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitForPictures(previews);
         arrivals.push_back(longestArrival);
     }
     std::sort(opens.begin(), opens.end());

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 constexpr int previewLength = 600;
@@ -95,11 +95,18 @@ bool ClipItem::operator==(const ClipItem &other) const
         && equalStrings(labelColor, other.labelColor);
 }
 
-bool isValidImageName(const QString &name)
+bool isValidImageName(QStringView name)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,64}\\.png")));
-    return pattern.match(name).hasMatch();
+    // [A-Za-z0-9_-]{1,64} then ".png", checked by hand: every history and canvas entry is.
+    const QLatin1StringView suffix(".png");
+    const qsizetype stem = name.size() - suffix.size();
+    if (stem < 1 || stem > 64 || !name.endsWith(suffix))
+        return false;
+    return std::all_of(name.begin(), name.begin() + stem, [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
+            || u == '-';
+    });
 }
 
 QJsonObject toJson(const ClipItem &item)
@@ -125,37 +132,137 @@ QJsonObject toJson(const ClipItem &item)
     return object;
 }
 
+namespace {
+
+enum class Member {
+    Id,
+    Kind,
+    Text,
+    ImageName,
+    Fingerprint,
+    SourceApp,
+    Date,
+    Pinned,
+    PinnedAt,
+    Label,
+    LabelColor
+};
+
+std::optional<Member> memberNamed(const QString &key)
+{
+    static constexpr std::pair<QLatin1StringView, Member> names[] {{QLatin1StringView("id"), Member::Id},
+        {QLatin1StringView("kind"), Member::Kind}, {QLatin1StringView("text"), Member::Text},
+        {QLatin1StringView("imageName"), Member::ImageName},
+        {QLatin1StringView("fingerprint"), Member::Fingerprint},
+        {QLatin1StringView("sourceApp"), Member::SourceApp}, {QLatin1StringView("date"), Member::Date},
+        {QLatin1StringView("pinned"), Member::Pinned}, {QLatin1StringView("pinnedAt"), Member::PinnedAt},
+        {QLatin1StringView("label"), Member::Label}, {QLatin1StringView("labelColor"), Member::LabelColor}};
+    for (const auto &[name, member] : names) {
+        if (key == name)
+            return member;
+    }
+    return std::nullopt;
+}
+
+// Missing or null, these leave the field absent.
+bool isOptional(Member member)
+{
+    return member == Member::Text || member == Member::ImageName || member == Member::SourceApp
+        || member == Member::PinnedAt || member == Member::Label || member == Member::LabelColor;
+}
+
+bool readString(QJsonValueConstRef value, std::optional<QString> &out)
+{
+    if (!value.isString())
+        return false;
+    out = value.toString();
+    return true;
+}
+
+bool readDate(QJsonValueConstRef value, std::optional<Timestamp> &out)
+{
+    if (!value.isDouble())
+        return false;
+    out = Timestamp {value.toDouble()};
+    return true;
+}
+
+// One pass over the members: looking each key up costs more than the parse of the file.
+std::optional<ClipItem> itemFromObject(const QJsonObject &object)
+{
+    ClipItem item;
+    std::optional<QString> fingerprint;
+    std::optional<Timestamp> date;
+    bool hasId = false;
+    bool hasKind = false;
+    bool hasPinned = false;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const std::optional<Member> member = memberNamed(it.key());
+        if (!member)
+            continue;
+        const QJsonValueConstRef field = it.value();
+        if (field.isNull() && isOptional(*member))
+            continue;
+        bool ok = true;
+        switch (*member) {
+        case Member::Id: {
+            const auto id = field.isString() ? JsonFormat::parseUuid(field.toString()) : std::nullopt;
+            ok = hasId = id.has_value();
+            item.id = id.value_or(QUuid());
+            break;
+        }
+        case Member::Kind: {
+            const auto kind = field.isString() ? clipKindFromRawValue(field.toString()) : std::nullopt;
+            ok = hasKind = kind.has_value();
+            item.kind = kind.value_or(ClipKind::Text);
+            break;
+        }
+        case Member::Text:
+            ok = readString(field, item.text);
+            break;
+        case Member::ImageName:
+            ok = readString(field, item.imageName) && isValidImageName(*item.imageName);
+            break;
+        case Member::Fingerprint:
+            ok = readString(field, fingerprint);
+            break;
+        case Member::SourceApp:
+            ok = readString(field, item.sourceApp);
+            break;
+        case Member::Date:
+            ok = readDate(field, date);
+            break;
+        case Member::Pinned:
+            ok = hasPinned = field.isBool();
+            item.pinned = field.toBool();
+            break;
+        case Member::PinnedAt:
+            ok = readDate(field, item.pinnedAt);
+            break;
+        case Member::Label:
+            ok = readString(field, item.label);
+            break;
+        case Member::LabelColor:
+            ok = readString(field, item.labelColor);
+            break;
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!hasId || !hasKind || !fingerprint || !date || !hasPinned)
+        return std::nullopt;
+    item.fingerprint = std::move(*fingerprint);
+    item.date = *date;
+    return item;
+}
+
+} // namespace
+
 std::optional<ClipItem> clipItemFromJson(const QJsonValue &value)
 {
-    using namespace JsonFormat;
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const auto id = uuidMember(object, QStringLiteral("id"));
-    const auto kindText = stringMember(object, QStringLiteral("kind"));
-    const auto kind = kindText ? clipKindFromRawValue(*kindText) : std::nullopt;
-    const auto fingerprint = stringMember(object, QStringLiteral("fingerprint"));
-    const auto date = dateMember(object, QStringLiteral("date"));
-    const auto pinned = boolMember(object, QStringLiteral("pinned"));
-    if (!id || !kind || !fingerprint || !date || !pinned)
-        return std::nullopt;
-
-    bool ok = true;
-    ClipItem item;
-    item.id = *id;
-    item.kind = *kind;
-    item.text = optionalString(object, QStringLiteral("text"), ok);
-    item.imageName = optionalString(object, QStringLiteral("imageName"), ok);
-    item.fingerprint = *fingerprint;
-    item.sourceApp = optionalString(object, QStringLiteral("sourceApp"), ok);
-    item.date = *date;
-    item.pinned = *pinned;
-    item.pinnedAt = optionalDate(object, QStringLiteral("pinnedAt"), ok);
-    item.label = optionalString(object, QStringLiteral("label"), ok);
-    item.labelColor = optionalString(object, QStringLiteral("labelColor"), ok);
-    if (!ok || (item.imageName && !isValidImageName(*item.imageName)))
-        return std::nullopt;
-    return item;
+    return itemFromObject(value.toObject());
 }
 
 QByteArray encodeHistory(const QList<ClipItem> &items)
@@ -175,8 +282,10 @@ std::optional<QList<ClipItem>> decodeHistory(const QByteArray &data)
     const QJsonArray array = document.array();
     QList<ClipItem> items;
     items.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        if (auto item = clipItemFromJson(element))
+    for (const QJsonValueConstRef element : array) {
+        if (!element.isObject())
+            continue;
+        if (auto item = itemFromObject(element.toObject()))
             items.append(std::move(*item));
     }
     return items;

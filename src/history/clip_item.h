@@ -42,7 +42,7 @@ Q_DECLARE_TYPEINFO(ClipItem, Q_RELOCATABLE_TYPE);
 
 // The name of a picture file the system itself made; anything else read from disk is refused,
 // since the name is later joined to a folder path.
-bool isValidImageName(const QString &name);
+bool isValidImageName(QStringView name);
 
 QJsonObject toJson(const ClipItem &item);
 // No value when a required member is missing or any member has the wrong type.

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -163,19 +164,40 @@ QString uuidString(const QUuid &uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-std::optional<QUuid> parseUuid(const QString &text)
+namespace {
+int hexDigit(char16_t c)
 {
-    // 8-4-4-4-12 hexadecimal digits, checked by hand: canvases hold thousands of ids.
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+std::optional<QUuid> parseUuid(QStringView text)
+{
+    // 8-4-4-4-12 hexadecimal digits, read by hand: canvases and histories hold thousands of ids.
     if (text.size() != 36)
         return std::nullopt;
-    for (qsizetype i = 0; i < 36; ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (dash ? c != '-' : !hex)
+    std::array<quint8, 16> bytes {};
+    qsizetype at = 0;
+    for (quint8 &byte : bytes) {
+        if (at == 8 || at == 13 || at == 18 || at == 23) {
+            if (text[at] != QLatin1Char('-'))
+                return std::nullopt;
+            ++at;
+        }
+        const int high = hexDigit(text[at].unicode());
+        const int low = hexDigit(text[at + 1].unicode());
+        if (high < 0 || low < 0)
             return std::nullopt;
+        byte = quint8(high << 4 | low);
+        at += 2;
     }
-    return QUuid::fromString(text);
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), bytes.size()));
 }
 
 QJsonValue dateValue(Timestamp date)

@@ -111,6 +111,19 @@ TEST(ClipItem, ReaderDropsBadElementsAlone)
             true},
         {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"image","imageName":"a.png\n","fingerprint":"f","date":1,"pinned":false})",
             false},
+        {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"text","fingerprint":null,"date":1,"pinned":false})",
+            false},
+        {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"text","fingerprint":"f","date":1,"pinned":null})",
+            false},
+        {R"({"id":null,"kind":"text","fingerprint":"f","date":1,"pinned":false})", false},
+        {R"({"kind":"text","fingerprint":"f","date":1,"pinned":false})", false},
+        {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","fingerprint":"f","date":1,"pinned":false})", false},
+        {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"Text","fingerprint":"f","date":1,"pinned":false})",
+            false},
+        {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"text","fingerprint":"f","date":1,"pinned":false,"pinnedAt":"2"})",
+            false},
+        {R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"text","text":null,"imageName":null,"sourceApp":null,"fingerprint":"f","date":1,"pinned":true,"pinnedAt":null,"label":null})",
+            true},
         {"42", false},
     };
     for (const Case &c : cases) {
@@ -135,4 +148,31 @@ TEST(ClipItem, EqualityCoversEveryField)
     ClipItem decomposed = base;
     decomposed.text = QStringLiteral("e\u0301");
     EXPECT_EQ(other, decomposed);
+}
+
+TEST(ClipItem, ImageNamesAreLettersDigitsDashesAndUnderscoresBeforePng)
+{
+    const QString longest = QString(64, QLatin1Char('a')) + QStringLiteral(".png");
+    struct Case
+    {
+        QString name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8.png"), true},
+        {QStringLiteral("a_b-C9.png"), true},
+        {longest, true},
+        {QLatin1Char('a') + longest, false},
+        {QStringLiteral(".png"), false},
+        {QStringLiteral("a.PNG"), false},
+        {QStringLiteral("a.png.png"), false},
+        {QStringLiteral("a.jpg"), false},
+        {QStringLiteral("a b.png"), false},
+        {QStringLiteral("../a.png"), false},
+        {QStringLiteral("a.png\n"), false},
+        {QStringLiteral("\u00e9.png"), false},
+        {QString(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isValidImageName(c.name), c.valid) << qPrintable(c.name);
 }

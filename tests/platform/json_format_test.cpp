@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(JsonFormat, CompactWithEscapedSlashes)
 {
@@ -52,6 +53,29 @@ TEST(JsonFormat, UuidsAreWrittenUpperCaseAndReadInEitherCaseOnlyInPlainForm)
     for (const char *bad : {"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}", "6ba7b8109dad11d180b400c04fd430c8", "",
                             "6ba7b810-9dad-11d1-80b4-00c04fd430cz"})
         EXPECT_FALSE(JsonFormat::parseUuid(QLatin1String(bad)).has_value()) << bad;
+}
+
+TEST(JsonFormat, UuidReaderTakesEveryDigitAndRefusesAnyOtherCharacterAtEachPlace)
+{
+    for (int run = 0; run < 50; ++run) {
+        const QUuid uuid = QUuid::createUuid();
+        const QString text = uuid.toString(QUuid::WithoutBraces);
+        EXPECT_EQ(JsonFormat::parseUuid(text), uuid) << qPrintable(text);
+        EXPECT_EQ(JsonFormat::parseUuid(text.toUpper()), uuid) << qPrintable(text);
+    }
+    const QString good = QStringLiteral("0123abcd-ef45-6789-ABCD-EF0123456789");
+    ASSERT_EQ(JsonFormat::parseUuid(good), QUuid::fromString(good));
+    // Neighbours of the digit and letter ranges, and a dash or digit where the other belongs.
+    for (qsizetype at = 0; at < good.size(); ++at) {
+        const bool dash = good.at(at) == QLatin1Char('-');
+        for (const char16_t c : dash ? std::u16string(u"0a/") : std::u16string(u"/:@G`g- \u00e0")) {
+            QString bad = good;
+            bad[at] = QChar(c);
+            EXPECT_FALSE(JsonFormat::parseUuid(bad).has_value()) << qPrintable(bad);
+        }
+    }
+    EXPECT_FALSE(JsonFormat::parseUuid(good + QLatin1Char('0')).has_value());
+    EXPECT_FALSE(JsonFormat::parseUuid(good.chopped(1)).has_value());
 }
 
 TEST(Timestamp, ReferenceDateIs2001)

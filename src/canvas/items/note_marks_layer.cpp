@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -27,17 +28,174 @@ size_t hashOf(const NoteMark &mark)
     return qHashRange(mark.points.cbegin(), mark.points.cend(), qHash(mark.color));
 }
 
+// How far a mark's pixels reach beyond its path: half the stroke, and a point more for the
+// antialiased edge.
+double reachOf(const NoteMark &mark, double zoom)
+{
+    return mark.width * zoom / 2 + 1;
+}
+
+QRectF scaled(const QRectF &rect, double factor)
+{
+    return QRectF(rect.topLeft() * factor, rect.size() * factor);
+}
+
+// One piece of a mark's path: a line or a curve from where the piece before ended.
+struct Piece
+{
+    int element = 0; // its first element in the path
+    int count = 1; // 1 for a line, 3 for a curve
+    bool starts = false; // the first of its subpath, from a move
+    QPointF from;
+    QRectF reach; // what its stroke can touch: its control points grown by the stroke's reach
+};
+
+QList<Piece> piecesOf(const QPainterPath &path, double reach)
+{
+    QList<Piece> pieces;
+    QPointF from;
+    bool starts = false;
+    for (int i = 0; i < path.elementCount();) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo()) {
+            from = element;
+            starts = true;
+            ++i;
+            continue;
+        }
+        Piece piece {i, element.isCurveTo() ? 3 : 1, starts, from, {}};
+        double left = from.x(), right = left, top = from.y(), bottom = top;
+        for (int k = i; k < i + piece.count; ++k) {
+            const QPointF p = path.elementAt(k);
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        piece.reach
+            = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
+        from = path.elementAt(i + piece.count - 1);
+        starts = false;
+        i += piece.count;
+        pieces.append(piece);
+    }
+    return pieces;
+}
+
+// The pieces of `path` that are `wanted`, each with its neighbours in the path: every join of a
+// wanted piece is then stroked as in the whole path, and the new ends, capped, lie on neighbours
+// that reach none of the pixels drawn again. One path, so a mark crossing itself is filled once
+// where it overlaps, as the whole mark is.
+QPainterPath partOf(const QPainterPath &path, const QList<Piece> &pieces, const std::vector<bool> &wanted)
+{
+    const qsizetype n = pieces.size();
+    std::vector<bool> taken(size_t(n), false);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!wanted[size_t(i)])
+            continue;
+        taken[size_t(i)] = true;
+        if (i > 0 && !pieces[i].starts)
+            taken[size_t(i - 1)] = true;
+        if (i + 1 < n && !pieces[i + 1].starts)
+            taken[size_t(i + 1)] = true;
+    }
+    QPainterPath part;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!taken[size_t(i)])
+            continue;
+        const Piece &piece = pieces[i];
+        if (i == 0 || piece.starts || !taken[size_t(i - 1)])
+            part.moveTo(piece.from);
+        if (piece.count == 3)
+            part.cubicTo(path.elementAt(piece.element), path.elementAt(piece.element + 1),
+                path.elementAt(piece.element + 2));
+        else
+            part.lineTo(path.elementAt(piece.element));
+    }
+    return part;
+}
+
+// The device pixels of a picture to draw again, as the cells of a grid over it: a piece of a
+// mark is found to reach them with a few lookups.
+class Cells
+{
+public:
+    static constexpr int side = 16;
+
+    explicit Cells(QSize pixels)
+        : m_pixels(pixels)
+        , m_columns((pixels.width() + side - 1) / side)
+        , m_rows((pixels.height() + side - 1) / side)
+        , m_on(size_t(m_columns) * size_t(m_rows), false)
+    {
+    }
+
+    void add(const QRectF &device)
+    {
+        forEach(device, [this](size_t cell) {
+            m_on[cell] = true;
+            return false;
+        });
+    }
+    bool reaches(const QRectF &device) const
+    {
+        return forEach(device, [this](size_t cell) { return bool(m_on[cell]); });
+    }
+    QRegion region() const
+    {
+        // One rectangle per run of cells in a row: rows are bands of one height, as setRects asks.
+        QList<QRect> rects;
+        for (int row = 0; row < m_rows; ++row) {
+            for (int column = 0; column < m_columns;) {
+                if (!m_on[size_t(row) * size_t(m_columns) + size_t(column)]) {
+                    ++column;
+                    continue;
+                }
+                const int first = column;
+                while (column < m_columns && m_on[size_t(row) * size_t(m_columns) + size_t(column)])
+                    ++column;
+                rects.append(QRect(first * side, row * side, (column - first) * side, side)
+                                 .intersected(QRect(QPoint(0, 0), m_pixels)));
+            }
+        }
+        QRegion region;
+        region.setRects(rects.constData(), int(rects.size()));
+        return region;
+    }
+
+private:
+    // Calls `visit` on each cell under `device` until it returns true; whether one did.
+    template <typename Visit> bool forEach(const QRectF &device, Visit visit) const
+    {
+        if (device.isEmpty() || device.right() < 0 || device.bottom() < 0 || device.left() >= m_pixels.width()
+            || device.top() >= m_pixels.height())
+            return false;
+        const int left = std::max(0, int(std::floor(device.left())) / side);
+        const int top = std::max(0, int(std::floor(device.top())) / side);
+        const int right = std::min(m_columns - 1, int(std::floor(device.right())) / side);
+        const int bottom = std::min(m_rows - 1, int(std::floor(device.bottom())) / side);
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                if (visit(size_t(row) * size_t(m_columns) + size_t(column)))
+                    return true;
+        return false;
+    }
+
+    QSize m_pixels;
+    int m_columns;
+    int m_rows;
+    std::vector<bool> m_on;
+};
+
 } // namespace
 
-void NoteMarksLayer::draw(QPainter &painter, const QRectF &note, const QList<NoteMark> &marks,
-    const QColor &ink, double zoom, const QRectF &only)
+void NoteMarksLayer::draw(
+    QPainter &painter, const QRectF &note, const QList<NoteMark> &marks, const QColor &ink, double zoom)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     for (const NoteMark &mark : marks) {
-        if (!only.isNull() && !bounds(mark, note, zoom).intersects(only))
-            continue;
         // Pairs from the start; an odd last number is dropped and fewer than two points draw nothing.
         const QPainterPath path = InkShape {{mark.points}}.path(note);
         painter.strokePath(
@@ -60,16 +218,15 @@ QRectF NoteMarksLayer::bounds(const NoteMark &mark, const QRectF &note, double z
         top = std::min(top, mark.points[i + 1]);
         bottom = std::max(bottom, mark.points[i + 1]);
     }
-    // Half the stroke beyond the path, and a point more for the antialiased edge. The smoothed
-    // path runs through midpoints with the points as controls, so it stays within their bounds.
-    const double reach = mark.width * zoom / 2 + 1;
+    // The smoothed path runs through midpoints with the points as controls, so it stays within
+    // their bounds.
+    const double reach = reachOf(mark, zoom);
     return QRectF(QPointF(note.left() + left * note.width(), note.top() + top * note.height()),
         QPointF(note.left() + right * note.width(), note.top() + bottom * note.height()))
         .adjusted(-reach, -reach, reach, reach);
 }
 
-QRectF NoteMarksLayer::changedArea(
-    const QList<NoteMark> &before, const QList<NoteMark> &after, const QRectF &note, double zoom)
+QList<NoteMark> NoteMarksLayer::changedMarks(const QList<NoteMark> &before, const QList<NoteMark> &after)
 {
     // Marks in common keep their order, so a list unchanged at both ends changed only between.
     qsizetype head = 0;
@@ -87,22 +244,19 @@ QRectF NoteMarksLayer::changedArea(
         for (const NoteMark &mark : from)
             present.insert(hashOf(mark), &mark);
         // Each mark of `from` matches once, so a doubled mark that lost a copy counts as changed.
-        QList<const NoteMark *> absent;
+        QList<NoteMark> absent;
         for (const NoteMark &mark : marks) {
             auto [first, last] = present.equal_range(hashOf(mark));
             const auto match
                 = std::find_if(first, last, [&mark](const NoteMark *other) { return *other == mark; });
             if (match == last)
-                absent.append(&mark);
+                absent.append(mark);
             else
                 present.erase(match);
         }
         return absent;
     };
-    QRectF area;
-    for (const NoteMark *mark : missing(oldMiddle, newMiddle) + missing(newMiddle, oldMiddle))
-        area |= bounds(*mark, note, zoom);
-    return area;
+    return missing(oldMiddle, newMiddle) + missing(newMiddle, oldMiddle);
 }
 
 void NoteMarksLayer::drawStroke(QPainter &painter, const QRectF &note, const QList<QPointF> &points,
@@ -133,17 +287,11 @@ void NoteMarksLayer::paint(QPainter &painter, const QRectF &note, const QList<No
     if (m_image.isNull() || !key.sameCanvas(m_key)) {
         m_key = std::move(key);
         m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        redraw(m_image.rect(), {});
+        redraw();
     } else if (key.marks != m_key.marks) {
-        const QRectF area = changedArea(m_key.marks, key.marks, QRectF(QPointF(0, 0), note.size()), zoom);
+        const QList<NoteMark> changed = changedMarks(m_key.marks, key.marks);
         m_key = std::move(key);
-        // Whole device pixels, so that what is drawn again matches what a whole picture would hold.
-        const QRect pixels = QRectF(area.topLeft() * pixelRatio, area.size() * pixelRatio)
-                                 .toAlignedRect()
-                                 .intersected(m_image.rect());
-        if (!pixels.isEmpty())
-            redraw(
-                pixels, QRectF(QPointF(pixels.topLeft()) / pixelRatio, QSizeF(pixels.size()) / pixelRatio));
+        mend(changed);
     }
     // At whole device pixels, so the picture is never resampled.
     const QPointF at = painter.transform().map(note.topLeft());
@@ -158,15 +306,50 @@ bool NoteMarksLayer::Key::sameCanvas(const Key &other) const
     return size == other.size && zoom == other.zoom && pixelRatio == other.pixelRatio && ink == other.ink;
 }
 
-void NoteMarksLayer::redraw(const QRect &pixels, const QRectF &only)
+void NoteMarksLayer::redraw()
 {
+    m_image.fill(Qt::transparent);
     QPainter layer(&m_image);
-    layer.setCompositionMode(QPainter::CompositionMode_Source);
-    layer.fillRect(pixels, Qt::transparent);
-    layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    layer.setClipRect(pixels);
     layer.scale(m_key.pixelRatio, m_key.pixelRatio);
-    draw(layer, QRectF(QPointF(0, 0), m_note), m_key.marks, m_key.ink, m_key.zoom, only);
+    draw(layer, QRectF(QPointF(0, 0), m_note), m_key.marks, m_key.ink, m_key.zoom);
+    m_lastRedrawn = m_image.rect();
+    ++m_renderings;
+}
+
+void NoteMarksLayer::mend(const QList<NoteMark> &changed)
+{
+    // Whole cells of device pixels along the changed marks' pieces, each drawn again from every
+    // piece that reaches it, so that it holds what a whole picture would.
+    const QRectF note(QPointF(0, 0), m_note);
+    const double ratio = m_key.pixelRatio;
+    const double zoom = m_key.zoom;
+    Cells cells(m_image.size());
+    for (const NoteMark &mark : changed) {
+        for (const Piece &piece : piecesOf(InkShape {{mark.points}}.path(note), reachOf(mark, zoom)))
+            cells.add(scaled(piece.reach, ratio));
+    }
+    const QRegion pixels = cells.region();
+    if (pixels.isEmpty())
+        return;
+    QPainter layer(&m_image);
+    layer.setClipRegion(pixels);
+    layer.setCompositionMode(QPainter::CompositionMode_Source);
+    layer.fillRect(pixels.boundingRect(), Qt::transparent);
+    layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    layer.scale(ratio, ratio);
+    layer.setRenderHint(QPainter::Antialiasing);
+    layer.setBrush(Qt::NoBrush);
+    for (const NoteMark &mark : std::as_const(m_key.marks)) {
+        if (!cells.reaches(scaled(bounds(mark, note, zoom), ratio)))
+            continue;
+        const QPainterPath path = InkShape {{mark.points}}.path(note);
+        const QList<Piece> pieces = piecesOf(path, reachOf(mark, zoom));
+        std::vector<bool> wanted(size_t(pieces.size()));
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            wanted[size_t(i)] = cells.reaches(scaled(pieces[i].reach, ratio));
+        layer.strokePath(partOf(path, pieces, wanted),
+            markPen(inkColor(mark.color, m_key.ink), mark.width * zoom, mark.highlighter.value_or(false)));
+    }
     m_lastRedrawn = pixels;
     ++m_renderings;
 }

@@ -8,27 +8,26 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 
 class QPainter;
 
 // The strokes drawn on a note. Points are relative to the note, so a resized note stretches its
 // marks while their widths follow only the zoom. Stored marks are kept as one picture while the
 // note's size, the zoom and its colours stay, so a note full of marks redraws at the cost of one
-// picture; when only the marks change, as under the eraser, just the area of the marks that came
-// or went is drawn again.
+// picture; when only the marks change, as under the eraser, just the pixels along the marks that
+// came or went are drawn again, from the pieces of the other marks that reach them.
 class NoteMarksLayer
 {
 public:
     // Every mark in order over `note` (board points); "ink" marks take the note's ink colour.
-    // With `only` set, marks wholly outside that area (board points) are skipped.
-    static void draw(QPainter &painter, const QRectF &note, const QList<NoteMark> &marks, const QColor &ink,
-        double zoom, const QRectF &only = {});
+    static void draw(
+        QPainter &painter, const QRectF &note, const QList<NoteMark> &marks, const QColor &ink, double zoom);
     // What a mark covers over `note` (board points), its stroke's width included.
     static QRectF bounds(const NoteMark &mark, const QRectF &note, double zoom);
-    // The area over `note` that differs between two lists of marks: the bounds of every mark in
-    // one list and not the other; empty when both hold the same marks in the same order.
-    static QRectF changedArea(
-        const QList<NoteMark> &before, const QList<NoteMark> &after, const QRectF &note, double zoom);
+    // The marks in one list and not the other, each once per copy lost or gained: what differs
+    // between the two pictures. None when both hold the same marks in the same order.
+    static QList<NoteMark> changedMarks(const QList<NoteMark> &before, const QList<NoteMark> &after);
     // One stroke of unit points, as its stored mark will look.
     static void drawStroke(QPainter &painter, const QRectF &note, const QList<QPointF> &points,
         const QColor &color, double width, bool highlighter, double zoom);
@@ -40,7 +39,7 @@ public:
     // Pictures made or mended since the layer was created.
     int renderings() const { return m_renderings; }
     // The device pixels of the kept picture drawn at its last making or mending.
-    QRect lastRedrawn() const { return m_lastRedrawn; }
+    QRegion lastRedrawn() const { return m_lastRedrawn; }
 
 private:
     struct Key
@@ -56,11 +55,13 @@ private:
         bool sameCanvas(const Key &other) const;
     };
 
-    void redraw(const QRect &pixels, const QRectF &only);
+    void redraw();
+    // Draws again only the pixels the changed marks covered or cover.
+    void mend(const QList<NoteMark> &changed);
 
     Key m_key;
     QImage m_image;
     int m_renderings = 0;
-    QRect m_lastRedrawn;
+    QRegion m_lastRedrawn;
     QSizeF m_note; // board points
 };

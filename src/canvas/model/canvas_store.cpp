@@ -159,12 +159,16 @@ void CanvasStore::load()
         const QJsonValue entry = entries.at(index);
         if (!entry.isObject())
             continue;
-        if (isUnknownKind(entry.toObject().value(QStringLiteral("kind")))) {
+        QJsonObject extra;
+        std::optional<CanvasItem> item = canvasItemFromJson(entry, &extra);
+        // An entry of a kind this program does not draw is kept whole, read or not; the kind is
+        // looked up apart only for an entry that could not be read.
+        const bool unknownKind = item ? item->kind && !CanvasItem::knownKinds().contains(*item->kind)
+                                      : isUnknownKind(entry.toObject().value(QLatin1StringView("kind")));
+        if (unknownKind) {
             preserved.insert(index, entry);
             continue;
         }
-        QJsonObject extra;
-        const auto item = canvasItemFromJson(entry, &extra);
         if (!item || !item->isValid())
             continue;
         if (!extra.isEmpty())

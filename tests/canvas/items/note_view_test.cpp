@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QRegion>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,23 +247,110 @@ TEST(NoteMarksTest, AnEraserStepMendsOnlyTheAreaOfTheMarksItChanged)
         NoteMarksLayer mended;
         shown(mended, before);
         const QImage afterStep = shown(mended, after);
-        const QRect whole = mended.lastRedrawn();
+        const QRegion redrawn = mended.lastRedrawn();
         NoteMarksLayer fresh;
         EXPECT_EQ(afterStep, shown(fresh, after)) << "the mended picture is the whole one";
         EXPECT_EQ(mended.renderings(), 2);
+        // Only the pixels along the cut mark, in whole cells of the grid kept over the picture.
         const QRectF cut = NoteMarksLayer::bounds(before[1], QRectF(QPointF(), note.size()), 1.5);
-        EXPECT_EQ(whole, QRectF(cut.topLeft() * pixelRatio, cut.size() * pixelRatio).toAlignedRect())
+        const QRect cutPixels = QRectF(cut.topLeft() * pixelRatio, cut.size() * pixelRatio).toAlignedRect();
+        EXPECT_TRUE(redrawn.subtracted(cutPixels.adjusted(-16, -16, 16, 16)).isEmpty())
             << "only the cut mark's area is drawn again";
         shown(mended, after);
         EXPECT_EQ(mended.renderings(), 2) << "nothing changed, nothing drawn";
     }
-    EXPECT_TRUE(NoteMarksLayer::changedArea(before, before, note, 1).isEmpty());
+    {
+        // A long diagonal mark taken away: only the pixels along it, not its whole bounds.
+        QList<double> points;
+        for (int i = 0; i <= 20; ++i)
+            points << 0.05 + i * 0.045 << 0.05 + i * 0.045;
+        NoteMarksLayer layer;
+        QImage target(320, 220, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&target);
+        const QList<NoteMark> diagonal {markOf(points), before[0]};
+        layer.paint(painter, note, diagonal, Qt::darkBlue, 1, 1);
+        layer.paint(painter, note, {before[0]}, Qt::darkBlue, 1, 1);
+        qsizetype area = 0;
+        for (const QRect &rect : layer.lastRedrawn())
+            area += qsizetype(rect.width()) * rect.height();
+        const QRectF bounds = NoteMarksLayer::bounds(diagonal[0], QRectF(QPointF(), note.size()), 1);
+        EXPECT_LT(double(area), bounds.width() * bounds.height() / 3);
+    }
+    EXPECT_TRUE(NoteMarksLayer::changedMarks(before, before).isEmpty());
     // A highlighter stroke drawn twice over itself is darker than once: losing a copy is a change.
     const NoteMark twice = markOf({0.2, 0.8, 0.8, 0.8}, "black", 14, true);
     const NoteMark corner = markOf({0.05, 0.05, 0.1, 0.05});
     const NoteMark cornerCut = markOf({0.05, 0.05, 0.08, 0.05});
-    const QRectF area
-        = NoteMarksLayer::changedArea({corner, twice, twice, corner}, {cornerCut, twice, cornerCut}, note, 1);
-    EXPECT_TRUE(area.contains(NoteMarksLayer::bounds(twice, note, 1)));
-    EXPECT_FALSE(NoteMarksLayer::changedArea(before, {}, note, 1).isEmpty());
+    const QList<NoteMark> changed
+        = NoteMarksLayer::changedMarks({corner, twice, twice, corner}, {cornerCut, twice, cornerCut});
+    EXPECT_EQ(changed.count(twice), 1);
+    EXPECT_EQ(changed.count(corner), 2);
+    EXPECT_EQ(changed.count(cornerCut), 2);
+    EXPECT_EQ(NoteMarksLayer::changedMarks(before, {}), before);
+}
+
+namespace {
+
+// Random walks crossing each other and themselves, pens and highlighters, as a busy note holds.
+QList<NoteMark> scribbles(int count, QRandomGenerator &random)
+{
+    QList<NoteMark> marks;
+    for (int m = 0; m < count; ++m) {
+        double x = random.bounded(1.0);
+        double y = random.bounded(1.0);
+        QList<double> points;
+        const int length = 2 + int(random.bounded(40));
+        for (int p = 0; p < length; ++p) {
+            x = std::clamp(x + random.bounded(0.06) - 0.03, 0.0, 1.0);
+            y = std::clamp(y + random.bounded(0.06) - 0.03, 0.0, 1.0);
+            points << x << y;
+        }
+        const bool highlighter = m % 5 == 0;
+        marks.append(markOf(points, m % 3 ? QStringLiteral("ink") : QStringLiteral("rose"),
+            highlighter ? 14 : 2.5, highlighter ? std::optional(true) : std::nullopt));
+    }
+    return marks;
+}
+
+} // namespace
+
+TEST(NoteMarksTest, MendedPicturesMatchWholeOnesStepAfterStep)
+{
+    // Each step cuts a mark in two (or takes it away) as the eraser does, and sometimes adds one.
+    QRandomGenerator random(3);
+    const QRectF note(5, 5, 260, 170);
+    for (const double pixelRatio : {1.0, 2.0}) {
+        SCOPED_TRACE(pixelRatio);
+        QList<NoteMark> marks = scribbles(120, random);
+        NoteMarksLayer mended;
+        const auto shown = [&](NoteMarksLayer &layer) {
+            QImage target(int(280 * pixelRatio), int(190 * pixelRatio), QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::transparent);
+            QPainter painter(&target);
+            painter.scale(pixelRatio, pixelRatio);
+            layer.paint(painter, note, marks, Qt::darkBlue, 1.5, pixelRatio);
+            return target;
+        };
+        shown(mended);
+        for (int step = 0; step < 12; ++step) {
+            SCOPED_TRACE(step);
+            const qsizetype at = random.bounded(int(marks.size()));
+            const NoteMark whole = marks.takeAt(at);
+            const qsizetype numbers = whole.points.size();
+            if (numbers >= 12) {
+                NoteMark head = whole;
+                NoteMark tail = whole;
+                head.points = whole.points.mid(0, numbers / 2 - 2);
+                tail.points = whole.points.mid(numbers / 2 + 2);
+                marks.insert(at, tail);
+                marks.insert(at, head);
+            }
+            if (step % 4 == 3)
+                marks.append(scribbles(1, random));
+            const QImage afterStep = shown(mended);
+            NoteMarksLayer fresh;
+            ASSERT_EQ(afterStep, shown(fresh)) << "the mended picture is the whole one";
+        }
+        EXPECT_EQ(mended.renderings(), 13);
+    }
 }
