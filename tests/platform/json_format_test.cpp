@@ -52,7 +52,7 @@ TEST(JsonFormat, UuidsAreWrittenUpperCaseAndReadInEitherCaseOnlyInPlainForm)
     EXPECT_EQ(JsonFormat::parseUuid(QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8")), uuid);
     for (const char *bad : {"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}", "6ba7b8109dad11d180b400c04fd430c8", "",
                             "6ba7b810-9dad-11d1-80b4-00c04fd430cz"})
-        EXPECT_FALSE(JsonFormat::parseUuid(QLatin1String(bad)).has_value()) << bad;
+        EXPECT_FALSE(JsonFormat::parseUuid(QString::fromLatin1(bad)).has_value()) << bad;
 }
 
 TEST(JsonFormat, UuidReaderTakesEveryDigitAndRefusesAnyOtherCharacterAtEachPlace)
@@ -74,7 +74,7 @@ TEST(JsonFormat, UuidReaderTakesEveryDigitAndRefusesAnyOtherCharacterAtEachPlace
             EXPECT_FALSE(JsonFormat::parseUuid(bad).has_value()) << qPrintable(bad);
         }
     }
-    EXPECT_FALSE(JsonFormat::parseUuid(good + QLatin1Char('0')).has_value());
+    EXPECT_FALSE(JsonFormat::parseUuid(QString(good + QLatin1Char('0'))).has_value());
     EXPECT_FALSE(JsonFormat::parseUuid(good.chopped(1)).has_value());
 }
 
