@@ -177,7 +177,7 @@ int hexDigit(char16_t c)
 }
 } // namespace
 
-std::optional<QUuid> parseUuid(QStringView text)
+std::optional<QUuid> parseUuid(const QString &text)
 {
     // 8-4-4-4-12 hexadecimal digits, read by hand: canvases and histories hold thousands of ids.
     if (text.size() != 36)

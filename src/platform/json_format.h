@@ -20,7 +20,7 @@ void appendNumber(QByteArray &out, double number);
 
 QString uuidString(const QUuid &uuid);
 // Only the plain 8-4-4-4-12 form, in either case.
-std::optional<QUuid> parseUuid(QStringView text);
+std::optional<QUuid> parseUuid(const QString &text);
 
 QJsonValue dateValue(Timestamp date);
 

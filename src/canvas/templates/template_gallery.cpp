@@ -8,10 +8,10 @@
 #include "platform/platform.h"
 #include "platform/reduce_motion.h"
 #include "platform/screens.h"
+#include "platform/symbol_images.h"
 #include "ui/glass_surface.h"
 #include "ui/hover_name.h"
 #include "ui/key_sequence_text.h"
-#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QAccessible>
@@ -45,41 +45,58 @@ const QColor pictureFill = QColor::fromRgbF(0.11, 0.11, 0.11);
 const QColor secondary = white(0.55);
 
 // Sums `radius` pixels either side along rows, then along columns, three times: close to a
-// Gaussian blur of the alpha channel.
+// Gaussian blur of the alpha channel. Columns are summed a whole row at a time, so the panel's
+// large shadow is made in one pass over memory rather than one per column.
 void boxBlur(QImage &alpha, int radius)
 {
     if (radius < 1)
         return;
     const int w = alpha.width();
     const int h = alpha.height();
-    QList<int> line(std::max(w, h));
+    const qsizetype stride = alpha.bytesPerLine();
+    uchar *const bits = alpha.bits();
     const int span = 2 * radius + 1;
+    // Division by `span` as a multiplication, exact for every sum of `span` bytes.
+    const quint64 reciprocal = (quint64(1) << 32) / quint64(span) + 1;
+    const auto average = [reciprocal](int sum) { return uchar((quint64(sum) * reciprocal) >> 32); };
+    QList<int> line(w);
+    QList<int> sums(w);
+    QList<uchar> source(stride * h);
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) {
-            uchar *row = alpha.scanLine(y);
+            uchar *row = bits + y * stride;
             for (int x = 0; x < w; ++x)
                 line[x] = row[x];
             int sum = 0;
             for (int x = -radius; x <= radius; ++x)
                 sum += (x >= 0 && x < w) ? line[x] : 0;
             for (int x = 0; x < w; ++x) {
-                row[x] = uchar(sum / span);
+                row[x] = average(sum);
                 const int out = x - radius;
                 const int in = x + radius + 1;
                 sum += (in < w ? line[in] : 0) - (out >= 0 ? line[out] : 0);
             }
         }
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y)
-                line[y] = alpha.scanLine(y)[x];
-            int sum = 0;
-            for (int y = -radius; y <= radius; ++y)
-                sum += (y >= 0 && y < h) ? line[y] : 0;
-            for (int y = 0; y < h; ++y) {
-                alpha.scanLine(y)[x] = uchar(sum / span);
-                const int out = y - radius;
-                const int in = y + radius + 1;
-                sum += (in < h ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+        std::copy(bits, bits + stride * h, source.begin());
+        const auto at = [&](int y) { return source.constData() + y * stride; };
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = 0; y <= radius && y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                sums[x] += at(y)[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            uchar *row = bits + y * stride;
+            for (int x = 0; x < w; ++x)
+                row[x] = average(sums[x]);
+            const int out = y - radius;
+            const int in = y + radius + 1;
+            if (in < h) {
+                for (int x = 0; x < w; ++x)
+                    sums[x] += at(in)[x];
+            }
+            if (out >= 0) {
+                for (int x = 0; x < w; ++x)
+                    sums[x] -= at(out)[x];
             }
         }
     }
