@@ -9,6 +9,7 @@
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
+#include "ui/inline_image_draw.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -147,8 +148,8 @@ void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &pictur
     painter.scale(item.flipH.value_or(false) ? -1 : 1, item.flipV.value_or(false) ? -1 : 1);
     painter.rotate(q * 90.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(
-        QRectF(-drawn.width() / 2, -drawn.height() / 2, drawn.width(), drawn.height()), picture);
+    drawImageInline(
+        painter, QRectF(-drawn.width() / 2, -drawn.height() / 2, drawn.width(), drawn.height()), picture);
     painter.restore();
 }
 

@@ -4,6 +4,7 @@
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
 #include "platform/symbol_images.h"
+#include "ui/inline_image_draw.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -112,7 +113,7 @@ void LinkCardLayout::paint(QPainter &painter, const QImage *picture, const QColo
         painter.save();
         painter.setClipRect(preview, Qt::IntersectClip);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, *picture);
+        drawImageInline(painter, target, *picture);
         painter.restore();
     }
     painter.setFont(titleFont);
