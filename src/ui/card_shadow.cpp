@@ -1,6 +1,6 @@
 #include "ui/card_shadow.h"
 
-#include "ui/inline_image_draw.h"
+#include "history/inline_image_draw.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -16,12 +16,12 @@
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
+#include "history/inline_image_draw.h"
 #include "platform/clock.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "ui/card_shadow.h"
 #include "ui/hover_name.h"
-#include "ui/inline_image_draw.h"
 
 #include <QContextMenuEvent>
 #include <QGestureEvent>

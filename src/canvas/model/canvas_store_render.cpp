@@ -4,12 +4,12 @@
 #include "canvas/model/font_substitutes.h"
 #include "canvas/model/link_card_layout.h"
 #include "canvas/model/stroke_geometry.h"
+#include "history/inline_image_draw.h"
 #include "history/picture_source.h"
 #include "platform/file_utils.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
-#include "ui/inline_image_draw.h"
 
 #include <QBuffer>
 #include <QDir>

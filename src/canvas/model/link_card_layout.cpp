@@ -3,8 +3,8 @@
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
+#include "history/inline_image_draw.h"
 #include "platform/symbol_images.h"
-#include "ui/inline_image_draw.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/inline_image_draw.h"
+#include "history/inline_image_draw.h"
 
 #include <QImage>
 #include <QPaintEngine>
