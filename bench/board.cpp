@@ -162,7 +162,8 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     const double firstBase = baseline.frame(image, board.laidOut(), viewport.view(), folder);
     Bench::report("first paint", first, firstBase);
     waitForPictures(board);
-    for (int i = 0; i < 5 && board.pendingRenderings() > 0; ++i)
+    // Settled before panning: the frames that finish the first paint are not pan frames.
+    for (int i = 0; i < 200 && board.pendingRenderings() > 0; ++i)
         board.render(&image);
 
     Times pan;
@@ -240,7 +241,13 @@ int main(int argc, char **argv)
     const QString folder = platform.scratch() + QStringLiteral("/canvas");
     QDir().mkpath(folder);
     const QList<QString> pictures = writePictures(folder);
-    for (const int count : {5000, 10000}) {
+    // Counts to run may be named on the command line (for profiling one case).
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.append(QByteArray(argv[i]).toInt());
+    if (counts.isEmpty())
+        counts = {5000, 10000};
+    for (const int count : std::as_const(counts)) {
         run(count, folder, pictures, false);
         run(count, folder, pictures, true);
     }

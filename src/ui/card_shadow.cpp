@@ -1,5 +1,7 @@
 #include "ui/card_shadow.h"
 
+#include "history/inline_image_draw.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <vector>
@@ -81,7 +83,7 @@ void CardShadow::paintPicture(QPainter &painter, const QImage &picture, const QP
     const QRectF bounds = shadowBounds(shape, radius);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QRectF(bounds.translated(0, y).topLeft(), bounds.size()), picture);
+    drawImageInline(painter, QRectF(bounds.translated(0, y).topLeft(), bounds.size()), picture);
     painter.restore();
 }
 

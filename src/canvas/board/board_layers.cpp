@@ -41,21 +41,36 @@ const CanvasItem *BoardState::find(const QUuid &id) const
     return found == items.cend() ? nullptr : &*found;
 }
 
+namespace {
+
+// Everything but the view and the drafts: what an item's look depends on besides its place.
+bool sameBesidesPlaces(const BoardState &before, const BoardState &after)
+{
+    return before.items.isSharedWith(after.items) && before.selectedIDs == after.selectedIDs
+        && before.editingID == after.editingID && before.croppingID == after.croppingID
+        && before.cropFrame == after.cropFrame && before.cropUnit == after.cropUnit
+        && before.drawingNoteID == after.drawingNoteID && before.light == after.light
+        && before.size == after.size && before.focus == after.focus && before.drawing == after.drawing
+        && before.zoomedImage == after.zoomedImage;
+}
+
+} // namespace
+
 bool onlyDraftsMoved(const BoardState &before, const BoardState &after)
 {
-    if (after.drafts.isEmpty() || before.drafts.size() != after.drafts.size()
-        || !before.items.isSharedWith(after.items))
+    if (after.drafts.isEmpty() || before.drafts.size() != after.drafts.size())
         return false;
     for (auto it = after.drafts.keyBegin(); it != after.drafts.keyEnd(); ++it) {
         if (!before.drafts.contains(*it))
             return false;
     }
-    return before.selectedIDs == after.selectedIDs && before.editingID == after.editingID
-        && before.croppingID == after.croppingID && before.cropFrame == after.cropFrame
-        && before.cropUnit == after.cropUnit && before.drawingNoteID == after.drawingNoteID
-        && before.light == after.light && before.view == after.view && before.size == after.size
-        && before.focus == after.focus && before.drawing == after.drawing
-        && before.zoomedImage == after.zoomedImage;
+    return before.view == after.view && sameBesidesPlaces(before, after);
+}
+
+bool onlyPanMoved(const BoardState &before, const BoardState &after)
+{
+    return before.view.zoom == after.view.zoom && before.view.pan != after.view.pan
+        && before.drafts == after.drafts && sameBesidesPlaces(before, after);
 }
 
 QRectF cullingRect(const QRectF &visible)
@@ -64,7 +79,7 @@ QRectF cullingRect(const QRectF &visible)
     return visible.adjusted(-d, -d, d, d);
 }
 
-QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible)
+QList<qsizetype> culledIndexes(const BoardState &state, const QList<QRectF> &visible)
 {
     QList<QRectF> grown {cullingRect(visibleRect(state.view, state.size))};
     for (const QRectF &rect : visible)
@@ -74,15 +89,24 @@ QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visi
     QSet<QUuid> held = state.selectedIDs;
     for (auto it = state.drafts.keyBegin(); it != state.drafts.keyEnd(); ++it)
         held.insert(*it);
-    QList<CanvasItem> culled;
-    for (const CanvasItem &item : state.items) {
+    QList<qsizetype> culled;
+    for (qsizetype i = 0; i < state.items.size(); ++i) {
+        const CanvasItem &item = state.items[i];
         const QRectF rect = item.rect();
         const bool near
             = std::any_of(grown.cbegin(), grown.cend(), [&](const QRectF &g) { return rect.intersects(g); });
         if (near || item.isArrow() || state.editingID == item.id || state.croppingID == item.id
             || held.contains(item.id))
-            culled.append(item);
+            culled.append(i);
     }
+    return culled;
+}
+
+QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible)
+{
+    QList<CanvasItem> culled;
+    for (const qsizetype i : culledIndexes(state, visible))
+        culled.append(state.items[i]);
     return culled;
 }
 

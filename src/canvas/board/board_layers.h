@@ -43,6 +43,9 @@ struct BoardState
 // Whether `after` is a drag step after `before`: the same drafted items in new places, nothing
 // else changed. Layout and every other item's look carry over.
 bool onlyDraftsMoved(const BoardState &before, const BoardState &after);
+// Whether `after` only pans the board of `before`: the same items, drafts and zoom at a new pan.
+// Every item's look carries over; only where it shows moves.
+bool onlyPanMoved(const BoardState &before, const BoardState &after);
 
 // Items this many or more laid out draw without shadows.
 constexpr qsizetype crowdedFrom = 121;
@@ -52,6 +55,8 @@ QRectF cullingRect(const QRectF &visible);
 // The items to lay out, in store order. Extra visible rectangles (an animation's start and end)
 // are culled against too.
 QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible);
+// The same, as indexes into the state's items.
+QList<qsizetype> culledIndexes(const BoardState &state, const QList<QRectF> &visible);
 
 enum class ItemLayer { Frames, Items, Ink, None };
 // Arrows are drawn by the arrows layer, not as item views.

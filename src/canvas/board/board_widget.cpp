@@ -16,6 +16,7 @@
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
+#include "history/inline_image_draw.h"
 #include "platform/clock.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -185,11 +186,15 @@ void BoardWidget::runUpdate()
     if (!m_store || !m_viewport)
         return;
     BoardState next = BoardState::of(*m_store, *m_viewport);
-    const bool dragStep = !m_culledForAnimation && !animating() && onlyDraftsMoved(m_state, next);
+    const bool still = !m_culledForAnimation && !animating();
+    const bool dragStep = still && onlyDraftsMoved(m_state, next);
+    // The pen row of a drawn-on note changes sides as it moves on the board: laid out again.
+    const bool panStep = still && !next.drawingNoteID && onlyPanMoved(m_state, next);
+    const QSizeF panned = next.view.pan - m_state.view.pan;
     m_state = std::move(next);
     if (dragStep)
         followDrafts();
-    else
+    else if (!panStep || !followPan(panned))
         layOut();
     if (m_arrows)
         m_arrows->follow(m_state);
@@ -211,7 +216,11 @@ void BoardWidget::layOut()
     m_culledForAnimation = animating();
     if (m_culledForAnimation)
         extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
-    QList<CanvasItem> culled = culledItems(m_state, extra);
+    m_culled = culledIndexes(m_state, extra);
+    QList<CanvasItem> culled;
+    culled.reserve(m_culled.size());
+    for (const qsizetype i : std::as_const(m_culled))
+        culled.append(m_state.items.at(i));
     m_crowded = culled.size() >= crowdedFrom;
     m_layered = layered(std::move(culled));
 
@@ -260,6 +269,18 @@ void BoardWidget::followDrafts()
                 entry.area = hitArea(found->slot.item);
         }
     }
+}
+
+bool BoardWidget::followPan(QSizeF panned)
+{
+    if (culledIndexes(m_state, {}) != m_culled)
+        return false;
+    // Every slot stands; the hit areas move with the board.
+    for (QList<BoardHitScene::Entry> *entries : {&m_hitScene.frames, &m_hitScene.items, &m_hitScene.ink}) {
+        for (BoardHitScene::Entry &entry : *entries)
+            entry.area.translate(panned.width(), panned.height());
+    }
+    return true;
 }
 
 void BoardWidget::followItem(Rendering &rendering, const CanvasItem &item)
@@ -601,7 +622,7 @@ void BoardWidget::drawRendering(QPainter &painter, const QImage &image, QPoint o
         QSizeF(image.size()) * f / pixelRatio);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
+    drawImageInline(painter, target, image);
     painter.restore();
 }
 

@@ -138,6 +138,9 @@ private:
     // Culls, orders and follows every item; after a drag step only the drafted ones follow.
     void layOut();
     void followDrafts();
+    // After a pan that brings no item in or out of the layout, the layout stands and only the hit
+    // areas move; false when it must be laid out again.
+    bool followPan(QSizeF panned);
     // Takes the item's slot, marking its rendering for drawing again when its look changed.
     void followItem(Rendering &rendering, const CanvasItem &item);
     QPainterPath hitArea(const CanvasItem &item) const;
@@ -198,6 +201,7 @@ private:
     bool m_updateQueued = false;
     BoardState m_state;
     QList<CanvasItem> m_layered;
+    QList<qsizetype> m_culled; // indexes of the laid-out items in the state's items
     bool m_crowded = false;
     bool m_culledForAnimation = false; // the layout holds an animation's start and end too
     BoardHitScene m_hitScene;

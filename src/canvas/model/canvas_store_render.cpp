@@ -4,6 +4,7 @@
 #include "canvas/model/font_substitutes.h"
 #include "canvas/model/link_card_layout.h"
 #include "canvas/model/stroke_geometry.h"
+#include "history/inline_image_draw.h"
 #include "history/picture_source.h"
 #include "platform/file_utils.h"
 #include "platform/main_queue.h"
@@ -147,8 +148,8 @@ void drawPicture(QPainter &painter, const CanvasItem &item, const QImage &pictur
     painter.scale(item.flipH.value_or(false) ? -1 : 1, item.flipV.value_or(false) ? -1 : 1);
     painter.rotate(q * 90.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(
-        QRectF(-drawn.width() / 2, -drawn.height() / 2, drawn.width(), drawn.height()), picture);
+    drawImageInline(
+        painter, QRectF(-drawn.width() / 2, -drawn.height() / 2, drawn.width(), drawn.height()), picture);
     painter.restore();
 }
 

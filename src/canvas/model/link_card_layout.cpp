@@ -3,6 +3,7 @@
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
+#include "history/inline_image_draw.h"
 #include "platform/symbol_images.h"
 
 #include <QFontMetricsF>
@@ -112,7 +113,7 @@ void LinkCardLayout::paint(QPainter &painter, const QImage *picture, const QColo
         painter.save();
         painter.setClipRect(preview, Qt::IntersectClip);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, *picture);
+        drawImageInline(painter, target, *picture);
         painter.restore();
     }
     painter.setFont(titleFont);

@@ -276,6 +276,43 @@ TEST(BoardLayersTest, ADragStepIsNewPlacesForTheSameDraftsAndNothingElse)
     }
 }
 
+TEST(BoardLayersTest, APanStepIsANewPanOfTheSameBoardAndNothingElse)
+{
+    BoardState before;
+    before.items = {note(0, 0), note(200, 0)};
+    const QUuid first = before.items[0].id;
+    before.drafts = {{first, QRectF(5, 5, 100, 80)}};
+    EXPECT_FALSE(onlyPanMoved(before, before));
+    // Each case pans as well.
+    const std::vector<std::pair<const char *, std::function<void(BoardState &)>>> cases {
+        {"pan alone", [](BoardState &) {}},
+        {"zoom", [](BoardState &s) { s.view.zoom = 2; }},
+        {"items edited", [](BoardState &s) { s.items[1].color = QStringLiteral("pink"); }},
+        {"drafts moved", [&](BoardState &s) { s.drafts[first] = QRectF(9, 7, 100, 80); }},
+        {"selection", [&](BoardState &s) { s.selectedIDs = {first}; }},
+        {"size", [](BoardState &s) { s.size = QSizeF(800, 600); }},
+        {"theme", [](BoardState &s) { s.light = true; }},
+        {"editing", [&](BoardState &s) { s.editingID = first; }},
+    };
+    for (const auto &[name, change] : cases) {
+        BoardState after = before;
+        after.view.pan = QSizeF(1, 0);
+        change(after);
+        EXPECT_EQ(onlyPanMoved(before, after), std::string(name) == "pan alone") << name;
+    }
+}
+
+TEST(BoardLayersTest, CulledIndexesNameTheCulledItems)
+{
+    BoardState state;
+    state.size = QSizeF(1000, 600);
+    state.items = {note(0, 0), note(5000, 0), note(-400, 100), note(9000, 9000)};
+    state.selectedIDs = {state.items[3].id};
+    EXPECT_EQ(culledIndexes(state, {}), (QList<qsizetype> {0, 2, 3}));
+    EXPECT_EQ(idsOf(culledItems(state, {})),
+        (QList<QUuid> {state.items[0].id, state.items[2].id, state.items[3].id}));
+}
+
 TEST(BoardLayersTest, AnItemUnderTheTitleStripAtTheViewsZoomAndPan)
 {
     const CanvasItem a = note(100, 100, 100, 50);

@@ -403,3 +403,24 @@ TEST_F(BoardWidgetTest, ALinkWithoutPreviewCastsTheShadowOfItsShortCard)
     // Just under the card its shadow shows.
     EXPECT_NE(shot.pixel(350, int(card.bottom()) + 3), background);
 }
+
+TEST_F(BoardWidgetTest, APanMovesWhatIsHitAndLaysOutWhatComesNear)
+{
+    // The board is 1000 x 700 at zoom 1: culled beyond 500 points all round.
+    const CanvasItem near = note(100, 100, 100, 100);
+    const CanvasItem far = note(2000, 100, 100, 100);
+    store.setItems({near, far});
+    settle();
+    ASSERT_EQ(board()->laidOut().size(), 1);
+
+    EXPECT_EQ(rebuildsAfter([&] { viewport.setPan(QSizeF(-30, 20)); }), 0);
+    EXPECT_EQ(board()->hitAt(QPointF(80, 130)).id, near.id);
+    EXPECT_EQ(board()->hitAt(QPointF(190, 110)).layer, HitTarget::Layer::Board);
+    EXPECT_EQ(board()->laidOut().size(), 1);
+
+    viewport.setPan(QSizeF(-600, 20));
+    settle();
+    EXPECT_EQ(board()->laidOut().size(), 2);
+    EXPECT_EQ(board()->hitAt(QPointF(1450, 130)).id, far.id);
+    EXPECT_EQ(board()->hitAt(QPointF(-450, 130)).id, near.id);
+}
