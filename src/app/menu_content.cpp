@@ -47,6 +47,12 @@ bool hotKeysRegistered()
 
 } // namespace
 
+QString rowText(const QString &title)
+{
+    const qsizetype gap = title.lastIndexOf(shortcutGap);
+    return gap < 0 ? title : title.left(gap) + QLatin1Char('\t') + title.mid(gap + shortcutGap.size());
+}
+
 QList<MenuEntry> menuEntries(const MenuState &state)
 {
     QList<MenuEntry> entries;

@@ -67,6 +67,9 @@ struct MenuEntry
 
 // The menu's entries, top to bottom, for the state.
 QList<MenuEntry> menuEntries(const MenuState &state);
+// An entry's title as a menu row shows it: a global shortcut it names moves to the row's key
+// column, lined up with the menu's own keys.
+QString rowText(const QString &title);
 
 AlertRequest clearHistoryAlert();
 // Asks with the alert above and clears when the user agrees.

@@ -91,7 +91,7 @@ void StatusItem::addEntries(QMenu *menu, const QList<MenuEntry> &entries)
             addEntries(menu->addMenu(entry.title), entry.items);
             break;
         case MenuEntry::Kind::Item: {
-            QAction *action = menu->addAction(entry.title);
+            QAction *action = menu->addAction(rowText(entry.title));
             action->setEnabled(entry.enabled);
             action->setShortcut(entry.shortcut);
             MenuContent *content = m_content;

@@ -11,6 +11,11 @@ namespace {
 constexpr double shadowRadius = 22;
 constexpr double shadowOffset = 12;
 constexpr int shadowLayers = 12;
+
+bool lightLook(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() >= 128;
+}
 } // namespace
 
 KeyTile::KeyTile(bool accent, QWidget *content, QWidget *parent)
@@ -29,8 +34,9 @@ void KeyTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &colors = palette();
-    paintCard(painter, rect(), radius,
-        m_accent ? OnboardingColors::accent(colors, 0.18) : primary(colors, 0.07),
+    // A plain cap in the light look is paper white, as light as the page around it.
+    const QColor plain = lightLook(colors) ? QColor::fromRgbF(1, 1, 1, 0.9f) : primary(colors, 0.07);
+    paintCard(painter, rect(), radius, m_accent ? OnboardingColors::accent(colors, 0.18) : plain,
         m_accent ? OnboardingColors::accent(colors, 0.45) : primary(colors, 0.14));
 }
 
@@ -58,7 +64,8 @@ void KeyTileShadows::paintEvent(QPaintEvent *)
         if (!tile->isVisibleTo(this))
             continue;
         const QColor color = tile->accent() ? OnboardingColors::accent(tile->palette(), 0.28)
-                                            : QColor::fromRgbF(0, 0, 0, 0.25);
+            : lightLook(tile->palette())    ? QColor::fromRgbF(0, 0, 0, 0.07f)
+                                            : QColor::fromRgbF(0, 0, 0, 0.25f);
         const QRectF cap = QRectF(tile->mapTo(this, QPoint(0, 0)), tile->size()).translated(0, shadowOffset);
         // Layers that grow and fade stand in for a blur of the shape.
         for (int layer = shadowLayers; layer >= 1; --layer) {

@@ -273,3 +273,14 @@ TEST_F(MenuContentTest, CheckForUpdatesOnlyWhereTheUpdaterOffersUpdates)
     fake.fakeUpdater.offers = false;
     EXPECT_FALSE(find(menu.entries(), MenuAction::CheckForUpdates));
 }
+
+TEST(MenuContentRows, AGlobalShortcutMovesToTheKeyColumn)
+{
+    const QList<std::pair<QString, QString>> cases {
+        {"Show Clipboard History    Alt+V", "Show Clipboard History\tAlt+V"},
+        {"Show Canvas    ", "Show Canvas\t"},
+        {"Clear History (keeps pins)…", "Clear History (keeps pins)…"},
+    };
+    for (const auto &[title, shown] : cases)
+        EXPECT_EQ(rowText(title), shown) << title.toStdString();
+}

@@ -531,4 +531,8 @@ TEST_F(OnboardingTest, TheReadyKeysShareOneSizeAndTheGreyTileStaysLight)
     const QColor page = shot.pixelColor(cap.left() - 30, cap.top() - 10);
     EXPECT_LT(page.lightness() - inside.lightness(), 30)
         << "inside " << inside.lightness() << ", page " << page.lightness();
+    // Beneath it a soft shadow, not a grey block.
+    const QColor beneath = shot.pixelColor(cap.center().x(), cap.bottom() + 8);
+    EXPECT_LT(page.lightness() - beneath.lightness(), 20)
+        << "beneath " << beneath.lightness() << ", page " << page.lightness();
 }

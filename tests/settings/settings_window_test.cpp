@@ -484,10 +484,15 @@ TEST_F(SettingsWindowTest, ScreenshotsOfEachTab)
         for (int i = 0; i < settings.tabs()->count(); ++i) {
             settings.tabs()->setCurrentIndex(i);
             QApplication::processEvents();
-            const QImage shot = settings.grab().toImage();
-            const QString path = QStringLiteral(TAVELKO_BUILD_DIR "/settings_%1_%2.png")
-                                     .arg(settings.tabs()->tabText(i).toLower(), dark ? "dark" : "light");
-            EXPECT_TRUE(shot.save(path));
+            const QString name = settings.tabs()->tabText(i).toLower() + (dark ? "_dark" : "_light");
+            EXPECT_TRUE(settings.grab().save(QStringLiteral(TAVELKO_BUILD_DIR "/settings_%1.png").arg(name)));
+            // As narrow as the window lets itself be made.
+            const QSize size = settings.size();
+            settings.resize(settings.minimumSizeHint().width(), size.height());
+            QApplication::processEvents();
+            EXPECT_TRUE(
+                settings.grab().save(QStringLiteral(TAVELKO_BUILD_DIR "/settings_%1_narrow.png").arg(name)));
+            settings.resize(size);
         }
     }
     QApplication::setPalette(QApplication::style()->standardPalette());

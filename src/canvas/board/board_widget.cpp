@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "ui/card_shadow.h"
 #include "ui/hover_name.h"
+#include "ui/menu_look.h"
 
 #include <QContextMenuEvent>
 #include <QGestureEvent>
@@ -1094,6 +1095,7 @@ void BoardWidget::openBoardMenu(QPoint globalPos)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    takeWindowLook(menu, this);
     menu->setObjectName(QStringLiteral("boardMenu"));
     menu->addAction(m_gestures.boardMenuTitle(), this, [this] { m_gestures.toggleFocusFromMenu(); });
     menu->popup(globalPos);
@@ -1107,6 +1109,7 @@ void BoardWidget::openArrowMenu(const QUuid &id, QPoint globalPos)
     const QStringList titles = ArrowsLayer::menuTitles(arrow->plain.value_or(false));
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    takeWindowLook(menu, this);
     menu->setObjectName(QStringLiteral("arrowMenu"));
     const QPointer<CanvasStore> store = m_store;
     menu->addAction(titles[0], this, [store, id] {

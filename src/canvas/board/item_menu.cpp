@@ -6,9 +6,10 @@
 #include "canvas/model/canvas_store.h"
 #include "history/pin_palette.h"
 #include "platform/platform.h"
+#include "platform/symbol_images.h"
 #include "platform/workspace.h"
 #include "ui/appearance.h"
-#include "platform/symbol_images.h"
+#include "ui/menu_look.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -254,6 +255,7 @@ QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
 {
     auto *menu = new EntryMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    takeWindowLook(menu, parent);
     const QColor iconColor = menu->palette().color(QPalette::Text);
     for (const ItemMenuEntry &entry : entries) {
         switch (entry.type) {

@@ -5,11 +5,12 @@
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/font_substitutes.h"
+#include "platform/symbol_images.h"
 #include "ui/appearance.h"
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
+#include "ui/menu_look.h"
 #include "ui/surface_shape.h"
-#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QHBoxLayout>
@@ -128,7 +129,7 @@ QMenu *menuOf(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     QObject::connect(
-        menu, &QMenu::aboutToShow, menu, [menu, parent] { menu->setPalette(windowPalette(*parent)); });
+        menu, &QMenu::aboutToShow, menu, [menu, parent] { setMenuLook(menu, windowPalette(*parent)); });
     return menu;
 }
 

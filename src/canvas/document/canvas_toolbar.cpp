@@ -14,6 +14,7 @@
 #include "platform/document_controller.h"
 #include "platform/platform.h"
 #include "platform/symbol_images.h"
+#include "ui/menu_look.h"
 
 #include <QMenu>
 #include <QVariantAnimation>
@@ -259,8 +260,7 @@ void CanvasToolbar::menuNeedsUpdate(QMenu *menu)
         else if (needsItems.contains(item->text()))
             item->setEnabled(hasItems);
     }
-    if (m_window)
-        menu->setPalette(m_window->palette());
+    takeWindowLook(menu, m_window);
     for (QAction *item : menu->actions()) {
         if (item->data() == templatesSymbol)
             item->setIcon(SymbolImages::icon(templatesSymbol, menu->palette().color(QPalette::Text)));

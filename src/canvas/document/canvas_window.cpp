@@ -21,6 +21,7 @@
 #include "platform/window_focus.h"
 #include "platform/window_move.h"
 #include "platform/window_states.h"
+#include "ui/menu_look.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -211,7 +212,7 @@ void CanvasWindow::applyAppearance(bool light)
     setPalette(palette);
     // Menus are windows of their own: each takes the palette too.
     for (QMenu *menu : findChildren<QMenu *>())
-        menu->setPalette(palette);
+        setMenuLook(menu, palette);
     QPalette strip = palette;
     strip.setColor(QPalette::Window, Qt::transparent);
     strip.setColor(QPalette::Button, Qt::transparent);

@@ -2,8 +2,9 @@
 
 #include "canvas/document/canvas_share_image.h"
 #include "canvas/model/canvas_store.h"
-#include "ui/hover_name.h"
 #include "platform/symbol_images.h"
+#include "ui/hover_name.h"
+#include "ui/menu_look.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -46,6 +47,7 @@ void ItemShareButton::share()
         return;
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    takeWindowLook(menu, this);
     ShareMenu::fill(*menu, ShareMenu::entries(*source));
     menu->popup(mapToGlobal(QPoint(0, height())));
 }

@@ -9,10 +9,7 @@
 
 QFont FrameContent::titleFont(double zoom)
 {
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(13 * zoom);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return canvasSystemFont(13 * zoom, QFont::DemiBold);
 }
 
 QRectF FrameContent::titleRect(const QRectF &shown, double zoom)

@@ -29,8 +29,7 @@ TextBoxLayout TextBoxLayout::card(
     TextBoxLayout layout;
     const double padding = 10 * zoom;
     layout.textRect = shown.adjusted(padding, padding, -padding, -padding);
-    layout.font = QFont(FontSubstitutes::family(QStringLiteral("system")));
-    layout.font.setPointSizeF(14 * zoom);
+    layout.font = canvasSystemFont(14 * zoom, QFont::Normal);
     if (!fillColor(item.color))
         layout.color = primary;
     else if (item.color == QLatin1String("paper"))

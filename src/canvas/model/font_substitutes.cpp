@@ -56,12 +56,19 @@ double measuredHeight(const QString &text, const QFont &font, double width)
 
 } // namespace FontSubstitutes
 
-QFont canvasSystemFont(double size, QFont::Weight weight)
+QFont canvasFont(const QString &family, double size, QFont::Weight weight)
 {
-    QFont font(FontSubstitutes::family(QStringLiteral("system")));
+    QFont font(family);
     font.setPointSizeF(size);
     font.setWeight(weight);
+    // Outlines are what a zoomed board wants anyway; the flag is part of the cache's key.
+    font.setStyleStrategy(QFont::PreferOutline);
     return font;
+}
+
+QFont canvasSystemFont(double size, QFont::Weight weight)
+{
+    return canvasFont(FontSubstitutes::family(QStringLiteral("system")), size, weight);
 }
 
 const QImage &canvasMetricsDevice()

@@ -22,5 +22,9 @@ double measuredHeight(const QString &text, const QFont &font, double width);
 // A 72-dpi device to measure text on as the board's images and the renderer draw it: a point is
 // a canvas unit.
 const QImage &canvasMetricsDevice();
+// A font of the family at a size in points of that device. Its engines stay apart from the
+// interface's: Qt's font cache matches engines by pixel size and keeps the point size of the
+// resolution that made one first, and menu styles draw at the point size the font reports back.
+QFont canvasFont(const QString &family, double size, QFont::Weight weight = QFont::Normal);
 // The system font at a size in points of that device.
 QFont canvasSystemFont(double size, QFont::Weight weight);

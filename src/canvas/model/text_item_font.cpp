@@ -23,16 +23,15 @@ QFont textItemFont(const CanvasItem &item, double zoom)
     const QString name = item.font.value_or(QStringLiteral("system"));
     const QString family = FontSubstitutes::family(name);
     // A design or family that is not installed falls back to the plain system font.
-    QFont font(isDesign(name) || QFontDatabase::hasFamily(family)
+    const QFont::Weight weight = item.bold.value_or(false) ? QFont::Bold
+        : isDesign(name)                                   ? QFont::Medium
+                                                           : QFont::Normal;
+    QFont font = canvasFont(isDesign(name) || QFontDatabase::hasFamily(family)
             ? family
-            : FontSubstitutes::family(QStringLiteral("system")));
-    font.setPointSizeF(zoom * item.fontSize.value_or(defaultFontSize));
+            : FontSubstitutes::family(QStringLiteral("system")),
+        zoom * item.fontSize.value_or(defaultFontSize), weight);
     if (name == QLatin1String("mono"))
         font.setStyleHint(QFont::Monospace);
-    if (item.bold.value_or(false))
-        font.setWeight(QFont::Bold);
-    else
-        font.setWeight(isDesign(name) ? QFont::Medium : QFont::Normal);
     font.setItalic(item.italic.value_or(false));
     return font;
 }

@@ -18,7 +18,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -655,38 +654,4 @@ TEST_F(CanvasWindowTest, TheStripTakesTheBoardsBackgroundWhileItemsPassBeneathIt
     document->viewport()->setPan(QSizeF(0, 0));
     m_fake.settle();
     EXPECT_FALSE(window->titleBar()->backing());
-}
-
-TEST_F(CanvasWindowTest, EveryMenuFitsItsLabelsAndKeysInBothLooks)
-{
-    CanvasDocument *document = activeCanvas();
-    document->store().setItems(sampleBoard());
-    CanvasTitleBar *strip = document->window()->titleBar();
-    QList<QMenu *> menus {strip->moreMenu()};
-    for (QAction *entry : strip->menuBar()->actions()) {
-        if (entry->menu())
-            menus << entry->menu();
-    }
-    ASSERT_GE(menus.size(), 4);
-    for (const bool light : {false, true}) {
-        if (document->store().meta.light.value_or(false) != light)
-            strip->button("theme")->click();
-        for (QMenu *menu : menus) {
-            SCOPED_TRACE((light ? "light " : "dark ") + menu->title().toStdString());
-            // What opening does to the menu (its entries, palette, size), without a pointer grab.
-            Q_EMIT menu->aboutToShow();
-            menu->adjustSize();
-            const QFontMetrics metrics(menu->font());
-            for (QAction *action : menu->actions()) {
-                if (action->isSeparator() || !action->isVisible())
-                    continue;
-                const QString keys = action->shortcut().toString(QKeySequence::NativeText);
-                const int needed = metrics.horizontalAdvance(action->text())
-                    + (keys.isEmpty() ? 0 : metrics.horizontalAdvance(keys));
-                EXPECT_LE(needed, menu->actionGeometry(action).width()) << action->text().toStdString();
-            }
-            if (!light && menu == strip->moreMenu())
-                saveScreenshot(menu, "canvas_more_menu_dark.png");
-        }
-    }
 }

@@ -1,0 +1,71 @@
+#include "ui/menu_look.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <algorithm>
+
+namespace {
+
+constexpr float edgeOpacity = 0.3f;
+
+class MenuEdgeStyle : public QProxyStyle
+{
+public:
+    MenuEdgeStyle()
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+    }
+
+    // A border of its own, where the style may draw its edge within the panel's fill.
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_MenuPanelWidth ? std::max(value, 1) : value;
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        if (element != PE_FrameMenu || option->palette.color(QPalette::Window).lightness() >= 128) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QColor edge = option->palette.color(QPalette::WindowText);
+        edge.setAlphaF(edgeOpacity);
+        painter->save();
+        painter->setPen(QPen(edge, 0));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
+};
+
+QStyle *menuEdgeStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new MenuEdgeStyle();
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
+void setMenuLook(QMenu *menu, const QPalette &palette)
+{
+    if (menu->style() != menuEdgeStyle())
+        menu->setStyle(menuEdgeStyle());
+    menu->setPalette(palette);
+}
+
+void takeWindowLook(QMenu *menu, const QWidget *over)
+{
+    if (over)
+        setMenuLook(menu, over->window()->palette());
+}
