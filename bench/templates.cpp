@@ -63,6 +63,21 @@ bool waitForPictures(const TemplatePreviews &previews)
     return previews.images().size() == CanvasTemplate::allCases().size();
 }
 
+// The gallery over a 960 x 720 window, following its viewport as the canvas does.
+struct ShownGallery
+{
+    explicit ShownGallery(TemplatePreviews &previews)
+        : gallery(new TemplateGallery(viewport, previews))
+    {
+        window.resize(960, 720);
+        gallery->showOver(&window);
+        QObject::connect(&viewport, &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
+    }
+    CanvasViewport viewport;
+    QWidget window;
+    TemplateGallery *gallery;
+};
+
 void browseFrame(const QString &scratch)
 {
     TemplatePreviews previews(scratch + QStringLiteral("/job"));
@@ -72,14 +87,11 @@ void browseFrame(const QString &scratch)
         std::printf("browse frame: the cached pictures did not arrive\n");
         return;
     }
-    CanvasViewport viewport;
-    QWidget window;
-    window.resize(960, 720);
-    auto *gallery = new TemplateGallery(viewport, previews);
-    gallery->showOver(&window);
-    QObject::connect(&viewport, &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
+    ShownGallery shown(previews);
+    CanvasViewport &viewport = shown.viewport;
+    TemplateGallery *gallery = shown.gallery;
     TemplateGalleryRules::open(viewport);
-    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage frame(shown.window.size(), QImage::Format_ARGB32_Premultiplied);
     gallery->render(&frame); // fills the picture and shadow caches
     const double galleryMs = Bench::medianMs(runs * 4, [&] { gallery->render(&frame); });
 
@@ -115,13 +127,10 @@ void openWithFullCache(const QString &scratch)
     std::vector<double> arrivals;
     for (int run = 0; run < runs; ++run) {
         TemplatePreviews previews(folder);
-        CanvasViewport viewport;
-        QWidget window;
-        window.resize(960, 720);
-        auto *gallery = new TemplateGallery(viewport, previews);
-        gallery->showOver(&window);
-        QObject::connect(&viewport, &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
-        QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+        ShownGallery shown(previews);
+        CanvasViewport &viewport = shown.viewport;
+        TemplateGallery *gallery = shown.gallery;
+        QImage frame(shown.window.size(), QImage::Format_ARGB32_Premultiplied);
         double longestArrival = 0;
         QObject::connect(&previews, &TemplatePreviews::changed, gallery, [&] {
             longestArrival = std::max(longestArrival, Bench::timed([&] { gallery->render(&frame); }));
