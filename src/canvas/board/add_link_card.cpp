@@ -21,12 +21,6 @@ namespace {
 
 constexpr int cardWidth = 320;
 
-QString pasteboardText()
-{
-    const Pasteboard *pasteboard = platform().pasteboard;
-    return linkPrefill(pasteboard ? pasteboard->string() : std::nullopt);
-}
-
 // The plain address field's dark rounded rectangle.
 class FieldBackground : public QWidget
 {
@@ -119,7 +113,7 @@ AddLinkCard::AddLinkCard(CanvasStore *store, CanvasViewport *viewport, QWidget *
     title->setFont(systemFont(13, QFont::DemiBold));
     column->addWidget(title);
     m_field = addressField();
-    m_field->setText(pasteboardText());
+    prefillFromPasteboard();
     connect(m_field, &QLineEdit::returnPressed, this, &AddLinkCard::submit);
     column->addWidget(new FieldBackground(m_field));
 
@@ -139,6 +133,22 @@ void AddLinkCard::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_field->setFocus(Qt::OtherFocusReason);
+}
+
+void AddLinkCard::prefillFromPasteboard()
+{
+    Pasteboard *pasteboard = platform().pasteboard;
+    if (!pasteboard)
+        return;
+    // The owner may be slow to answer; the card opens at once and takes the address when it
+    // comes, unless the person has typed meanwhile.
+    const QPointer<QLineEdit> field(m_field);
+    pasteboard->readContents([field](const PasteboardContents &contents) {
+        return std::function<void()>([field, prefill = linkPrefill(contents.string())] {
+            if (field && !field->isModified() && field->text().isEmpty())
+                field->setText(prefill);
+        });
+    });
 }
 
 void AddLinkCard::submit()

@@ -29,6 +29,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void prefillFromPasteboard();
+
     QPointer<CanvasStore> m_store;
     QPointer<CanvasViewport> m_viewport;
     QLineEdit *m_field = nullptr;

@@ -83,7 +83,8 @@ public:
     bool validateEditAction(PasteRules::EditAction action) const;
     void performEditAction(PasteRules::EditAction action);
     // Turns what the pasteboard holds into canvas items, in the part the window shows now.
-    // Pictures are converted in the background; the pasteboard outlives the paste.
+    // What another program offers is read off the main thread, pictures are converted in the
+    // background, and the items land a moment later.
     void paste(Pasteboard &pasteboard);
     // Closes the gallery and fills this canvas with the template when it is empty, else a new
     // untitled canvas; the view fits the new content a moment later.
@@ -128,8 +129,9 @@ private:
     qsizetype savedMemberCount() const;
     QRectF visibleRect() const;
     void showNotice(const QString &text);
+    void placePasted(const PasteRules::PastedContents &pasted, const QRectF &visible);
     // The paste after the canvas items: files, picture data, text.
-    void pasteContents(Pasteboard &pasteboard, const QRectF &visible);
+    void pasteContents(const PasteRules::PastedContents &pasted, const QRectF &visible);
     void pasteFiles(const QList<QUrl> &files, const QRectF &visible);
     void pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible);
     void restoreViewState();

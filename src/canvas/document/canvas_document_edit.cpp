@@ -69,48 +69,50 @@ void CanvasDocument::performEditAction(EditAction action)
 void CanvasDocument::paste(Pasteboard &pasteboard)
 {
     const QRectF visible = visibleRect();
-    const std::optional<QByteArray> clipped = pasteboard.data(canvasItemsPasteboardType);
-    if (!clipped) {
-        pasteContents(pasteboard, visible);
+    const QPointer<CanvasDocument> self(this);
+    // Another program may be slow to hand over its contents: they are read where the pasteboard
+    // reads them, and placed on the main thread.
+    pasteboard.readContents([self, visible](const PasteboardContents &contents) {
+        return std::function<void()>([self, visible, pasted = PasteRules::readPastedContents(contents)] {
+            if (self)
+                self->placePasted(pasted, visible);
+        });
+    });
+}
+
+void CanvasDocument::placePasted(const PasteRules::PastedContents &pasted, const QRectF &visible)
+{
+    if (!pasted.clipping) {
+        pasteContents(pasted, visible);
         return;
     }
     // A clipping may hold 256 MiB of pictures: it is decoded off the main thread, and the
     // rest of the paste waits for its outcome.
     const QPointer<CanvasDocument> self(this);
-    Pasteboard *source = &pasteboard;
-    const qint64 change = pasteboard.changeCount();
-    platform().dispatcher->globalAsync([self, source, change, visible, data = *clipped] {
-        std::optional<CanvasClipping> clipping = decodeClipping(data);
-        platform().mainQueue->async([self, source, change, visible, clipping = std::move(clipping)] {
+    platform().dispatcher->globalAsync([self, visible, pasted] {
+        std::optional<CanvasClipping> clipping = decodeClipping(*pasted.clipping);
+        platform().mainQueue->async([self, visible, pasted, clipping = std::move(clipping)] {
             if (!self)
                 return;
             if (clipping)
                 self->m_store->paste(clipping->items, clipping->pictures, visible);
-            else if (source->changeCount() == change)
-                self->pasteContents(*source, visible);
+            else
+                self->pasteContents(pasted, visible);
         });
     });
 }
 
-void CanvasDocument::pasteContents(Pasteboard &pasteboard, const QRectF &visible)
+void CanvasDocument::pasteContents(const PasteRules::PastedContents &pasted, const QRectF &visible)
 {
-    const QList<QUrl> files = pasteboard.fileURLs();
-    if (!files.isEmpty()) {
-        pasteFiles(files.mid(0, PasteRules::maxPastedFiles), visible);
+    if (!pasted.files.isEmpty()) {
+        pasteFiles(pasted.files, visible);
         return;
     }
-    const std::optional<QString> string = pasteboard.string();
-    for (const QString &type : PasteRules::pastePictureTypes()) {
-        const std::optional<QByteArray> data = pasteboard.data(type);
-        if (!data)
-            continue;
-        if (PasteRules::pictureWinsOver(string)) {
-            pastePictureData(*data, type, visible);
-            return;
-        }
-        break;
+    if (pasted.picture) {
+        pastePictureData(*pasted.picture, pasted.pictureType, visible);
+        return;
     }
-    const PasteRules::TextPaste text = PasteRules::textPaste(string);
+    const PasteRules::TextPaste text = PasteRules::textPaste(pasted.string);
     switch (text.kind) {
     case PasteRules::TextPaste::Kind::Nothing:
         return;

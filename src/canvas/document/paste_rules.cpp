@@ -1,5 +1,6 @@
 #include "canvas/document/paste_rules.h"
 
+#include "canvas/model/canvas_clipping.h"
 #include "platform/pasteboard.h"
 #include "platform/text_utils.h"
 
@@ -27,6 +28,26 @@ bool pictureWinsOver(const std::optional<QString> &string)
 {
     const QString trimmed = TextUtils::trimmedWhitespaceAndNewlines(string.value_or(QString()));
     return trimmed.isEmpty() || isBareWebAddress(trimmed);
+}
+
+PastedContents readPastedContents(const PasteboardContents &contents)
+{
+    PastedContents pasted;
+    pasted.clipping = contents.data(canvasItemsPasteboardType);
+    pasted.files = contents.fileURLs().mid(0, maxPastedFiles);
+    if (!pasted.files.isEmpty())
+        return pasted;
+    pasted.string = contents.string();
+    if (!pictureWinsOver(pasted.string))
+        return pasted;
+    for (const QString &type : pastePictureTypes()) {
+        if (std::optional<QByteArray> data = contents.data(type)) {
+            pasted.pictureType = type;
+            pasted.picture = std::move(data);
+            break;
+        }
+    }
+    return pasted;
 }
 
 TextPaste textPaste(const std::optional<QString> &string)

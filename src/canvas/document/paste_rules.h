@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <optional>
+
+class PasteboardContents;
 
 // The decisions of a canvas paste and of the Edit menu, apart from the pasteboard and the store.
 namespace PasteRules {
@@ -31,6 +35,20 @@ struct TextPaste
     QUrl url;
 };
 TextPaste textPaste(const std::optional<QString> &string);
+
+// What a canvas paste takes from the pasteboard, read in one go on whichever thread reads it.
+struct PastedContents
+{
+    // Canvas items copied from a canvas.
+    std::optional<QByteArray> clipping;
+    // At most maxPastedFiles of them.
+    QList<QUrl> files;
+    std::optional<QString> string;
+    // The first picture type offered, read only when it wins over the string.
+    QString pictureType;
+    std::optional<QByteArray> picture;
+};
+PastedContents readPastedContents(const PasteboardContents &contents);
 
 enum class EditAction { Copy, Paste, SelectAll, Delete };
 // Whether the Edit menu offers the action; the pasteboard's contents are never examined.

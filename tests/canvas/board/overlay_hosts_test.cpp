@@ -433,6 +433,28 @@ TEST_F(OverlayHosts, LinkCardAddsCancelsAndClosesFromItsBackdrop)
     EXPECT_EQ(store.items().size(), 1);
 }
 
+TEST_F(OverlayHosts, TheLinkCardOpensBeforeASlowOwnerAnswersAndKeepsWhatWasTyped)
+{
+    const QString address = QStringLiteral("https://example.org/slow");
+    for (const QString &typed : {QString(), QStringLiteral("example.com")}) {
+        fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, address.toUtf8()}});
+        fake.fakePasteboard.holdReads(true);
+        viewport.setAddingLink(true);
+        settle();
+        auto *backdrop = qobject_cast<LinkCardBackdrop *>(view->overlay(OverlaySlot::LinkEntry));
+        ASSERT_TRUE(backdrop);
+        QLineEdit *field = backdrop->card()->field();
+        EXPECT_EQ(field->text(), QString());
+        if (!typed.isEmpty())
+            QTest::keyClicks(field, typed);
+        fake.fakePasteboard.releaseReads();
+        settle();
+        EXPECT_EQ(field->text(), typed.isEmpty() ? address : typed);
+        backdrop->card()->cancel();
+        settle();
+    }
+}
+
 TEST(OverlayRules, MultiSelectChoicesAndCounterText)
 {
     const CanvasItem a = CanvasTest::note(0, 0);

@@ -224,6 +224,26 @@ TEST_F(CanvasEditCommandsTest, PasteReturnsBeforeTheClippingIsDecoded)
     EXPECT_TRUE(QRectF(1000, 0, 400, 200).contains(store().items().first().rect().center()));
 }
 
+TEST_F(CanvasEditCommandsTest, ASlowOwnersContentsLandWhenTheyArriveIfTheCanvasIsStillOpen)
+{
+    for (const bool closedMeanwhile : {false, true}) {
+        renew();
+        pasteboard().copyFromOtherApplication({{PasteboardType::string, "slow words"}});
+        pasteboard().holdReads(true);
+        document->performEditAction(EditAction::Paste);
+        fake.settle();
+        EXPECT_TRUE(store().items().isEmpty()) << closedMeanwhile;
+        if (closedMeanwhile)
+            document.reset();
+        pasteboard().releaseReads();
+        fake.settle();
+        if (!closedMeanwhile) {
+            EXPECT_EQ(described(), QStringList {QStringLiteral("text:slow words")});
+        }
+    }
+    renew();
+}
+
 TEST_F(CanvasEditCommandsTest, PastedFilesAreWrittenOffTheMainThreadAndLandInOrder)
 {
     const QList<int> widths {30, 10, 20};
