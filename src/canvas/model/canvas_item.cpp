@@ -608,9 +608,15 @@ std::optional<CanvasItem> canvasItemFromJson(const QJsonValue &value, QJsonObjec
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const auto &fields = fieldsByName();
     CanvasItem item;
+    if (!readCanvasItem(value.toObject(), item, unrecognised))
+        return std::nullopt;
+    return item;
+}
+
+bool readCanvasItem(const QJsonObject &object, CanvasItem &item, QJsonObject *unrecognised)
+{
+    const auto &fields = fieldsByName();
     unsigned required = 0;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto field = fields.constFind(it.key());
@@ -625,12 +631,10 @@ std::optional<CanvasItem> canvasItemFromJson(const QJsonValue &value, QJsonObjec
         if (member.isNull() && !isRequired)
             continue;
         if (!readMember(*field, member, item))
-            return std::nullopt;
+            return false;
         if (isRequired)
             required |= 1u << *field;
     }
     constexpr unsigned allRequired = (1u << Id) | (1u << X) | (1u << Y) | (1u << Width) | (1u << Height);
-    if (required != allRequired)
-        return std::nullopt;
-    return item;
+    return required == allRequired;
 }

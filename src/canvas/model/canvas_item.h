@@ -88,6 +88,9 @@ std::optional<QJsonObject> toJson(const CanvasItem &item);
 // Strict: required keys present, every present key of its type (null means absent).
 // Keys outside propertyNames() are ignored here and handed back through `unrecognised`.
 std::optional<CanvasItem> canvasItemFromJson(const QJsonValue &value, QJsonObject *unrecognised = nullptr);
+// The same into a fresh item the caller holds, so that a long list is filled in place; false
+// leaves `item` partly read.
+bool readCanvasItem(const QJsonObject &object, CanvasItem &item, QJsonObject *unrecognised = nullptr);
 
 // Appends the item's compact JSON, with `extra` keys after its own; false (and `out`
 // unchanged) when a number is not finite.

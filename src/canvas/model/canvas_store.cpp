@@ -160,20 +160,22 @@ void CanvasStore::load()
         if (!entry.isObject())
             continue;
         QJsonObject extra;
-        std::optional<CanvasItem> item = canvasItemFromJson(entry, &extra);
+        const QJsonObject object = entry.toObject();
+        // Read in place: moving thousands of large items into the list costs as much as reading.
+        CanvasItem &item = kept.emplaceBack();
+        const bool read = readCanvasItem(object, item, &extra);
         // An entry of a kind this program does not draw is kept whole, read or not; the kind is
         // looked up apart only for an entry that could not be read.
-        const bool unknownKind = item ? item->kind && !CanvasItem::knownKinds().contains(*item->kind)
-                                      : isUnknownKind(entry.toObject().value(QLatin1StringView("kind")));
-        if (unknownKind) {
-            preserved.insert(index, entry);
+        const bool unknownKind = read ? item.kind && !CanvasItem::knownKinds().contains(*item.kind)
+                                      : isUnknownKind(object.value(QLatin1StringView("kind")));
+        if (unknownKind || !read || !item.isValid()) {
+            kept.removeLast();
+            if (unknownKind)
+                preserved.insert(index, entry);
             continue;
         }
-        if (!item || !item->isValid())
-            continue;
         if (!extra.isEmpty())
-            m_extraFields.insert(item->id, extra);
-        kept.append(std::move(*item));
+            m_extraFields.insert(item.id, extra);
         keptIndex.append(index);
     }
     m_droppedCount = int(entries.size() - kept.size() - preserved.size());
