@@ -1,7 +1,7 @@
 // Types 200 keystrokes into a text box on a 1440 x 900 board of 5,000 items, timing each
 // keystroke through to the board's next paint, beside the same keystrokes into a bare QTextEdit
-// of the box's size. Goal: within 1.5x the bare editor, and no item of the board rendered again
-// while typing.
+// set up as the box's editor (text area, font, wrapping). Goal: within 1.5x the bare editor, and no
+// item of the board rendered again while typing.
 
 #include "bench_support.h"
 #include "canvas/board/board_widget.h"
@@ -93,15 +93,40 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no editor\n");
         return 1;
     }
+    // Typing starts once the board has made what it shows: the renderings left from opening it
+    // are made a few per frame and would otherwise be timed as typing.
+    QElapsedTimer settling;
+    settling.start();
+    while (boardWidget->pendingRenderings() > 0 && settling.elapsed() < 20000) {
+        boardWidget->repaint();
+        QCoreApplication::processEvents();
+    }
+    if (boardWidget->pendingRenderings() > 0) {
+        std::fprintf(stderr, "the board did not settle\n");
+        return 1;
+    }
     boardWidget->repaint();
     boardWidget->resetRebuildCount();
     // The editor is transparent: its repaint paints the board beneath it first.
     const std::vector<double> onBoard = type(editor, editor->viewport());
     const int rebuilds = boardWidget->rebuildCount();
 
-    QTextEdit bare;
-    bare.resize(editor->size());
-    bare.show();
+    // Set up as the box's editor is, so that both lay out and shape the same text alike.
+    // In a window of the board's size, as the box's editor is.
+    QWidget bareWindow;
+    bareWindow.resize(window.size());
+    QTextEdit bare(&bareWindow);
+    bare.setFrameShape(QFrame::NoFrame);
+    bare.setAcceptRichText(false);
+    bare.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bare.setLineWrapMode(editor->lineWrapMode());
+    bare.setWordWrapMode(editor->wordWrapMode());
+    bare.document()->setDocumentMargin(editor->document()->documentMargin());
+    bare.setFont(editor->font());
+    bare.document()->setDefaultFont(editor->font());
+    bare.resize(editor->viewport()->size());
+    bareWindow.show();
     QCoreApplication::processEvents();
     const std::vector<double> alone = type(&bare, bare.viewport());
 

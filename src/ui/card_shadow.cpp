@@ -2,8 +2,11 @@
 
 #include "history/inline_image_draw.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <algorithm>
+#include <list>
 #include <vector>
 
 namespace {
@@ -87,11 +90,85 @@ void CardShadow::paintPicture(QPainter &painter, const QImage &picture, const QP
     painter.restore();
 }
 
+namespace {
+
+// Blurred pictures by look, shape and pixel ratio: a board of like cards blurs one shadow.
+class ShadowPictures
+{
+public:
+    static ShadowPictures &shared()
+    {
+        static ShadowPictures pictures;
+        return pictures;
+    }
+
+    QImage picture(const CardShadow &shadow, const QPainterPath &shape, double pixelRatio)
+    {
+        Key key {shadow, shape.translated(-shape.boundingRect().topLeft()), pixelRatio};
+        const size_t hash = hashOf(key);
+        {
+            const QMutexLocker lock(&m_lock);
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (it->hash == hash && it->key == key) {
+                    m_entries.splice(m_entries.begin(), m_entries, it);
+                    return it->picture;
+                }
+            }
+        }
+        const QImage made = shadow.picture(shape, pixelRatio);
+        const QMutexLocker lock(&m_lock);
+        m_entries.push_front({hash, std::move(key), made});
+        m_bytes += made.sizeInBytes();
+        while (m_bytes > maxBytes && m_entries.size() > 1) {
+            m_bytes -= m_entries.back().picture.sizeInBytes();
+            m_entries.pop_back();
+        }
+        return made;
+    }
+
+private:
+    static constexpr qsizetype maxBytes = qsizetype(24) * 1024 * 1024;
+
+    struct Key
+    {
+        CardShadow shadow;
+        QPainterPath shape;
+        double pixelRatio = 1;
+        bool operator==(const Key &o) const
+        {
+            return shadow == o.shadow && pixelRatio == o.pixelRatio && shape == o.shape;
+        }
+    };
+    struct Entry
+    {
+        size_t hash = 0;
+        Key key;
+        QImage picture;
+    };
+
+    static size_t hashOf(const Key &key)
+    {
+        size_t hash = qHashMulti(0, key.shadow.opacity, key.shadow.radius, key.shadow.y, key.pixelRatio);
+        for (int i = 0; i < key.shape.elementCount(); ++i) {
+            const QPainterPath::Element e = key.shape.elementAt(i);
+            hash = qHashMulti(hash, e.x, e.y, int(e.type));
+        }
+        return hash;
+    }
+
+    QMutex m_lock;
+    // Most recently used first; few enough that a walk is cheaper than a second index.
+    std::list<Entry> m_entries;
+    qsizetype m_bytes = 0;
+};
+
+} // namespace
+
 void CardShadow::paint(QPainter &painter, const QPainterPath &shape, double pixelRatio) const
 {
     if (!on || opacity <= 0)
         return;
-    paintPicture(painter, picture(shape, pixelRatio), shape);
+    paintPicture(painter, ShadowPictures::shared().picture(*this, shape, pixelRatio), shape);
 }
 
 void KeptShadow::paint(

@@ -60,34 +60,39 @@ TEST(SmallControlsTest, AShadowOffDrawsNothingAndOnDrawsBelowTheShape)
     EXPECT_DOUBLE_EQ((CardShadow {false, 0.5, 8, 6}.reach()), 0);
 }
 
-TEST(SmallControlsTest, AKeptShadowDrawsWhatAFreshOneDraws)
+TEST(SmallControlsTest, KeptAndSharedShadowsDrawWhatAFreshOneDraws)
 {
     const auto rounded = [](QRectF rect) {
         QPainterPath shape;
         shape.addRoundedRect(rect, 10, 10);
         return shape;
     };
-    const auto painted = [](const std::function<void(QPainter &)> &paint) {
-        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    const auto painted = [](double ratio, const std::function<void(QPainter &)> &paint) {
+        QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        painter.scale(1.5, 1.5);
+        painter.scale(ratio, ratio);
         paint(painter);
         return image;
     };
     KeptShadow kept;
     const CardShadow look {true, 0.3, 16, 8};
-    // The same shape elsewhere reuses the picture; another size or look makes a new one.
+    // The same shape elsewhere reuses the picture; another size, look or pixel ratio makes a new one.
     const struct
     {
         QRectF rect;
         CardShadow shadow;
-    } cases[] = {{QRectF(20, 20, 60, 40), look}, {QRectF(30.5, 25, 60, 40), look},
-        {QRectF(30, 25, 70, 40), look}, {QRectF(30, 25, 70, 40), CardShadow {true, 0.16, 10, 4}}};
+        double ratio;
+    } cases[] = {{QRectF(20, 20, 60, 40), look, 1.5}, {QRectF(30.5, 25, 60, 40), look, 1.5},
+        {QRectF(30, 25, 70, 40), look, 1.5}, {QRectF(30, 25, 70, 40), CardShadow {true, 0.16, 10, 4}, 1.5},
+        {QRectF(30, 25, 70, 40), look, 2}, {QRectF(20, 20, 60, 40), look, 1.5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rect.width());
+        SCOPED_TRACE(c.ratio);
         const QPainterPath shape = rounded(c.rect);
-        EXPECT_EQ(painted([&](QPainter &p) { kept.paint(p, c.shadow, shape, 1.5); }),
-            painted([&](QPainter &p) { c.shadow.paint(p, shape, 1.5); }));
+        const QImage fresh = painted(
+            c.ratio, [&](QPainter &p) { c.shadow.paintPicture(p, c.shadow.picture(shape, c.ratio), shape); });
+        EXPECT_EQ(painted(c.ratio, [&](QPainter &p) { kept.paint(p, c.shadow, shape, c.ratio); }), fresh);
+        EXPECT_EQ(painted(c.ratio, [&](QPainter &p) { c.shadow.paint(p, shape, c.ratio); }), fresh);
     }
 }
