@@ -244,8 +244,9 @@ struct ByteSink : SinkBase
     }
 };
 
-// Decoding of one member; false when the value has the wrong type.
-bool read(const QJsonValue &v, std::optional<QString> &out)
+// Decoding of one member; false when the value has the wrong type. Members are read through
+// the object's own references, which copy nothing.
+template <typename Value> bool read(const Value &v, std::optional<QString> &out)
 {
     if (!v.isString())
         return false;
@@ -253,13 +254,13 @@ bool read(const QJsonValue &v, std::optional<QString> &out)
     return true;
 }
 
-bool read(const QJsonValue &v, std::optional<QUuid> &out)
+template <typename Value> bool read(const Value &v, std::optional<QUuid> &out)
 {
     out = v.isString() ? JsonFormat::parseUuid(v.toString()) : std::nullopt;
     return out.has_value();
 }
 
-bool read(const QJsonValue &v, std::optional<double> &out)
+template <typename Value> bool read(const Value &v, std::optional<double> &out)
 {
     if (!v.isDouble())
         return false;
@@ -267,7 +268,7 @@ bool read(const QJsonValue &v, std::optional<double> &out)
     return true;
 }
 
-bool read(const QJsonValue &v, std::optional<qint64> &out)
+template <typename Value> bool read(const Value &v, std::optional<qint64> &out)
 {
     if (!v.isDouble())
         return false;
@@ -278,7 +279,7 @@ bool read(const QJsonValue &v, std::optional<qint64> &out)
     return true;
 }
 
-bool read(const QJsonValue &v, std::optional<bool> &out)
+template <typename Value> bool read(const Value &v, std::optional<bool> &out)
 {
     if (!v.isBool())
         return false;
@@ -286,7 +287,7 @@ bool read(const QJsonValue &v, std::optional<bool> &out)
     return true;
 }
 
-bool readNumbers(const QJsonValue &v, QList<double> &out)
+template <typename Value> bool readNumbers(const Value &v, QList<double> &out)
 {
     if (!v.isArray())
         return false;
@@ -301,7 +302,7 @@ bool readNumbers(const QJsonValue &v, QList<double> &out)
 }
 
 // [[x, y], [width, height]]; trailing values are ignored, as other writers' readers do.
-bool read(const QJsonValue &v, std::optional<QRectF> &out)
+template <typename Value> bool read(const Value &v, std::optional<QRectF> &out)
 {
     if (!v.isArray() || v.toArray().size() < 2)
         return false;
@@ -312,7 +313,7 @@ bool read(const QJsonValue &v, std::optional<QRectF> &out)
     return true;
 }
 
-bool read(const QJsonValue &v, std::optional<QList<QList<double>>> &out)
+template <typename Value> bool read(const Value &v, std::optional<QList<QList<double>>> &out)
 {
     if (!v.isArray())
         return false;
@@ -329,7 +330,7 @@ bool read(const QJsonValue &v, std::optional<QList<QList<double>>> &out)
     return true;
 }
 
-bool read(const QJsonValue &v, std::optional<QList<NoteMark>> &out)
+template <typename Value> bool read(const Value &v, std::optional<QList<NoteMark>> &out)
 {
     if (!v.isArray())
         return false;
@@ -346,7 +347,7 @@ bool read(const QJsonValue &v, std::optional<QList<NoteMark>> &out)
     return true;
 }
 
-bool readMember(Field field, const QJsonValue &v, CanvasItem &i)
+template <typename Value> bool readMember(Field field, const Value &v, CanvasItem &i)
 {
     switch (field) {
     case Id: {
@@ -625,7 +626,7 @@ bool readCanvasItem(const QJsonObject &object, CanvasItem &item, QJsonObject *un
                 unrecognised->insert(it.key(), it.value());
             continue;
         }
-        const QJsonValue member = it.value();
+        const QJsonValueConstRef member = it.value();
         const bool isRequired
             = *field == Id || *field == X || *field == Y || *field == Width || *field == Height;
         if (member.isNull() && !isRequired)
