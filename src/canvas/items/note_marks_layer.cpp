@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,6 +139,7 @@ public:
             return false;
         });
     }
+    void add(size_t cell) { m_on[cell] = true; }
     bool reaches(const QRectF &device) const
     {
         return forEach(device, [this](size_t cell) { return bool(m_on[cell]); });
@@ -163,7 +166,6 @@ public:
         return region;
     }
 
-private:
     // Calls `visit` on each cell under `device` until it returns true; whether one did.
     template <typename Visit> bool forEach(const QRectF &device, Visit visit) const
     {
@@ -181,11 +183,196 @@ private:
         return false;
     }
 
+private:
     QSize m_pixels;
     int m_columns;
     int m_rows;
     std::vector<bool> m_on;
 };
+
+// The marks one list lost and the other gained, each with its slot: how many marks in common
+// come before it. Marks in common keep their order, as the eraser and undo leave them, so two
+// changed marks in one slot lie between the same marks in common in both lists.
+struct MarkChange
+{
+    struct Changed
+    {
+        const NoteMark *mark = nullptr;
+        qsizetype slot = 0;
+    };
+    QList<Changed> lost;
+    QList<Changed> gained;
+
+    static MarkChange of(const QList<NoteMark> &before, const QList<NoteMark> &after)
+    {
+        // A list unchanged at both ends changed only between them.
+        qsizetype head = 0;
+        while (head < before.size() && head < after.size() && before[head] == after[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < after.size() - head
+            && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+            ++tail;
+        // Between them, each mark of one list matches one equal mark of the other, so a doubled
+        // mark that lost a copy counts as changed.
+        QMultiHash<size_t, qsizetype> present;
+        for (qsizetype i = head; i < after.size() - tail; ++i)
+            present.insert(hashOf(after[i]), i);
+        std::vector<bool> kept(size_t(after.size()), false);
+        MarkChange change;
+        qsizetype slot = head;
+        for (qsizetype i = head; i < before.size() - tail; ++i) {
+            auto [first, last] = present.equal_range(hashOf(before[i]));
+            const auto match
+                = std::find_if(first, last, [&](qsizetype other) { return after[other] == before[i]; });
+            if (match == last) {
+                change.lost.append({&before[i], slot});
+                continue;
+            }
+            kept[size_t(*match)] = true;
+            present.erase(match);
+            ++slot;
+        }
+        slot = head;
+        for (qsizetype i = head; i < after.size() - tail; ++i) {
+            if (kept[size_t(i)])
+                ++slot;
+            else
+                change.gained.append({&after[i], slot});
+        }
+        return change;
+    }
+};
+
+// A changed mark's path cut into pieces.
+struct Shape
+{
+    const NoteMark *mark = nullptr;
+    qsizetype slot = 0;
+    QPainterPath path;
+    QList<Piece> pieces;
+};
+
+// The elements that shape a piece's pixels: its own and its neighbours', with the joins to them.
+struct Around
+{
+    int first = 0; // element
+    int last = 0; // element, included
+    QPointF from;
+    bool joinedBefore = false;
+    bool joinedAfter = false;
+
+    static Around of(const QList<Piece> &pieces, qsizetype i)
+    {
+        Around around;
+        around.joinedBefore = i > 0 && !pieces[i].starts;
+        around.joinedAfter = i + 1 < pieces.size() && !pieces[i + 1].starts;
+        const Piece &first = pieces[around.joinedBefore ? i - 1 : i];
+        const Piece &last = pieces[around.joinedAfter ? i + 1 : i];
+        around.first = first.element;
+        around.last = last.element + last.count - 1;
+        around.from = first.from;
+        return around;
+    }
+};
+
+size_t hashOf(const Shape &shape, qsizetype piece)
+{
+    const Around around = Around::of(shape.pieces, piece);
+    size_t seed = qHashMulti(0, shape.mark->color, shape.mark->width, shape.mark->highlighter.value_or(false),
+        around.joinedBefore, around.joinedAfter, around.from.x(), around.from.y());
+    for (int e = around.first; e <= around.last; ++e) {
+        const QPainterPath::Element element = shape.path.elementAt(e);
+        seed = qHashMulti(seed, int(element.type), element.x, element.y);
+    }
+    return seed;
+}
+
+// Whether two pieces are drawn alike wherever they reach.
+bool alike(const Shape &a, qsizetype i, const Shape &b, qsizetype j)
+{
+    if (a.mark->color != b.mark->color || a.mark->width != b.mark->width
+        || a.mark->highlighter.value_or(false) != b.mark->highlighter.value_or(false))
+        return false;
+    const Around one = Around::of(a.pieces, i);
+    const Around other = Around::of(b.pieces, j);
+    if (one.joinedBefore != other.joinedBefore || one.joinedAfter != other.joinedAfter
+        || one.from != other.from || one.last - one.first != other.last - other.first)
+        return false;
+    for (int k = 0; k <= one.last - one.first; ++k) {
+        const QPainterPath::Element x = a.path.elementAt(one.first + k);
+        const QPainterPath::Element y = b.path.elementAt(other.first + k);
+        if (x.type != y.type || x.x != y.x || x.y != y.y)
+            return false;
+    }
+    return true;
+}
+
+// Turns on the cells whose pixels the change alters: those that pieces of the lost or gained
+// marks reach, except where, mark by mark in order, alike pieces reach them before and after.
+void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, double zoom, double ratio)
+{
+    std::vector<Shape> shapes;
+    shapes.reserve(size_t(change.lost.size() + change.gained.size()));
+    struct Entry
+    {
+        size_t cell;
+        bool gained;
+        int shape;
+        size_t hash;
+        int piece;
+
+        bool operator<(const Entry &other) const
+        {
+            return std::tie(cell, gained, shape, hash)
+                < std::tie(other.cell, other.gained, other.shape, other.hash);
+        }
+    };
+    std::vector<Entry> entries;
+    for (const bool gained : {false, true}) {
+        for (const MarkChange::Changed &changed : gained ? change.gained : change.lost) {
+            Shape shape {changed.mark, changed.slot, InkShape {{changed.mark->points}}.path(note), {}};
+            shape.pieces = piecesOf(shape.path, reachOf(*changed.mark, zoom));
+            const int index = int(shapes.size());
+            for (qsizetype i = 0; i < shape.pieces.size(); ++i) {
+                const size_t hash = hashOf(shape, i);
+                cells.forEach(scaled(shape.pieces[i].reach, ratio), [&](size_t cell) {
+                    entries.push_back({cell, gained, index, hash, int(i)});
+                    return false;
+                });
+            }
+            shapes.push_back(std::move(shape));
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    // One cell's entries of one side, mark by mark.
+    const auto sameCell = [&](auto lost, auto lostEnd, auto gained, auto gainedEnd) {
+        while (lost != lostEnd && gained != gainedEnd) {
+            const auto lostNext
+                = std::find_if(lost, lostEnd, [&](const Entry &e) { return e.shape != lost->shape; });
+            const auto gainedNext
+                = std::find_if(gained, gainedEnd, [&](const Entry &e) { return e.shape != gained->shape; });
+            const Shape &before = shapes[size_t(lost->shape)];
+            const Shape &after = shapes[size_t(gained->shape)];
+            if (before.slot != after.slot || lostNext - lost != gainedNext - gained)
+                return false;
+            for (auto a = lost, b = gained; a != lostNext; ++a, ++b) {
+                if (a->hash != b->hash || !alike(before, a->piece, after, b->piece))
+                    return false;
+            }
+            lost = lostNext;
+            gained = gainedNext;
+        }
+        return lost == lostEnd && gained == gainedEnd;
+    };
+    for (auto it = entries.cbegin(); it != entries.cend();) {
+        const auto end = std::find_if(it, entries.cend(), [&](const Entry &e) { return e.cell != it->cell; });
+        const auto split = std::find_if(it, end, [](const Entry &e) { return e.gained; });
+        if (!sameCell(it, split, split, end))
+            cells.add(it->cell);
+        it = end;
+    }
+}
 
 } // namespace
 
@@ -228,35 +415,13 @@ QRectF NoteMarksLayer::bounds(const NoteMark &mark, const QRectF &note, double z
 
 QList<NoteMark> NoteMarksLayer::changedMarks(const QList<NoteMark> &before, const QList<NoteMark> &after)
 {
-    // Marks in common keep their order, so a list unchanged at both ends changed only between.
-    qsizetype head = 0;
-    while (head < before.size() && head < after.size() && before[head] == after[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < before.size() - head && tail < after.size() - head
-        && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
-    // Between them, a mark found in both lists lies where it lay; only the others need drawing.
-    const QList<NoteMark> oldMiddle = before.mid(head, before.size() - head - tail);
-    const QList<NoteMark> newMiddle = after.mid(head, after.size() - head - tail);
-    const auto missing = [](const QList<NoteMark> &marks, const QList<NoteMark> &from) {
-        QMultiHash<size_t, const NoteMark *> present;
-        for (const NoteMark &mark : from)
-            present.insert(hashOf(mark), &mark);
-        // Each mark of `from` matches once, so a doubled mark that lost a copy counts as changed.
-        QList<NoteMark> absent;
-        for (const NoteMark &mark : marks) {
-            auto [first, last] = present.equal_range(hashOf(mark));
-            const auto match
-                = std::find_if(first, last, [&mark](const NoteMark *other) { return *other == mark; });
-            if (match == last)
-                absent.append(mark);
-            else
-                present.erase(match);
-        }
-        return absent;
-    };
-    return missing(oldMiddle, newMiddle) + missing(newMiddle, oldMiddle);
+    const MarkChange change = MarkChange::of(before, after);
+    QList<NoteMark> changed;
+    for (const MarkChange::Changed &lost : change.lost)
+        changed.append(*lost.mark);
+    for (const MarkChange::Changed &gained : change.gained)
+        changed.append(*gained.mark);
+    return changed;
 }
 
 void NoteMarksLayer::drawStroke(QPainter &painter, const QRectF &note, const QList<QPointF> &points,
@@ -289,9 +454,8 @@ void NoteMarksLayer::paint(QPainter &painter, const QRectF &note, const QList<No
         m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         redraw();
     } else if (key.marks != m_key.marks) {
-        const QList<NoteMark> changed = changedMarks(m_key.marks, key.marks);
-        m_key = std::move(key);
-        mend(changed);
+        const QList<NoteMark> before = std::exchange(m_key, std::move(key)).marks;
+        mend(before);
     }
     // At whole device pixels, so the picture is never resampled.
     const QPointF at = painter.transform().map(note.topLeft());
@@ -316,18 +480,15 @@ void NoteMarksLayer::redraw()
     ++m_renderings;
 }
 
-void NoteMarksLayer::mend(const QList<NoteMark> &changed)
+void NoteMarksLayer::mend(const QList<NoteMark> &before)
 {
-    // Whole cells of device pixels along the changed marks' pieces, each drawn again from every
-    // piece that reaches it, so that it holds what a whole picture would.
+    // Whole cells of device pixels where the changed marks' pieces differ, each drawn again from
+    // every piece that reaches it, so that it holds what a whole picture would.
     const QRectF note(QPointF(0, 0), m_note);
     const double ratio = m_key.pixelRatio;
     const double zoom = m_key.zoom;
     Cells cells(m_image.size());
-    for (const NoteMark &mark : changed) {
-        for (const Piece &piece : piecesOf(InkShape {{mark.points}}.path(note), reachOf(mark, zoom)))
-            cells.add(scaled(piece.reach, ratio));
-    }
+    addChanged(cells, MarkChange::of(before, m_key.marks), note, zoom, ratio);
     const QRegion pixels = cells.region();
     if (pixels.isEmpty())
         return;

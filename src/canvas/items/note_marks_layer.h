@@ -15,8 +15,9 @@ class QPainter;
 // The strokes drawn on a note. Points are relative to the note, so a resized note stretches its
 // marks while their widths follow only the zoom. Stored marks are kept as one picture while the
 // note's size, the zoom and its colours stay, so a note full of marks redraws at the cost of one
-// picture; when only the marks change, as under the eraser, just the pixels along the marks that
-// came or went are drawn again, from the pieces of the other marks that reach them.
+// picture; when only the marks change, as under the eraser, just the pixels where the pieces of
+// the marks that came or went differ are drawn again, from the pieces of every mark reaching them:
+// a mark cut in two keeps most of its pieces, so little beyond the cut is drawn.
 class NoteMarksLayer
 {
 public:
@@ -56,8 +57,8 @@ private:
     };
 
     void redraw();
-    // Draws again only the pixels the changed marks covered or cover.
-    void mend(const QList<NoteMark> &changed);
+    // Draws again only the pixels that differ between the marks `before` and the kept ones.
+    void mend(const QList<NoteMark> &before);
 
     Key m_key;
     QImage m_image;

@@ -276,6 +276,24 @@ TEST(NoteMarksTest, AnEraserStepMendsOnlyTheAreaOfTheMarksItChanged)
         const QRectF bounds = NoteMarksLayer::bounds(diagonal[0], QRectF(QPointF(), note.size()), 1);
         EXPECT_LT(double(area), bounds.width() * bounds.height() / 3);
     }
+    {
+        // A long mark cut in its middle: the pieces left keep their points, so only the pixels
+        // around the cut are drawn again, not those along the whole mark.
+        QList<double> points;
+        for (int i = 0; i <= 40; ++i)
+            points << 0.05 + i * 0.0225 << (i % 2 ? 0.3 : 0.35);
+        const NoteMark whole = markOf(points);
+        const QList<NoteMark> cut {markOf(points.mid(0, 38)), markOf(points.mid(44))};
+        NoteMarksLayer layer;
+        QImage target(320, 220, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&target);
+        layer.paint(painter, note, {whole}, Qt::darkBlue, 1, 1);
+        layer.paint(painter, note, cut, Qt::darkBlue, 1, 1);
+        const QRectF gap
+            = NoteMarksLayer::bounds(markOf(points.mid(32, 20)), QRectF(QPointF(), note.size()), 1);
+        EXPECT_TRUE(layer.lastRedrawn().subtracted(gap.toAlignedRect().adjusted(-16, -16, 16, 16)).isEmpty());
+        EXPECT_FALSE(layer.lastRedrawn().isEmpty());
+    }
     EXPECT_TRUE(NoteMarksLayer::changedMarks(before, before).isEmpty());
     // A highlighter stroke drawn twice over itself is darker than once: losing a copy is a change.
     const NoteMark twice = markOf({0.2, 0.8, 0.8, 0.8}, "black", 14, true);
@@ -287,6 +305,36 @@ TEST(NoteMarksTest, AnEraserStepMendsOnlyTheAreaOfTheMarksItChanged)
     EXPECT_EQ(changed.count(corner), 2);
     EXPECT_EQ(changed.count(cornerCut), 2);
     EXPECT_EQ(NoteMarksLayer::changedMarks(before, {}), before);
+}
+
+TEST(NoteMarksTest, PiecesOfOneMarkCutApartAreDrawnAsTwoMarksWhereTheyCross)
+{
+    // A highlighter loop crossing itself, cut far from the crossing: where its two pieces
+    // overlap, two marks are darker than one, though neither piece changed there.
+    const QList<double> loop {0.05, 0.5, 0.2, 0.5, 0.35, 0.5, 0.5, 0.5, 0.65, 0.5, 0.8, 0.5, 0.9, 0.35, 0.9,
+        0.15, 0.75, 0.08, 0.6, 0.08, 0.45, 0.1, 0.35, 0.2, 0.3, 0.3, 0.28, 0.4, 0.27, 0.6, 0.26, 0.75, 0.25,
+        0.9};
+    const NoteMark whole = markOf(loop, "black", 14, true);
+    const QList<NoteMark> cut {
+        markOf(loop.mid(0, 14), "black", 14, true), markOf(loop.mid(18), "black", 14, true)};
+    const QRectF note(0, 0, 300, 200);
+    for (const double pixelRatio : {1.0, 2.0}) {
+        SCOPED_TRACE(pixelRatio);
+        const auto shown = [&](NoteMarksLayer &layer, const QList<NoteMark> &marks) {
+            QImage target(int(300 * pixelRatio), int(200 * pixelRatio), QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::transparent);
+            QPainter painter(&target);
+            painter.scale(pixelRatio, pixelRatio);
+            layer.paint(painter, note, marks, Qt::darkBlue, 1, pixelRatio);
+            return target;
+        };
+        NoteMarksLayer mended;
+        shown(mended, {whole});
+        NoteMarksLayer fresh;
+        EXPECT_EQ(shown(mended, cut), shown(fresh, cut));
+        EXPECT_TRUE(mended.lastRedrawn().contains(QPoint(int(82 * pixelRatio), int(100 * pixelRatio))))
+            << "the crossing is drawn again";
+    }
 }
 
 namespace {
