@@ -29,6 +29,13 @@ QString cacheFile(const QString &folder, CanvasTemplate tpl)
     return QDir(folder).filePath(tpl.caseName() + QStringLiteral(".png"));
 }
 
+void writeCache(const QString &folder)
+{
+    QDir().mkpath(folder);
+    for (const CanvasTemplate tpl : CanvasTemplate::allCases())
+        FileUtils::writeAtomically(cacheFile(folder, tpl), TemplatePreviews::renderPNG(tpl));
+}
+
 void previewJob(const QString &scratch)
 {
     const QString folder = scratch + QStringLiteral("/job");
@@ -165,7 +172,11 @@ int main(int argc, char **argv)
     Bench::BenchPlatform platform;
     TemplateSearch search(nullptr);
     TemplateSearch::install(&search);
-    previewJob(platform.scratch());
+    // "--gallery" leaves out the slow preview job, for profiling the gallery alone.
+    if (app.arguments().contains(QStringLiteral("--gallery")))
+        writeCache(platform.scratch() + QStringLiteral("/job"));
+    else
+        previewJob(platform.scratch());
     browseFrame(platform.scratch());
     openWithFullCache(platform.scratch());
     return 0;

@@ -1,5 +1,6 @@
 #include "canvas/templates/template_gallery.h"
 
+#include "canvas/templates/rounded_shadow.h"
 #include "canvas/templates/template_gallery_rules.h"
 #include "canvas/templates/template_gallery_state.h"
 #include "canvas/templates/template_previews.h"
@@ -44,87 +45,31 @@ QColor white(double opacity)
 const QColor pictureFill = QColor::fromRgbF(0.11, 0.11, 0.11);
 const QColor secondary = white(0.55);
 
-// Sums `radius` pixels either side along rows, then along columns, three times: close to a
-// Gaussian blur of the alpha channel. Columns are summed a whole row at a time, so the panel's
-// large shadow is made in one pass over memory rather than one per column.
-void boxBlur(QImage &alpha, int radius)
+// The labels the layout measures, at their fonts. Neither the labels nor the fonts change, so
+// they are measured once rather than at every frame.
+struct LabelWidths
 {
-    if (radius < 1)
-        return;
-    const int w = alpha.width();
-    const int h = alpha.height();
-    const qsizetype stride = alpha.bytesPerLine();
-    uchar *const bits = alpha.bits();
-    const int span = 2 * radius + 1;
-    // Division by `span` as a multiplication, exact for every sum of `span` bytes.
-    const quint64 reciprocal = (quint64(1) << 32) / quint64(span) + 1;
-    const auto average = [reciprocal](int sum) { return uchar((quint64(sum) * reciprocal) >> 32); };
-    QList<int> line(w);
-    QList<int> sums(w);
-    QList<uchar> source(stride * h);
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            uchar *row = bits + y * stride;
-            for (int x = 0; x < w; ++x)
-                line[x] = row[x];
-            int sum = 0;
-            for (int x = -radius; x <= radius; ++x)
-                sum += (x >= 0 && x < w) ? line[x] : 0;
-            for (int x = 0; x < w; ++x) {
-                row[x] = average(sum);
-                const int out = x - radius;
-                const int in = x + radius + 1;
-                sum += (in < w ? line[in] : 0) - (out >= 0 ? line[out] : 0);
-            }
-        }
-        std::copy(bits, bits + stride * h, source.begin());
-        const auto at = [&](int y) { return source.constData() + y * stride; };
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int y = 0; y <= radius && y < h; ++y) {
-            for (int x = 0; x < w; ++x)
-                sums[x] += at(y)[x];
-        }
-        for (int y = 0; y < h; ++y) {
-            uchar *row = bits + y * stride;
-            for (int x = 0; x < w; ++x)
-                row[x] = average(sums[x]);
-            const int out = y - radius;
-            const int in = y + radius + 1;
-            if (in < h) {
-                for (int x = 0; x < w; ++x)
-                    sums[x] += at(in)[x];
-            }
-            if (out >= 0) {
-                for (int x = 0; x < w; ++x)
-                    sums[x] -= at(out)[x];
-            }
-        }
-    }
-}
+    QStringList chips;
+    QList<double> chipWidths;
+    double use = 0;
+    double back = 0;
+};
 
-// A black rounded rectangle of the device size blurred by `radius` device pixels, with room
-// for the blur around it.
-QImage shadowImage(const QSize &size, double corner, int radius, double opacity)
+const LabelWidths &labelWidths()
 {
-    const int pad = 2 * radius;
-    QImage alpha(size + QSize(2 * pad, 2 * pad), QImage::Format_Alpha8);
-    alpha.fill(0);
-    {
-        QPainter p(&alpha);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, int(std::round(255 * opacity))));
-        p.drawRoundedRect(QRectF(pad, pad, size.width(), size.height()), corner, corner);
-    }
-    boxBlur(alpha, std::max(1, radius / 2));
-    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < alpha.height(); ++y) {
-        const uchar *in = alpha.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(shadow.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x)
-            out[x] = qRgba(0, 0, 0, in[x]);
-    }
-    return shadow;
+    static const LabelWidths widths = [] {
+        LabelWidths measured;
+        measured.chips = TemplateGalleryRules::chips();
+        const QFontMetricsF chipMetrics(systemFont(12, QFont::DemiBold));
+        for (const QString &chip : std::as_const(measured.chips))
+            measured.chipWidths.append(chipMetrics.horizontalAdvance(chip));
+        measured.use = QFontMetricsF(systemFont(14, QFont::DemiBold))
+                           .horizontalAdvance(QStringLiteral("Use Template"));
+        measured.back
+            = QFontMetricsF(systemFont(13, QFont::Medium)).horizontalAdvance(QStringLiteral("All Templates"));
+        return measured;
+    }();
+    return widths;
 }
 
 QRectF scaledAbout(const QRectF &rect, double factor)
@@ -163,11 +108,11 @@ QWidget *hoverSpot(const QString &name, QWidget *gallery)
     return spot;
 }
 
-void drawCapsule(QPainter &p, const QRectF &rect, const QColor &fill)
+void drawRounded(QPainter &p, const QRectF &rect, double corner, const QColor &fill)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+    p.drawRoundedRect(rect, corner, corner);
 }
 
 } // namespace
@@ -234,11 +179,11 @@ public:
         const QStringList chips = TemplateGalleryRules::chips();
         for (qsizetype i = 0; i < chips.size() && i < m_layout.chips.size(); ++i) {
             const bool selected = TemplateGalleryRules::isChipSelected(state, chips.at(i));
-            drawCapsule(m_p, m_layout.chips.at(i), selected ? QColor(Qt::white) : white(0.08));
+            capsule(m_layout.chips.at(i), selected ? QColor(Qt::white) : white(0.08));
             text(m_layout.chips.at(i), chips.at(i), systemFont(12, QFont::DemiBold),
                 selected ? QColor(Qt::black) : QColor(Qt::white), Qt::AlignCenter);
         }
-        drawCapsule(m_p, m_layout.searchField, white(0.08));
+        capsule(m_layout.searchField, white(0.08));
         symbol(m_layout.searchIcon, QStringLiteral("magnifyingglass"), 14, secondary);
         if (!m_layout.clearButton.isEmpty())
             symbol(m_layout.clearButton, QStringLiteral("xmark.circle.fill"), 14, secondary);
@@ -261,10 +206,20 @@ public:
         text(m_layout.detailTitle, tpl.rawValue(), systemFont(20, QFont::Bold), Qt::white);
         text(m_layout.detailTagline, tpl.tagline(), systemFont(13), secondary);
         text(m_layout.detailSummary, tpl.contentSummary(), systemFont(12), secondary);
-        drawCapsule(m_p, m_layout.useButton, Qt::white);
+        capsule(m_layout.useButton, Qt::white);
         text(m_layout.useButton, QStringLiteral("Use Template"), systemFont(14, QFont::DemiBold), Qt::black,
             Qt::AlignCenter);
     }
+
+    // Filled rounded rectangles are rasterised once per size, corner and colour.
+    void rounded(const QRectF &rect, double corner, const QColor &fill)
+    {
+        const double deviceCorner = corner * m_layout.scale * m_dpr;
+        drawCached(QStringLiteral("rounded/%1/%2").arg(corner).arg(fill.name(QColor::HexArgb)), rect,
+            [&](QPainter &p, const QRectF &device) { drawRounded(p, device, deviceCorner, fill); });
+    }
+
+    void capsule(const QRectF &rect, const QColor &fill) { rounded(rect, rect.height() / 2, fill); }
 
     // Symbols are shaped from their ligature and rasterised once per name, size, colour and box.
     void symbol(const QRectF &rect, const QString &name, double size, const QColor &colour)
@@ -317,7 +272,7 @@ private:
             const QRectF g = m_layout.grid;
             const double thumb = std::max(30.0, g.height() * g.height() / m_layout.contentHeight);
             const double y = g.top() + (g.height() - thumb) * (m_gallery.m_scroll / m_layout.maxScroll());
-            drawCapsule(m_p, QRectF(g.right() + 9, y, 5, thumb), white(0.28));
+            capsule(QRectF(g.right() + 9, y, 5, thumb), white(0.28));
         }
     }
 
@@ -325,18 +280,19 @@ private:
     void paintCard(CanvasTemplate tpl, const QRectF &card, double focus)
     {
         if (focus > 0) {
-            m_p.setPen(Qt::NoPen);
-            m_p.setBrush(white(0.09 * focus));
-            m_p.drawRoundedRect(card, 16, 16);
+            m_p.save();
+            m_p.setOpacity(focus);
+            rounded(card, 16, white(0.09));
+            m_p.restore();
         }
         const QRectF built(card.left() + 8, card.top() + 8, card.width() - 16, Layout::pictureHeight);
         const QRectF raised = scaledAbout(built, 1.015);
         const QRectF area = scaledAbout(built, 1 + 0.015 * focus);
-        // Between the two looks, the shadows and the picture of the nearer look are scaled, not made anew.
+        // Between the two looks the picture of the nearer look is scaled, not made anew.
         if (focus < 1)
-            shadow(built, 12, 6, QPointF(0, 2), 0.2, 1 - focus, area);
+            shadow(area, 12, 6, QPointF(0, 2), 0.2, 1 - focus, false);
         if (focus > 0)
-            shadow(raised, 12, 14, QPointF(0, 6), 0.45, focus, area);
+            shadow(area, 12, 14, QPointF(0, 6), 0.45, focus, false);
         m_p.setTransform(m_layout.toWindow);
         pictureArea(tpl, area, 12, focus < 0.5 ? built : raised);
 
@@ -416,38 +372,25 @@ private:
     }
 
     // The blurred shadow of a rounded rectangle given in panel points, drawn in device pixels
-    // from a cached image.
-    // `fade` dims it while a look changes; `drawnAt`, a rectangle scaled about the same centre,
-    // is where it is drawn when that is not `rect`.
+    // from a small picture kept per look. `fade` dims it while a look changes; `inside` false
+    // leaves out the middle that what casts the shadow covers.
     void shadow(const QRectF &rect, double corner, double radius, QPointF offset, double opacity,
-        double fade = 1, std::optional<QRectF> drawnAt = {})
+        double fade = 1, bool inside = true)
     {
         const double toDevice = m_layout.scale * m_dpr;
         const QRectF window = m_layout.windowRect(rect.translated(offset));
-        const QSize device = (window.size() * m_dpr).toSize();
+        const QRect device(
+            QPoint(int(std::round(window.left() * m_dpr)), int(std::round(window.top() * m_dpr))),
+            (window.size() * m_dpr).toSize());
         const int blur = int(std::round(radius * toDevice));
-        const QString key = QStringLiteral("%1x%2/%3/%4/%5")
-                                .arg(device.width())
-                                .arg(device.height())
-                                .arg(corner * toDevice)
-                                .arg(blur)
-                                .arg(opacity);
-        QImage &image = m_gallery.m_shadows[key];
-        if (image.isNull()) {
-            image = shadowImage(device, corner * toDevice, blur, opacity);
-            image.setDevicePixelRatio(m_dpr);
-        }
+        const QString key = QStringLiteral("%1/%2/%3").arg(corner * toDevice).arg(blur).arg(opacity);
+        auto found = m_gallery.m_shadows.constFind(key);
+        if (found == m_gallery.m_shadows.cend())
+            found = m_gallery.m_shadows.insert(key, RoundedShadow(corner * toDevice, blur, opacity));
         m_p.save();
         m_p.resetTransform();
         m_p.setOpacity(fade);
-        const double pad = 2.0 * blur / m_dpr;
-        if (drawnAt && *drawnAt != rect) {
-            const double k = drawnAt->width() / rect.width();
-            const QRectF target = m_layout.windowRect(drawnAt->translated(offset));
-            m_p.drawImage(target.adjusted(-pad * k, -pad * k, pad * k, pad * k), image);
-        } else {
-            m_p.drawImage(alignedToDevice(window.topLeft() - QPointF(pad, pad), m_dpr), image);
-        }
+        found->draw(m_p, device, inside);
         m_p.restore();
     }
 
@@ -719,14 +662,11 @@ TemplateGalleryLayout TemplateGallery::layoutFor(const QList<CanvasTemplate> &vi
     input.cardCount = int(visible.size());
     input.hasQuery = !query.isEmpty();
     input.noMatchNote = !input.detail && TemplateGalleryRules::showsNoMatchNote(query);
-    input.chips = TemplateGalleryRules::chips();
-    const QFontMetricsF chipMetrics(systemFont(12, QFont::DemiBold));
-    for (const QString &chip : std::as_const(input.chips))
-        input.chipTextWidths.append(chipMetrics.horizontalAdvance(chip));
-    input.useTextWidth
-        = QFontMetricsF(systemFont(14, QFont::DemiBold)).horizontalAdvance(QStringLiteral("Use Template"));
-    input.backTextWidth
-        = QFontMetricsF(systemFont(13, QFont::Medium)).horizontalAdvance(QStringLiteral("All Templates"));
+    const LabelWidths &widths = labelWidths();
+    input.chips = widths.chips;
+    input.chipTextWidths = widths.chipWidths;
+    input.useTextWidth = widths.use;
+    input.backTextWidth = widths.back;
     input.scroll = m_scroll;
     return layoutTemplateGallery(size(), input);
 }

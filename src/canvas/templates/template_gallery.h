@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/templates/canvas_template.h"
+#include "canvas/templates/rounded_shadow.h"
 #include "canvas/templates/template_gallery_layout.h"
 #include "platform/main_queue.h"
 
@@ -99,7 +100,7 @@ private:
     WorkItemPtr m_pendingClick;
     // Pictures, text and the panel rasterised at their device size.
     mutable QHash<QString, QImage> m_imageCache;
-    mutable QHash<QString, QImage> m_shadows;
+    mutable QHash<QString, RoundedShadow> m_shadows;
     // Registered elements by part and index, made on first use.
     mutable QHash<QString, unsigned> m_elementIDs;
 };
