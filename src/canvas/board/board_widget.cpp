@@ -68,6 +68,22 @@ double overflow(const CanvasItem &item, double zoom)
     return reach;
 }
 
+// A rectangle's outline `width` wide inside it, as four filled strips: the rasteriser fills an
+// antialiased rectangle in one pass, where stroking or filling a ring path costs a drag step more
+// than drawing all its items. The sides meet the strips above and below on whole pixel rows, so
+// that no row is blended twice but the one both cover in part.
+void fillOutline(QPainter &painter, const QRectF &r, double width, const QColor &colour)
+{
+    painter.fillRect(QRectF(r.left(), r.top(), r.width(), width), colour);
+    painter.fillRect(QRectF(r.left(), r.bottom() - width, r.width(), width), colour);
+    const double top = std::floor(r.top() + width);
+    const double bottom = std::ceil(r.bottom() - width);
+    if (bottom <= top)
+        return;
+    painter.fillRect(QRectF(r.left(), top, width, bottom - top), colour);
+    painter.fillRect(QRectF(r.right() - width, top, width, bottom - top), colour);
+}
+
 } // namespace
 
 BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
@@ -720,7 +736,7 @@ void BoardWidget::paintBoard(
     if (!outlines.isEmpty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        const QColor accent = palette().color(QPalette::Highlight);
         for (const QRectF &outline : outlines) {
             // Stroked inside its bounds; drawn at the view being shown.
             const QRectF canvas(
@@ -730,7 +746,7 @@ void BoardWidget::paintBoard(
             const QRectF shown = view.toView(canvas);
             // A large selection is mostly off the board, where stroking costs and shows nothing.
             if (shown.intersects(visible))
-                painter.drawRect(shown.adjusted(0.75, 0.75, -0.75, -0.75));
+                fillOutline(painter, shown, 1.5, accent);
         }
         painter.restore();
     }
