@@ -68,10 +68,9 @@ double overflow(const CanvasItem &item, double zoom)
     return reach;
 }
 
-// A rectangle's outline `width` wide inside it, as four filled strips: the rasteriser fills an
-// antialiased rectangle in one pass, where stroking or filling a ring path costs a drag step more
-// than drawing all its items. The sides meet the strips above and below on whole pixel rows, so
-// that no row is blended twice but the one both cover in part.
+// A rectangle's outline `width` wide inside it, as four filled strips: an antialiased rectangle
+// fills in one pass, where stroking (or filling a ring) cost a drag step more than all its items.
+// The sides start and end on whole pixel rows, so that only a corner's edge pixel blends twice.
 void fillOutline(QPainter &painter, const QRectF &r, double width, const QColor &colour)
 {
     painter.fillRect(QRectF(r.left(), r.top(), r.width(), width), colour);
@@ -674,7 +673,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
     // Only what the update needs: a caret blinking in an editor over the board repaints its own
     // small area, and the board beneath it draws just the items there.
     const QRectF visible = QRectF(event->rect()).intersected(QRectF(rect()));
-    const double deadline = platform().clock->monotonic() + frameBudget;
+    const double deadline = platform().clock->monotonic() + (animating() ? easingFrameBudget : frameBudget);
     bool budgetLeft = true;
     if (!backdropFits())
         m_backdrop.reset();
@@ -738,13 +737,13 @@ void BoardWidget::paintBoard(
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = palette().color(QPalette::Highlight);
         for (const QRectF &outline : outlines) {
-            // Stroked inside its bounds; drawn at the view being shown.
+            // Inside its bounds; drawn at the view being shown.
             const QRectF canvas(
                 (outline.topLeft() - QPointF(m_state.view.pan.width(), m_state.view.pan.height()))
                     / m_state.view.zoom,
                 outline.size() / m_state.view.zoom);
             const QRectF shown = view.toView(canvas);
-            // A large selection is mostly off the board, where stroking costs and shows nothing.
+            // A large selection is mostly off the board, where drawing costs and shows nothing.
             if (shown.intersects(visible))
                 fillOutline(painter, shown, 1.5, accent);
         }
