@@ -82,6 +82,9 @@ void moveStep(const QString &folder)
     board.runUpdate();
     QImage image(boardSize, QImage::Format_ARGB32_Premultiplied);
     board.render(&image);
+    // Settled before moving: the frames that finish the first paint are not move steps.
+    for (int i = 0; i < 200 && board.pendingRenderings() > 0; ++i)
+        board.render(&image);
 
     // The pointer takes the first card, as the board's item gestures see it.
     ItemGestures &gestures = board.itemGestures();

@@ -68,6 +68,21 @@ double overflow(const CanvasItem &item, double zoom)
     return reach;
 }
 
+// A rectangle's outline `width` wide inside it, as four filled strips: an antialiased rectangle
+// fills in one pass, where stroking (or filling a ring) cost a drag step more than all its items.
+// The sides start and end on whole pixel rows, so that only a corner's edge pixel blends twice.
+void fillOutline(QPainter &painter, const QRectF &r, double width, const QColor &colour)
+{
+    painter.fillRect(QRectF(r.left(), r.top(), r.width(), width), colour);
+    painter.fillRect(QRectF(r.left(), r.bottom() - width, r.width(), width), colour);
+    const double top = std::floor(r.top() + width);
+    const double bottom = std::ceil(r.bottom() - width);
+    if (bottom <= top)
+        return;
+    painter.fillRect(QRectF(r.left(), top, width, bottom - top), colour);
+    painter.fillRect(QRectF(r.right() - width, top, width, bottom - top), colour);
+}
+
 } // namespace
 
 BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
@@ -658,7 +673,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
     // Only what the update needs: a caret blinking in an editor over the board repaints its own
     // small area, and the board beneath it draws just the items there.
     const QRectF visible = QRectF(event->rect()).intersected(QRectF(rect()));
-    const double deadline = platform().clock->monotonic() + frameBudget;
+    const double deadline = platform().clock->monotonic() + (animating() ? easingFrameBudget : frameBudget);
     bool budgetLeft = true;
     if (!backdropFits())
         m_backdrop.reset();
@@ -720,17 +735,17 @@ void BoardWidget::paintBoard(
     if (!outlines.isEmpty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        const QColor accent = palette().color(QPalette::Highlight);
         for (const QRectF &outline : outlines) {
-            // Stroked inside its bounds; drawn at the view being shown.
+            // Inside its bounds; drawn at the view being shown.
             const QRectF canvas(
                 (outline.topLeft() - QPointF(m_state.view.pan.width(), m_state.view.pan.height()))
                     / m_state.view.zoom,
                 outline.size() / m_state.view.zoom);
             const QRectF shown = view.toView(canvas);
-            // A large selection is mostly off the board, where stroking costs and shows nothing.
+            // A large selection is mostly off the board, where drawing costs and shows nothing.
             if (shown.intersects(visible))
-                painter.drawRect(shown.adjusted(0.75, 0.75, -0.75, -0.75));
+                fillOutline(painter, shown, 1.5, accent);
         }
         painter.restore();
     }

@@ -56,6 +56,8 @@ public:
     // Renderings larger than this many device pixels are painted directly, clipped.
     static constexpr qsizetype largestRendering = 4096 * 4096;
     static constexpr double frameBudget = 0.008; // seconds of re-rendering per frame
+    // While the view eases, each frame also draws every other item scaled: renderings get less.
+    static constexpr double easingFrameBudget = 0.004;
 
     BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *parent = nullptr);
     ~BoardWidget() override;

@@ -2,12 +2,14 @@
 
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/link_card_layout.h"
+#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -61,6 +63,65 @@ TEST_F(BoardWidgetTest, RedrawsOnlyWhatChanged)
     EXPECT_EQ(rebuildsAfter([&] { store.select(std::nullopt); }), 1);
     EXPECT_EQ(rebuildsAfter([&] { store.setEditingID(items[5].id); }), 40);
     EXPECT_EQ(rebuildsAfter([&] { store.setEditingID(std::nullopt); }), 40);
+}
+
+TEST_F(BoardWidgetTest, RenderingsGetLessOfAFrameWhileTheViewEases)
+{
+    // A millisecond passes at every reading, so a frame's budget counts the renderings it makes.
+    struct SteppingClock : Clock
+    {
+        mutable double elapsed = 0;
+        Timestamp now() const override { return Timestamp {elapsed}; }
+        double monotonic() const override { return elapsed += 0.001; }
+    } stepping;
+    store.setItems(grid(40));
+    settle();
+    const auto renderedInOneFrame = [&] {
+        board()->runUpdate();
+        const int before = board()->pendingRenderings();
+        platform().clock = &stepping;
+        board()->grab();
+        platform().clock = &fake.fakeClock;
+        return before - board()->pendingRenderings();
+    };
+    viewport.zoom(1.25, QPointF(0, 0));
+    const int still = renderedInOneFrame();
+    for (int i = 0; i < 20 && board()->pendingRenderings() > 0; ++i)
+        board()->grab();
+
+    SteppedAnimationDriver driver;
+    viewport.fitToContent();
+    driver.step(16);
+    ASSERT_TRUE(board()->animating());
+    const int eased = renderedInOneFrame();
+    EXPECT_GE(still, 6);
+    EXPECT_LT(eased, still);
+    EXPECT_GE(eased, 1);
+}
+
+TEST_F(BoardWidgetTest, MultipleSelectionOutlinesLieInsideEachItem)
+{
+    const QList<CanvasItem> items = {note(100, 100, 200, 150), note(400, 100, 200, 150)};
+    store.setItems(items);
+    store.setSelectedIDs({items[0].id, items[1].id});
+    settle();
+    const QImage shot = board()->grab().toImage();
+    QDir().mkpath(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots"));
+    shot.save(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots/board-multiple-selection.png"));
+    const QColor accent = board()->palette().color(QPalette::Highlight);
+    const double ratio = shot.devicePixelRatio();
+    const auto at
+        = [&](double x, double y) { return shot.pixelColor(QPointF(x * ratio, y * ratio).toPoint()); };
+    // Every side, a point within and one just inside; the corners close.
+    for (const CanvasItem &item : items) {
+        const QRectF r = item.rect();
+        for (const QPointF edge : {QPointF(r.left(), r.center().y()), QPointF(r.right() - 1, r.center().y()),
+                 QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom() - 1), r.topLeft(),
+                 QPointF(r.right() - 1, r.bottom() - 1)})
+            EXPECT_EQ(at(edge.x(), edge.y()), accent) << edge.x() << "," << edge.y();
+        EXPECT_NE(at(r.left() + 3, r.center().y()), accent);
+        EXPECT_NE(at(r.center().x(), r.top() + 3), accent);
+    }
 }
 
 TEST_F(BoardWidgetTest, TheHundredAndTwentyFirstItemRedrawsAllWithoutShadows)
