@@ -17,6 +17,18 @@ NoteMark markOf(const QList<double> &points, const QString &color = QStringLiter
     return NoteMark {points, color, width, highlighter};
 }
 
+// What the layer shows of the marks on a transparent picture of `size` points, at the ratio.
+QImage shownMarks(NoteMarksLayer &layer, QSizeF size, const QRectF &note, const QList<NoteMark> &marks,
+    double zoom, double pixelRatio)
+{
+    QImage target((size * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QPainter painter(&target);
+    painter.scale(pixelRatio, pixelRatio);
+    layer.paint(painter, note, marks, Qt::darkBlue, zoom, pixelRatio);
+    return target;
+}
+
 CanvasItem noteOfWidth(double width)
 {
     CanvasItem item = CanvasTest::note(0, 0, width, 180);
@@ -237,12 +249,7 @@ TEST(NoteMarksTest, AnEraserStepMendsOnlyTheAreaOfTheMarksItChanged)
     for (const double pixelRatio : {1.0, 1.5}) {
         SCOPED_TRACE(pixelRatio);
         const auto shown = [&](NoteMarksLayer &layer, const QList<NoteMark> &marks) {
-            QImage target(int(320 * pixelRatio), int(220 * pixelRatio), QImage::Format_ARGB32_Premultiplied);
-            target.fill(Qt::transparent);
-            QPainter painter(&target);
-            painter.scale(pixelRatio, pixelRatio);
-            layer.paint(painter, note, marks, Qt::darkBlue, 1.5, pixelRatio);
-            return target;
+            return shownMarks(layer, QSizeF(320, 220), note, marks, 1.5, pixelRatio);
         };
         NoteMarksLayer mended;
         shown(mended, before);
@@ -321,12 +328,7 @@ TEST(NoteMarksTest, PiecesOfOneMarkCutApartAreDrawnAsTwoMarksWhereTheyCross)
     for (const double pixelRatio : {1.0, 2.0}) {
         SCOPED_TRACE(pixelRatio);
         const auto shown = [&](NoteMarksLayer &layer, const QList<NoteMark> &marks) {
-            QImage target(int(300 * pixelRatio), int(200 * pixelRatio), QImage::Format_ARGB32_Premultiplied);
-            target.fill(Qt::transparent);
-            QPainter painter(&target);
-            painter.scale(pixelRatio, pixelRatio);
-            layer.paint(painter, note, marks, Qt::darkBlue, 1, pixelRatio);
-            return target;
+            return shownMarks(layer, QSizeF(300, 200), note, marks, 1, pixelRatio);
         };
         NoteMarksLayer mended;
         shown(mended, {whole});
@@ -372,12 +374,7 @@ TEST(NoteMarksTest, MendedPicturesMatchWholeOnesStepAfterStep)
         QList<NoteMark> marks = scribbles(120, random);
         NoteMarksLayer mended;
         const auto shown = [&](NoteMarksLayer &layer) {
-            QImage target(int(280 * pixelRatio), int(190 * pixelRatio), QImage::Format_ARGB32_Premultiplied);
-            target.fill(Qt::transparent);
-            QPainter painter(&target);
-            painter.scale(pixelRatio, pixelRatio);
-            layer.paint(painter, note, marks, Qt::darkBlue, 1.5, pixelRatio);
-            return target;
+            return shownMarks(layer, QSizeF(280, 190), note, marks, 1.5, pixelRatio);
         };
         shown(mended);
         for (int step = 0; step < 12; ++step) {
