@@ -170,18 +170,3 @@ void CardShadow::paint(QPainter &painter, const QPainterPath &shape, double pixe
         return;
     paintPicture(painter, ShadowPictures::shared().picture(*this, shape, pixelRatio), shape);
 }
-
-void KeptShadow::paint(
-    QPainter &painter, const CardShadow &shadow, const QPainterPath &shape, double pixelRatio)
-{
-    if (!shadow.on || shadow.opacity <= 0)
-        return;
-    const QPainterPath atOrigin = shape.translated(-shape.boundingRect().topLeft());
-    if (m_picture.isNull() || !(shadow == m_shadow) || pixelRatio != m_pixelRatio || atOrigin != m_shape) {
-        m_picture = shadow.picture(shape, pixelRatio);
-        m_shadow = shadow;
-        m_shape = atOrigin;
-        m_pixelRatio = pixelRatio;
-    }
-    shadow.paintPicture(painter, m_picture, shape);
-}

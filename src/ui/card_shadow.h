@@ -19,25 +19,13 @@ struct CardShadow
     // How far the shadow reaches beyond the shape, in points.
     double reach() const { return on ? radius * 1.5 + std::abs(y) : 0; }
     // Paints the blurred shadow of `shape` (in the painter's points); `pixelRatio` sizes the blur.
+    // Pictures are shared by look, shape and ratio, so an item drawn again at every step of a
+    // gesture, or a board of like cards, blurs one shadow.
     void paint(QPainter &painter, const QPainterPath &shape, double pixelRatio) const;
     // The blurred shadow of `shape` moved to its bounds' top-left, before the offset and opacity.
     QImage picture(const QPainterPath &shape, double pixelRatio) const;
     // Draws a picture of `shape` where the shadow falls.
     void paintPicture(QPainter &painter, const QImage &picture, const QPainterPath &shape) const;
-};
-
-// A shadow kept from one paint to the next while its look, its shape and the pixel ratio stay, so
-// that an item drawn again at every step of a gesture blurs its shadow once.
-class KeptShadow
-{
-public:
-    void paint(QPainter &painter, const CardShadow &shadow, const QPainterPath &shape, double pixelRatio);
-
-private:
-    CardShadow m_shadow;
-    QPainterPath m_shape; // at the origin: where the item stands makes no difference
-    double m_pixelRatio = 0;
-    QImage m_picture;
 };
 
 // Approximately Gaussian: three box blurs of the alpha channel, in place.

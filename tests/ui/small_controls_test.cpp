@@ -60,7 +60,7 @@ TEST(SmallControlsTest, AShadowOffDrawsNothingAndOnDrawsBelowTheShape)
     EXPECT_DOUBLE_EQ((CardShadow {false, 0.5, 8, 6}.reach()), 0);
 }
 
-TEST(SmallControlsTest, KeptAndSharedShadowsDrawWhatAFreshOneDraws)
+TEST(SmallControlsTest, SharedShadowsDrawWhatAFreshOneDraws)
 {
     const auto rounded = [](QRectF rect) {
         QPainterPath shape;
@@ -75,7 +75,6 @@ TEST(SmallControlsTest, KeptAndSharedShadowsDrawWhatAFreshOneDraws)
         paint(painter);
         return image;
     };
-    KeptShadow kept;
     const CardShadow look {true, 0.3, 16, 8};
     // The same shape elsewhere reuses the picture; another size, look or pixel ratio makes a new one.
     const struct
@@ -92,7 +91,6 @@ TEST(SmallControlsTest, KeptAndSharedShadowsDrawWhatAFreshOneDraws)
         const QPainterPath shape = rounded(c.rect);
         const QImage fresh = painted(
             c.ratio, [&](QPainter &p) { c.shadow.paintPicture(p, c.shadow.picture(shape, c.ratio), shape); });
-        EXPECT_EQ(painted(c.ratio, [&](QPainter &p) { kept.paint(p, c.shadow, shape, c.ratio); }), fresh);
         EXPECT_EQ(painted(c.ratio, [&](QPainter &p) { c.shadow.paint(p, shape, c.ratio); }), fresh);
     }
 }

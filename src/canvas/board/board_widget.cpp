@@ -564,15 +564,8 @@ QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceCl
     // Points of the unpanned board first, for the shadow of what the content draws.
     painter.scale(pixelRatio, pixelRatio);
     const ItemShadow shadow = CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded);
-    if (shadow.on) {
-        const QPainterPath shape = m_contents[kind].shadowShape(shown, context);
-        if (context.view && m_state.drawingNoteID == slot.item.id)
-            context.view->drawnShadow.paint(painter, cardShadow(shadow), shape, pixelRatio);
-        else
-            cardShadow(shadow).paint(painter, shape, pixelRatio);
-    }
-    if (context.view && m_state.drawingNoteID != slot.item.id)
-        context.view->drawnShadow = {};
+    if (shadow.on)
+        cardShadow(shadow).paint(painter, m_contents[kind].shadowShape(shown, context), pixelRatio);
     painter.scale(zoom, zoom);
     m_contents[kind].paint(painter, shown, context);
     return image;

@@ -62,8 +62,6 @@ public:
     bool gripCursor = false;
     // A note's marks as last drawn; kept while the note's size, the zoom and its colours stay.
     mutable NoteMarksLayer marks;
-    // The shadow of the note being drawn on, which every stroke and eraser step draws again.
-    mutable KeptShadow drawnShadow;
 
     // Fills editText from the item; every text editor of an item runs this when it shows.
     void beginTextEditing(const CanvasItem &item);
