@@ -44,7 +44,8 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
             "Every new screenshot goes straight to your clipboard. Just click **Turn On**.");
     case OnboardingStep::ScreenshotsOff: {
         const QString off
-            = QStringLiteral("New screenshots won't copy on their own. Everything else you copy still works. ")
+            = QStringLiteral(
+                  "New screenshots won't copy on their own. Everything else you copy still works. ")
             + (state.trayShown
                     ? QStringLiteral("You can turn it on anytime from the tray.")
                     : QStringLiteral(
@@ -67,6 +68,23 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
             + QStringLiteral(" for your canvas.");
     }
     return {};
+}
+
+QString OnboardingContent::withBoldRunsWhole(const QString &markdown)
+{
+    static const QLatin1StringView mark("**");
+    QString out = markdown;
+    for (qsizetype open = out.indexOf(mark); open >= 0;) {
+        const qsizetype close = out.indexOf(mark, open + mark.size());
+        if (close < 0)
+            break;
+        for (qsizetype i = open + mark.size(); i < close; ++i) {
+            if (out.at(i) == QLatin1Char(' '))
+                out[i] = QChar::Nbsp;
+        }
+        open = out.indexOf(mark, close + mark.size());
+    }
+    return out;
 }
 
 bool OnboardingContent::bodyIsMarkdown(const OnboardingState &state)

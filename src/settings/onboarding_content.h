@@ -63,6 +63,9 @@ QString title(const OnboardingState &state, const OnboardingShortcuts &shortcuts
 QString body(const OnboardingState &state, const OnboardingShortcuts &shortcuts);
 // Whether the body is Markdown rather than plain text.
 bool bodyIsMarkdown(const OnboardingState &state);
+// The Markdown with the spaces inside each bold run made unbreakable: a button's name
+// ("**Turn On**") is never split across lines.
+QString withBoldRunsWhole(const QString &markdown);
 // Left to right; the "Open at login" checkbox of the last step is not among them.
 QList<OnboardingButton> buttons(const OnboardingState &state);
 

@@ -368,9 +368,11 @@ void OnboardingView::rebuild()
     title->setObjectName(QStringLiteral("title"));
     stack->addWidget(title);
     stack->addSpacing(10);
-    auto *body = new QLabel(OnboardingContent::body(m_state, shortcuts));
+    const bool markdown = OnboardingContent::bodyIsMarkdown(m_state);
+    const QString bodyText = OnboardingContent::body(m_state, shortcuts);
+    auto *body = new QLabel(markdown ? OnboardingContent::withBoldRunsWhole(bodyText) : bodyText);
     body->setObjectName(QStringLiteral("body"));
-    body->setTextFormat(OnboardingContent::bodyIsMarkdown(m_state) ? Qt::MarkdownText : Qt::PlainText);
+    body->setTextFormat(markdown ? Qt::MarkdownText : Qt::PlainText);
     body->setFont(systemFont(15));
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignCenter);

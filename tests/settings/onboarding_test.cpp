@@ -414,6 +414,25 @@ TEST_F(OnboardingTest, TheAutoPasteStepNamesTheReturnKeyAsKeyHintsDo)
     EXPECT_EQ(keys, (QStringList {"↩", "Return"}));
 }
 
+TEST(OnboardingContent, BoldRunsKeepTheirSpaces)
+{
+    const QString nbsp(QChar::Nbsp);
+    const struct
+    {
+        QString markdown;
+        QString shown;
+    } cases[] = {
+        {"Just click **Turn On**.", "Just click **Turn" + nbsp + "On**."},
+        {"click **Create Folder** to **make it**",
+            "click **Create" + nbsp + "Folder** to **make" + nbsp + "it**"},
+        {"Sign in to an **X11** session", "Sign in to an **X11** session"},
+        {"an unclosed **run stays as it is", "an unclosed **run stays as it is"},
+        {"no bold at all", "no bold at all"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OnboardingContent::withBoldRunsWhole(c.markdown), c.shown) << c.markdown.toStdString();
+}
+
 TEST(OnboardingContent, PageIndicator)
 {
     const struct
