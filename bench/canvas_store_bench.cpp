@@ -103,17 +103,30 @@ double threadMilliseconds()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Best of several runs, in milliseconds of this thread's processor time, so that other
-// work on a busy machine does not count.
-double best(const std::function<void()> &body, int count = runs)
+double wallMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Best of several runs, in milliseconds of this thread's processor time by default, so that
+// other work on a busy machine does not count. Work spread over threads is timed on the wall
+// clock, as the person waiting sees it.
+double best(const std::function<void()> &body, double (*clock)() = threadMilliseconds, int count = runs)
 {
     double fastest = 1e300;
     for (int i = 0; i < count; ++i) {
-        const double start = threadMilliseconds();
+        const double start = clock();
         body();
-        fastest = std::min(fastest, threadMilliseconds() - start);
+        fastest = std::min(fastest, clock() - start);
     }
     return fastest;
+}
+
+void reportGoal(const char *goal, bool met)
+{
+    std::printf("goal: %-52s %s\n", goal, met ? "met" : "NOT met");
 }
 
 void report(const char *name, double ms, double bare = 0)
@@ -137,7 +150,7 @@ int main(int argc, char **argv)
         static_cast<long long>(data.size()));
 
     QJsonDocument parsed;
-    const double bareParse = best([&] { parsed = QJsonDocument::fromJson(data); });
+    const double bareParse = best([&] { parsed = QJsonDocument::fromJson(data); }, wallMilliseconds);
     const double bareWrite = best([&] {
         FileUtils::writeAtomically(
             dir.filePath(QStringLiteral("bare.json")), parsed.toJson(QJsonDocument::Compact));
@@ -147,10 +160,14 @@ int main(int argc, char **argv)
     UndoManager undo;
     undo.setLevelsOfUndo(150);
     store.setUndoManager(&undo);
-    report("load", best([&] { store.load(); }), bareParse);
+    const double load = best([&] { store.load(); }, wallMilliseconds);
+    report("load", load, bareParse);
     std::printf("  loaded %lld items, %lld raw, %d dropped\n", static_cast<long long>(store.items().size()),
         static_cast<long long>(store.preserved().size()), store.droppedCount());
-    report("save", best([&] { store.saveItems(); }), bareWrite);
+    const double save = best([&] { store.saveItems(); });
+    report("save", save, bareWrite);
+    reportGoal("load within 2x the bare parse (wall clock)", load <= 2 * bareParse);
+    reportGoal("save within 2x the bare write", save <= 2 * bareWrite);
 
     report("select all", best([&] { store.selectAll(); }));
     // The checkpoint itself shares the list; its cost shows in the first edit after it,
@@ -178,7 +195,7 @@ int main(int argc, char **argv)
                 store.duplicateSelection();
                 fake.fakeMainQueue.runPending();
             },
-            1));
+            threadMilliseconds, 1));
     report("undo", best([&] { undo.undo(); }));
     report("redo", best([&] { undo.redo(); }));
     return 0;

@@ -14,9 +14,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,63 @@ QByteArray readFile(const QString &path)
 bool isUnknownKind(const QJsonValue &kind)
 {
     return kind.isString() && !CanvasItem::knownKinds().contains(kind.toString());
+}
+
+enum class EntryRead : quint8 { Dropped, Item, Unknown };
+
+EntryRead readEntry(const QJsonValue &entry, CanvasItem &item, QJsonObject &extra)
+{
+    if (!entry.isObject())
+        return EntryRead::Dropped;
+    const QJsonObject object = entry.toObject();
+    const bool read = readCanvasItem(object, item, &extra);
+    // An entry of a kind this program does not draw is kept whole, read or not; the kind is
+    // looked up apart only for an entry that could not be read.
+    const bool unknownKind = read ? item.kind && !CanvasItem::knownKinds().contains(*item.kind)
+                                  : isUnknownKind(object.value(QLatin1StringView("kind")));
+    if (unknownKind)
+        return EntryRead::Unknown;
+    return read && item.isValid() ? EntryRead::Item : EntryRead::Dropped;
+}
+
+// Reads entries [begin, end) into the items at the same places.
+void readEntryRange(const QJsonArray &entries, qsizetype begin, qsizetype end, CanvasItem *items,
+    EntryRead *reads, QHash<QUuid, QJsonObject> &extras)
+{
+    for (qsizetype index = begin; index < end; ++index) {
+        QJsonObject extra;
+        reads[index] = readEntry(entries.at(index), items[index], extra);
+        if (reads[index] == EntryRead::Item && !extra.isEmpty())
+            extras.insert(items[index].id, extra);
+    }
+}
+
+// A large canvas is read on several threads: it is opened while the person waits. Each
+// entry lands in the item at its own place, so file order needs no merging.
+std::vector<EntryRead> readEntries(
+    const QJsonArray &entries, CanvasItem *items, QHash<QUuid, QJsonObject> &extras)
+{
+    constexpr qsizetype entriesPerThread = 1500;
+    constexpr qsizetype mostThreads = 4;
+    const qsizetype count = entries.size();
+    const qsizetype threads = std::clamp<qsizetype>(
+        std::min<qsizetype>(count / entriesPerThread, QThread::idealThreadCount()), 1, mostThreads);
+    std::vector<EntryRead> reads(count, EntryRead::Dropped);
+    std::vector<QHash<QUuid, QJsonObject>> otherExtras(threads - 1);
+    std::vector<std::future<void>> others;
+    const qsizetype share = (count + threads - 1) / threads;
+    for (qsizetype t = 1; t < threads; ++t) {
+        const qsizetype begin = std::min(count, t * share);
+        const qsizetype end = std::min(count, begin + share);
+        others.push_back(std::async(std::launch::async, readEntryRange, std::cref(entries), begin, end, items,
+            reads.data(), std::ref(otherExtras[t - 1])));
+    }
+    readEntryRange(entries, 0, std::min(count, share), items, reads.data(), extras);
+    for (std::future<void> &other : others)
+        other.get();
+    for (const QHash<QUuid, QJsonObject> &more : otherExtras)
+        extras.insert(more);
+    return reads;
 }
 
 } // namespace
@@ -151,33 +211,22 @@ void CanvasStore::load()
 
     // Raw entries kept whole, by their place in the file, so late additions keep file order.
     QMap<qsizetype, QJsonValue> preserved;
-    QList<CanvasItem> kept;
+    QList<CanvasItem> kept(entries.size());
     QList<qsizetype> keptIndex;
-    kept.reserve(entries.size());
     keptIndex.reserve(entries.size());
+    const std::vector<EntryRead> reads = readEntries(entries, kept.data(), m_extraFields);
+    qsizetype last = 0;
     for (qsizetype index = 0; index < entries.size(); ++index) {
-        const QJsonValue entry = entries.at(index);
-        if (!entry.isObject())
+        if (reads[index] == EntryRead::Unknown)
+            preserved.insert(index, entries.at(index));
+        if (reads[index] != EntryRead::Item)
             continue;
-        QJsonObject extra;
-        const QJsonObject object = entry.toObject();
-        // Read in place: moving thousands of large items into the list costs as much as reading.
-        CanvasItem &item = kept.emplaceBack();
-        const bool read = readCanvasItem(object, item, &extra);
-        // An entry of a kind this program does not draw is kept whole, read or not; the kind is
-        // looked up apart only for an entry that could not be read.
-        const bool unknownKind = read ? item.kind && !CanvasItem::knownKinds().contains(*item.kind)
-                                      : isUnknownKind(object.value(QLatin1StringView("kind")));
-        if (unknownKind || !read || !item.isValid()) {
-            kept.removeLast();
-            if (unknownKind)
-                preserved.insert(index, entry);
-            continue;
-        }
-        if (!extra.isEmpty())
-            m_extraFields.insert(item.id, extra);
+        if (last != index)
+            kept[last] = std::move(kept[index]);
         keptIndex.append(index);
+        ++last;
     }
+    kept.resize(last);
     m_droppedCount = int(entries.size() - kept.size() - preserved.size());
 
     // Arrows need both ends. An arrow to a raw entry of an unknown kind is kept raw beside

@@ -13,7 +13,7 @@ const char *const noteA = "6BA7B810-9DAD-11D1-80B4-00C04FD430C1";
 const char *const noteB = "6ba7b810-9dad-11d1-80b4-00c04fd430c2";
 const char *const sticker = "6BA7B810-9DAD-11D1-80B4-00C04FD430C3";
 
-QByteArray entry(const char *id, const char *rest)
+QByteArray entry(const QByteArray &id, const QByteArray &rest)
 {
     return QByteArray(R"({"id":")") + id + R"(","x":0,"y":0,"width":10,"height":10)" + rest + "}";
 }
@@ -70,6 +70,57 @@ TEST_F(CanvasStoreLoadTest, EntriesAreTakenKeptRawOrDroppedAndWrittenBackInOrder
     EXPECT_TRUE(TestSupport::readFile(path(QStringLiteral("canvas.json"))).contains("9007199254740993"));
     EXPECT_EQ(saved[5], original[5]);
     EXPECT_EQ(saved[6], original[12]);
+}
+
+// A large canvas is read in parts at once; what each entry becomes, and the order of the items,
+// the raw entries and the unrecognised keys, must not depend on where the parts meet.
+TEST_F(CanvasStoreLoadTest, ALargeCanvasIsReadAsASmallOneIs)
+{
+    constexpr int count = 7001;
+    QByteArray canvas = "[";
+    QList<QUuid> expectedItems;
+    QList<QUuid> expectedRaw;
+    QHash<QUuid, int> expectedFuture;
+    int expectedDropped = 0;
+    for (int i = 0; i < count; ++i) {
+        const QUuid id = QUuid::createUuid();
+        const QByteArray idText = id.toString(QUuid::WithoutBraces).toLatin1();
+        if (i > 0)
+            canvas += ',';
+        if (i % 7 == 3) {
+            canvas += entry(idText, R"(,"kind":"sticker")");
+            expectedRaw.append(id);
+        } else if (i % 11 == 5) {
+            canvas += entry(idText, R"(,"text":"narrow","width":0.5)");
+            ++expectedDropped;
+        } else if (i % 13 == 1) {
+            canvas += entry(
+                idText, QByteArray(R"(,"text":"n","color":"blue","future":)" + QByteArray::number(i)));
+            expectedItems.append(id);
+            expectedFuture.insert(id, i);
+        } else {
+            canvas += entry(idText, R"(,"text":"n","color":"yellow")");
+            expectedItems.append(id);
+        }
+    }
+    writeCanvas(canvas + "]");
+    open();
+
+    EXPECT_EQ(idsOf(store->items()), expectedItems);
+    EXPECT_EQ(store->droppedCount(), expectedDropped);
+    QList<QUuid> raw;
+    for (const QJsonValue &entry : store->preserved())
+        raw.append(QUuid::fromString(entry.toObject().value(QStringLiteral("id")).toString()));
+    EXPECT_EQ(raw, expectedRaw);
+    ASSERT_TRUE(store->saveItems());
+    QHash<QUuid, int> future;
+    for (const QJsonValue &saved : savedCanvas()) {
+        const QJsonObject object = saved.toObject();
+        if (object.contains(QStringLiteral("future")))
+            future.insert(QUuid::fromString(object.value(QStringLiteral("id")).toString()),
+                object.value(QStringLiteral("future")).toInt());
+    }
+    EXPECT_EQ(future, expectedFuture);
 }
 
 // An arrow may end at an arrow: when the load drops that arrow, the one naming it goes too and
