@@ -122,10 +122,10 @@ CanvasDocument::CanvasDocument(std::unique_ptr<CanvasViewState> viewState, QObje
     undoManager()->setLevelsOfUndo(levelsOfUndo);
     installStoreCallbacks();
     connect(this, &Document::changed, this, &CanvasDocument::updateFrameAutosaveName);
-    // A save into the document's file, a move or a rename: the file holds the carried members.
+    // A file that could not be held is followed through moves and renames by its name.
     connect(this, &Document::changed, this, [this] {
-        if (!fileUrl().isEmpty())
-            m_origin = fileUrl().toLocalFile();
+        if (!fileUrl().isEmpty() && m_origin && !m_origin->isHeld())
+            holdOrigin(fileUrl().toLocalFile());
     });
 }
 
@@ -147,6 +147,20 @@ QString CanvasDocument::workingRoot()
     const QString folder = Paths::applicationSupport() + QStringLiteral("/Tavelko Working");
     FileUtils::makePrivateFolder(folder);
     return folder;
+}
+
+void CanvasDocument::holdOrigin(const QString &path)
+{
+    const bool needed = std::any_of(m_carried.cbegin(), m_carried.cend(),
+        [](const DorelMember &member) { return !member.archivePath.isEmpty(); });
+    if (!needed) {
+        m_origin.reset();
+        return;
+    }
+    auto held = std::make_shared<const HeldFile>(path);
+    // A file that cannot be opened leaves the one held, which holds the members still.
+    if (held->isHeld() || !m_origin || !m_origin->isHeld())
+        m_origin = std::move(held);
 }
 
 void CanvasDocument::continueFrom(const Document &source)
@@ -189,7 +203,16 @@ void CanvasDocument::saveToUrl(const QUrl &url, SaveOperation operation, Complet
             completion(incompleteRefusal());
         return;
     }
-    Document::saveToUrl(url, operation, std::move(completion));
+    const bool ownFile = operation == SaveOperation::Save || operation == SaveOperation::SaveAs
+        || operation == SaveOperation::Autosave;
+    QPointer<CanvasDocument> self(this);
+    Document::saveToUrl(url, operation, [self, ownFile, url, completion](const DocumentError &error) {
+        // The file just written holds the carried members now.
+        if (self && ownFile && !error)
+            self->holdOrigin(url.toLocalFile());
+        if (completion)
+            completion(error);
+    });
 }
 
 Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
@@ -206,12 +229,12 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
     const QSet<QString> missingAtOpen = m_store->missingAtOpen();
     const auto lastSaveBytes = m_lastSaveBytes;
     QList<DorelMember> carried = m_carried;
-    // Members too large to unpack come from the file that holds them now.
+    // Members too large to unpack come from the file that holds them now, open until written.
     for (DorelMember &member : carried) {
-        if (!member.archivePath.isEmpty())
-            member.archivePath = m_origin;
+        if (!member.archivePath.isEmpty() && m_origin)
+            member.archivePath = m_origin->path();
     }
-    return [snapshot, folder, missingAtOpen, carried, lastSaveBytes](const QString &path) {
+    return [snapshot, folder, missingAtOpen, carried, lastSaveBytes, origin = m_origin](const QString &path) {
         const DocumentError error = writePackage(path, snapshot, folder, missingAtOpen, carried);
         if (!error)
             lastSaveBytes->store(QFileInfo(path).size());
@@ -320,7 +343,7 @@ DocumentError CanvasDocument::adoptUnpacked(const QString &path, const QString &
             member.sourcePath = m_store->folder() + member.sourcePath.mid(staging.size());
     }
     m_carried = std::move(unpacked.carried);
-    m_origin = path;
+    holdOrigin(path);
     m_store->load();
     // Items that did not decode and members left out would both be lost by saving over
     // the original, and so would a file that a save cannot hold; members of a later version

@@ -4,6 +4,7 @@
 #include "canvas/document/dorel_writer.h"
 #include "canvas/document/paste_rules.h"
 #include "platform/document.h"
+#include "platform/held_file.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -135,6 +136,7 @@ private:
     void pasteFiles(const QList<QUrl> &files, const QRectF &visible);
     void pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible);
     void restoreViewState();
+    void holdOrigin(const QString &path);
 
     CanvasStore *m_store = nullptr;
     std::unique_ptr<CanvasViewState> m_viewState;
@@ -142,8 +144,9 @@ private:
     // Members of a later version's, and members too large to unpack, written back unchanged
     // by every save.
     QList<DorelMember> m_carried;
-    // The file the members too large to unpack are copied from.
-    QString m_origin;
+    // The file the members too large to unpack are copied from, held open: a save must find
+    // them even when that file has been removed or replaced since.
+    std::shared_ptr<const HeldFile> m_origin;
     double m_lastAutosave = -std::numeric_limits<double>::infinity();
     // Set by write jobs, which may run off the main thread.
     std::shared_ptr<std::atomic<qint64>> m_lastSaveBytes = std::make_shared<std::atomic<qint64>>(0);

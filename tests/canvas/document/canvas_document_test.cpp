@@ -458,6 +458,17 @@ TEST_F(CanvasDocumentTest, CarriedMembersAreWrittenBackAsTheyWereStored)
     document->updateChangeCount(ChangeKind::Done);
     ASSERT_FALSE(save(document));
     EXPECT_EQ(storedMember(path("Moved.dorel"), "big.png"), bigBefore);
+    // Removed or replaced behind the document's back, the file it last wrote still gives them.
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced);
+        ASSERT_TRUE(QFile::remove(path("Moved.dorel")));
+        if (replaced) {
+            ASSERT_TRUE(TestSupport::writeFile(path("Moved.dorel"), "not a package"));
+        }
+        document->updateChangeCount(ChangeKind::Done);
+        ASSERT_FALSE(save(document));
+        EXPECT_EQ(storedMember(path("Moved.dorel"), "big.png"), bigBefore);
+    }
 }
 
 // The writer adds "preview.png": a file at the member limit without one could never be saved
