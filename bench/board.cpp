@@ -204,6 +204,8 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     store.select(board.laidOut().first().id);
     board.runUpdate();
     const int selectRebuilds = board.rebuildCount();
+    // The selection shows at once, before any zoom: its first paint is the selection's frame.
+    Bench::report("frame after a selection", Bench::timed([&] { board.render(&image); }));
 
     {
         SteppedAnimationDriver driver;
