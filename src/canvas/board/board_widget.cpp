@@ -724,7 +724,7 @@ void BoardWidget::paintBoard(
     if (stillOnly)
         return;
 
-    const QList<QRectF> outlines = selectionOutlines(m_state, m_store);
+    const QList<QRectF> outlines = selectionOutlines(m_state, m_store, m_culled);
     if (!outlines.isEmpty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
