@@ -165,7 +165,8 @@ TEST_P(DragBackdropTest, ArrowsKeepTheirEndsWhenWhatTheyJoinChangesMidDrag)
     QPointF at = grabbed;
     for (const auto &[name, change] : changes) {
         change();
-        at += QPointF(17.5, 11.25);
+        // Whole pixels, so that the moved renderings are what a fresh board draws there.
+        at += QPointF(18, 12);
         board()->itemGestures().move(at);
         settleBoth();
         ASSERT_FALSE(store.drafts().isEmpty()) << name;
