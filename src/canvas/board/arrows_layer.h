@@ -33,7 +33,8 @@ public:
     // Indexes the items' rectangles once; arrows whose ends are missing are left out.
     explicit ArrowsLayer(const BoardState &state);
     // Takes a newer state; the index is built again only when the items changed, so that each
-    // step of a drag, which changes only the drafts, costs no more than its arrows.
+    // step of a drag, which changes only the drafts, costs no more than its arrows. The still
+    // arrows' ends are kept while the items, the selection, the drafted items and the view stay.
     void follow(const BoardState &state);
 
     // Which arrows to list: all, those with an end on a drafted item, or the others.
@@ -64,10 +65,16 @@ private:
     };
 
     QRectF liveRect(const QUuid &id, const QRectF &stored) const { return m_drafts.value(id, stored); }
+    Arrow arrowOf(const Link &link, const ViewState &view) const;
+    // Every arrow at the view, the still ones kept from the last call at the same view.
+    const QList<Arrow> &arrowsAt(const ViewState &view) const;
 
     QList<CanvasItem> m_items; // what the index was built from
     QList<Link> m_links;
     QHash<QUuid, QRectF> m_rects; // stored rectangles, the first item of an id winning
     QHash<QUuid, QRectF> m_drafts;
     QSet<QUuid> m_selected;
+    QList<qsizetype> m_moving; // the links with a drafted end
+    mutable std::optional<ViewState> m_keptView; // the view m_kept was worked out at
+    mutable QList<Arrow> m_kept; // one per link, in its order; the moving ones refreshed on each call
 };

@@ -73,6 +73,10 @@ bool itemUnder(const BoardState &state, const QRectF &area);
 
 // Board rectangles of the accent outlines of a multiple selection; none for fewer than two.
 QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *store);
+// The same, looking only at the items at `indexes` (store order), which hold every selected one,
+// as the culled items do: a drag step need not scan the whole canvas.
+QList<QRectF> selectionOutlines(
+    const BoardState &state, const CanvasStore *store, const QList<qsizetype> &indexes);
 // The single selected item that gets the selection overlay, if any.
 std::optional<CanvasItem> selectionOverlayItem(const BoardState &state);
 std::optional<CanvasItem> cropOverlayItem(const BoardState &state);

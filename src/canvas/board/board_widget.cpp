@@ -266,8 +266,11 @@ void BoardWidget::followDrafts()
         if (found != m_cache.end())
             followItem(*found, found->slot.item);
     };
-    for (auto it = m_state.drafts.keyBegin(); it != m_state.drafts.keyEnd(); ++it)
-        follow(*it);
+    for (auto it = m_state.drafts.keyBegin(); it != m_state.drafts.keyEnd(); ++it) {
+        const auto found = m_cache.find(*it);
+        if (found != m_cache.end())
+            followDraft(*found);
+    }
     for (const QUuid &id : std::as_const(m_state.selectedIDs)) {
         if (!m_state.drafts.contains(id))
             follow(id);
@@ -313,12 +316,37 @@ void BoardWidget::followItem(Rendering &rendering, const CanvasItem &item)
         m_pictures->chain(m_store->folder(), item, m_state.croppingID == item.id);
 }
 
+void BoardWidget::followDraft(Rendering &rendering)
+{
+    // A drag step moves nothing but the drafts: the slot differs from the last one in its
+    // rectangle alone, so no new slot is made and compared whole.
+    ItemSlot &slot = rendering.slot;
+    const QRectF rect = shownRect(m_state, slot.item);
+    if (rect != slot.key.rect || slot.live) {
+        if (!shiftRendering(rendering, rect, slot.key.zoom)) {
+            rendering.dirty = true;
+            ++m_rebuilds;
+        }
+        slot.key.rect = rect;
+    }
+    if (slot.item.imageName)
+        m_pictures->chain(m_store->folder(), slot.item, m_state.croppingID == slot.item.id);
+}
+
+bool BoardWidget::shiftRendering(Rendering &rendering, const QRectF &rect, double zoom) const
+{
+    if (rendering.image.isNull() || rendering.dirty || rendering.direct || m_pixelRatio == 0
+        || rendering.zoom != zoom || rendering.slot.key.rect.size() != rect.size())
+        return false;
+    // Within half a device pixel while moving; the drag's end draws it again exactly.
+    const QPointF moved = (rect.topLeft() - rendering.drawnAt) * zoom * m_pixelRatio;
+    rendering.origin = rendering.drawnOrigin + moved.toPoint();
+    return true;
+}
+
 bool BoardWidget::shiftRendering(Rendering &rendering, const ItemSlot &slot) const
 {
     const ItemSlot &old = rendering.slot;
-    if (rendering.image.isNull() || rendering.dirty || rendering.direct || m_pixelRatio == 0
-        || rendering.zoom != slot.key.zoom || old.key.rect.size() != slot.key.rect.size())
-        return false;
     // Only the place differs: the same look, moved.
     ItemSlot same = slot;
     same.key.rect = old.key.rect;
@@ -327,12 +355,7 @@ bool BoardWidget::shiftRendering(Rendering &rendering, const ItemSlot &slot) con
     same.live = false;
     ItemSlot before = old;
     before.live = false;
-    if (!(same == before))
-        return false;
-    // Within half a device pixel while moving; the drag's end draws it again exactly.
-    const QPointF moved = (slot.key.rect.topLeft() - rendering.drawnAt) * slot.key.zoom * m_pixelRatio;
-    rendering.origin = rendering.drawnOrigin + moved.toPoint();
-    return true;
+    return same == before && shiftRendering(rendering, slot.key.rect, slot.key.zoom);
 }
 
 CanvasItemView *BoardWidget::itemView(const QUuid &id)
@@ -724,7 +747,7 @@ void BoardWidget::paintBoard(
     if (stillOnly)
         return;
 
-    const QList<QRectF> outlines = selectionOutlines(m_state, m_store);
+    const QList<QRectF> outlines = selectionOutlines(m_state, m_store, m_culled);
     if (!outlines.isEmpty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);

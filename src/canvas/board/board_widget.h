@@ -146,8 +146,11 @@ private:
     // Takes the item's slot, marking its rendering for drawing again when its look changed.
     void followItem(Rendering &rendering, const CanvasItem &item);
     QPainterPath hitArea(const CanvasItem &item) const;
+    // A drafted item at a drag step, its look unchanged.
+    void followDraft(Rendering &rendering);
     // Moves a rendering whose item only changed place during a drag; false when it must be drawn again.
     bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
+    bool shiftRendering(Rendering &rendering, const QRectF &rect, double zoom) const;
     void startAnimation(const ViewportAnimation &animation);
     void buildHitScene();
     // Whether a press at the point draws on the note in drawing mode: inside its card, off its buttons.

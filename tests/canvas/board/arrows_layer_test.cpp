@@ -82,6 +82,58 @@ TEST(ArrowsLayerTest, FollowingKeepsItsIndexOnlyWhileTheItemsStayTheSame)
     EXPECT_FALSE(layer.screenRect(pair.b.id, ViewState {}));
 }
 
+TEST(ArrowsLayerTest, AFollowingLayerListsWhatAFreshOneListsThroughADrag)
+{
+    // A chain of notes; b is dragged, so the arrows into and out of it move and the rest stay.
+    const CanvasItem a = note(0, 0), b = note(200, 0), c = note(400, 0), d = note(400, 200);
+    const CanvasItem ab = CanvasTest::arrow(a, b), bc = CanvasTest::arrow(b, c), cd = CanvasTest::arrow(c, d),
+                     da = CanvasTest::arrow(d, a);
+    const QList<CanvasItem> all {a, b, c, d, ab, bc, cd, da};
+    BoardState state = stateOf(all);
+    state.selectedIDs = {b.id};
+    state.drafts = {{b.id, b.rect().translated(10, 40)}};
+    ArrowsLayer layer(state);
+
+    QList<CanvasItem> withoutC = all;
+    withoutC.removeAt(2);
+    QList<CanvasItem> movedA = all;
+    movedA[0].x = -150;
+    const std::vector<std::pair<const char *, std::function<void()>>> changes {
+        {"drag step",
+            [&] {
+                state.drafts = {{b.id, b.rect().translated(30, 90)}};
+            }},
+        {"pan", [&] { state.view.pan = QSizeF(40, -25); }}, {"zoom", [&] { state.view.zoom = 1.5; }},
+        {"still arrow selected", [&] { state.selectedIDs.insert(cd.id); }},
+        {"another item joins the drag",
+            [&] {
+                state.drafts = {{b.id, b.rect().translated(35, 95)}, {d.id, d.rect().translated(5, 55)}};
+            }},
+        {"step of both",
+            [&] {
+                state.drafts = {{b.id, b.rect().translated(45, 99)}, {d.id, d.rect().translated(15, 59)}};
+            }},
+        {"attached still item deleted", [&] { state.items = withoutC; }},
+        {"step without it", [&] { state.drafts[b.id].translate(3, 3); }},
+        {"deletion undone", [&] { state.items = all; }},
+        {"step after the undo", [&] { state.drafts[b.id].translate(3, 3); }},
+        {"still item moved elsewhere", [&] { state.items = movedA; }}, {"drag ended", [&] {
+                                                                            state.drafts.clear();
+                                                                            state.items[1].y = 99;
+                                                                        }}};
+    const auto same = [&](const char *after) {
+        for (const auto ends : {ArrowsLayer::Ends::Any, ArrowsLayer::Ends::Moving, ArrowsLayer::Ends::Still})
+            EXPECT_TRUE(layer.arrows(state.view, ends) == ArrowsLayer(state).arrows(state.view, ends))
+                << after << ", ends " << int(ends);
+    };
+    same("start");
+    for (const auto &[name, change] : changes) {
+        change();
+        layer.follow(state);
+        same(name);
+    }
+}
+
 TEST(ArrowsLayerTest, AClippedPaintShowsEveryArrowThatReachesTheClip)
 {
     const QRect clip(50, 50, 100, 100);

@@ -1,5 +1,7 @@
 #include "board_test_support.h"
 
+#include "platform/undo_manager.h"
+
 #include <QPixmap>
 
 using namespace BoardTest;
@@ -125,6 +127,52 @@ TEST_P(DragBackdropTest, AnythingElseChangingMidDragPaintsTheBackdropAgain)
         EXPECT_TRUE(board()->paintsOverBackdrop()) << name;
         EXPECT_TRUE(pixels(view) == pixels(plain)) << name;
     }
+}
+
+TEST_P(DragBackdropTest, ArrowsKeepTheirEndsWhenWhatTheyJoinChangesMidDrag)
+{
+    UndoManager undo;
+    store.setUndoManager(&undo);
+    viewport.setZoom(GetParam());
+    QList<CanvasItem> items;
+    for (int i = 0; i < 6; ++i)
+        items.append(card(30 + (i % 3) * 200, 30 + (i / 3) * 200, i));
+    // Into and out of the dragged card, and two that stay.
+    for (const auto &[from, to] : {std::pair(0, 1), std::pair(1, 4), std::pair(2, 5), std::pair(3, 4)})
+        items.append(arrow(items[from], items[to]));
+    store.setItems(items);
+    store.setSelectedIDs({items[1].id});
+    settleBoth();
+    const QPointF grabbed = viewport.view().toView(items[1].rect().center());
+    ASSERT_TRUE(board()->itemGestures().press(items[1].id, grabbed, {}));
+
+    // What a board made now draws: nothing kept from the steps before.
+    const auto fresh = [&] {
+        QWidget window;
+        window.resize(other.size());
+        CanvasView made(&store, &settings, &viewport, {}, {}, &window);
+        made.resize(window.size());
+        window.show();
+        settle();
+        return pixels(made.board());
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> changes {{"drag step", [] {}},
+        {"still end deleted", [&] { store.deleteItem(items[5].id); }}, {"step after the deletion", [] {}},
+        {"deletion undone", [&] { undo.undo(); }}, {"step after the undo", [] {}},
+        {"still arrow selected", [&] {
+             store.setSelectedIDs({items[1].id, items[9].id});
+         }}};
+    QPointF at = grabbed;
+    for (const auto &[name, change] : changes) {
+        change();
+        // Whole pixels, so that the moved renderings are what a fresh board draws there.
+        at += QPointF(18, 12);
+        board()->itemGestures().move(at);
+        settleBoth();
+        ASSERT_FALSE(store.drafts().isEmpty()) << name;
+        EXPECT_TRUE(pixels(board()) == fresh()) << name;
+    }
+    board()->itemGestures().release(at);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, DragBackdropTest, ::testing::Values(1.0, 2.0));
