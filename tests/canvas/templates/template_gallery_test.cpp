@@ -10,9 +10,12 @@
 #include <QAbstractAnimation>
 #include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QStyleHints>
 #include <QTest>
 #include <algorithm>
@@ -477,15 +480,78 @@ TEST_F(TemplateGalleryTest, BrowseFramesKeepTheirPixels)
             continue;
         }
         int differing = 0;
+        int largest = 0;
         QPoint first(-1, -1);
         for (int y = 0; y < frame.height(); ++y) {
             const auto *made = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
             const auto *kept = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
             for (int x = 0; x < frame.width(); ++x) {
-                if (made[x] != kept[x] && differing++ == 0)
+                if (made[x] == kept[x])
+                    continue;
+                if (differing++ == 0)
                     first = QPoint(x, y);
+                largest = std::max({largest, std::abs(qRed(made[x]) - qRed(kept[x])),
+                    std::abs(qGreen(made[x]) - qGreen(kept[x])), std::abs(qBlue(made[x]) - qBlue(kept[x]))});
             }
         }
-        EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y();
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y() << ", by up to " << largest;
+    }
+}
+
+namespace {
+
+// The regions a widget is asked to repaint.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// A scroll repaints only the grid, and the window then shows what a whole repaint would: nothing
+// that moved is left behind outside the part repainted.
+TEST_F(TemplateGalleryTest, ABrowseStepRepaintsOnlyTheGridAndLeavesNothingBehind)
+{
+    const QList<QSize> windows {{960, 720}, {560, 460}};
+    withRealPreviews();
+    open();
+    fake.settle();
+    gallery->setFocus();
+    const auto waitForPaint = [](const PaintRecorder &recorder) {
+        QElapsedTimer waited;
+        waited.start();
+        while (recorder.paints == 0 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return recorder.paints > 0;
+    };
+    for (const QSize &size : windows) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        {
+            PaintRecorder settled(gallery);
+            gallery->update();
+            ASSERT_TRUE(waitForPaint(settled));
+        }
+        PaintRecorder recorder(gallery);
+        scrollTo(gallery->scroll() + 90);
+        ASSERT_TRUE(waitForPaint(recorder));
+        EXPECT_EQ(recorder.painted.subtracted(gallery->browsingArea()), QRegion());
+        const QImage shown
+            = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, whole);
     }
 }
