@@ -1,8 +1,9 @@
 // The template previews and the gallery: (1) the preview job for all sixteen templates against
-// the renderer alone on the same items, goal within 1.3x; (2) one browse-page frame at 960 × 720
-// with the pictures cached against a bare loop drawing the same card pictures, goal within 2x
-// and under 8 ms; (3) the main thread's turns while the gallery opens over a full cache, goal
-// each under 16 ms, beside bare reads of the sixteen files.
+// the renderer alone on the same items, goal within 1.3x; (2) one browse step at 960 × 720 (the
+// wheel moves the grid and the gallery repaints what the step changed) with the pictures cached
+// against a bare loop drawing the same card pictures, goal within 2x, beside the whole gallery
+// frame that opening or resizing paints; (3) the main thread's turns while the gallery opens
+// over a full cache, goal each under 16 ms, beside bare reads of the sixteen files.
 
 #include "bench_support.h"
 #include "canvas/board/canvas_viewport.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -100,7 +102,17 @@ void browseFrame(const QString &scratch)
     TemplateGalleryRules::open(viewport);
     QImage frame(shown.window.size(), QImage::Format_ARGB32_Premultiplied);
     gallery->render(&frame); // fills the picture and shadow caches
-    const double galleryMs = Bench::medianMs(runs * 4, [&] { gallery->render(&frame); });
+    const double wholeMs = Bench::medianMs(runs * 4, [&] { gallery->render(&frame); });
+    // A notch down and back up, so every step paints the same cards.
+    double notch = 120;
+    const double galleryMs = Bench::medianMs(runs * 4, [&] {
+        notch = -notch;
+        const QPointF inGrid = gallery->currentLayout().windowRect(gallery->currentLayout().grid).center();
+        QWheelEvent wheel(inGrid, gallery->mapToGlobal(inGrid), QPoint(), QPoint(0, int(notch)), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(gallery, &wheel);
+        gallery->render(&frame, QPoint(), QRegion(gallery->browsingArea()));
+    });
 
     const TemplateGalleryLayout layout = gallery->currentLayout();
     QList<std::pair<QRectF, QImage>> cards;
@@ -119,8 +131,9 @@ void browseFrame(const QString &scratch)
         for (const auto &[area, image] : cards)
             p.drawImage(area.topLeft(), image);
     });
-    Bench::report("browse frame, 960 x 720", galleryMs, bare);
-    Bench::goal("browse frame within 2x the bare card pictures", galleryMs <= 2 * bare);
+    Bench::report("browse step, 960 x 720", galleryMs, bare);
+    Bench::report("whole gallery frame, 960 x 720", wholeMs, bare);
+    Bench::goal("browse step within 2x the bare card pictures", galleryMs <= 2 * bare);
 }
 
 // Opening the gallery over a full cache, as the user waits on it: the main thread's turn that

@@ -115,6 +115,12 @@ void drawRounded(QPainter &p, const QRectF &rect, double corner, const QColor &f
     p.drawRoundedRect(rect, corner, corner);
 }
 
+// What the grid clips its cards to; the focused card's background reaches past its columns.
+QRectF gridClip(const Layout &layout)
+{
+    return layout.grid.adjusted(-12, 0, 12, 0);
+}
+
 } // namespace
 
 // One frame of the gallery: panel, page and cards, in panel points under the layout's transform.
@@ -255,7 +261,7 @@ private:
     void grid(const TemplateGalleryState &state, const QList<CanvasTemplate> &visible)
     {
         m_p.save();
-        m_p.setClipRect(m_layout.grid.adjusted(-12, 0, 12, 0));
+        m_p.setClipRect(gridClip(m_layout));
         if (!m_layout.note.isEmpty())
             text(m_layout.note, QStringLiteral("No exact match. These are the closest:"), systemFont(12),
                 white(0.78));
@@ -622,7 +628,7 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_scroll = value.toDouble();
-        update();
+        update(browsingArea());
     });
     m_spinner->setStartValue(0.0);
     m_spinner->setEndValue(360.0);
@@ -681,6 +687,16 @@ double TemplateGallery::focusAmount(int index, int focus) const
 TemplateGalleryLayout TemplateGallery::currentLayout() const
 {
     return layoutFor(m_state.visibleTemplates());
+}
+
+QRect TemplateGallery::browsingArea() const
+{
+    if (m_state.templateInspecting())
+        return rect();
+    // The scroll bar lies two points beyond the grid's clip; a pixel more for soft edges.
+    const TemplateGalleryLayout layout = currentLayout();
+    return layout.windowRect(gridClip(layout).adjusted(0, 0, 2, 0)).toAlignedRect().adjusted(-1, -1, 1, 1)
+        & rect();
 }
 
 void TemplateGallery::refresh()
@@ -783,7 +799,7 @@ void TemplateGallery::setScroll(double scroll, bool animated)
         return;
     }
     m_scroll = scroll;
-    update();
+    update(browsingArea());
 }
 
 void TemplateGallery::cancelPendingClick()

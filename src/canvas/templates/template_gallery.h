@@ -39,6 +39,8 @@ public:
     // What is laid out now, for tests and for whoever lays things over the gallery.
     TemplateGalleryLayout currentLayout() const;
     double scroll() const { return m_scroll; }
+    // What a scroll of the grid repaints: the grid with its cards and scroll bar.
+    QRect browsingArea() const;
     QLineEdit *searchField() const { return m_field; }
     // The painted controls as elements for assistive technology, in reading order.
     QList<TemplateGalleryHit> accessibleElements() const;

@@ -10,12 +10,16 @@
 #include <QAbstractAnimation>
 #include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QStyleHints>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +142,20 @@ protected:
     double clickInterval() const
     {
         return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+    }
+
+    // Scrolls the grid with the wheel, from its top, to `scroll` panel points.
+    void scrollTo(double scroll)
+    {
+        const auto wheel = [this](double points) {
+            const QPoint inGrid = at(card(0));
+            const QPoint delta(0, -int(std::round(points * gallery->currentLayout().scale)));
+            QWheelEvent event(inGrid, gallery->mapToGlobal(inGrid), delta, delta, Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(gallery, &event);
+        };
+        wheel(-gallery->scroll() - 1);
+        wheel(scroll);
     }
 
     void saveScreenshot(const QString &name, double scale = 1)
@@ -396,4 +414,144 @@ TEST(GrowCanvasWindow, AWindowGrowsOnItsScreenKeepingItsTopLeftCorner)
     window.setGeometry(1000, 500, 300, 200);
     growCanvasWindow(&window, {960, 720});
     EXPECT_EQ(window.geometry(), QRect(480, 180, 960, 720));
+}
+
+// The frames the gallery paints while browsing, against the frames it painted when its backdrop,
+// shadow and panel were one picture laid over the whole window: cheaper painting must not change
+// a pixel the user sees, over either canvas look, scrolled, with a card focused or easing, and
+// in a narrow window at both pixel ratios.
+TEST_F(TemplateGalleryTest, BrowseFramesKeepTheirPixels)
+{
+    struct Case
+    {
+        QString name;
+        QSize window;
+        QColor canvas;
+        double scroll;
+        // The card focused before `focus`, whose look eases to it over `easedMs`.
+        int previousFocus;
+        int focus;
+        int easedMs;
+        double ratio;
+    };
+    const QColor dark = QColor::fromRgbF(0.11f, 0.11f, 0.12f);
+    const QColor light = Qt::white;
+    const QList<Case> cases {
+        {QStringLiteral("dark"), {960, 720}, dark, 0, -1, -1, 0, 1},
+        {QStringLiteral("light-scrolled-focused"), {960, 720}, light, 150, -1, 2, 0, 1},
+        {QStringLiteral("light-focus-moving"), {960, 720}, light, 60, 1, 2, 40, 1},
+        {QStringLiteral("dark-narrow"), {560, 460}, dark, 80, -1, 3, 0, 1},
+        {QStringLiteral("light-narrow@2x"), {560, 460}, light, 80, 0, 1, 60, 2},
+    };
+    withRealPreviews();
+    open();
+    fake.settle();
+    ASSERT_EQ(previews.images().size(), 16);
+    // The field's blinking caret is no part of the frame.
+    gallery->setFocus();
+    const QString references = qEnvironmentVariable("TAVELKO_SOURCE_DIR")
+        + QStringLiteral("/tests/canvas/templates/gallery_frames/");
+    const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots/templates");
+    QDir().mkpath(folder);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        window.resize(c.window);
+        {
+            SteppedAnimations animations;
+            viewport.setTemplateFocus(c.previousFocus);
+            animations.step(1);
+            animations.step(1000);
+            viewport.setTemplateFocus(c.focus);
+            animations.step(1);
+            animations.step(c.easedMs > 0 ? c.easedMs : 1000);
+        }
+        scrollTo(c.scroll);
+
+        QImage frame((QSizeF(c.window) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(c.ratio);
+        frame.fill(c.canvas);
+        gallery->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(frame.save(folder + QStringLiteral("/frame-") + c.name + QStringLiteral(".png")));
+
+        const QImage reference = QImage(references + c.name + QStringLiteral(".png"))
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (reference.size() != frame.size()) {
+            ADD_FAILURE() << "no reference frame of this size";
+            continue;
+        }
+        int differing = 0;
+        int largest = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < frame.height(); ++y) {
+            const auto *made = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+            const auto *kept = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+            for (int x = 0; x < frame.width(); ++x) {
+                if (made[x] == kept[x])
+                    continue;
+                if (differing++ == 0)
+                    first = QPoint(x, y);
+                largest = std::max({largest, std::abs(qRed(made[x]) - qRed(kept[x])),
+                    std::abs(qGreen(made[x]) - qGreen(kept[x])), std::abs(qBlue(made[x]) - qBlue(kept[x]))});
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y() << ", by up to " << largest;
+    }
+}
+
+namespace {
+
+// The regions a widget is asked to repaint.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// A scroll repaints only the grid, and the window then shows what a whole repaint would: nothing
+// that moved is left behind outside the part repainted.
+TEST_F(TemplateGalleryTest, ABrowseStepRepaintsOnlyTheGridAndLeavesNothingBehind)
+{
+    const QList<QSize> windows {{960, 720}, {560, 460}};
+    withRealPreviews();
+    open();
+    fake.settle();
+    gallery->setFocus();
+    const auto waitForPaint = [](const PaintRecorder &recorder) {
+        QElapsedTimer waited;
+        waited.start();
+        while (recorder.paints == 0 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return recorder.paints > 0;
+    };
+    for (const QSize &size : windows) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        {
+            PaintRecorder settled(gallery);
+            gallery->update();
+            ASSERT_TRUE(waitForPaint(settled));
+        }
+        PaintRecorder recorder(gallery);
+        scrollTo(gallery->scroll() + 90);
+        ASSERT_TRUE(waitForPaint(recorder));
+        EXPECT_EQ(recorder.painted.subtracted(gallery->browsingArea()), QRegion());
+        const QImage shown
+            = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, whole);
+    }
 }
