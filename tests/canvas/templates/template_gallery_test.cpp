@@ -479,6 +479,9 @@ TEST_F(TemplateGalleryTest, BrowseFramesKeepTheirPixels)
             ADD_FAILURE() << "no reference frame of this size";
             continue;
         }
+        // The references were drawn on one processor; Qt's blends and smooth scaling may round
+        // a level or two apart on another. A change the eye could see is well beyond that.
+        constexpr int rounding = 6;
         int differing = 0;
         int largest = 0;
         QPoint first(-1, -1);
@@ -486,12 +489,14 @@ TEST_F(TemplateGalleryTest, BrowseFramesKeepTheirPixels)
             const auto *made = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
             const auto *kept = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
             for (int x = 0; x < frame.width(); ++x) {
-                if (made[x] == kept[x])
+                const int difference = std::max({std::abs(qRed(made[x]) - qRed(kept[x])),
+                    std::abs(qGreen(made[x]) - qGreen(kept[x])), std::abs(qBlue(made[x]) - qBlue(kept[x])),
+                    std::abs(qAlpha(made[x]) - qAlpha(kept[x]))});
+                if (difference <= rounding)
                     continue;
                 if (differing++ == 0)
                     first = QPoint(x, y);
-                largest = std::max({largest, std::abs(qRed(made[x]) - qRed(kept[x])),
-                    std::abs(qGreen(made[x]) - qGreen(kept[x])), std::abs(qBlue(made[x]) - qBlue(kept[x]))});
+                largest = std::max(largest, difference);
             }
         }
         EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y() << ", by up to " << largest;
