@@ -9,6 +9,7 @@
 #include "canvas/board/item_editors.h"
 #include "canvas/board/item_grip.h"
 #include "canvas/board/item_menu.h"
+#include "canvas/board/opaque_blit.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/note_content.h"
@@ -233,6 +234,7 @@ void BoardWidget::layOut()
     if (m_culledForAnimation)
         extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
     m_culled = culledIndexes(m_state, extra);
+    m_cullingSlack = m_culledForAnimation ? std::nullopt : std::optional(cullingSlack(m_state));
     QList<CanvasItem> culled;
     culled.reserve(m_culled.size());
     for (const qsizetype i : std::as_const(m_culled))
@@ -282,20 +284,17 @@ void BoardWidget::followDrafts()
             const auto found
                 = m_state.drafts.contains(entry.id) ? m_cache.constFind(entry.id) : m_cache.cend();
             if (found != m_cache.cend())
-                entry.area = hitArea(found->slot.item);
+                entry.area = hitArea(found->slot.item).translated(-m_hitScene.shift);
         }
     }
 }
 
 bool BoardWidget::followPan(QSizeF panned)
 {
-    if (culledIndexes(m_state, {}) != m_culled)
+    if (!m_cullingSlack || !m_cullingSlack->holds(cullingRect(visibleRect(m_state.view, m_state.size))))
         return false;
     // Every slot stands; the hit areas move with the board.
-    for (QList<BoardHitScene::Entry> *entries : {&m_hitScene.frames, &m_hitScene.items, &m_hitScene.ink}) {
-        for (BoardHitScene::Entry &entry : *entries)
-            entry.area.translate(panned.width(), panned.height());
-    }
+    m_hitScene.shift += QPointF(panned.width(), panned.height());
     return true;
 }
 
@@ -603,6 +602,7 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
     if (rendering.dirty && budgetLeft) {
         rendering.image = renderItem(rendering, QRect(origin, size), pixelRatio);
         rendering.image.setDevicePixelRatio(pixelRatio);
+        rendering.opaque = opaqueMiddle(rendering.image);
         rendering.origin = origin;
         rendering.drawnOrigin = origin;
         rendering.drawnAt = rendering.slot.key.rect.topLeft();
@@ -612,17 +612,18 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         budgetLeft = platform().clock->monotonic() < deadline;
     }
     if (!rendering.image.isNull())
-        drawRendering(painter, rendering.image, rendering.origin, rendering.zoom, view, pixelRatio);
+        drawRendering(
+            painter, rendering.image, rendering.origin, rendering.zoom, view, pixelRatio, rendering.opaque);
 }
 
 void BoardWidget::drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,
-    const ViewState &view, double pixelRatio)
+    const ViewState &view, double pixelRatio, const QRect &opaque)
 {
     if (zoom == view.zoom) {
         // Whole device pixels: a pan never resamples a rendering.
         const QPoint pan(int(std::lround(view.pan.width() * pixelRatio)),
             int(std::lround(view.pan.height() * pixelRatio)));
-        painter.drawImage(QPointF(origin + pan) / pixelRatio, image);
+        drawWithOpaqueMiddle(painter, QPointF(origin + pan) / pixelRatio, image, opaque);
         return;
     }
     // Made at another zoom: drawn scaled until it is made again.
@@ -1161,7 +1162,7 @@ void BoardWidget::paintGrips(QPainter &painter, const ViewState &view, const QRe
         const QColor ink = note
             ? stickyColors(item.color, item.fill == QLatin1String("solid"), m_state.light).ink
             : primary;
-        ItemGrip::paint(painter, shown, view.zoom, withOpacity(ink, 0.5));
+        m_gripPictures.paint(painter, shown, view.zoom, withOpacity(ink, 0.5), QRectF(rect()));
     }
 }
 
