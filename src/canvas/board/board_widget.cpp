@@ -9,7 +9,6 @@
 #include "canvas/board/item_editors.h"
 #include "canvas/board/item_grip.h"
 #include "canvas/board/item_menu.h"
-#include "canvas/board/opaque_blit.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/note_content.h"
@@ -602,7 +601,6 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
     if (rendering.dirty && budgetLeft) {
         rendering.image = renderItem(rendering, QRect(origin, size), pixelRatio);
         rendering.image.setDevicePixelRatio(pixelRatio);
-        rendering.opaque = opaqueMiddle(rendering.image);
         rendering.origin = origin;
         rendering.drawnOrigin = origin;
         rendering.drawnAt = rendering.slot.key.rect.topLeft();
@@ -612,18 +610,17 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         budgetLeft = platform().clock->monotonic() < deadline;
     }
     if (!rendering.image.isNull())
-        drawRendering(
-            painter, rendering.image, rendering.origin, rendering.zoom, view, pixelRatio, rendering.opaque);
+        drawRendering(painter, rendering.image, rendering.origin, rendering.zoom, view, pixelRatio);
 }
 
 void BoardWidget::drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,
-    const ViewState &view, double pixelRatio, const QRect &opaque)
+    const ViewState &view, double pixelRatio)
 {
     if (zoom == view.zoom) {
         // Whole device pixels: a pan never resamples a rendering.
         const QPoint pan(int(std::lround(view.pan.width() * pixelRatio)),
             int(std::lround(view.pan.height() * pixelRatio)));
-        drawWithOpaqueMiddle(painter, QPointF(origin + pan) / pixelRatio, image, opaque);
+        painter.drawImage(QPointF(origin + pan) / pixelRatio, image);
         return;
     }
     // Made at another zoom: drawn scaled until it is made again.
@@ -1162,7 +1159,7 @@ void BoardWidget::paintGrips(QPainter &painter, const ViewState &view, const QRe
         const QColor ink = note
             ? stickyColors(item.color, item.fill == QLatin1String("solid"), m_state.light).ink
             : primary;
-        m_gripPictures.paint(painter, shown, view.zoom, withOpacity(ink, 0.5), QRectF(rect()));
+        ItemGrip::paint(painter, shown, view.zoom, withOpacity(ink, 0.5));
     }
 }
 

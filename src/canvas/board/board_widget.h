@@ -6,7 +6,6 @@
 #include "canvas/board/board_layers.h"
 #include "canvas/board/canvas_action_bar.h"
 #include "canvas/board/crop_bar.h"
-#include "canvas/board/grip_pictures.h"
 #include "canvas/board/item_gestures.h"
 #include "canvas/board/note_pen_row.h"
 #include "canvas/board/view_state.h"
@@ -131,7 +130,6 @@ private:
         bool dirty = true;
         bool direct = false; // too large to keep: painted each frame
         QImage image;
-        QRect opaque; // the image's opaque middle, copied rather than blended
         QPoint origin; // device pixels of the unpanned board at the rendering's zoom
         QPoint drawnOrigin; // the origin and the item's place when the image was drawn
         QPointF drawnAt;
@@ -167,7 +165,7 @@ private:
     void paintItem(QPainter &painter, Rendering &rendering, const ViewState &view, double pixelRatio,
         const QRectF &visible, bool &budgetLeft, double deadline);
     void drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,
-        const ViewState &view, double pixelRatio, const QRect &opaque = {});
+        const ViewState &view, double pixelRatio);
     void paintLayer(QPainter &painter, Layer layer);
     // Every layer in its order, or while the backdrop is painted only what stays still.
     void paintBoard(
@@ -235,7 +233,6 @@ private:
     NoteDrawController m_noteDraw;
     std::optional<QUuid> m_noteStroke; // the note a drag is drawing on
     QHash<QUuid, Rendering> m_cache;
-    GripPictures m_gripPictures;
     QHash<QUuid, std::shared_ptr<CanvasItemView>> m_views;
     double m_pixelRatio = 0;
     // During a drag, what stays still painted once; each step paints over it only where

@@ -34,26 +34,17 @@ QRectF ItemGrip::resizedRect(const QRectF &stored, QSizeF minimum, QPointF trans
         std::max(std::min(h, minimum.height()), h + translation.y() / zoom));
 }
 
-QPainterPath ItemGrip::glyph(const QRectF &shown, double zoom)
+void ItemGrip::paint(QPainter &painter, const QRectF &shown, double zoom, const QColor &colour)
 {
     // The glyph keeps 8 x zoom from the corner, whatever the zoom makes of the square around it.
-    const double side = 10 * zoom;
-    const QPointF centre = shown.bottomRight() - QPointF(8 * zoom + side / 2, 8 * zoom + side / 2);
-    return resizeGripPath(QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side)));
-}
-
-QPen ItemGrip::pen(const QColor &colour)
-{
+    const double glyph = 10 * zoom;
+    const QPointF centre = shown.bottomRight() - QPointF(8 * zoom + glyph / 2, 8 * zoom + glyph / 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(colour, 1);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    return pen;
-}
-
-void ItemGrip::paint(QPainter &painter, const QRectF &shown, double zoom, const QColor &colour)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(glyph(shown, zoom), pen(colour));
+    painter.strokePath(
+        resizeGripPath(QRectF(centre - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph))), pen);
     painter.restore();
 }

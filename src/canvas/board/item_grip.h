@@ -3,8 +3,6 @@
 #include "canvas/board/board_layers.h"
 
 #include <QColor>
-#include <QPainterPath>
-#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -30,8 +28,5 @@ public:
     static QRectF square(const QRectF &shown);
     // The drafted rectangle for a drag by `translation` board points.
     static QRectF resizedRect(const QRectF &stored, QSizeF minimum, QPointF translation, double zoom);
-    // The glyph's two diagonals near the corner of `shown` (board points), stroked with the pen.
-    static QPainterPath glyph(const QRectF &shown, double zoom);
-    static QPen pen(const QColor &colour);
     static void paint(QPainter &painter, const QRectF &shown, double zoom, const QColor &colour);
 };
