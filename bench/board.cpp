@@ -126,6 +126,19 @@ struct Baseline
     }
 };
 
+// Kept out of line so that a profiler can collect just the frames
+// (valgrind --tool=callgrind --toggle-collect='*panFrame*').
+[[gnu::noinline]] void panFrame(BoardWidget &board, QImage &image)
+{
+    board.runUpdate();
+    board.render(&image);
+}
+
+[[gnu::noinline]] void animatedZoomFrame(BoardWidget &board, QImage &image)
+{
+    board.render(&image);
+}
+
 void waitForPictures(BoardWidget &board)
 {
     QElapsedTimer timer;
@@ -172,10 +185,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     for (int i = 0; i < frames; ++i) {
         board.resetRebuildCount();
         viewport.setPan(viewport.pan() + QSizeF(-8, 0));
-        pan.ms.push_back(Bench::timed([&] {
-            board.runUpdate();
-            board.render(&image);
-        }));
+        pan.ms.push_back(Bench::timed([&] { panFrame(board, image); }));
         panRebuilds += board.rebuildCount();
         panBase.ms.push_back(baseline.frame(image, board.laidOut(), viewport.view(), folder));
     }
@@ -216,7 +226,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
         board.runUpdate();
         for (int i = 0; i < 18; ++i) {
             driver.step(16);
-            animated.ms.push_back(Bench::timed([&] { board.render(&image); }));
+            animated.ms.push_back(Bench::timed([&] { animatedZoomFrame(board, image); }));
             animatedBase.ms.push_back(baseline.frame(image, board.laidOut(), board.drawnView(), folder));
         }
         Bench::report("animated-zoom frame, median", animated.median(), animatedBase.median());

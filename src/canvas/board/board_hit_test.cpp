@@ -3,10 +3,10 @@
 namespace {
 
 std::optional<HitTarget> topmost(
-    const QList<BoardHitScene::Entry> &entries, QPointF point, HitTarget::Layer layer)
+    const QList<BoardHitScene::Entry> &entries, QPointF point, QPointF shift, HitTarget::Layer layer)
 {
     for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
-        if (entry->area.contains(point))
+        if (entry->area.contains(point - shift))
             return HitTarget {layer, entry->id, entry->part ? entry->part(point) : 0};
     }
     return std::nullopt;
@@ -24,19 +24,19 @@ HitTarget hitTest(const BoardHitScene &scene, QPointF point)
                 return *hit;
         }
     }
-    if (auto hit = topmost(scene.ink, point, Layer::Ink))
+    if (auto hit = topmost(scene.ink, point, scene.shift, Layer::Ink))
         return *hit;
     if (scene.grips) {
         if (auto hit = scene.grips(point))
             return *hit;
     }
-    if (auto hit = topmost(scene.items, point, Layer::Item))
+    if (auto hit = topmost(scene.items, point, scene.shift, Layer::Item))
         return *hit;
     if (scene.arrows) {
         if (auto hit = scene.arrows(point))
             return *hit;
     }
-    if (auto hit = topmost(scene.frames, point, Layer::Frame))
+    if (auto hit = topmost(scene.frames, point, scene.shift, Layer::Frame))
         return *hit;
     return HitTarget {};
 }

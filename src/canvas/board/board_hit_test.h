@@ -42,6 +42,8 @@ struct BoardHitScene
     };
     using Probe = std::function<std::optional<HitTarget>(QPointF)>;
 
+    // How far the board moved since the areas were made: a point is looked for at point - shift.
+    QPointF shift;
     // Each in drawing order (the later entry on top).
     QList<Entry> frames;
     QList<Entry> items;

@@ -6,6 +6,9 @@
 #include "canvas/model/link_card_layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 
 BoardState BoardState::of(const CanvasStore &store, const CanvasViewport &viewport)
 {
@@ -79,6 +82,42 @@ QRectF cullingRect(const QRectF &visible)
     return visible.adjusted(-d, -d, d, d);
 }
 
+namespace {
+
+// A rectangle's edges as QRectF::intersects reads them, so that comparisons here decide alike.
+struct Edges
+{
+    double left;
+    double right;
+    double top;
+    double bottom;
+};
+
+Edges edgesOf(const QRectF &r)
+{
+    Edges e {r.x(), r.x(), r.y(), r.y()};
+    (r.width() < 0 ? e.left : e.right) += r.width();
+    (r.height() < 0 ? e.top : e.bottom) += r.height();
+    return e;
+}
+
+// Laid out whatever the view: culling never looks at them.
+bool heldOnBoard(const BoardState &state, const CanvasItem &item, const QSet<QUuid> &held)
+{
+    return item.isArrow() || state.editingID == item.id || state.croppingID == item.id
+        || held.contains(item.id);
+}
+
+QSet<QUuid> heldIDs(const BoardState &state)
+{
+    QSet<QUuid> held = state.selectedIDs;
+    for (auto it = state.drafts.keyBegin(); it != state.drafts.keyEnd(); ++it)
+        held.insert(*it);
+    return held;
+}
+
+} // namespace
+
 QList<qsizetype> culledIndexes(const BoardState &state, const QList<QRectF> &visible)
 {
     QList<QRectF> grown {cullingRect(visibleRect(state.view, state.size))};
@@ -86,20 +125,68 @@ QList<qsizetype> culledIndexes(const BoardState &state, const QList<QRectF> &vis
         grown.append(cullingRect(rect));
     // What is selected or dragged is laid out wherever it is. One set of both, looked up last,
     // so that each of the many items far off the board costs one lookup.
-    QSet<QUuid> held = state.selectedIDs;
-    for (auto it = state.drafts.keyBegin(); it != state.drafts.keyEnd(); ++it)
-        held.insert(*it);
+    const QSet<QUuid> held = heldIDs(state);
     QList<qsizetype> culled;
     for (qsizetype i = 0; i < state.items.size(); ++i) {
         const CanvasItem &item = state.items[i];
         const QRectF rect = item.rect();
         const bool near
             = std::any_of(grown.cbegin(), grown.cend(), [&](const QRectF &g) { return rect.intersects(g); });
-        if (near || item.isArrow() || state.editingID == item.id || state.croppingID == item.id
-            || held.contains(item.id))
+        if (near || heldOnBoard(state, item, held))
             culled.append(i);
     }
     return culled;
+}
+
+bool CullingSlack::holds(const QRectF &culling) const
+{
+    const Edges e = edgesOf(culling);
+    return e.left >= leftFrom && e.left < leftBelow && e.right > rightAbove && e.right <= rightTo
+        && e.top >= topFrom && e.top < topBelow && e.bottom > bottomAbove && e.bottom <= bottomTo;
+}
+
+CullingSlack cullingSlack(const BoardState &state)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    CullingSlack slack {-inf, inf, -inf, inf, -inf, inf, -inf, inf};
+    const Edges g = edgesOf(cullingRect(visibleRect(state.view, state.size)));
+    const QSet<QUuid> held = heldIDs(state);
+    for (const CanvasItem &item : state.items) {
+        const Edges e = edgesOf(item.rect());
+        // Beyond reason: no pan keeps the layout.
+        if (!std::isfinite(e.left) || !std::isfinite(e.right) || !std::isfinite(e.top)
+            || !std::isfinite(e.bottom))
+            return {inf, -inf, inf, -inf, inf, -inf, inf, -inf};
+        // Empty rectangles meet nothing, wherever the board goes.
+        if (e.left == e.right || e.top == e.bottom || heldOnBoard(state, item, held))
+            continue;
+        const double gaps[4] = {g.left - e.right, e.left - g.right, g.top - e.bottom, e.top - g.bottom};
+        const int apart = int(std::max_element(std::begin(gaps), std::end(gaps)) - std::begin(gaps));
+        if (gaps[apart] < 0) {
+            // Met: it stays met while each edge keeps on its side of the item.
+            slack.leftBelow = std::min(slack.leftBelow, e.right);
+            slack.rightAbove = std::max(slack.rightAbove, e.left);
+            slack.topBelow = std::min(slack.topBelow, e.bottom);
+            slack.bottomAbove = std::max(slack.bottomAbove, e.top);
+            continue;
+        }
+        // Apart: it stays apart while the widest gap stays open.
+        switch (apart) {
+        case 0:
+            slack.leftFrom = std::max(slack.leftFrom, e.right);
+            break;
+        case 1:
+            slack.rightTo = std::min(slack.rightTo, e.left);
+            break;
+        case 2:
+            slack.topFrom = std::max(slack.topFrom, e.bottom);
+            break;
+        default:
+            slack.bottomTo = std::min(slack.bottomTo, e.top);
+            break;
+        }
+    }
+    return slack;
 }
 
 QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visible)

@@ -58,6 +58,25 @@ QList<CanvasItem> culledItems(const BoardState &state, const QList<QRectF> &visi
 // The same, as indexes into the state's items.
 QList<qsizetype> culledIndexes(const BoardState &state, const QList<QRectF> &visible);
 
+// Where the culling rectangle's edges may go while exactly the same items meet it: a pan that
+// keeps them inside lays out the same items, with no look at each one.
+struct CullingSlack
+{
+    // left in [leftFrom, leftBelow), right in (rightAbove, rightTo]; top and bottom alike.
+    double leftFrom;
+    double leftBelow;
+    double rightAbove;
+    double rightTo;
+    double topFrom;
+    double topBelow;
+    double bottomAbove;
+    double bottomTo;
+
+    bool holds(const QRectF &culling) const;
+};
+// The slack of the state's own culling rectangle (no extra visible rectangles).
+CullingSlack cullingSlack(const BoardState &state);
+
 enum class ItemLayer { Frames, Items, Ink, None };
 // Arrows are drawn by the arrows layer, not as item views.
 ItemLayer layerOf(const CanvasItem &item);

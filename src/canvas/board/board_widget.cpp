@@ -233,6 +233,7 @@ void BoardWidget::layOut()
     if (m_culledForAnimation)
         extra = {visibleRect(m_animationFrom, m_state.size), visibleRect(m_state.view, m_state.size)};
     m_culled = culledIndexes(m_state, extra);
+    m_cullingSlack = m_culledForAnimation ? std::nullopt : std::optional(cullingSlack(m_state));
     QList<CanvasItem> culled;
     culled.reserve(m_culled.size());
     for (const qsizetype i : std::as_const(m_culled))
@@ -285,20 +286,17 @@ void BoardWidget::followDrafts()
             const auto found
                 = m_state.drafts.contains(entry.id) ? m_cache.constFind(entry.id) : m_cache.cend();
             if (found != m_cache.cend())
-                entry.area = hitArea(found->slot.item);
+                entry.area = hitArea(found->slot.item).translated(-m_hitScene.shift);
         }
     }
 }
 
 bool BoardWidget::followPan(QSizeF panned)
 {
-    if (culledIndexes(m_state, {}) != m_culled)
+    if (!m_cullingSlack || !m_cullingSlack->holds(cullingRect(visibleRect(m_state.view, m_state.size))))
         return false;
     // Every slot stands; the hit areas move with the board.
-    for (QList<BoardHitScene::Entry> *entries : {&m_hitScene.frames, &m_hitScene.items, &m_hitScene.ink}) {
-        for (BoardHitScene::Entry &entry : *entries)
-            entry.area.translate(panned.width(), panned.height());
-    }
+    m_hitScene.shift += QPointF(panned.width(), panned.height());
     return true;
 }
 

@@ -209,6 +209,7 @@ private:
     QList<qsizetype> m_culled; // indexes of the laid-out items in the state's items
     bool m_crowded = false;
     bool m_culledForAnimation = false; // the layout holds an animation's start and end too
+    std::optional<CullingSlack> m_cullingSlack; // where pans keep the layout; none while easing
     BoardHitScene m_hitScene;
     std::optional<ArrowsLayer> m_arrows;
     std::optional<CanvasItem> m_selectionItem;

@@ -339,3 +339,59 @@ TEST(BoardLayersTest, AnItemUnderTheTitleStripAtTheViewsZoomAndPan)
         EXPECT_EQ(itemUnder(state, strip), c.under) << c.name;
     }
 }
+
+TEST(BoardLayersTest, APanInsideTheCullingSlackLaysOutTheSameItems)
+{
+    // A grid like a crowded board, an empty item, a negative one and a held one far off.
+    QList<CanvasItem> items;
+    for (int i = 0; i < 400; ++i)
+        items.append(note((i % 20) * 260 - 2000, (i / 20) * 220 - 1500, 240, 180));
+    items.append(note(800, 300, 0, 50));
+    items.append(note(2300, 900, -120, -80));
+    items.append(note(90000, 0));
+    BoardState state = boardOf(items);
+    state.selectedIDs = {items.last().id};
+    state.view.pan = QSizeF(-13.5, 7.25);
+    const CullingSlack slack = cullingSlack(state);
+    const QList<qsizetype> culled = culledIndexes(state, {});
+
+    struct Case
+    {
+        const char *name;
+        QSizeF move;
+        bool holds;
+    };
+    // Culled beyond 500 points: the grid's columns meet it at -500 and 1500 within 20 points.
+    const Case cases[] = {
+        {"still", QSizeF(0, 0), true},
+        {"a few points", QSizeF(-8, 6), true},
+        {"a column comes in", QSizeF(-300, 0), false},
+        {"a row comes in", QSizeF(0, 260), false},
+        {"far away", QSizeF(5000, 5000), false},
+    };
+    for (const Case &c : cases) {
+        BoardState moved = state;
+        moved.view.pan += c.move;
+        EXPECT_EQ(slack.holds(cullingRect(visibleRect(moved.view, moved.size))), c.holds) << c.name;
+    }
+    // Wherever it holds the layout is the same: pans swept across every edge of the grid,
+    // at zoom 1 and zoomed out.
+    for (const double zoom : {1.0, 0.2, 3.0}) {
+        state.view.zoom = zoom;
+        const CullingSlack zoomed = cullingSlack(state);
+        const QList<qsizetype> before = culledIndexes(state, {});
+        int held = 0;
+        for (double dx = -700; dx <= 700; dx += 6.5) {
+            for (double dy = -300; dy <= 300; dy += 50) {
+                BoardState moved = state;
+                moved.view.pan += QSizeF(dx, dy);
+                if (!zoomed.holds(cullingRect(visibleRect(moved.view, moved.size))))
+                    continue;
+                ++held;
+                EXPECT_EQ(culledIndexes(moved, {}), before) << zoom << " " << dx << "," << dy;
+            }
+        }
+        EXPECT_GT(held, 0) << zoom;
+    }
+    EXPECT_FALSE(culled.isEmpty());
+}

@@ -485,3 +485,58 @@ TEST_F(BoardWidgetTest, APanMovesWhatIsHitAndLaysOutWhatComesNear)
     EXPECT_EQ(board()->hitAt(QPointF(1450, 130)).id, far.id);
     EXPECT_EQ(board()->hitAt(QPointF(-450, 130)).id, near.id);
 }
+
+TEST_F(BoardWidgetTest, PansFindWhatChangedSinceTheLayout)
+{
+    // Each case first pans a little (the layout stands, only the hits move), changes the board,
+    // then pans to show canvas x 1500 at x 100 and looks there.
+    const CanvasItem near = note(100, 100, 100, 100);
+    const CanvasItem far = note(3000, 100, 100, 100);
+    const CanvasItem added = note(1500, 100, 100, 100);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        std::optional<QUuid> hit;
+    };
+    const Case cases[] = {
+        {"moved into view",
+            [&] {
+                CanvasItem moved = far;
+                moved.x = 1500;
+                store.setItems({near, moved});
+            },
+            far.id},
+        {"added",
+            [&] {
+                store.setItems({near, far, added});
+            },
+            added.id},
+        {"removed", [&] { store.setItems({near}); }, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        store.setItems({near, far, added});
+        viewport.setPan(QSizeF(0, 0));
+        settle();
+        viewport.setPan(QSizeF(-20, 10));
+        settle();
+        c.change();
+        settle();
+        viewport.setPan(QSizeF(-1400, 0));
+        settle();
+        EXPECT_EQ(board()->hitAt(QPointF(150, 150)).id, c.hit) << c.name;
+    }
+
+    // A drag step after a pan that kept the layout: the dragged item is hit where it is shown.
+    store.setItems({near, far});
+    viewport.setPan(QSizeF(0, 0));
+    settle();
+    store.setDrafts({{near.id, QRectF(110, 100, 100, 100)}});
+    settle();
+    viewport.setPan(QSizeF(-20, 10));
+    settle();
+    store.setDrafts({{near.id, QRectF(400, 100, 100, 100)}});
+    settle();
+    EXPECT_EQ(board()->hitAt(QPointF(390, 160)).id, near.id);
+    EXPECT_EQ(board()->hitAt(QPointF(370, 160)).layer, HitTarget::Layer::Board);
+}
