@@ -636,8 +636,8 @@ bool BoardWidget::mendMarks(Rendering &rendering, QPoint origin, QSize size, dou
     if (rendering.belowMarks.isNull() || rendering.image.isNull() || rendering.direct
         || rendering.origin != origin || rendering.image.size() != size || rendering.zoom != slot.key.zoom
         || rendering.image.devicePixelRatio() != pixelRatio || m_state.drawingNoteID != slot.item.id
-        || rendering.belowMarksHovered != rendering.hovered
-        || !sameBelowMarks(rendering.belowMarksSlot, slot))
+        || rendering.belowMarksHovered != rendering.hovered || !sameBelowMarks(rendering.belowMarksSlot, slot)
+        || !itemView(slot.item.id))
         return false;
     rendering.image.setDevicePixelRatio(1);
     {
