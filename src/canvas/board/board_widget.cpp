@@ -51,6 +51,15 @@ ViewState interpolated(const ViewState &from, const ViewState &to, double t)
             from.pan.height() + (to.pan.height() - from.pan.height()) * t)};
 }
 
+// Whether two slots of a note look alike but for its marks.
+bool sameBelowMarks(ItemSlot one, ItemSlot other)
+{
+    one.item.marks.reset();
+    other.item.marks.reset();
+    one.live = other.live = false;
+    return one == other && one.selected == other.selected;
+}
+
 CardShadow cardShadow(const ItemShadow &shadow)
 {
     return {shadow.on, shadow.opacity, shadow.radius, shadow.y};
@@ -547,7 +556,8 @@ QRectF BoardWidget::deviceBounds(const Rendering &rendering, double pixelRatio) 
         .adjusted(-reach, -reach, reach, reach);
 }
 
-QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceClip, double pixelRatio)
+QImage BoardWidget::renderItem(
+    const Rendering &rendering, const QRect &deviceClip, double pixelRatio, ItemPaintContext::Layers layers)
 {
     QImage image(deviceClip.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -556,6 +566,14 @@ QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceCl
     image.setDotsPerMeterX(dotsPerMeterAt72);
     image.setDotsPerMeterY(dotsPerMeterAt72);
     image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintContent(painter, rendering, deviceClip.topLeft(), pixelRatio, layers);
+    return image;
+}
+
+void BoardWidget::paintContent(QPainter &painter, const Rendering &rendering, QPoint deviceOrigin,
+    double pixelRatio, ItemPaintContext::Layers layers, bool changedMarksOnly)
+{
     const ItemSlot &slot = rendering.slot;
     const double zoom = slot.key.zoom;
     CanvasItem shown = slot.item;
@@ -564,10 +582,9 @@ QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceCl
     shown.width = slot.key.rect.width();
     shown.height = slot.key.rect.height();
 
-    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.translate(-deviceClip.topLeft());
+    painter.translate(-deviceOrigin);
     const bool whole = m_state.croppingID == slot.item.id;
     const MipChain *picture
         = slot.item.imageName && m_store ? m_pictures->chain(m_store->folder(), slot.item, whole) : nullptr;
@@ -581,15 +598,76 @@ QImage BoardWidget::renderItem(const Rendering &rendering, const QRect &deviceCl
     context.light = slot.key.light;
     context.selected = slot.selected;
     context.picture = picture;
+    context.layers = layers;
 
     // Points of the unpanned board first, for the shadow of what the content draws.
     painter.scale(pixelRatio, pixelRatio);
     const ItemShadow shadow = CanvasItemView::shadow(slot.item, slot.selected, slot.key.crowded);
-    if (shadow.on)
+    if (shadow.on && layers != ItemPaintContext::Layers::Marks)
         cardShadow(shadow).paint(painter, m_contents[kind].shadowShape(shown, context), pixelRatio);
     painter.scale(zoom, zoom);
+    if (changedMarksOnly) {
+        // Where the marks paint differently now, over what lies below them; the clip is in device
+        // pixels.
+        const QRegion changed = NoteContent::updateMarks(painter, shown, context);
+        if (changed.isEmpty())
+            return;
+        const QTransform placed = painter.transform();
+        painter.resetTransform();
+        painter.setClipRegion(changed);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), rendering.belowMarks);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setTransform(placed);
+    }
     m_contents[kind].paint(painter, shown, context);
-    return image;
+}
+
+void BoardWidget::makeRendering(Rendering &rendering, QPoint origin, QSize size, double pixelRatio)
+{
+    const QUuid &id = rendering.slot.item.id;
+    const bool drawnOn = m_state.drawingNoteID == id
+        && CanvasItemView::content(rendering.slot.item, false, m_state.editingID == id)
+            == CanvasItemView::Content::Note;
+    if (drawnOn) {
+        rendering.belowMarks
+            = renderItem(rendering, QRect(origin, size), pixelRatio, ItemPaintContext::Layers::BelowMarks);
+        rendering.belowMarksSlot = rendering.slot;
+        rendering.belowMarksHovered = rendering.hovered;
+        // The marks over a copy, as the whole item would draw them: every pixel they change.
+        rendering.image = rendering.belowMarks;
+        QPainter painter(&rendering.image);
+        paintContent(painter, rendering, origin, pixelRatio, ItemPaintContext::Layers::Marks);
+    } else {
+        rendering.belowMarks = QImage();
+        rendering.image = renderItem(rendering, QRect(origin, size), pixelRatio);
+    }
+    rendering.image.setDevicePixelRatio(pixelRatio);
+    rendering.origin = origin;
+    rendering.drawnOrigin = origin;
+    rendering.drawnAt = rendering.slot.key.rect.topLeft();
+    rendering.zoom = rendering.slot.key.zoom;
+    rendering.direct = false;
+    rendering.dirty = false;
+}
+
+bool BoardWidget::mendMarks(Rendering &rendering, QPoint origin, QSize size, double pixelRatio)
+{
+    const ItemSlot &slot = rendering.slot;
+    if (rendering.belowMarks.isNull() || rendering.image.isNull() || rendering.direct
+        || rendering.origin != origin || rendering.image.size() != size || rendering.zoom != slot.key.zoom
+        || rendering.image.devicePixelRatio() != pixelRatio || m_state.drawingNoteID != slot.item.id
+        || rendering.belowMarksHovered != rendering.hovered || !sameBelowMarks(rendering.belowMarksSlot, slot)
+        || !itemView(slot.item.id))
+        return false;
+    rendering.image.setDevicePixelRatio(1);
+    {
+        QPainter painter(&rendering.image);
+        paintContent(painter, rendering, origin, pixelRatio, ItemPaintContext::Layers::Marks, true);
+    }
+    rendering.image.setDevicePixelRatio(pixelRatio);
+    rendering.dirty = false;
+    return true;
 }
 
 void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewState &view, double pixelRatio,
@@ -609,6 +687,7 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         rendering.direct = true;
         rendering.dirty = false;
         rendering.image = QImage();
+        rendering.belowMarks = QImage();
         const QRectF canvas(view.toCanvas(visible.topLeft()), visible.size() / view.zoom);
         const double scale = keyZoom * pixelRatio;
         const QRect clip = QRectF(canvas.topLeft() * scale, canvas.size() * scale)
@@ -621,15 +700,8 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         drawRendering(painter, part, clip.topLeft(), keyZoom, view, pixelRatio);
         return;
     }
-    if (rendering.dirty && budgetLeft) {
-        rendering.image = renderItem(rendering, QRect(origin, size), pixelRatio);
-        rendering.image.setDevicePixelRatio(pixelRatio);
-        rendering.origin = origin;
-        rendering.drawnOrigin = origin;
-        rendering.drawnAt = rendering.slot.key.rect.topLeft();
-        rendering.zoom = keyZoom;
-        rendering.direct = false;
-        rendering.dirty = false;
+    if (rendering.dirty && budgetLeft && !mendMarks(rendering, origin, size, pixelRatio)) {
+        makeRendering(rendering, origin, size, pixelRatio);
         budgetLeft = platform().clock->monotonic() < deadline;
     }
     if (!rendering.image.isNull())
@@ -677,6 +749,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
             for (Rendering &rendering : m_cache) {
                 rendering.dirty = true;
                 rendering.image = QImage();
+                rendering.belowMarks = QImage();
                 ++m_rebuilds;
             }
         }
@@ -871,7 +944,7 @@ qsizetype BoardWidget::cacheCost() const
 {
     qsizetype cost = 0;
     for (const Rendering &rendering : m_cache)
-        cost += rendering.image.sizeInBytes();
+        cost += rendering.image.sizeInBytes() + rendering.belowMarks.sizeInBytes();
     return cost;
 }
 
@@ -887,8 +960,9 @@ void BoardWidget::trimCache()
         if (cost <= renderCostLimit)
             break;
         if (!rendering.image.isNull() && !view.toView(rendering.slot.key.rect).intersects(visible)) {
-            cost -= rendering.image.sizeInBytes();
+            cost -= rendering.image.sizeInBytes() + rendering.belowMarks.sizeInBytes();
             rendering.image = QImage();
+            rendering.belowMarks = QImage();
             rendering.dirty = true;
         }
     }

@@ -134,6 +134,11 @@ private:
         QPoint drawnOrigin; // the origin and the item's place when the image was drawn
         QPointF drawnAt;
         double zoom = 1;
+        // The drawn-on note without its marks, and the slot and hover it was drawn for: a step
+        // that changes only the marks puts them over it again where they changed.
+        QImage belowMarks;
+        ItemSlot belowMarksSlot;
+        bool belowMarksHovered = false;
     };
 
     void scheduleUpdate();
@@ -164,7 +169,18 @@ private:
     void pictureReady(const QString &key);
     // The device rectangle of an item's rendering (shadow included) on the unpanned board.
     QRectF deviceBounds(const Rendering &rendering, double pixelRatio) const;
-    QImage renderItem(const Rendering &rendering, const QRect &deviceClip, double pixelRatio);
+    QImage renderItem(const Rendering &rendering, const QRect &deviceClip, double pixelRatio,
+        ItemPaintContext::Layers layers = ItemPaintContext::Layers::All);
+    // Paints the item's content from the image's top-left at `deviceOrigin`, as a rendering holds
+    // it. `changedMarksOnly`: a note's marks only where they changed since their last paint, over
+    // what lies below them.
+    void paintContent(QPainter &painter, const Rendering &rendering, QPoint deviceOrigin, double pixelRatio,
+        ItemPaintContext::Layers layers, bool changedMarksOnly = false);
+    // Makes a dirty rendering again; the drawn-on note keeps what lies below its marks.
+    void makeRendering(Rendering &rendering, QPoint origin, QSize size, double pixelRatio);
+    // Puts a drawn-on note's changed marks over what lies below them, where they changed; false
+    // when anything else changed and the rendering must be made again.
+    bool mendMarks(Rendering &rendering, QPoint origin, QSize size, double pixelRatio);
     void paintItem(QPainter &painter, Rendering &rendering, const ViewState &view, double pixelRatio,
         const QRectF &visible, bool &budgetLeft, double deadline);
     void drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,

@@ -27,6 +27,10 @@ struct ItemPaintContext
     bool selected = false;
     // The picture's levels, ready; none while the picture is still being decoded.
     const MipChain *picture = nullptr;
+    // A note draws its marks over everything else, so a change of its marks alone can be put
+    // over a kept picture of the rest. Other contents draw everything whatever this says.
+    enum class Layers { All, BelowMarks, Marks };
+    Layers layers = Layers::All;
 
     // Labels, arrows and the primary text of a board follow its light flag.
     QColor primary() const { return light ? QColor(Qt::black) : QColor(Qt::white); }

@@ -31,6 +31,37 @@ void paintButtons(QPainter &painter, const NoteLayout &layout)
             painter, layout.deleteButton, QStringLiteral("xmark"), layout.deleteSymbolSize, ink);
 }
 
+// The card, its labels and its buttons, in board points.
+void paintBelowMarks(QPainter &painter, const NoteLayout &layout, const NoteLayout::State &state, double z)
+{
+    const QRectF &shown = layout.card;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(layout.colors.fill);
+    painter.drawRoundedRect(shown, layout.radius, layout.radius);
+    if (layout.colors.border) {
+        painter.setPen(QPen(*layout.colors.border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(
+            shown.adjusted(0.5, 0.5, -0.5, -0.5), layout.radius - 0.5, layout.radius - 0.5);
+    }
+
+    painter.save();
+    painter.setClipRect(shown, Qt::IntersectClip);
+    if (!state.editing) {
+        painter.setFont(layout.titleFont);
+        painter.setPen(layout.colors.ink);
+        const QString title = QFontMetricsF(layout.titleFont, painter.device())
+                                  .elidedText(layout.titleText, Qt::ElideRight, layout.title.width());
+        painter.drawText(layout.title, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, title);
+        TextBoxLayout body = layout.bodyLayout(z);
+        body.color = withOpacity(body.color, layout.bodyOpacity);
+        body.paint(painter, layout.bodyText, layout.body);
+    }
+    if (layout.buttonsShown)
+        paintButtons(painter, layout);
+    painter.restore();
+}
+
 } // namespace
 
 NoteLayout::State NoteContent::stateOf(const CanvasItem &item, const ItemPaintContext &context)
@@ -66,6 +97,21 @@ void NoteContent::paintLiveStroke(QPainter &painter, const CanvasItem &item, con
     painter.restore();
 }
 
+QRegion NoteContent::updateMarks(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context)
+{
+    if (!context.view)
+        return {};
+    const double z = context.zoom;
+    painter.save();
+    painter.scale(1 / z, 1 / z);
+    const QColor ink = stickyColors(item.color, item.fill == QLatin1String("solid"), context.light).ink;
+    const QRegion changed
+        = context.view->marks.update(painter, QRectF(item.x * z, item.y * z, item.width * z, item.height * z),
+            item.marks.value_or(QList<NoteMark> {}), ink, z, context.pixelRatio);
+    painter.restore();
+    return changed;
+}
+
 void NoteContent::paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const
 {
     const double z = context.zoom;
@@ -75,38 +121,15 @@ void NoteContent::paint(QPainter &painter, const CanvasItem &item, const ItemPai
     painter.scale(1 / z, 1 / z);
     const QRectF shown(item.x * z, item.y * z, item.width * z, item.height * z);
     const NoteLayout layout = NoteLayout::of(item, shown, z, state);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(layout.colors.fill);
-    painter.drawRoundedRect(shown, layout.radius, layout.radius);
-    if (layout.colors.border) {
-        painter.setPen(QPen(*layout.colors.border, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(
-            shown.adjusted(0.5, 0.5, -0.5, -0.5), layout.radius - 0.5, layout.radius - 0.5);
+    if (context.layers != ItemPaintContext::Layers::Marks)
+        paintBelowMarks(painter, layout, state, z);
+    if (context.layers != ItemPaintContext::Layers::BelowMarks) {
+        painter.setClipRect(shown, Qt::IntersectClip);
+        const QList<NoteMark> marks = item.marks.value_or(QList<NoteMark> {});
+        if (context.view)
+            context.view->marks.paint(painter, shown, marks, layout.colors.ink, z, context.pixelRatio);
+        else
+            NoteMarksLayer::draw(painter, shown, marks, layout.colors.ink, z);
     }
-
-    painter.save();
-    painter.setClipRect(shown, Qt::IntersectClip);
-    if (!state.editing) {
-        painter.setFont(layout.titleFont);
-        painter.setPen(layout.colors.ink);
-        const QString title = QFontMetricsF(layout.titleFont, painter.device())
-                                  .elidedText(layout.titleText, Qt::ElideRight, layout.title.width());
-        painter.drawText(layout.title, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, title);
-        TextBoxLayout body = layout.bodyLayout(z);
-        body.color = withOpacity(body.color, layout.bodyOpacity);
-        body.paint(painter, layout.bodyText, layout.body);
-    }
-    if (layout.buttonsShown)
-        paintButtons(painter, layout);
-    painter.restore();
-
-    painter.setClipRect(shown, Qt::IntersectClip);
-    const QList<NoteMark> marks = item.marks.value_or(QList<NoteMark> {});
-    if (context.view)
-        context.view->marks.paint(painter, shown, marks, layout.colors.ink, z, context.pixelRatio);
-    else
-        NoteMarksLayer::draw(painter, shown, marks, layout.colors.ink, z);
     painter.restore();
 }

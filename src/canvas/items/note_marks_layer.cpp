@@ -444,25 +444,51 @@ void NoteMarksLayer::paint(QPainter &painter, const QRectF &note, const QList<No
 {
     if (marks.isEmpty())
         return;
+    bringUpToDate(note, marks, ink, zoom, pixelRatio);
+    if (m_image.isNull())
+        return;
+    const QPoint at = placeOf(painter, note);
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(at, m_image);
+    painter.restore();
+}
+
+QRegion NoteMarksLayer::update(const QPainter &painter, const QRectF &note, const QList<NoteMark> &marks,
+    const QColor &ink, double zoom, double pixelRatio)
+{
+    // No marks draw nothing, so whatever the picture held is gone.
+    if (marks.isEmpty())
+        return m_image.isNull() ? QRegion() : QRegion(m_image.rect().translated(placeOf(painter, note)));
+    if (!bringUpToDate(note, marks, ink, zoom, pixelRatio))
+        return {};
+    return m_lastRedrawn.translated(placeOf(painter, note));
+}
+
+bool NoteMarksLayer::bringUpToDate(
+    const QRectF &note, const QList<NoteMark> &marks, const QColor &ink, double zoom, double pixelRatio)
+{
     const QSize size(int(std::ceil(note.width() * pixelRatio)), int(std::ceil(note.height() * pixelRatio)));
     if (size.isEmpty())
-        return;
+        return false;
     Key key {size, zoom, pixelRatio, ink, marks};
     m_note = note.size();
     if (m_image.isNull() || !key.sameCanvas(m_key)) {
         m_key = std::move(key);
         m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         redraw();
-    } else if (key.marks != m_key.marks) {
-        const QList<NoteMark> before = std::exchange(m_key, std::move(key)).marks;
-        mend(before);
+        return true;
     }
-    // At whole device pixels, so the picture is never resampled.
+    if (key.marks == m_key.marks)
+        return false;
+    const QList<NoteMark> before = std::exchange(m_key, std::move(key)).marks;
+    return mend(before);
+}
+
+QPoint NoteMarksLayer::placeOf(const QPainter &painter, const QRectF &note)
+{
     const QPointF at = painter.transform().map(note.topLeft());
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(QPointF(std::round(at.x()), std::round(at.y())), m_image);
-    painter.restore();
+    return QPoint(int(std::round(at.x())), int(std::round(at.y())));
 }
 
 bool NoteMarksLayer::Key::sameCanvas(const Key &other) const
@@ -480,7 +506,7 @@ void NoteMarksLayer::redraw()
     ++m_renderings;
 }
 
-void NoteMarksLayer::mend(const QList<NoteMark> &before)
+bool NoteMarksLayer::mend(const QList<NoteMark> &before)
 {
     // Whole cells of device pixels where the changed marks' pieces differ, each drawn again from
     // every piece that reaches it, so that it holds what a whole picture would.
@@ -491,7 +517,7 @@ void NoteMarksLayer::mend(const QList<NoteMark> &before)
     addChanged(cells, MarkChange::of(before, m_key.marks), note, zoom, ratio);
     const QRegion pixels = cells.region();
     if (pixels.isEmpty())
-        return;
+        return false;
     QPainter layer(&m_image);
     layer.setClipRegion(pixels);
     layer.setCompositionMode(QPainter::CompositionMode_Source);
@@ -513,4 +539,5 @@ void NoteMarksLayer::mend(const QList<NoteMark> &before)
     }
     m_lastRedrawn = pixels;
     ++m_renderings;
+    return true;
 }

@@ -37,6 +37,10 @@ public:
     // The painter is in board points, `pixelRatio` device pixels each.
     void paint(QPainter &painter, const QRectF &note, const QList<NoteMark> &marks, const QColor &ink,
         double zoom, double pixelRatio);
+    // Makes or mends the kept picture as `paint` would, drawing nothing: the device pixels of the
+    // painter's device that the marks paint differently from their last paint at the same place.
+    QRegion update(const QPainter &painter, const QRectF &note, const QList<NoteMark> &marks,
+        const QColor &ink, double zoom, double pixelRatio);
     // Pictures made or mended since the layer was created.
     int renderings() const { return m_renderings; }
     // The device pixels of the kept picture drawn at its last making or mending.
@@ -56,9 +60,16 @@ private:
         bool sameCanvas(const Key &other) const;
     };
 
+    // Whether the picture was made or mended.
+    bool bringUpToDate(
+        const QRectF &note, const QList<NoteMark> &marks, const QColor &ink, double zoom, double pixelRatio);
+    // Where the picture's top-left pixel lands on the painter's device: at whole device pixels,
+    // so the picture is never resampled.
+    static QPoint placeOf(const QPainter &painter, const QRectF &note);
     void redraw();
     // Draws again only the pixels that differ between the marks `before` and the kept ones.
-    void mend(const QList<NoteMark> &before);
+    // Whether any pixel was drawn again.
+    bool mend(const QList<NoteMark> &before);
 
     Key m_key;
     QImage m_image;

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextEdit>
 
@@ -392,6 +393,75 @@ TEST_F(NoteEditing, DraggingOnANoteInDrawingModeDrawsAndErases)
         EXPECT_EQ(store.items()[0].marks, QList<NoteMark> {mark}) << "the whole drag was one step";
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Draw"));
         fake.advance(1);
+    }
+}
+
+namespace {
+
+// Marks wandering over the whole note, in both colours of ink and a highlighter now and then.
+QList<NoteMark> wanderingMarks(int count)
+{
+    QList<NoteMark> marks;
+    QRandomGenerator random(5);
+    for (int m = 0; m < count; ++m) {
+        QList<double> points;
+        double x = random.bounded(1.0);
+        double y = random.bounded(1.0);
+        for (int p = 0; p < 30; ++p) {
+            x = std::clamp(x + random.bounded(0.1) - 0.05, 0.0, 1.0);
+            y = std::clamp(y + random.bounded(0.1) - 0.05, 0.0, 1.0);
+            points << x << y;
+        }
+        marks.append(m % 7 == 3 ? markOf(points, QStringLiteral("tint-sky"), 14, true)
+                                : markOf(points, m % 2 ? QStringLiteral("ink") : QStringLiteral("rose")));
+    }
+    return marks;
+}
+
+} // namespace
+
+TEST_F(NoteEditing, EraserStepsShowTheNoteAsABoardMadeAfreshDoes)
+{
+    CanvasItem drawn = note;
+    drawn.marks = wanderingMarks(60);
+    const QList<QPointF> path {{60, 40}, {90, 70}, {150, 90}, {200, 60}, {240, 150}, {120, 170}};
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        store.setItems({drawn});
+        store.setLight(light);
+        store.startDrawing(drawn.id);
+        store.setNotePen(NotePen {NotePen::Tool::Eraser, QStringLiteral("ink")});
+        settle();
+        const QPointF corner = viewport.view().toView(drawn.rect()).topLeft();
+        send(board(), QEvent::MouseMove, corner + path.first(), Qt::NoButton, Qt::NoButton);
+        settle();
+        // What a board made afresh on the same store shows, the pointer resting where it is here.
+        const auto afresh = [&](QPointF pointer) {
+            QWidget other;
+            other.resize(window.size());
+            auto *fresh = new CanvasView(&store, &settings, &viewport, {}, {}, &other);
+            fresh->resize(other.size());
+            other.show();
+            fake.settle();
+            send(fresh->board(), QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton);
+            fake.settle();
+            return fresh->board()->grab().toImage();
+        };
+        send(board(), QEvent::MouseButtonPress, corner + path.first(), Qt::LeftButton, Qt::LeftButton);
+        QList<NoteMark> before = *store.items()[0].marks;
+        for (const QPointF &step : path.mid(1)) {
+            SCOPED_TRACE(step.x());
+            send(board(), QEvent::MouseMove, corner + step, Qt::NoButton, Qt::LeftButton);
+            fake.settle();
+            ASSERT_NE(*store.items()[0].marks, before) << "each step cuts";
+            before = *store.items()[0].marks;
+            EXPECT_EQ(board()->grab().toImage(), afresh(corner + step));
+        }
+        send(board(), QEvent::MouseButtonRelease, corner + path.last(), Qt::LeftButton, Qt::NoButton);
+        settle();
+        EXPECT_EQ(board()->grab().toImage(), afresh(corner + path.last()));
+        store.setDrawingNoteID(std::nullopt);
+        settle();
     }
 }
 
