@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The X11 layers against a real X server (xvfb-run) and real outside clients.
+// The X11 layers against a real, virtual X server and real outside clients.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
