@@ -257,40 +257,17 @@ bool itemUnder(const BoardState &state, const QRectF &area)
     });
 }
 
-namespace {
-
-void addOutline(
-    QList<QRectF> &outlines, const BoardState &state, const CanvasStore *store, const CanvasItem &item)
-{
-    if (state.selectedIDs.contains(item.id) && !item.isArrow())
-        outlines.append(LinkCardLayout::outline(
-            item, state.view.toView(state.drafts.value(item.id, item.rect())), state.view.zoom, store));
-}
-
-bool outlined(const BoardState &state)
-{
-    return state.selectedIDs.size() >= 2 && !state.focus;
-}
-
-} // namespace
-
-QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *store)
-{
-    QList<QRectF> outlines;
-    if (outlined(state)) {
-        for (const CanvasItem &item : state.items)
-            addOutline(outlines, state, store, item);
-    }
-    return outlines;
-}
-
 QList<QRectF> selectionOutlines(
     const BoardState &state, const CanvasStore *store, const QList<qsizetype> &indexes)
 {
     QList<QRectF> outlines;
-    if (outlined(state)) {
-        for (const qsizetype i : indexes)
-            addOutline(outlines, state, store, state.items[i]);
+    if (state.selectedIDs.size() < 2 || state.focus)
+        return outlines;
+    for (const qsizetype i : indexes) {
+        const CanvasItem &item = state.items[i];
+        if (state.selectedIDs.contains(item.id) && !item.isArrow())
+            outlines.append(LinkCardLayout::outline(
+                item, state.view.toView(state.drafts.value(item.id, item.rect())), state.view.zoom, store));
     }
     return outlines;
 }

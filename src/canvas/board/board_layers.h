@@ -90,10 +90,9 @@ ItemSlot slotFor(const BoardState &state, const CanvasItem &item, bool crowded);
 // Whether an item (arrows aside) shows within `area`, in board points.
 bool itemUnder(const BoardState &state, const QRectF &area);
 
-// Board rectangles of the accent outlines of a multiple selection; none for fewer than two.
-QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *store);
-// The same, looking only at the items at `indexes` (store order), which hold every selected one,
-// as the culled items do: a drag step need not scan the whole canvas.
+// Board rectangles of the accent outlines of a multiple selection; none for fewer than two. Only
+// the items at `indexes` (store order) are looked at: they hold every selected one, as the culled
+// items do, so a drag step need not scan the whole canvas.
 QList<QRectF> selectionOutlines(
     const BoardState &state, const CanvasStore *store, const QList<qsizetype> &indexes);
 // The single selected item that gets the selection overlay, if any.

@@ -205,13 +205,13 @@ TEST(BoardLayersTest, MultiSelectionOutlinesLeaveArrowsOutAndFollowDrafts)
     BoardState state = boardOf({a, b, arrow});
     state.view = {2, QSizeF(5, 7)};
     state.selectedIDs = {a.id};
-    EXPECT_TRUE(selectionOutlines(state, nullptr).isEmpty());
+    EXPECT_TRUE(selectionOutlines(state, nullptr, culledIndexes(state, {})).isEmpty());
     state.selectedIDs = {a.id, b.id, arrow.id};
     state.drafts = {{b.id, QRectF(0, 0, 10, 10)}};
-    EXPECT_EQ(
-        selectionOutlines(state, nullptr), (QList<QRectF> {QRectF(25, 47, 200, 100), QRectF(5, 7, 20, 20)}));
+    EXPECT_EQ(selectionOutlines(state, nullptr, culledIndexes(state, {})),
+        (QList<QRectF> {QRectF(25, 47, 200, 100), QRectF(5, 7, 20, 20)}));
     state.focus = true;
-    EXPECT_TRUE(selectionOutlines(state, nullptr).isEmpty());
+    EXPECT_TRUE(selectionOutlines(state, nullptr, culledIndexes(state, {})).isEmpty());
 }
 
 TEST(BoardLayersTest, ActionBarShrinksInNarrowWindowsAndOpensLabelsUpwardsAboveItsItem)
