@@ -111,7 +111,9 @@ void browseFrame(const QString &scratch)
         QWheelEvent wheel(inGrid, gallery->mapToGlobal(inGrid), QPoint(), QPoint(0, int(notch)), Qt::NoButton,
             Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(gallery, &wheel);
-        gallery->render(&frame, QPoint(), QRegion(gallery->browsingArea()));
+        // Painted where it shows, as the window paints it.
+        const QRect changed = gallery->browsingArea();
+        gallery->render(&frame, changed.topLeft(), QRegion(changed));
     });
 
     const TemplateGalleryLayout layout = gallery->currentLayout();

@@ -136,6 +136,7 @@ public:
     }
 
     // The dimmed backdrop with the panel and its shadow on it, composed once per window size.
+    // Drawn with no world transform; the panel's transform is set afterwards.
     void chrome(const QSize &window)
     {
         const QSize device = (QSizeF(window) * m_dpr).toSize();
@@ -150,7 +151,6 @@ public:
             Painter(m_gallery, p, m_layout).panel();
         }
         m_p.drawImage(QPointF(0, 0), image);
-        m_p.setTransform(m_layout.toWindow);
     }
 
     void panel()
@@ -628,7 +628,7 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_scroll = value.toDouble();
-        update(browsingArea());
+        updateBrowsing();
     });
     m_spinner->setStartValue(0.0);
     m_spinner->setEndValue(360.0);
@@ -799,6 +799,12 @@ void TemplateGallery::setScroll(double scroll, bool animated)
         return;
     }
     m_scroll = scroll;
+    updateBrowsing();
+}
+
+void TemplateGallery::updateBrowsing()
+{
+    m_stepAsked = true;
     update(browsingArea());
 }
 
@@ -839,18 +845,32 @@ void TemplateGallery::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_imageCache.clear();
     m_shadows.clear();
+    m_underGrid.clear();
     placeControls();
 }
 
-void TemplateGallery::paintEvent(QPaintEvent *)
+void TemplateGallery::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QList<CanvasTemplate> visible = m_state.visibleTemplates();
     const TemplateGalleryLayout layout = layoutFor(visible);
     Painter painter(*this, p, layout);
-    painter.chrome(size());
-    if (const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting())
+    const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting();
+    // A step repaints only the grid, over a board beneath that has not changed since the last
+    // frame that painted all of the grid; any other frame may follow a change beneath.
+    const QRect grid = browsingArea();
+    const bool step
+        = std::exchange(m_stepAsked, false) && !inspecting && event->region().subtracted(grid).isEmpty();
+    if (!step || !m_underGrid.put(p, grid)) {
+        painter.chrome(size());
+        if (inspecting)
+            m_underGrid.clear();
+        else
+            m_underGrid.keep(p, grid, event->region());
+    }
+    p.setTransform(layout.toWindow);
+    if (inspecting)
         painter.detail(*inspecting);
     else
         painter.browse(m_state, visible);

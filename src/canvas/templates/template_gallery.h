@@ -3,6 +3,7 @@
 #include "canvas/templates/canvas_template.h"
 #include "canvas/templates/rounded_shadow.h"
 #include "canvas/templates/template_gallery_layout.h"
+#include "canvas/templates/under_picture.h"
 #include "platform/main_queue.h"
 
 #include <QHash>
@@ -76,6 +77,8 @@ private:
     // The search field and the hover spots over the painted controls.
     void placeControls();
     void setScroll(double scroll, bool animated);
+    // Repaints the grid for a scroll: a browse step.
+    void updateBrowsing();
     void cancelPendingClick();
     // How far the card at `index` shows the focused look, 0 to 1.
     double focusAmount(int index, int focus) const;
@@ -100,6 +103,10 @@ private:
     int m_hoverCard = -1;
     bool m_afterDoubleClick = false;
     WorkItemPtr m_pendingClick;
+    // A browse step asked for and not painted yet.
+    bool m_stepAsked = false;
+    // The board beneath the grid with the backdrop over it, which browse steps copy.
+    UnderPicture m_underGrid;
     // Pictures, text and the panel rasterised at their device size.
     mutable QHash<QString, QImage> m_imageCache;
     mutable QHash<QString, RoundedShadow> m_shadows;

@@ -14,12 +14,14 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -524,6 +526,43 @@ protected:
     }
 };
 
+bool waitForPaint(const PaintRecorder &recorder)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (recorder.paints == 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return recorder.paints > 0;
+}
+
+// What the window shows now, and what a whole repaint of it would show.
+std::pair<QImage, QImage> shownAndWhole(QWidget &window)
+{
+    return {window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32),
+        window.grab().toImage().convertToFormat(QImage::Format_RGB32)};
+}
+
+// A board under the gallery: one colour and one mark, repainted where they change.
+class BoardBeneath : public QWidget
+{
+public:
+    explicit BoardBeneath(QWidget *window)
+        : QWidget(window)
+    {
+        setGeometry(window->rect());
+    }
+    QColor colour = QColor::fromRgbF(0.11f, 0.11f, 0.12f);
+    QRect mark;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), colour);
+        p.fillRect(mark, Qt::white);
+    }
+};
+
 } // namespace
 
 // A scroll repaints only the grid, and the window then shows what a whole repaint would: nothing
@@ -535,13 +574,6 @@ TEST_F(TemplateGalleryTest, ABrowseStepRepaintsOnlyTheGridAndLeavesNothingBehind
     open();
     fake.settle();
     gallery->setFocus();
-    const auto waitForPaint = [](const PaintRecorder &recorder) {
-        QElapsedTimer waited;
-        waited.start();
-        while (recorder.paints == 0 && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return recorder.paints > 0;
-    };
     for (const QSize &size : windows) {
         SCOPED_TRACE(size.width());
         window.resize(size);
@@ -554,9 +586,58 @@ TEST_F(TemplateGalleryTest, ABrowseStepRepaintsOnlyTheGridAndLeavesNothingBehind
         scrollTo(gallery->scroll() + 90);
         ASSERT_TRUE(waitForPaint(recorder));
         EXPECT_EQ(recorder.painted.subtracted(gallery->browsingArea()), QRegion());
-        const QImage shown
-            = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto [shown, whole] = shownAndWhole(window);
+        EXPECT_EQ(shown, whole);
+    }
+}
+
+// Browse steps copy the board beneath the grid as it was last painted whole; once the board
+// changes there, or the window's size does, the next step shows the board as it is now.
+TEST_F(TemplateGalleryTest, BrowseStepsShowTheBoardBeneathAsItIsNow)
+{
+    struct Case
+    {
+        QString name;
+        std::function<void(BoardBeneath &)> change;
+    };
+    const QList<Case> cases {
+        {QStringLiteral("a mark drawn under the grid"),
+            [this](BoardBeneath &board) {
+                board.mark = QRect(gallery->browsingArea().center(), QSize(160, 120));
+                board.update(board.mark);
+            }},
+        {QStringLiteral("the light look"),
+            [](BoardBeneath &board) {
+                board.colour = Qt::white;
+                board.update();
+            }},
+        {QStringLiteral("a smaller window"),
+            [this](BoardBeneath &board) {
+                window.resize(window.size() - QSize(140, 100));
+                board.setGeometry(window.rect());
+            }},
+    };
+    window.resize(960, 720);
+    withRealPreviews();
+    open();
+    fake.settle();
+    gallery->setFocus();
+    const auto paintedAfter = [](QWidget *widget, const std::function<void()> &action) {
+        PaintRecorder recorder(widget);
+        action();
+        return waitForPaint(recorder);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        BoardBeneath board(&window);
+        board.stackUnder(gallery);
+        board.show();
+        ASSERT_TRUE(paintedAfter(gallery, [this] { gallery->update(); }));
+        ASSERT_TRUE(paintedAfter(gallery, [this] { scrollTo(40); }));
+
+        ASSERT_TRUE(paintedAfter(&board, [&] { c.change(board); }));
+        ASSERT_TRUE(paintedAfter(gallery, [this] { scrollTo(130); }));
+        const auto [shown, whole] = shownAndWhole(window);
         EXPECT_EQ(shown, whole);
     }
 }
