@@ -285,6 +285,54 @@ private:
     // `focus` runs from 0 (plain) to 1 (focused) while the focused look eases in or out.
     void paintCard(CanvasTemplate tpl, const QRectF &card, double focus)
     {
+        if (!copyComposedCard(tpl, card, focus))
+            drawCard(tpl, card, focus);
+    }
+
+    // A card in either of its two looks, shadow and labels included, is composed once per size
+    // and then copied as one picture: its shadow is no longer blended where the picture covers
+    // it. Only where the card falls on whole device pixels, so that every part of it lands
+    // where it would be drawn.
+    bool copyComposedCard(CanvasTemplate tpl, const QRectF &card, double focus)
+    {
+        const TemplatePreviews *previews = m_gallery.m_previews;
+        if ((focus != 0 && focus != 1) || !previews || !previews->images().contains(tpl))
+            return false;
+        const QRectF window = m_layout.windowRect(card);
+        // The focused shadow reaches twice its 14-point blur beyond the picture, 6 points lower.
+        const double reach = (2 * 14 + 6 + 1) * m_layout.scale;
+        const QPointF device = (window.topLeft() - QPointF(reach, reach)) * m_dpr;
+        const QPointF whole(std::round(device.x()), std::round(device.y()));
+        if (std::abs(device.x() - whole.x()) > 1e-6 || std::abs(device.y() - whole.y()) > 1e-6)
+            return false;
+        const QPointF origin = whole / m_dpr;
+        const QSize size = ((window.size() + QSizeF(2 * reach, 2 * reach)) * m_dpr).toSize();
+        const QString key = QStringLiteral("card/%1/%2@%3x%4")
+                                .arg(tpl.caseName())
+                                .arg(int(focus))
+                                .arg(size.width())
+                                .arg(size.height());
+        QImage &image = m_gallery.m_imageCache[key];
+        if (image.isNull()) {
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(m_dpr);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHints(m_p.renderHints());
+            Layout moved = m_layout;
+            moved.toWindow = m_layout.toWindow * QTransform::fromTranslate(-origin.x(), -origin.y());
+            p.setTransform(moved.toWindow);
+            Painter(m_gallery, p, moved).drawCard(tpl, card, focus);
+        }
+        m_p.save();
+        m_p.resetTransform();
+        m_p.drawImage(origin, image);
+        m_p.restore();
+        return true;
+    }
+
+    void drawCard(CanvasTemplate tpl, const QRectF &card, double focus)
+    {
         if (focus > 0) {
             m_p.save();
             m_p.setOpacity(focus);
