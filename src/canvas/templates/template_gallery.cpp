@@ -34,6 +34,8 @@ using Hit = TemplateGalleryHit;
 const QSizeF wantedWindow(960, 720);
 // A wheel notch scrolls this many points.
 constexpr double lineStep = 40;
+// How long browsing rests before the grid is painted whole again.
+constexpr double restingDelay = 0.15;
 
 QColor white(double opacity)
 {
@@ -692,6 +694,8 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
 TemplateGallery::~TemplateGallery()
 {
     cancelPendingClick();
+    if (m_restingFrame)
+        m_restingFrame->cancel();
     for (const QAccessible::Id id : std::as_const(m_elementIDs))
         QAccessible::deleteAccessibleInterface(id);
 }
@@ -856,6 +860,17 @@ void TemplateGallery::updateBrowsing()
     update(browsingArea());
 }
 
+void TemplateGallery::paintWholeGridOnceResting()
+{
+    if (m_restingFrame)
+        m_restingFrame->cancel();
+    const QPointer<TemplateGallery> self(this);
+    m_restingFrame = platform().mainQueue->asyncAfter(restingDelay, [self] {
+        if (self)
+            self->update(self->browsingArea());
+    });
+}
+
 void TemplateGallery::cancelPendingClick()
 {
     if (m_pendingClick)
@@ -910,7 +925,9 @@ void TemplateGallery::paintEvent(QPaintEvent *event)
     const QRect grid = browsingArea();
     const bool step
         = std::exchange(m_stepAsked, false) && !inspecting && event->region().subtracted(grid).isEmpty();
-    if (!step || !m_underGrid.put(p, grid)) {
+    if (step && m_underGrid.put(p, grid)) {
+        paintWholeGridOnceResting();
+    } else {
         painter.chrome(size());
         if (inspecting)
             m_underGrid.clear();

@@ -79,6 +79,7 @@ private:
     void setScroll(double scroll, bool animated);
     // Repaints the grid for a scroll: a browse step.
     void updateBrowsing();
+    void paintWholeGridOnceResting();
     void cancelPendingClick();
     // How far the card at `index` shows the focused look, 0 to 1.
     double focusAmount(int index, int focus) const;
@@ -107,6 +108,9 @@ private:
     bool m_stepAsked = false;
     // The board beneath the grid with the backdrop over it, which browse steps copy.
     UnderPicture m_underGrid;
+    // A step cannot see a change beneath made in its own frame: once browsing rests, the grid is
+    // painted whole again.
+    WorkItemPtr m_restingFrame;
     // Pictures, text and the panel rasterised at their device size.
     mutable QHash<QString, QImage> m_imageCache;
     mutable QHash<QString, RoundedShadow> m_shadows;

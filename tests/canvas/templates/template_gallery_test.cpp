@@ -641,3 +641,34 @@ TEST_F(TemplateGalleryTest, BrowseStepsShowTheBoardBeneathAsItIsNow)
         EXPECT_EQ(shown, whole);
     }
 }
+
+// A change beneath in the very frame of a step is copied over by the step; it shows once
+// browsing rests.
+TEST_F(TemplateGalleryTest, AChangeBeneathInAStepsOwnFrameShowsOnceBrowsingRests)
+{
+    window.resize(960, 720);
+    withRealPreviews();
+    open();
+    fake.settle();
+    gallery->setFocus();
+    BoardBeneath board(&window);
+    board.stackUnder(gallery);
+    board.show();
+    PaintRecorder whole(gallery);
+    gallery->update();
+    ASSERT_TRUE(waitForPaint(whole));
+    PaintRecorder first(gallery);
+    scrollTo(40);
+    ASSERT_TRUE(waitForPaint(first));
+
+    PaintRecorder step(gallery);
+    board.mark = QRect(gallery->browsingArea().center(), QSize(160, 120));
+    board.update(board.mark);
+    scrollTo(130);
+    ASSERT_TRUE(waitForPaint(step));
+    PaintRecorder resting(gallery);
+    fake.advance(1);
+    ASSERT_TRUE(waitForPaint(resting));
+    const auto [shown, repainted] = shownAndWhole(window);
+    EXPECT_EQ(shown, repainted);
+}
