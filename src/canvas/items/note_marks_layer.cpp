@@ -122,7 +122,7 @@ QPainterPath partOf(const QPainterPath &path, const QList<Piece> &pieces, const 
 class Cells
 {
 public:
-    static constexpr int side = 16;
+    static constexpr int side = 8;
 
     explicit Cells(QSize pixels)
         : m_pixels(pixels)
@@ -214,24 +214,45 @@ struct MarkChange
             && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
             ++tail;
         // Between them, each mark of one list matches one equal mark of the other, so a doubled
-        // mark that lost a copy counts as changed.
-        QMultiHash<size_t, qsizetype> present;
+        // mark that lost a copy counts as changed. A mark the eraser left alone shares its points
+        // with its copy before, so most are matched by where their points are stored, without
+        // reading them; the rest by their contents.
+        QMultiHash<const double *, qsizetype> shared;
         for (qsizetype i = head; i < after.size() - tail; ++i)
-            present.insert(hashOf(after[i]), i);
+            shared.insert(after[i].points.constData(), i);
         std::vector<bool> kept(size_t(after.size()), false);
+        std::vector<bool> matched(size_t(before.size()), false);
+        const auto match = [&](auto &candidates, auto first, auto last, qsizetype i) {
+            const auto found
+                = std::find_if(first, last, [&](qsizetype other) { return after[other] == before[i]; });
+            if (found == last)
+                return;
+            kept[size_t(*found)] = true;
+            matched[size_t(i)] = true;
+            candidates.erase(found);
+        };
+        for (qsizetype i = head; i < before.size() - tail; ++i) {
+            auto [first, last] = shared.equal_range(before[i].points.constData());
+            match(shared, first, last, i);
+        }
+        QMultiHash<size_t, qsizetype> present;
+        for (qsizetype i = head; i < after.size() - tail; ++i) {
+            if (!kept[size_t(i)])
+                present.insert(hashOf(after[i]), i);
+        }
+        for (qsizetype i = head; i < before.size() - tail; ++i) {
+            if (matched[size_t(i)] || present.isEmpty())
+                continue;
+            auto [first, last] = present.equal_range(hashOf(before[i]));
+            match(present, first, last, i);
+        }
         MarkChange change;
         qsizetype slot = head;
         for (qsizetype i = head; i < before.size() - tail; ++i) {
-            auto [first, last] = present.equal_range(hashOf(before[i]));
-            const auto match
-                = std::find_if(first, last, [&](qsizetype other) { return after[other] == before[i]; });
-            if (match == last) {
+            if (matched[size_t(i)])
+                ++slot;
+            else
                 change.lost.append({&before[i], slot});
-                continue;
-            }
-            kept[size_t(*match)] = true;
-            present.erase(match);
-            ++slot;
         }
         slot = head;
         for (qsizetype i = head; i < after.size() - tail; ++i) {
@@ -241,6 +262,14 @@ struct MarkChange
                 change.gained.append({&after[i], slot});
         }
         return change;
+    }
+
+    // Whether the marks were only added over all of `before`.
+    bool onTopOf(const QList<NoteMark> &before) const
+    {
+        return lost.isEmpty() && std::all_of(gained.cbegin(), gained.cend(), [&](const Changed &mark) {
+            return mark.slot == before.size();
+        });
     }
 };
 
@@ -508,34 +537,55 @@ void NoteMarksLayer::redraw()
 
 bool NoteMarksLayer::mend(const QList<NoteMark> &before)
 {
-    // Whole cells of device pixels where the changed marks' pieces differ, each drawn again from
-    // every piece that reaches it, so that it holds what a whole picture would.
     const QRectF note(QPointF(0, 0), m_note);
     const double ratio = m_key.pixelRatio;
     const double zoom = m_key.zoom;
+    const MarkChange change = MarkChange::of(before, m_key.marks);
     Cells cells(m_image.size());
-    addChanged(cells, MarkChange::of(before, m_key.marks), note, zoom, ratio);
+    const bool onTop = change.onTopOf(before);
+    if (onTop) {
+        for (const MarkChange::Changed &gained : change.gained) {
+            const QPainterPath path = InkShape {{gained.mark->points}}.path(note);
+            for (const Piece &piece : piecesOf(path, reachOf(*gained.mark, zoom)))
+                cells.add(scaled(piece.reach, ratio));
+        }
+    } else {
+        addChanged(cells, change, note, zoom, ratio);
+    }
     const QRegion pixels = cells.region();
     if (pixels.isEmpty())
         return false;
     QPainter layer(&m_image);
-    layer.setClipRegion(pixels);
-    layer.setCompositionMode(QPainter::CompositionMode_Source);
-    layer.fillRect(pixels.boundingRect(), Qt::transparent);
-    layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    layer.scale(ratio, ratio);
-    layer.setRenderHint(QPainter::Antialiasing);
-    layer.setBrush(Qt::NoBrush);
-    for (const NoteMark &mark : std::as_const(m_key.marks)) {
-        if (!cells.reaches(scaled(bounds(mark, note, zoom), ratio)))
-            continue;
-        const QPainterPath path = InkShape {{mark.points}}.path(note);
-        const QList<Piece> pieces = piecesOf(path, reachOf(mark, zoom));
-        std::vector<bool> wanted(size_t(pieces.size()));
-        for (qsizetype i = 0; i < pieces.size(); ++i)
-            wanted[size_t(i)] = cells.reaches(scaled(pieces[i].reach, ratio));
-        layer.strokePath(partOf(path, pieces, wanted),
-            markPen(inkColor(mark.color, m_key.ink), mark.width * zoom, mark.highlighter.value_or(false)));
+    if (onTop) {
+        // Marks only added over the others, as the pen adds them: drawn over the picture as a
+        // whole picture draws them, after every mark below.
+        QList<NoteMark> added;
+        for (const MarkChange::Changed &gained : change.gained)
+            added.append(*gained.mark);
+        layer.scale(ratio, ratio);
+        draw(layer, note, added, m_key.ink, zoom);
+    } else {
+        // Whole cells of device pixels where the changed marks' pieces differ, each drawn again
+        // from every piece that reaches it, so that it holds what a whole picture would.
+        layer.setClipRegion(pixels);
+        layer.setCompositionMode(QPainter::CompositionMode_Source);
+        layer.fillRect(pixels.boundingRect(), Qt::transparent);
+        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layer.scale(ratio, ratio);
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.setBrush(Qt::NoBrush);
+        for (const NoteMark &mark : std::as_const(m_key.marks)) {
+            if (!cells.reaches(scaled(bounds(mark, note, zoom), ratio)))
+                continue;
+            const QPainterPath path = InkShape {{mark.points}}.path(note);
+            const QList<Piece> pieces = piecesOf(path, reachOf(mark, zoom));
+            std::vector<bool> wanted(size_t(pieces.size()));
+            for (qsizetype i = 0; i < pieces.size(); ++i)
+                wanted[size_t(i)] = cells.reaches(scaled(pieces[i].reach, ratio));
+            layer.strokePath(partOf(path, pieces, wanted),
+                markPen(
+                    inkColor(mark.color, m_key.ink), mark.width * zoom, mark.highlighter.value_or(false)));
+        }
     }
     m_lastRedrawn = pixels;
     ++m_renderings;
