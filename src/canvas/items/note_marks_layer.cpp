@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -50,6 +51,29 @@ struct Piece
     bool starts = false; // the first of its subpath, from a move
     QPointF from;
     QRectF reach; // what its stroke can touch: its control points grown by the stroke's reach
+    // The same along its chord and across it, where a slanted piece reaches far less than its
+    // bounds: the control points' spans on both, grown by the stroke's reach.
+    QPointF along {1, 0};
+    double alongMin = 0;
+    double alongMax = 0;
+    double acrossMin = 0;
+    double acrossMax = 0;
+
+    // Whether its stroke can touch `rect` (board points).
+    bool meets(const QRectF &rect) const
+    {
+        if (!reach.intersects(rect))
+            return false;
+        const QPointF centre = rect.center();
+        const double halfWidth = rect.width() / 2;
+        const double halfHeight = rect.height() / 2;
+        const double onAlong = centre.x() * along.x() + centre.y() * along.y();
+        const double alongHalf = halfWidth * std::abs(along.x()) + halfHeight * std::abs(along.y());
+        const double onAcross = -centre.x() * along.y() + centre.y() * along.x();
+        const double acrossHalf = halfWidth * std::abs(along.y()) + halfHeight * std::abs(along.x());
+        return onAlong + alongHalf >= alongMin && onAlong - alongHalf <= alongMax
+            && onAcross + acrossHalf >= acrossMin && onAcross - acrossHalf <= acrossMax;
+    }
 };
 
 QList<Piece> piecesOf(const QPainterPath &path, double reach)
@@ -76,7 +100,22 @@ QList<Piece> piecesOf(const QPainterPath &path, double reach)
         }
         piece.reach
             = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
-        from = path.elementAt(i + piece.count - 1);
+        const QPointF to = path.elementAt(i + piece.count - 1);
+        const double chord = std::hypot(to.x() - from.x(), to.y() - from.y());
+        if (chord > 0)
+            piece.along = (to - from) / chord;
+        piece.alongMin = piece.acrossMin = std::numeric_limits<double>::max();
+        piece.alongMax = piece.acrossMax = std::numeric_limits<double>::lowest();
+        for (int k = i - 1; k < i + piece.count; ++k) {
+            const QPointF p = k < i ? from : QPointF(path.elementAt(k));
+            const double onAlong = p.x() * piece.along.x() + p.y() * piece.along.y();
+            const double onAcross = -p.x() * piece.along.y() + p.y() * piece.along.x();
+            piece.alongMin = std::min(piece.alongMin, onAlong - reach);
+            piece.alongMax = std::max(piece.alongMax, onAlong + reach);
+            piece.acrossMin = std::min(piece.acrossMin, onAcross - reach);
+            piece.acrossMax = std::max(piece.acrossMax, onAcross + reach);
+        }
+        from = to;
         starts = false;
         i += piece.count;
         pieces.append(piece);
@@ -140,9 +179,31 @@ public:
         });
     }
     void add(size_t cell) { m_on[cell] = true; }
+    void add(const Piece &piece, double ratio)
+    {
+        forEach(piece, ratio, [this](size_t cell) {
+            m_on[cell] = true;
+            return false;
+        });
+    }
     bool reaches(const QRectF &device) const
     {
         return forEach(device, [this](size_t cell) { return bool(m_on[cell]); });
+    }
+    bool reaches(const Piece &piece, double ratio) const
+    {
+        return forEach(piece, ratio, [this](size_t cell) { return bool(m_on[cell]); });
+    }
+
+    // Calls `visit` on each cell the piece's stroke can touch, at `ratio` device pixels a point,
+    // until it returns true; whether one did.
+    template <typename Visit> bool forEach(const Piece &piece, double ratio, Visit visit) const
+    {
+        return forEach(scaled(piece.reach, ratio), [&](size_t cell) {
+            const QRectF device(double(int(cell % size_t(m_columns)) * side),
+                double(int(cell / size_t(m_columns)) * side), side, side);
+            return piece.meets(scaled(device, 1 / ratio)) && visit(cell);
+        });
     }
     QRegion region() const
     {
@@ -365,7 +426,7 @@ void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, doub
             const int index = int(shapes.size());
             for (qsizetype i = 0; i < shape.pieces.size(); ++i) {
                 const size_t hash = hashOf(shape, i);
-                cells.forEach(scaled(shape.pieces[i].reach, ratio), [&](size_t cell) {
+                cells.forEach(shape.pieces[i], ratio, [&](size_t cell) {
                     entries.push_back({cell, gained, index, hash, int(i)});
                     return false;
                 });
@@ -547,7 +608,7 @@ bool NoteMarksLayer::mend(const QList<NoteMark> &before)
         for (const MarkChange::Changed &gained : change.gained) {
             const QPainterPath path = InkShape {{gained.mark->points}}.path(note);
             for (const Piece &piece : piecesOf(path, reachOf(*gained.mark, zoom)))
-                cells.add(scaled(piece.reach, ratio));
+                cells.add(piece, ratio);
         }
     } else {
         addChanged(cells, change, note, zoom, ratio);
@@ -581,7 +642,7 @@ bool NoteMarksLayer::mend(const QList<NoteMark> &before)
             const QList<Piece> pieces = piecesOf(path, reachOf(mark, zoom));
             std::vector<bool> wanted(size_t(pieces.size()));
             for (qsizetype i = 0; i < pieces.size(); ++i)
-                wanted[size_t(i)] = cells.reaches(scaled(pieces[i].reach, ratio));
+                wanted[size_t(i)] = cells.reaches(pieces[i], ratio);
             layer.strokePath(partOf(path, pieces, wanted),
                 markPen(
                     inkColor(mark.color, m_key.ink), mark.width * zoom, mark.highlighter.value_or(false)));
