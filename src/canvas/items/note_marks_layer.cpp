@@ -343,63 +343,74 @@ struct Shape
     QList<Piece> pieces;
 };
 
-// The elements that shape a piece's pixels: its own and its neighbours', with the joins to them.
-struct Around
-{
-    int first = 0; // element
-    int last = 0; // element, included
-    QPointF from;
-    bool joinedBefore = false;
-    bool joinedAfter = false;
+// What shapes a piece's pixels: its own elements draw its body; where it meets the piece before
+// it, the join (or the cap that starts its subpath) depends on both; a piece that ends its subpath
+// also draws the cap there. A join or a cap lies within the stroke's reach of its point, so a
+// piece whose neighbour changed draws differently only there.
+enum class Part { Body, Start, End };
 
-    static Around of(const QList<Piece> &pieces, qsizetype i)
-    {
-        Around around;
-        around.joinedBefore = i > 0 && !pieces[i].starts;
-        around.joinedAfter = i + 1 < pieces.size() && !pieces[i + 1].starts;
-        const Piece &first = pieces[around.joinedBefore ? i - 1 : i];
-        const Piece &last = pieces[around.joinedAfter ? i + 1 : i];
-        around.first = first.element;
-        around.last = last.element + last.count - 1;
-        around.from = first.from;
-        return around;
-    }
-};
-
-size_t hashOf(const Shape &shape, qsizetype piece)
+size_t ownHashOf(const Shape &shape, qsizetype i)
 {
-    const Around around = Around::of(shape.pieces, piece);
+    const Piece &piece = shape.pieces[i];
     size_t seed = qHashMulti(0, shape.mark->color, shape.mark->width, shape.mark->highlighter.value_or(false),
-        around.joinedBefore, around.joinedAfter, around.from.x(), around.from.y());
-    for (int e = around.first; e <= around.last; ++e) {
+        piece.from.x(), piece.from.y());
+    for (int e = piece.element; e < piece.element + piece.count; ++e) {
         const QPainterPath::Element element = shape.path.elementAt(e);
         seed = qHashMulti(seed, int(element.type), element.x, element.y);
     }
     return seed;
 }
 
-// Whether two pieces are drawn alike wherever they reach.
-bool alike(const Shape &a, qsizetype i, const Shape &b, qsizetype j)
+bool joinedBefore(const Shape &shape, qsizetype i)
+{
+    return i > 0 && !shape.pieces[i].starts;
+}
+
+bool endsSubpath(const Shape &shape, qsizetype i)
+{
+    return i + 1 == shape.pieces.size() || shape.pieces[i + 1].starts;
+}
+
+size_t hashOf(const Shape &shape, qsizetype i, Part part)
+{
+    const size_t own = ownHashOf(shape, i);
+    if (part != Part::Start)
+        return qHashMulti(own, int(part));
+    return joinedBefore(shape, i) ? qHashMulti(own, ownHashOf(shape, i - 1)) : qHashMulti(own, int(part));
+}
+
+// Whether two pieces' own elements, with the pen, are the same.
+bool sameOwn(const Shape &a, qsizetype i, const Shape &b, qsizetype j)
 {
     if (a.mark->color != b.mark->color || a.mark->width != b.mark->width
         || a.mark->highlighter.value_or(false) != b.mark->highlighter.value_or(false))
         return false;
-    const Around one = Around::of(a.pieces, i);
-    const Around other = Around::of(b.pieces, j);
-    if (one.joinedBefore != other.joinedBefore || one.joinedAfter != other.joinedAfter
-        || one.from != other.from || one.last - one.first != other.last - other.first)
+    const Piece &one = a.pieces[i];
+    const Piece &other = b.pieces[j];
+    if (one.from != other.from || one.count != other.count)
         return false;
-    for (int k = 0; k <= one.last - one.first; ++k) {
-        const QPainterPath::Element x = a.path.elementAt(one.first + k);
-        const QPainterPath::Element y = b.path.elementAt(other.first + k);
+    for (int k = 0; k < one.count; ++k) {
+        const QPainterPath::Element x = a.path.elementAt(one.element + k);
+        const QPainterPath::Element y = b.path.elementAt(other.element + k);
         if (x.type != y.type || x.x != y.x || x.y != y.y)
             return false;
     }
     return true;
 }
 
-// Turns on the cells whose pixels the change alters: those that pieces of the lost or gained
-// marks reach, except where, mark by mark in order, alike pieces reach them before and after.
+// Whether one part of two pieces is drawn alike.
+bool alike(const Shape &a, qsizetype i, const Shape &b, qsizetype j, Part part)
+{
+    if (!sameOwn(a, i, b, j))
+        return false;
+    if (part != Part::Start)
+        return true;
+    const bool joined = joinedBefore(a, i);
+    return joined == joinedBefore(b, j) && (!joined || sameOwn(a, i - 1, b, j - 1));
+}
+
+// Turns on the cells whose pixels the change alters: those that parts of pieces of the lost or
+// gained marks reach, except where, mark by mark in order, alike parts reach them before and after.
 void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, double zoom, double ratio)
 {
     std::vector<Shape> shapes;
@@ -409,27 +420,41 @@ void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, doub
         size_t cell;
         bool gained;
         int shape;
+        Part part;
         size_t hash;
         int piece;
 
         bool operator<(const Entry &other) const
         {
-            return std::tie(cell, gained, shape, hash)
-                < std::tie(other.cell, other.gained, other.shape, other.hash);
+            return std::tie(cell, gained, shape, part, hash)
+                < std::tie(other.cell, other.gained, other.shape, other.part, other.hash);
         }
     };
     std::vector<Entry> entries;
     for (const bool gained : {false, true}) {
         for (const MarkChange::Changed &changed : gained ? change.gained : change.lost) {
             Shape shape {changed.mark, changed.slot, InkShape {{changed.mark->points}}.path(note), {}};
-            shape.pieces = piecesOf(shape.path, reachOf(*changed.mark, zoom));
+            const double reach = reachOf(*changed.mark, zoom);
+            shape.pieces = piecesOf(shape.path, reach);
             const int index = int(shapes.size());
-            for (qsizetype i = 0; i < shape.pieces.size(); ++i) {
-                const size_t hash = hashOf(shape, i);
-                cells.forEach(shape.pieces[i], ratio, [&](size_t cell) {
-                    entries.push_back({cell, gained, index, hash, int(i)});
+            const auto around = [&](QPointF point, qsizetype i, Part part) {
+                const size_t hash = hashOf(shape, i, part);
+                const QRectF near(point - QPointF(reach, reach), point + QPointF(reach, reach));
+                cells.forEach(scaled(near, ratio), [&](size_t cell) {
+                    entries.push_back({cell, gained, index, part, hash, int(i)});
                     return false;
                 });
+            };
+            for (qsizetype i = 0; i < shape.pieces.size(); ++i) {
+                const Piece &piece = shape.pieces[i];
+                const size_t hash = hashOf(shape, i, Part::Body);
+                cells.forEach(piece, ratio, [&](size_t cell) {
+                    entries.push_back({cell, gained, index, Part::Body, hash, int(i)});
+                    return false;
+                });
+                around(piece.from, i, Part::Start);
+                if (endsSubpath(shape, i))
+                    around(shape.path.elementAt(piece.element + piece.count - 1), i, Part::End);
             }
             shapes.push_back(std::move(shape));
         }
@@ -447,7 +472,8 @@ void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, doub
             if (before.slot != after.slot || lostNext - lost != gainedNext - gained)
                 return false;
             for (auto a = lost, b = gained; a != lostNext; ++a, ++b) {
-                if (a->hash != b->hash || !alike(before, a->piece, after, b->piece))
+                if (a->part != b->part || a->hash != b->hash
+                    || !alike(before, a->piece, after, b->piece, a->part))
                     return false;
             }
             lost = lostNext;
