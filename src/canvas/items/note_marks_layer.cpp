@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -50,6 +51,29 @@ struct Piece
     bool starts = false; // the first of its subpath, from a move
     QPointF from;
     QRectF reach; // what its stroke can touch: its control points grown by the stroke's reach
+    // The same along its chord and across it, where a slanted piece reaches far less than its
+    // bounds: the control points' spans on both, grown by the stroke's reach.
+    QPointF along {1, 0};
+    double alongMin = 0;
+    double alongMax = 0;
+    double acrossMin = 0;
+    double acrossMax = 0;
+
+    // Whether its stroke can touch `rect` (board points).
+    bool meets(const QRectF &rect) const
+    {
+        if (!reach.intersects(rect))
+            return false;
+        const QPointF centre = rect.center();
+        const double halfWidth = rect.width() / 2;
+        const double halfHeight = rect.height() / 2;
+        const double onAlong = centre.x() * along.x() + centre.y() * along.y();
+        const double alongHalf = halfWidth * std::abs(along.x()) + halfHeight * std::abs(along.y());
+        const double onAcross = -centre.x() * along.y() + centre.y() * along.x();
+        const double acrossHalf = halfWidth * std::abs(along.y()) + halfHeight * std::abs(along.x());
+        return onAlong + alongHalf >= alongMin && onAlong - alongHalf <= alongMax
+            && onAcross + acrossHalf >= acrossMin && onAcross - acrossHalf <= acrossMax;
+    }
 };
 
 QList<Piece> piecesOf(const QPainterPath &path, double reach)
@@ -76,7 +100,22 @@ QList<Piece> piecesOf(const QPainterPath &path, double reach)
         }
         piece.reach
             = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
-        from = path.elementAt(i + piece.count - 1);
+        const QPointF to = path.elementAt(i + piece.count - 1);
+        const double chord = std::hypot(to.x() - from.x(), to.y() - from.y());
+        if (chord > 0)
+            piece.along = (to - from) / chord;
+        piece.alongMin = piece.acrossMin = std::numeric_limits<double>::max();
+        piece.alongMax = piece.acrossMax = std::numeric_limits<double>::lowest();
+        for (int k = i - 1; k < i + piece.count; ++k) {
+            const QPointF p = k < i ? from : QPointF(path.elementAt(k));
+            const double onAlong = p.x() * piece.along.x() + p.y() * piece.along.y();
+            const double onAcross = -p.x() * piece.along.y() + p.y() * piece.along.x();
+            piece.alongMin = std::min(piece.alongMin, onAlong - reach);
+            piece.alongMax = std::max(piece.alongMax, onAlong + reach);
+            piece.acrossMin = std::min(piece.acrossMin, onAcross - reach);
+            piece.acrossMax = std::max(piece.acrossMax, onAcross + reach);
+        }
+        from = to;
         starts = false;
         i += piece.count;
         pieces.append(piece);
@@ -122,7 +161,7 @@ QPainterPath partOf(const QPainterPath &path, const QList<Piece> &pieces, const 
 class Cells
 {
 public:
-    static constexpr int side = 16;
+    static constexpr int side = 8;
 
     explicit Cells(QSize pixels)
         : m_pixels(pixels)
@@ -140,9 +179,31 @@ public:
         });
     }
     void add(size_t cell) { m_on[cell] = true; }
+    void add(const Piece &piece, double ratio)
+    {
+        forEach(piece, ratio, [this](size_t cell) {
+            m_on[cell] = true;
+            return false;
+        });
+    }
     bool reaches(const QRectF &device) const
     {
         return forEach(device, [this](size_t cell) { return bool(m_on[cell]); });
+    }
+    bool reaches(const Piece &piece, double ratio) const
+    {
+        return forEach(piece, ratio, [this](size_t cell) { return bool(m_on[cell]); });
+    }
+
+    // Calls `visit` on each cell the piece's stroke can touch, at `ratio` device pixels a point,
+    // until it returns true; whether one did.
+    template <typename Visit> bool forEach(const Piece &piece, double ratio, Visit visit) const
+    {
+        return forEach(scaled(piece.reach, ratio), [&](size_t cell) {
+            const QRectF device(double(int(cell % size_t(m_columns)) * side),
+                double(int(cell / size_t(m_columns)) * side), side, side);
+            return piece.meets(scaled(device, 1 / ratio)) && visit(cell);
+        });
     }
     QRegion region() const
     {
@@ -214,24 +275,45 @@ struct MarkChange
             && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
             ++tail;
         // Between them, each mark of one list matches one equal mark of the other, so a doubled
-        // mark that lost a copy counts as changed.
-        QMultiHash<size_t, qsizetype> present;
+        // mark that lost a copy counts as changed. A mark the eraser left alone shares its points
+        // with its copy before, so most are matched by where their points are stored, without
+        // reading them; the rest by their contents.
+        QMultiHash<const double *, qsizetype> shared;
         for (qsizetype i = head; i < after.size() - tail; ++i)
-            present.insert(hashOf(after[i]), i);
+            shared.insert(after[i].points.constData(), i);
         std::vector<bool> kept(size_t(after.size()), false);
+        std::vector<bool> matched(size_t(before.size()), false);
+        const auto match = [&](auto &candidates, auto first, auto last, qsizetype i) {
+            const auto found
+                = std::find_if(first, last, [&](qsizetype other) { return after[other] == before[i]; });
+            if (found == last)
+                return;
+            kept[size_t(*found)] = true;
+            matched[size_t(i)] = true;
+            candidates.erase(found);
+        };
+        for (qsizetype i = head; i < before.size() - tail; ++i) {
+            auto [first, last] = shared.equal_range(before[i].points.constData());
+            match(shared, first, last, i);
+        }
+        QMultiHash<size_t, qsizetype> present;
+        for (qsizetype i = head; i < after.size() - tail; ++i) {
+            if (!kept[size_t(i)])
+                present.insert(hashOf(after[i]), i);
+        }
+        for (qsizetype i = head; i < before.size() - tail; ++i) {
+            if (matched[size_t(i)] || present.isEmpty())
+                continue;
+            auto [first, last] = present.equal_range(hashOf(before[i]));
+            match(present, first, last, i);
+        }
         MarkChange change;
         qsizetype slot = head;
         for (qsizetype i = head; i < before.size() - tail; ++i) {
-            auto [first, last] = present.equal_range(hashOf(before[i]));
-            const auto match
-                = std::find_if(first, last, [&](qsizetype other) { return after[other] == before[i]; });
-            if (match == last) {
+            if (matched[size_t(i)])
+                ++slot;
+            else
                 change.lost.append({&before[i], slot});
-                continue;
-            }
-            kept[size_t(*match)] = true;
-            present.erase(match);
-            ++slot;
         }
         slot = head;
         for (qsizetype i = head; i < after.size() - tail; ++i) {
@@ -241,6 +323,14 @@ struct MarkChange
                 change.gained.append({&after[i], slot});
         }
         return change;
+    }
+
+    // Whether the marks were only added over all of `before`.
+    bool onTopOf(const QList<NoteMark> &before) const
+    {
+        return lost.isEmpty() && std::all_of(gained.cbegin(), gained.cend(), [&](const Changed &mark) {
+            return mark.slot == before.size();
+        });
     }
 };
 
@@ -253,63 +343,74 @@ struct Shape
     QList<Piece> pieces;
 };
 
-// The elements that shape a piece's pixels: its own and its neighbours', with the joins to them.
-struct Around
-{
-    int first = 0; // element
-    int last = 0; // element, included
-    QPointF from;
-    bool joinedBefore = false;
-    bool joinedAfter = false;
+// What shapes a piece's pixels: its own elements draw its body; where it meets the piece before
+// it, the join (or the cap that starts its subpath) depends on both; a piece that ends its subpath
+// also draws the cap there. A join or a cap lies within the stroke's reach of its point, so a
+// piece whose neighbour changed draws differently only there.
+enum class Part { Body, Start, End };
 
-    static Around of(const QList<Piece> &pieces, qsizetype i)
-    {
-        Around around;
-        around.joinedBefore = i > 0 && !pieces[i].starts;
-        around.joinedAfter = i + 1 < pieces.size() && !pieces[i + 1].starts;
-        const Piece &first = pieces[around.joinedBefore ? i - 1 : i];
-        const Piece &last = pieces[around.joinedAfter ? i + 1 : i];
-        around.first = first.element;
-        around.last = last.element + last.count - 1;
-        around.from = first.from;
-        return around;
-    }
-};
-
-size_t hashOf(const Shape &shape, qsizetype piece)
+size_t ownHashOf(const Shape &shape, qsizetype i)
 {
-    const Around around = Around::of(shape.pieces, piece);
+    const Piece &piece = shape.pieces[i];
     size_t seed = qHashMulti(0, shape.mark->color, shape.mark->width, shape.mark->highlighter.value_or(false),
-        around.joinedBefore, around.joinedAfter, around.from.x(), around.from.y());
-    for (int e = around.first; e <= around.last; ++e) {
+        piece.from.x(), piece.from.y());
+    for (int e = piece.element; e < piece.element + piece.count; ++e) {
         const QPainterPath::Element element = shape.path.elementAt(e);
         seed = qHashMulti(seed, int(element.type), element.x, element.y);
     }
     return seed;
 }
 
-// Whether two pieces are drawn alike wherever they reach.
-bool alike(const Shape &a, qsizetype i, const Shape &b, qsizetype j)
+bool joinedBefore(const Shape &shape, qsizetype i)
+{
+    return i > 0 && !shape.pieces[i].starts;
+}
+
+bool endsSubpath(const Shape &shape, qsizetype i)
+{
+    return i + 1 == shape.pieces.size() || shape.pieces[i + 1].starts;
+}
+
+size_t hashOf(const Shape &shape, qsizetype i, Part part)
+{
+    const size_t own = ownHashOf(shape, i);
+    if (part != Part::Start)
+        return qHashMulti(own, int(part));
+    return joinedBefore(shape, i) ? qHashMulti(own, ownHashOf(shape, i - 1)) : qHashMulti(own, int(part));
+}
+
+// Whether two pieces' own elements, with the pen, are the same.
+bool sameOwn(const Shape &a, qsizetype i, const Shape &b, qsizetype j)
 {
     if (a.mark->color != b.mark->color || a.mark->width != b.mark->width
         || a.mark->highlighter.value_or(false) != b.mark->highlighter.value_or(false))
         return false;
-    const Around one = Around::of(a.pieces, i);
-    const Around other = Around::of(b.pieces, j);
-    if (one.joinedBefore != other.joinedBefore || one.joinedAfter != other.joinedAfter
-        || one.from != other.from || one.last - one.first != other.last - other.first)
+    const Piece &one = a.pieces[i];
+    const Piece &other = b.pieces[j];
+    if (one.from != other.from || one.count != other.count)
         return false;
-    for (int k = 0; k <= one.last - one.first; ++k) {
-        const QPainterPath::Element x = a.path.elementAt(one.first + k);
-        const QPainterPath::Element y = b.path.elementAt(other.first + k);
+    for (int k = 0; k < one.count; ++k) {
+        const QPainterPath::Element x = a.path.elementAt(one.element + k);
+        const QPainterPath::Element y = b.path.elementAt(other.element + k);
         if (x.type != y.type || x.x != y.x || x.y != y.y)
             return false;
     }
     return true;
 }
 
-// Turns on the cells whose pixels the change alters: those that pieces of the lost or gained
-// marks reach, except where, mark by mark in order, alike pieces reach them before and after.
+// Whether one part of two pieces is drawn alike.
+bool alike(const Shape &a, qsizetype i, const Shape &b, qsizetype j, Part part)
+{
+    if (!sameOwn(a, i, b, j))
+        return false;
+    if (part != Part::Start)
+        return true;
+    const bool joined = joinedBefore(a, i);
+    return joined == joinedBefore(b, j) && (!joined || sameOwn(a, i - 1, b, j - 1));
+}
+
+// Turns on the cells whose pixels the change alters: those that parts of pieces of the lost or
+// gained marks reach, except where, mark by mark in order, alike parts reach them before and after.
 void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, double zoom, double ratio)
 {
     std::vector<Shape> shapes;
@@ -319,27 +420,41 @@ void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, doub
         size_t cell;
         bool gained;
         int shape;
+        Part part;
         size_t hash;
         int piece;
 
         bool operator<(const Entry &other) const
         {
-            return std::tie(cell, gained, shape, hash)
-                < std::tie(other.cell, other.gained, other.shape, other.hash);
+            return std::tie(cell, gained, shape, part, hash)
+                < std::tie(other.cell, other.gained, other.shape, other.part, other.hash);
         }
     };
     std::vector<Entry> entries;
     for (const bool gained : {false, true}) {
         for (const MarkChange::Changed &changed : gained ? change.gained : change.lost) {
             Shape shape {changed.mark, changed.slot, InkShape {{changed.mark->points}}.path(note), {}};
-            shape.pieces = piecesOf(shape.path, reachOf(*changed.mark, zoom));
+            const double reach = reachOf(*changed.mark, zoom);
+            shape.pieces = piecesOf(shape.path, reach);
             const int index = int(shapes.size());
-            for (qsizetype i = 0; i < shape.pieces.size(); ++i) {
-                const size_t hash = hashOf(shape, i);
-                cells.forEach(scaled(shape.pieces[i].reach, ratio), [&](size_t cell) {
-                    entries.push_back({cell, gained, index, hash, int(i)});
+            const auto around = [&](QPointF point, qsizetype i, Part part) {
+                const size_t hash = hashOf(shape, i, part);
+                const QRectF near(point - QPointF(reach, reach), point + QPointF(reach, reach));
+                cells.forEach(scaled(near, ratio), [&](size_t cell) {
+                    entries.push_back({cell, gained, index, part, hash, int(i)});
                     return false;
                 });
+            };
+            for (qsizetype i = 0; i < shape.pieces.size(); ++i) {
+                const Piece &piece = shape.pieces[i];
+                const size_t hash = hashOf(shape, i, Part::Body);
+                cells.forEach(piece, ratio, [&](size_t cell) {
+                    entries.push_back({cell, gained, index, Part::Body, hash, int(i)});
+                    return false;
+                });
+                around(piece.from, i, Part::Start);
+                if (endsSubpath(shape, i))
+                    around(shape.path.elementAt(piece.element + piece.count - 1), i, Part::End);
             }
             shapes.push_back(std::move(shape));
         }
@@ -357,7 +472,8 @@ void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, doub
             if (before.slot != after.slot || lostNext - lost != gainedNext - gained)
                 return false;
             for (auto a = lost, b = gained; a != lostNext; ++a, ++b) {
-                if (a->hash != b->hash || !alike(before, a->piece, after, b->piece))
+                if (a->part != b->part || a->hash != b->hash
+                    || !alike(before, a->piece, after, b->piece, a->part))
                     return false;
             }
             lost = lostNext;
@@ -508,34 +624,55 @@ void NoteMarksLayer::redraw()
 
 bool NoteMarksLayer::mend(const QList<NoteMark> &before)
 {
-    // Whole cells of device pixels where the changed marks' pieces differ, each drawn again from
-    // every piece that reaches it, so that it holds what a whole picture would.
     const QRectF note(QPointF(0, 0), m_note);
     const double ratio = m_key.pixelRatio;
     const double zoom = m_key.zoom;
+    const MarkChange change = MarkChange::of(before, m_key.marks);
     Cells cells(m_image.size());
-    addChanged(cells, MarkChange::of(before, m_key.marks), note, zoom, ratio);
+    const bool onTop = change.onTopOf(before);
+    if (onTop) {
+        for (const MarkChange::Changed &gained : change.gained) {
+            const QPainterPath path = InkShape {{gained.mark->points}}.path(note);
+            for (const Piece &piece : piecesOf(path, reachOf(*gained.mark, zoom)))
+                cells.add(piece, ratio);
+        }
+    } else {
+        addChanged(cells, change, note, zoom, ratio);
+    }
     const QRegion pixels = cells.region();
     if (pixels.isEmpty())
         return false;
     QPainter layer(&m_image);
-    layer.setClipRegion(pixels);
-    layer.setCompositionMode(QPainter::CompositionMode_Source);
-    layer.fillRect(pixels.boundingRect(), Qt::transparent);
-    layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    layer.scale(ratio, ratio);
-    layer.setRenderHint(QPainter::Antialiasing);
-    layer.setBrush(Qt::NoBrush);
-    for (const NoteMark &mark : std::as_const(m_key.marks)) {
-        if (!cells.reaches(scaled(bounds(mark, note, zoom), ratio)))
-            continue;
-        const QPainterPath path = InkShape {{mark.points}}.path(note);
-        const QList<Piece> pieces = piecesOf(path, reachOf(mark, zoom));
-        std::vector<bool> wanted(size_t(pieces.size()));
-        for (qsizetype i = 0; i < pieces.size(); ++i)
-            wanted[size_t(i)] = cells.reaches(scaled(pieces[i].reach, ratio));
-        layer.strokePath(partOf(path, pieces, wanted),
-            markPen(inkColor(mark.color, m_key.ink), mark.width * zoom, mark.highlighter.value_or(false)));
+    if (onTop) {
+        // Marks only added over the others, as the pen adds them: drawn over the picture as a
+        // whole picture draws them, after every mark below.
+        QList<NoteMark> added;
+        for (const MarkChange::Changed &gained : change.gained)
+            added.append(*gained.mark);
+        layer.scale(ratio, ratio);
+        draw(layer, note, added, m_key.ink, zoom);
+    } else {
+        // Whole cells of device pixels where the changed marks' pieces differ, each drawn again
+        // from every piece that reaches it, so that it holds what a whole picture would.
+        layer.setClipRegion(pixels);
+        layer.setCompositionMode(QPainter::CompositionMode_Source);
+        layer.fillRect(pixels.boundingRect(), Qt::transparent);
+        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layer.scale(ratio, ratio);
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.setBrush(Qt::NoBrush);
+        for (const NoteMark &mark : std::as_const(m_key.marks)) {
+            if (!cells.reaches(scaled(bounds(mark, note, zoom), ratio)))
+                continue;
+            const QPainterPath path = InkShape {{mark.points}}.path(note);
+            const QList<Piece> pieces = piecesOf(path, reachOf(mark, zoom));
+            std::vector<bool> wanted(size_t(pieces.size()));
+            for (qsizetype i = 0; i < pieces.size(); ++i)
+                wanted[size_t(i)] = cells.reaches(pieces[i], ratio);
+            layer.strokePath(partOf(path, pieces, wanted),
+                markPen(
+                    inkColor(mark.color, m_key.ink), mark.width * zoom, mark.highlighter.value_or(false)));
+        }
     }
     m_lastRedrawn = pixels;
     ++m_renderings;

@@ -237,25 +237,28 @@ void CanvasStore::eraseNoteMarks(const QUuid &id, const QPointF &point, double r
     bool cut = false;
     for (const NoteMark &mark : *item.marks) {
         const double reach = mark.width / 2 + radius;
-        QList<QPointF> points;
-        for (qsizetype k = 0; 2 * k + 1 < mark.points.size(); ++k)
-            points.append({mark.points[2 * k] * w, mark.points[2 * k + 1] * h});
-        if (points.isEmpty()) {
+        // Most marks lie away from the eraser: their bounds, read in place, say so.
+        const qsizetype count = mark.points.size() / 2;
+        if (count == 0) {
             result.append(mark);
             continue;
         }
-        double left = points.first().x(), right = left, top = points.first().y(), bottom = top;
-        for (const QPointF &p : std::as_const(points)) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
+        double left = mark.points[0] * w, right = left, top = mark.points[1] * h, bottom = top;
+        for (qsizetype k = 1; k < count; ++k) {
+            left = std::min(left, mark.points[2 * k] * w);
+            right = std::max(right, mark.points[2 * k] * w);
+            top = std::min(top, mark.points[2 * k + 1] * h);
+            bottom = std::max(bottom, mark.points[2 * k + 1] * h);
         }
         if (eraser.x() < left - reach || eraser.x() > right + reach || eraser.y() < top - reach
             || eraser.y() > bottom + reach) {
             result.append(mark);
             continue;
         }
+        QList<QPointF> points;
+        points.reserve(count);
+        for (qsizetype k = 0; k < count; ++k)
+            points.append({mark.points[2 * k] * w, mark.points[2 * k + 1] * h});
         const QList<QPointF> dense = resampled(points);
         if (std::none_of(dense.begin(), dense.end(), [&](const QPointF &p) { return distance(p) < reach; })) {
             result.append(mark);

@@ -302,6 +302,16 @@ TEST(NoteMarksTest, AnEraserStepMendsOnlyTheAreaOfTheMarksItChanged)
         EXPECT_FALSE(layer.lastRedrawn().isEmpty());
     }
     EXPECT_TRUE(NoteMarksLayer::changedMarks(before, before).isEmpty());
+    // Equal marks kept apart in memory, as a file read again holds them, are the same marks.
+    QList<NoteMark> copied;
+    for (const NoteMark &mark : before) {
+        NoteMark copy = mark;
+        copy.points = QList<double>(mark.points.cbegin(), mark.points.cend());
+        copied.append(copy);
+    }
+    ASSERT_NE(copied[0].points.constData(), before[0].points.constData());
+    EXPECT_TRUE(NoteMarksLayer::changedMarks(before, copied).isEmpty());
+    EXPECT_EQ(NoteMarksLayer::changedMarks(before, copied.mid(1)), before.mid(0, 1));
     // A highlighter stroke drawn twice over itself is darker than once: losing a copy is a change.
     const NoteMark twice = markOf({0.2, 0.8, 0.8, 0.8}, "black", 14, true);
     const NoteMark corner = markOf({0.05, 0.05, 0.1, 0.05});
@@ -363,6 +373,44 @@ QList<NoteMark> scribbles(int count, QRandomGenerator &random)
 }
 
 } // namespace
+
+TEST(NoteMarksTest, MarksAddedOverTheOthersAreDrawnOverThePicture)
+{
+    // Pen and highlighter strokes added one by one over a busy note, as the pen adds them, and
+    // one lost between them: only a mark's own pixels are drawn again when it comes over the rest.
+    QRandomGenerator random(5);
+    const QRectF note(5, 5, 260, 170);
+    for (const double pixelRatio : {1.0, 2.0}) {
+        SCOPED_TRACE(pixelRatio);
+        QList<NoteMark> marks = scribbles(80, random);
+        NoteMarksLayer mended;
+        const auto shown = [&](NoteMarksLayer &layer) {
+            return shownMarks(layer, QSizeF(280, 190), note, marks, 1.5, pixelRatio);
+        };
+        shown(mended);
+        for (int step = 0; step < 6; ++step) {
+            SCOPED_TRACE(step);
+            if (step == 3)
+                marks.removeAt(40);
+            const QList<NoteMark> added = scribbles(step == 4 ? 2 : 1, random);
+            marks.append(added);
+            const QImage afterStep = shown(mended);
+            NoteMarksLayer fresh;
+            ASSERT_EQ(afterStep, shown(fresh)) << "the mended picture is the whole one";
+            if (step == 3)
+                continue;
+            QRegion reach;
+            for (const NoteMark &mark : added) {
+                const QRectF bounds = NoteMarksLayer::bounds(mark, QRectF(QPointF(), note.size()), 1.5);
+                reach += QRectF(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio)
+                             .toAlignedRect()
+                             .adjusted(-8, -8, 8, 8);
+            }
+            EXPECT_TRUE(mended.lastRedrawn().subtracted(reach).isEmpty()) << "only along the new marks";
+        }
+        EXPECT_EQ(mended.renderings(), 7);
+    }
+}
 
 TEST(NoteMarksTest, MendedPicturesMatchWholeOnesStepAfterStep)
 {
