@@ -35,6 +35,7 @@
 #include <QRegion>
 #include <QVariantAnimation>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -90,6 +91,31 @@ void fillOutline(QPainter &painter, const QRectF &r, double width, const QColor 
         return;
     painter.fillRect(QRectF(r.left(), top, width, bottom - top), colour);
     painter.fillRect(QRectF(r.right() - width, top, width, bottom - top), colour);
+}
+
+// Moves the pixels by `offset` in place; what the move uncovers keeps its old pixels.
+void scrollPixels(QImage &image, QPoint offset)
+{
+    const int width = image.width() - std::abs(offset.x());
+    const int rows = image.height() - std::abs(offset.y());
+    if (width <= 0 || rows <= 0)
+        return;
+    const int depth = image.depth() / 8;
+    const qsizetype line = image.bytesPerLine();
+    uchar *bits = image.bits();
+    const qsizetype from = qsizetype(std::max(0, -offset.x())) * depth;
+    const qsizetype to = qsizetype(std::max(0, offset.x())) * depth;
+    const auto move = [&](int row) {
+        std::memmove(bits + (row + offset.y()) * line + to, bits + row * line + from, size_t(width) * depth);
+    };
+    // Rows in the order that reads each before it is written over.
+    if (offset.y() > 0) {
+        for (int row = rows - 1; row >= 0; --row)
+            move(row);
+    } else {
+        for (int row = -offset.y(); row < image.height(); ++row)
+            move(row);
+    }
 }
 
 } // namespace
@@ -180,6 +206,7 @@ void BoardWidget::setLayer(Layer layer, LayerHooks hooks)
 {
     m_layers.insert(int(layer), std::move(hooks));
     m_backdrop.reset();
+    m_kept.reset();
     buildHitScene();
     update();
 }
@@ -215,6 +242,9 @@ void BoardWidget::runUpdate()
     const bool dragStep = still && onlyDraftsMoved(m_state, next);
     // The pen row of a drawn-on note changes sides as it moves on the board: laid out again.
     const bool panStep = still && !next.drawingNoteID && onlyPanMoved(m_state, next);
+    m_keepBoard = panStep || (m_keepBoard && still && samePanAside(m_state, next));
+    if (!m_keepBoard)
+        m_kept.reset();
     const QSizeF panned = next.view.pan - m_state.view.pan;
     m_state = std::move(next);
     if (dragStep)
@@ -316,11 +346,19 @@ void BoardWidget::followItem(Rendering &rendering, const CanvasItem &item)
         rendering.slot = slot;
     } else if (!(rendering.slot == slot)) {
         rendering.slot = slot;
-        rendering.dirty = true;
-        ++m_rebuilds;
+        redraw(rendering);
     }
     if (item.imageName)
         m_pictures->chain(m_store->folder(), item, m_state.croppingID == item.id);
+}
+
+void BoardWidget::redraw(Rendering &rendering)
+{
+    rendering.dirty = true;
+    ++m_rebuilds;
+    // Without an image it shows nowhere (or is drawn just for each frame, never kept).
+    if (!rendering.image.isNull())
+        m_kept.reset();
 }
 
 void BoardWidget::followDraft(Rendering &rendering)
@@ -330,10 +368,8 @@ void BoardWidget::followDraft(Rendering &rendering)
     ItemSlot &slot = rendering.slot;
     const QRectF rect = shownRect(m_state, slot.item);
     if (rect != slot.key.rect || slot.live) {
-        if (!shiftRendering(rendering, rect, slot.key.zoom)) {
-            rendering.dirty = true;
-            ++m_rebuilds;
-        }
+        if (!shiftRendering(rendering, rect, slot.key.zoom))
+            redraw(rendering);
         slot.key.rect = rect;
     }
     if (slot.item.imageName)
@@ -522,8 +558,7 @@ void BoardWidget::setHovered(const std::optional<QUuid> &id)
         const auto found = m_cache.find(*changed);
         if (found != m_cache.end()) {
             found->hovered = changed == id;
-            found->dirty = true;
-            ++m_rebuilds;
+            redraw(*found);
         }
     }
     m_hovered = id;
@@ -535,10 +570,8 @@ void BoardWidget::pictureReady(const QString &key)
     m_backdrop.reset();
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         const CanvasItem &item = it->slot.item;
-        if (item.imageName && SharpImageCache::keyOf(item, m_state.croppingID == item.id) == key) {
-            it->dirty = true;
-            ++m_rebuilds;
-        }
+        if (item.imageName && SharpImageCache::keyOf(item, m_state.croppingID == item.id) == key)
+            redraw(*it);
     }
     update();
 }
@@ -695,6 +728,7 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
                                .intersected(QRect(origin, size));
         if (clip.isEmpty())
             return;
+        m_leftOut = true;
         QImage part = renderItem(rendering, clip, pixelRatio);
         part.setDevicePixelRatio(pixelRatio);
         drawRendering(painter, part, clip.topLeft(), keyZoom, view, pixelRatio);
@@ -704,6 +738,7 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         makeRendering(rendering, origin, size, pixelRatio);
         budgetLeft = platform().clock->monotonic() < deadline;
     }
+    m_leftOut = m_leftOut || rendering.dirty;
     if (!rendering.image.isNull())
         drawRendering(painter, rendering.image, rendering.origin, rendering.zoom, view, pixelRatio);
 }
@@ -712,9 +747,10 @@ void BoardWidget::drawRendering(QPainter &painter, const QImage &image, QPoint o
     const ViewState &view, double pixelRatio)
 {
     if (zoom == view.zoom) {
-        // Whole device pixels: a pan never resamples a rendering.
-        const QPoint pan(int(std::lround(view.pan.width() * pixelRatio)),
-            int(std::lround(view.pan.height() * pixelRatio)));
+        // Whole device pixels: a pan never resamples a rendering. Halves round the same way on both
+        // sides of zero, so that a pan by whole pixels moves every rendering by exactly as many.
+        const QPoint pan(int(std::floor(view.pan.width() * pixelRatio + 0.5)),
+            int(std::floor(view.pan.height() * pixelRatio + 0.5)));
         painter.drawImage(QPointF(origin + pan) / pixelRatio, image);
         return;
     }
@@ -755,6 +791,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
         }
         m_pixelRatio = pixelRatio;
         m_backdrop.reset();
+        m_kept.reset();
     }
     const ViewState view = drawnView();
     // Only what the update needs: a caret blinking in an editor over the board repaints its own
@@ -767,6 +804,12 @@ void BoardWidget::paintEvent(QPaintEvent *event)
     else if (!backdropValid(view))
         buildBackdrop(view, budgetLeft, deadline);
 
+    const bool whole = visible.toAlignedRect().contains(rect());
+    if (m_backdrop || !keptFits())
+        m_kept.reset();
+    else if (whole || keptShift(view) == QPoint(0, 0))
+        updateKept(view, budgetLeft, deadline);
+
     if (m_backdrop) {
         // The board as usual where anything moves, the backdrop everywhere else.
         const QRect shown = visible.toAlignedRect();
@@ -778,6 +821,13 @@ void BoardWidget::paintEvent(QPaintEvent *event)
         painter.restore();
         painter.setClipRect(moving);
         paintBoard(painter, view, QRectF(moving), budgetLeft, deadline);
+    } else if (m_kept && m_kept->view == view) {
+        painter.save();
+        painter.setClipRect(visible.toAlignedRect(), Qt::IntersectClip);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), m_kept->image);
+        painter.restore();
+        paintOverlays(painter, view, visible);
     } else {
         paintBoard(painter, view, visible, budgetLeft, deadline);
     }
@@ -790,6 +840,16 @@ void BoardWidget::paintEvent(QPaintEvent *event)
 }
 
 void BoardWidget::paintBoard(
+    QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline)
+{
+    paintItemLayers(painter, view, visible, budgetLeft, deadline);
+    // A backdrop is made only while everything selected moves: the outlines and the overlays
+    // all go with the drafted items.
+    if (!m_paintingBackdrop)
+        paintOverlays(painter, view, visible);
+}
+
+void BoardWidget::paintItemLayers(
     QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline)
 {
     const bool stillOnly = m_paintingBackdrop;
@@ -813,11 +873,10 @@ void BoardWidget::paintBoard(
     paintLayerItems(ItemLayer::Items);
     paintGrips(painter, view, visible);
     paintLayerItems(ItemLayer::Ink);
-    // A backdrop is made only while everything selected moves: the outlines and the overlays
-    // all go with the drafted items.
-    if (stillOnly)
-        return;
+}
 
+void BoardWidget::paintOverlays(QPainter &painter, const ViewState &view, const QRectF &visible)
+{
     const QList<QRectF> outlines = selectionOutlines(m_state, m_store, m_culled);
     if (!outlines.isEmpty()) {
         painter.save();
@@ -839,6 +898,88 @@ void BoardWidget::paintBoard(
     paintLayer(painter, Layer::SelectionOverlay);
     paintLayer(painter, Layer::CropOverlay);
     paintLayer(painter, Layer::ActionBar);
+}
+
+bool BoardWidget::keptFits() const
+{
+    // Nothing may change on the board but its place: no ease, drag, editor, crop or pen stroke.
+    // Whole pixel ratios only, so that the uncovered strips' edges fall on device pixels.
+    return m_keepBoard && m_underneath && !animating() && m_state.drafts.isEmpty() && !m_state.editingID
+        && !m_state.croppingID && !m_state.drawingNoteID && !m_noteStroke
+        && m_pixelRatio == std::round(m_pixelRatio);
+}
+
+std::optional<QPoint> BoardWidget::keptShift(const ViewState &view) const
+{
+    if (!m_kept || !m_kept->exact || m_kept->image.size() != size() * m_pixelRatio
+        || m_kept->image.devicePixelRatio() != m_pixelRatio || m_kept->view.zoom != view.zoom
+        || m_kept->hovered != m_hovered || m_kept->underneath != m_underneath()
+        || !samePanAside(m_kept->state, m_state))
+        return std::nullopt;
+    const QPointF moved
+        = QPointF(view.pan.width() - m_kept->view.pan.width(), view.pan.height() - m_kept->view.pan.height())
+        * m_pixelRatio;
+    const QPoint whole(int(std::round(moved.x())), int(std::round(moved.y())));
+    // A part of a pixel would place every item afresh.
+    if (std::abs(moved.x() - whole.x()) > 1e-6 || std::abs(moved.y() - whole.y()) > 1e-6)
+        return std::nullopt;
+    return whole;
+}
+
+void BoardWidget::updateKept(const ViewState &view, bool &budgetLeft, double deadline)
+{
+    const std::optional<QPoint> shift = keptShift(view);
+    if (shift == QPoint(0, 0)) {
+        m_kept->view = view;
+        return;
+    }
+    QImage image;
+    if (m_kept && m_kept->image.size() == size() * m_pixelRatio)
+        image = std::move(m_kept->image);
+    m_kept.reset();
+    if (image.isNull()) {
+        image = QImage(size() * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return;
+        image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+    }
+    image.setDevicePixelRatio(m_pixelRatio);
+    m_leftOut = false;
+    {
+        QPainter painter(&image);
+        if (shift && std::abs(shift->x()) < image.width() && std::abs(shift->y()) < image.height()) {
+            scrollPixels(image, *shift);
+            // The strips the move uncovered, in points: whole device pixels at a whole pixel ratio.
+            const QSizeF device = QSizeF(image.size());
+            const QPointF by = QPointF(*shift) / m_pixelRatio;
+            const QSizeF board = device / m_pixelRatio;
+            if (by.x() != 0)
+                paintKept(painter, view,
+                    QRectF(by.x() > 0 ? 0 : board.width() + by.x(), 0, std::abs(by.x()), board.height()),
+                    budgetLeft, deadline);
+            if (by.y() != 0)
+                paintKept(painter, view,
+                    QRectF(0, by.y() > 0 ? 0 : board.height() + by.y(), board.width(), std::abs(by.y())),
+                    budgetLeft, deadline);
+            ++m_shiftedFrames;
+        } else {
+            paintKept(painter, view, QRectF(rect()), budgetLeft, deadline);
+        }
+    }
+    m_kept = KeptBoard {std::move(image), m_state, view, m_hovered, m_underneath(), !m_leftOut};
+}
+
+void BoardWidget::paintKept(
+    QPainter &painter, const ViewState &view, const QRectF &area, bool &budgetLeft, double deadline)
+{
+    painter.save();
+    painter.setClipRect(area);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, m_underneath());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paintItemLayers(painter, view, area, budgetLeft, deadline);
+    painter.restore();
 }
 
 void BoardWidget::setDragBackdrop(bool on)
@@ -945,7 +1086,7 @@ qsizetype BoardWidget::cacheCost() const
     qsizetype cost = 0;
     for (const Rendering &rendering : m_cache)
         cost += rendering.image.sizeInBytes() + rendering.belowMarks.sizeInBytes();
-    return cost;
+    return cost + (m_kept ? m_kept->image.sizeInBytes() : 0);
 }
 
 void BoardWidget::trimCache()
