@@ -35,7 +35,6 @@
 #include <QRegion>
 #include <QVariantAnimation>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -93,29 +92,43 @@ void fillOutline(QPainter &painter, const QRectF &r, double width, const QColor 
     painter.fillRect(QRectF(r.right() - width, top, width, bottom - top), colour);
 }
 
-// Moves the pixels by `offset` in place; what the move uncovers keeps its old pixels.
-void scrollPixels(QImage &image, QPoint offset)
+// A picture of the board kept wrapped around: the board's device pixel p lies at p + origin,
+// modulo the picture's size. A pan moves the origin, never the pixels. The board's rectangles
+// that lie unbroken in the picture, and how far each is moved there.
+QList<std::pair<QRect, QPoint>> wrappedPieces(QPoint origin, QSize size)
 {
-    const int width = image.width() - std::abs(offset.x());
-    const int rows = image.height() - std::abs(offset.y());
-    if (width <= 0 || rows <= 0)
-        return;
-    const int depth = image.depth() / 8;
-    const qsizetype line = image.bytesPerLine();
-    uchar *bits = image.bits();
-    const qsizetype from = qsizetype(std::max(0, -offset.x())) * depth;
-    const qsizetype to = qsizetype(std::max(0, offset.x())) * depth;
-    const auto move = [&](int row) {
-        std::memmove(bits + (row + offset.y()) * line + to, bits + row * line + from, size_t(width) * depth);
+    struct Span
+    {
+        int from;
+        int length;
+        int moved;
     };
-    // Rows in the order that reads each before it is written over.
-    if (offset.y() > 0) {
-        for (int row = rows - 1; row >= 0; --row)
-            move(row);
-    } else {
-        for (int row = -offset.y(); row < image.height(); ++row)
-            move(row);
+    const auto spans = [](int origin, int length) {
+        const int o = (origin % length + length) % length;
+        QList<Span> spans {{0, length - o, o}};
+        if (o > 0)
+            spans.append({length - o, o, o - length});
+        return spans;
+    };
+    QList<std::pair<QRect, QPoint>> pieces;
+    for (const Span &x : spans(origin.x(), size.width())) {
+        for (const Span &y : spans(origin.y(), size.height()))
+            pieces.append({QRect(x.from, y.from, x.length, y.length), QPoint(x.moved, y.moved)});
     }
+    return pieces;
+}
+
+// The device rectangles of a board `size` large that a move by `shift` uncovers.
+QList<QRect> uncovered(QPoint shift, QSize size)
+{
+    QList<QRect> strips;
+    if (shift.x() != 0)
+        strips.append(
+            QRect(shift.x() > 0 ? 0 : size.width() + shift.x(), 0, std::abs(shift.x()), size.height()));
+    if (shift.y() != 0)
+        strips.append(
+            QRect(0, shift.y() > 0 ? 0 : size.height() + shift.y(), size.width(), std::abs(shift.y())));
+    return strips;
 }
 
 } // namespace
@@ -825,7 +838,9 @@ void BoardWidget::paintEvent(QPaintEvent *event)
         painter.save();
         painter.setClipRect(visible.toAlignedRect(), Qt::IntersectClip);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(0, 0), m_kept->image);
+        for (const auto &[piece, moved] : wrappedPieces(m_kept->origin, m_kept->image.size()))
+            painter.drawImage(
+                QPointF(piece.topLeft()) / m_pixelRatio, m_kept->image, QRectF(piece.translated(moved)));
         painter.restore();
         paintOverlays(painter, view, visible);
     } else {
@@ -933,41 +948,51 @@ void BoardWidget::updateKept(const ViewState &view, bool &budgetLeft, double dea
         m_kept->view = view;
         return;
     }
-    QImage image;
-    if (m_kept && m_kept->image.size() == size() * m_pixelRatio)
-        image = std::move(m_kept->image);
-    m_kept.reset();
-    if (image.isNull()) {
-        image = QImage(size() * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
+    const QSize device = size() * m_pixelRatio;
+    if (!m_kept || m_kept->image.size() != device) {
+        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            m_kept.reset();
             return;
+        }
         image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
         image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+        m_kept.emplace();
+        m_kept->image = std::move(image);
     }
-    image.setDevicePixelRatio(m_pixelRatio);
+    KeptBoard &kept = *m_kept;
+    kept.image.setDevicePixelRatio(m_pixelRatio);
     m_leftOut = false;
-    {
-        QPainter painter(&image);
-        if (shift && std::abs(shift->x()) < image.width() && std::abs(shift->y()) < image.height()) {
-            scrollPixels(image, *shift);
-            // The strips the move uncovered, in points: whole device pixels at a whole pixel ratio.
-            const QSizeF device = QSizeF(image.size());
-            const QPointF by = QPointF(*shift) / m_pixelRatio;
-            const QSizeF board = device / m_pixelRatio;
-            if (by.x() != 0)
-                paintKept(painter, view,
-                    QRectF(by.x() > 0 ? 0 : board.width() + by.x(), 0, std::abs(by.x()), board.height()),
-                    budgetLeft, deadline);
-            if (by.y() != 0)
-                paintKept(painter, view,
-                    QRectF(0, by.y() > 0 ? 0 : board.height() + by.y(), board.width(), std::abs(by.y())),
-                    budgetLeft, deadline);
-            ++m_shiftedFrames;
-        } else {
-            paintKept(painter, view, QRectF(rect()), budgetLeft, deadline);
+    QPainter painter(&kept.image);
+    const auto points = [this](const QRect &r) {
+        return QRectF(QPointF(r.topLeft()) / m_pixelRatio, QSizeF(r.size()) / m_pixelRatio);
+    };
+    if (shift && std::abs(shift->x()) < device.width() && std::abs(shift->y()) < device.height()) {
+        // Only the strips the move uncovered are drawn, each where it lies in the wrapped picture.
+        kept.origin -= *shift;
+        const QList<std::pair<QRect, QPoint>> pieces = wrappedPieces(kept.origin, device);
+        for (const QRect &strip : uncovered(*shift, device)) {
+            for (const auto &[piece, moved] : pieces) {
+                const QRect area = strip.intersected(piece);
+                if (area.isEmpty())
+                    continue;
+                painter.save();
+                painter.translate(QPointF(moved) / m_pixelRatio);
+                paintKept(painter, view, points(area), budgetLeft, deadline);
+                painter.restore();
+            }
         }
+        ++m_shiftedFrames;
+    } else {
+        kept.origin = QPoint();
+        paintKept(painter, view, QRectF(rect()), budgetLeft, deadline);
     }
-    m_kept = KeptBoard {std::move(image), m_state, view, m_hovered, m_underneath(), !m_leftOut};
+    painter.end();
+    kept.state = m_state;
+    kept.view = view;
+    kept.hovered = m_hovered;
+    kept.underneath = m_underneath();
+    kept.exact = !m_leftOut;
 }
 
 void BoardWidget::paintKept(

@@ -289,6 +289,7 @@ private:
     struct KeptBoard
     {
         QImage image;
+        QPoint origin; // where the board's top-left device pixel lies in the image, wrapped around
         BoardState state;
         ViewState view;
         std::optional<QUuid> hovered;
