@@ -719,9 +719,9 @@ bool BoardWidget::mendMarks(Rendering &rendering, QPoint origin, QSize size, dou
 void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewState &view, double pixelRatio,
     const QRectF &visible, bool &budgetLeft, double deadline)
 {
-    const QRectF onBoard = view.toView(rendering.slot.key.rect);
     const double reach = renderingReach;
-    if (!onBoard.adjusted(-reach, -reach, reach, reach).intersects(visible))
+    const QRectF onBoard = view.toView(rendering.slot.key.rect).adjusted(-reach, -reach, reach, reach);
+    if (!onBoard.intersects(visible))
         return;
     const double keyZoom = rendering.slot.key.zoom;
     const QRectF bounds = deviceBounds(rendering, pixelRatio);
@@ -741,7 +741,7 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
                                .intersected(QRect(origin, size));
         if (clip.isEmpty())
             return;
-        m_leftOut = true;
+        m_leftOut |= onBoard.intersected(visible);
         QImage part = renderItem(rendering, clip, pixelRatio);
         part.setDevicePixelRatio(pixelRatio);
         drawRendering(painter, part, clip.topLeft(), keyZoom, view, pixelRatio);
@@ -751,7 +751,8 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         makeRendering(rendering, origin, size, pixelRatio);
         budgetLeft = platform().clock->monotonic() < deadline;
     }
-    m_leftOut = m_leftOut || rendering.dirty;
+    if (rendering.dirty)
+        m_leftOut |= onBoard.intersected(visible);
     if (!rendering.image.isNull())
         drawRendering(painter, rendering.image, rendering.origin, rendering.zoom, view, pixelRatio);
 }
@@ -926,7 +927,7 @@ bool BoardWidget::keptFits() const
 
 std::optional<QPoint> BoardWidget::keptShift(const ViewState &view) const
 {
-    if (!m_kept || !m_kept->exact || m_kept->image.size() != size() * m_pixelRatio
+    if (!m_kept || m_kept->image.size() != size() * m_pixelRatio
         || m_kept->image.devicePixelRatio() != m_pixelRatio || m_kept->view.zoom != view.zoom
         || m_kept->hovered != m_hovered || m_kept->underneath != m_underneath()
         || !samePanAside(m_kept->state, m_state))
@@ -935,20 +936,27 @@ std::optional<QPoint> BoardWidget::keptShift(const ViewState &view) const
         = QPointF(view.pan.width() - m_kept->view.pan.width(), view.pan.height() - m_kept->view.pan.height())
         * m_pixelRatio;
     const QPoint whole(int(std::round(moved.x())), int(std::round(moved.y())));
-    // A part of a pixel would place every item afresh.
-    if (std::abs(moved.x() - whole.x()) > 1e-6 || std::abs(moved.y() - whole.y()) > 1e-6)
+    // A part of a pixel would place every item afresh; a move past the board's edge keeps nothing.
+    if (std::abs(moved.x() - whole.x()) > 1e-6 || std::abs(moved.y() - whole.y()) > 1e-6
+        || std::abs(whole.x()) >= m_kept->image.width() || std::abs(whole.y()) >= m_kept->image.height())
         return std::nullopt;
     return whole;
 }
 
 void BoardWidget::updateKept(const ViewState &view, bool &budgetLeft, double deadline)
 {
+    const QSize device = size() * m_pixelRatio;
+    const QRect board(QPoint(0, 0), device);
     const std::optional<QPoint> shift = keptShift(view);
-    if (shift == QPoint(0, 0)) {
+    const QPoint by = shift.value_or(QPoint(0, 0));
+    // The strips the move uncovered and what was left for this frame, where it shows now.
+    QList<QRect> areas = shift ? uncovered(by, device) : QList<QRect> {board};
+    if (shift && !m_kept->stale.isEmpty())
+        areas.append(m_kept->stale.translated(by).intersected(board));
+    if (shift && areas.isEmpty()) {
         m_kept->view = view;
         return;
     }
-    const QSize device = size() * m_pixelRatio;
     if (!m_kept || m_kept->image.size() != device) {
         QImage image(device, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) {
@@ -962,37 +970,33 @@ void BoardWidget::updateKept(const ViewState &view, bool &budgetLeft, double dea
     }
     KeptBoard &kept = *m_kept;
     kept.image.setDevicePixelRatio(m_pixelRatio);
-    m_leftOut = false;
+    kept.origin = shift ? kept.origin - by : QPoint(0, 0);
+    m_leftOut = QRectF();
     QPainter painter(&kept.image);
-    const auto points = [this](const QRect &r) {
-        return QRectF(QPointF(r.topLeft()) / m_pixelRatio, QSizeF(r.size()) / m_pixelRatio);
-    };
-    if (shift && std::abs(shift->x()) < device.width() && std::abs(shift->y()) < device.height()) {
-        // Only the strips the move uncovered are drawn, each where it lies in the wrapped picture.
-        kept.origin -= *shift;
-        const QList<std::pair<QRect, QPoint>> pieces = wrappedPieces(kept.origin, device);
-        for (const QRect &strip : uncovered(*shift, device)) {
-            for (const auto &[piece, moved] : pieces) {
-                const QRect area = strip.intersected(piece);
-                if (area.isEmpty())
-                    continue;
-                painter.save();
-                painter.translate(QPointF(moved) / m_pixelRatio);
-                paintKept(painter, view, points(area), budgetLeft, deadline);
-                painter.restore();
-            }
+    // Each area where it lies in the wrapped picture.
+    const QList<std::pair<QRect, QPoint>> pieces = wrappedPieces(kept.origin, device);
+    for (const QRect &area : std::as_const(areas)) {
+        for (const auto &[piece, moved] : pieces) {
+            const QRect part = area.intersected(piece);
+            if (part.isEmpty())
+                continue;
+            painter.save();
+            painter.translate(QPointF(moved) / m_pixelRatio);
+            paintKept(painter, view,
+                QRectF(QPointF(part.topLeft()) / m_pixelRatio, QSizeF(part.size()) / m_pixelRatio),
+                budgetLeft, deadline);
+            painter.restore();
         }
-        ++m_shiftedFrames;
-    } else {
-        kept.origin = QPoint();
-        paintKept(painter, view, QRectF(rect()), budgetLeft, deadline);
     }
     painter.end();
+    if (shift && !by.isNull())
+        ++m_shiftedFrames;
     kept.state = m_state;
     kept.view = view;
     kept.hovered = m_hovered;
     kept.underneath = m_underneath();
-    kept.exact = !m_leftOut;
+    const QRectF left(m_leftOut.topLeft() * m_pixelRatio, m_leftOut.size() * m_pixelRatio);
+    kept.stale = left.toAlignedRect().intersected(board);
 }
 
 void BoardWidget::paintKept(

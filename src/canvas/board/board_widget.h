@@ -294,11 +294,13 @@ private:
         ViewState view;
         std::optional<QUuid> hovered;
         QColor underneath;
-        bool exact = true; // no item left for a later frame or drawn just for this one
+        // Device pixels drawn without an item left for a later frame, or with one drawn just for this
+        // frame: drawn again at the next.
+        QRect stale;
     };
     std::optional<KeptBoard> m_kept;
     bool m_keepBoard = false; // the board pans: only its pan changed since a pan step
-    bool m_leftOut = false; // a paint left an item for a later frame or drew it just for this one
+    QRectF m_leftOut; // where a paint left an item for a later frame or drew it just for this one
     int m_shiftedFrames = 0;
     bool m_dragBackdrop = true;
     std::function<QColor()> m_underneath;

@@ -1,5 +1,7 @@
 #include "board_test_support.h"
 
+#include "platform/clock.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
@@ -37,6 +39,18 @@ CanvasItem textBox(double x, double y)
     item.text = QStringLiteral("Text box");
     return item;
 }
+
+// Moves on at every read by more than a frame's budget for renderings: each frame makes one
+// rendering and leaves the rest for the frames after.
+class SteppingClock : public Clock
+{
+public:
+    Timestamp now() const override { return Timestamp {800000000.0 + m_elapsed}; }
+    double monotonic() const override { return m_elapsed += 1; }
+
+private:
+    mutable double m_elapsed = 0;
+};
 
 // Every frame of a pan beside the frame a board made afresh at the same view draws: the kept
 // board moved by whole pixels, with only the strips it uncovered drawn, must not differ by a
@@ -162,6 +176,30 @@ TEST_P(KeptBoardTest, EveryPanFrameIsWhatAFreshBoardDraws)
     }
     // The late picture was drawn unread, then read: the frames saw it land.
     EXPECT_TRUE(picturesRead);
+}
+
+TEST_P(KeptBoardTest, ItemsLeftForLaterFramesAreDrawnWhereTheyShowThen)
+{
+    viewport.setPan(QSizeF(-10, 0));
+    fake.fakeMainQueue.runPending();
+    pixels(view);
+    SteppingClock stepping;
+    Clock *clock = std::exchange(fake.clock, &stepping);
+    // A column of items comes in at once; the frames after it move on by whole pixels too.
+    viewport.setPan(QSizeF(-310, 0));
+    fake.fakeMainQueue.runPending();
+    const int shifted = board()->shiftedFrames();
+    pixels(view);
+    EXPECT_GT(board()->pendingRenderings(), 1);
+    for (int frame = 1; frame <= 20 && board()->pendingRenderings() > 0; ++frame) {
+        viewport.setPan(viewport.pan() + QSizeF(frame % 2 ? -3 : 2, 1));
+        fake.fakeMainQueue.runPending();
+        pixels(view);
+    }
+    fake.clock = clock;
+    EXPECT_EQ(board()->pendingRenderings(), 0);
+    EXPECT_GT(board()->shiftedFrames() - shifted, 2);
+    EXPECT_TRUE(pixels(view) == fresh(false));
 }
 
 TEST_P(KeptBoardTest, TheWindowsOwnPaintMovesTheKeptBoard)
