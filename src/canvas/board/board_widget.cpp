@@ -818,11 +818,15 @@ void BoardWidget::paintEvent(QPaintEvent *event)
     else if (!backdropValid(view))
         buildBackdrop(view, budgetLeft, deadline);
 
+    // A part of the board is painted from the kept board only while it shows this view as it is.
     const bool whole = visible.toAlignedRect().contains(rect());
-    if (m_backdrop || !keptFits())
+    bool kept = false;
+    if (m_backdrop || !keptFits()) {
         m_kept.reset();
-    else if (whole || keptShift(view) == QPoint(0, 0))
+    } else if (whole || keptShift(view) == QPoint(0, 0)) {
         updateKept(view, budgetLeft, deadline);
+        kept = m_kept.has_value();
+    }
 
     if (m_backdrop) {
         // The board as usual where anything moves, the backdrop everywhere else.
@@ -835,7 +839,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
         painter.restore();
         painter.setClipRect(moving);
         paintBoard(painter, view, QRectF(moving), budgetLeft, deadline);
-    } else if (m_kept && m_kept->view == view) {
+    } else if (kept) {
         painter.save();
         painter.setClipRect(visible.toAlignedRect(), Qt::IntersectClip);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
