@@ -182,6 +182,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     Times pan;
     Times panBase;
     int panRebuilds = 0;
+    const int shiftedBefore = board.shiftedFrames();
     for (int i = 0; i < frames; ++i) {
         board.resetRebuildCount();
         viewport.setPan(viewport.pan() + QSizeF(-8, 0));
@@ -189,6 +190,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
         panRebuilds += board.rebuildCount();
         panBase.ms.push_back(baseline.frame(image, board.laidOut(), viewport.view(), folder));
     }
+    std::printf("pan frames that moved the kept board: %d of %d\n", board.shiftedFrames() - shiftedBefore, frames);
     Bench::report("pan frame, median", pan.median(), panBase.median());
     Bench::report("pan frame, 95th percentile", pan.p95(), panBase.p95());
     Bench::goal("pan frame median within 3x", pan.median() <= 3 * panBase.median());

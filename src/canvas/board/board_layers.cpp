@@ -72,8 +72,13 @@ bool onlyDraftsMoved(const BoardState &before, const BoardState &after)
 
 bool onlyPanMoved(const BoardState &before, const BoardState &after)
 {
-    return before.view.zoom == after.view.zoom && before.view.pan != after.view.pan
-        && before.drafts == after.drafts && sameBesidesPlaces(before, after);
+    return before.view.pan != after.view.pan && samePanAside(before, after);
+}
+
+bool samePanAside(const BoardState &before, const BoardState &after)
+{
+    return before.view.zoom == after.view.zoom && before.drafts == after.drafts
+        && sameBesidesPlaces(before, after);
 }
 
 QRectF cullingRect(const QRectF &visible)

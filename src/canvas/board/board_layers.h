@@ -46,6 +46,8 @@ bool onlyDraftsMoved(const BoardState &before, const BoardState &after);
 // Whether `after` only pans the board of `before`: the same items, drafts and zoom at a new pan.
 // Every item's look carries over; only where it shows moves.
 bool onlyPanMoved(const BoardState &before, const BoardState &after);
+// The same, or nothing changed at all.
+bool samePanAside(const BoardState &before, const BoardState &after);
 
 // Items this many or more laid out draw without shadows.
 constexpr qsizetype crowdedFrom = 121;

@@ -92,6 +92,45 @@ void fillOutline(QPainter &painter, const QRectF &r, double width, const QColor 
     painter.fillRect(QRectF(r.right() - width, top, width, bottom - top), colour);
 }
 
+// A picture of the board kept wrapped around: the board's device pixel p lies at p + origin,
+// modulo the picture's size. A pan moves the origin, never the pixels. The board's rectangles
+// that lie unbroken in the picture, and how far each is moved there.
+QList<std::pair<QRect, QPoint>> wrappedPieces(QPoint origin, QSize size)
+{
+    struct Span
+    {
+        int from;
+        int length;
+        int moved;
+    };
+    const auto spans = [](int origin, int length) {
+        const int o = (origin % length + length) % length;
+        QList<Span> spans {{0, length - o, o}};
+        if (o > 0)
+            spans.append({length - o, o, o - length});
+        return spans;
+    };
+    QList<std::pair<QRect, QPoint>> pieces;
+    for (const Span &x : spans(origin.x(), size.width())) {
+        for (const Span &y : spans(origin.y(), size.height()))
+            pieces.append({QRect(x.from, y.from, x.length, y.length), QPoint(x.moved, y.moved)});
+    }
+    return pieces;
+}
+
+// The device rectangles of a board `size` large that a move by `shift` uncovers.
+QList<QRect> uncovered(QPoint shift, QSize size)
+{
+    QList<QRect> strips;
+    if (shift.x() != 0)
+        strips.append(
+            QRect(shift.x() > 0 ? 0 : size.width() + shift.x(), 0, std::abs(shift.x()), size.height()));
+    if (shift.y() != 0)
+        strips.append(
+            QRect(0, shift.y() > 0 ? 0 : size.height() + shift.y(), size.width(), std::abs(shift.y())));
+    return strips;
+}
+
 } // namespace
 
 BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *parent)
@@ -180,6 +219,7 @@ void BoardWidget::setLayer(Layer layer, LayerHooks hooks)
 {
     m_layers.insert(int(layer), std::move(hooks));
     m_backdrop.reset();
+    m_kept.reset();
     buildHitScene();
     update();
 }
@@ -215,6 +255,9 @@ void BoardWidget::runUpdate()
     const bool dragStep = still && onlyDraftsMoved(m_state, next);
     // The pen row of a drawn-on note changes sides as it moves on the board: laid out again.
     const bool panStep = still && !next.drawingNoteID && onlyPanMoved(m_state, next);
+    m_keepBoard = panStep || (m_keepBoard && still && samePanAside(m_state, next));
+    if (!m_keepBoard)
+        m_kept.reset();
     const QSizeF panned = next.view.pan - m_state.view.pan;
     m_state = std::move(next);
     if (dragStep)
@@ -316,11 +359,19 @@ void BoardWidget::followItem(Rendering &rendering, const CanvasItem &item)
         rendering.slot = slot;
     } else if (!(rendering.slot == slot)) {
         rendering.slot = slot;
-        rendering.dirty = true;
-        ++m_rebuilds;
+        redraw(rendering);
     }
     if (item.imageName)
         m_pictures->chain(m_store->folder(), item, m_state.croppingID == item.id);
+}
+
+void BoardWidget::redraw(Rendering &rendering)
+{
+    rendering.dirty = true;
+    ++m_rebuilds;
+    // Without an image it shows nowhere (or is drawn just for each frame, never kept).
+    if (!rendering.image.isNull())
+        m_kept.reset();
 }
 
 void BoardWidget::followDraft(Rendering &rendering)
@@ -330,10 +381,8 @@ void BoardWidget::followDraft(Rendering &rendering)
     ItemSlot &slot = rendering.slot;
     const QRectF rect = shownRect(m_state, slot.item);
     if (rect != slot.key.rect || slot.live) {
-        if (!shiftRendering(rendering, rect, slot.key.zoom)) {
-            rendering.dirty = true;
-            ++m_rebuilds;
-        }
+        if (!shiftRendering(rendering, rect, slot.key.zoom))
+            redraw(rendering);
         slot.key.rect = rect;
     }
     if (slot.item.imageName)
@@ -522,8 +571,7 @@ void BoardWidget::setHovered(const std::optional<QUuid> &id)
         const auto found = m_cache.find(*changed);
         if (found != m_cache.end()) {
             found->hovered = changed == id;
-            found->dirty = true;
-            ++m_rebuilds;
+            redraw(*found);
         }
     }
     m_hovered = id;
@@ -535,10 +583,8 @@ void BoardWidget::pictureReady(const QString &key)
     m_backdrop.reset();
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         const CanvasItem &item = it->slot.item;
-        if (item.imageName && SharpImageCache::keyOf(item, m_state.croppingID == item.id) == key) {
-            it->dirty = true;
-            ++m_rebuilds;
-        }
+        if (item.imageName && SharpImageCache::keyOf(item, m_state.croppingID == item.id) == key)
+            redraw(*it);
     }
     update();
 }
@@ -673,9 +719,9 @@ bool BoardWidget::mendMarks(Rendering &rendering, QPoint origin, QSize size, dou
 void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewState &view, double pixelRatio,
     const QRectF &visible, bool &budgetLeft, double deadline)
 {
-    const QRectF onBoard = view.toView(rendering.slot.key.rect);
     const double reach = renderingReach;
-    if (!onBoard.adjusted(-reach, -reach, reach, reach).intersects(visible))
+    const QRectF onBoard = view.toView(rendering.slot.key.rect).adjusted(-reach, -reach, reach, reach);
+    if (!onBoard.intersects(visible))
         return;
     const double keyZoom = rendering.slot.key.zoom;
     const QRectF bounds = deviceBounds(rendering, pixelRatio);
@@ -695,6 +741,7 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
                                .intersected(QRect(origin, size));
         if (clip.isEmpty())
             return;
+        m_leftOut |= onBoard.intersected(visible);
         QImage part = renderItem(rendering, clip, pixelRatio);
         part.setDevicePixelRatio(pixelRatio);
         drawRendering(painter, part, clip.topLeft(), keyZoom, view, pixelRatio);
@@ -704,6 +751,8 @@ void BoardWidget::paintItem(QPainter &painter, Rendering &rendering, const ViewS
         makeRendering(rendering, origin, size, pixelRatio);
         budgetLeft = platform().clock->monotonic() < deadline;
     }
+    if (rendering.dirty)
+        m_leftOut |= onBoard.intersected(visible);
     if (!rendering.image.isNull())
         drawRendering(painter, rendering.image, rendering.origin, rendering.zoom, view, pixelRatio);
 }
@@ -712,9 +761,10 @@ void BoardWidget::drawRendering(QPainter &painter, const QImage &image, QPoint o
     const ViewState &view, double pixelRatio)
 {
     if (zoom == view.zoom) {
-        // Whole device pixels: a pan never resamples a rendering.
-        const QPoint pan(int(std::lround(view.pan.width() * pixelRatio)),
-            int(std::lround(view.pan.height() * pixelRatio)));
+        // Whole device pixels: a pan never resamples a rendering. Halves round the same way on both
+        // sides of zero, so that a pan by whole pixels moves every rendering by exactly as many.
+        const QPoint pan(int(std::floor(view.pan.width() * pixelRatio + 0.5)),
+            int(std::floor(view.pan.height() * pixelRatio + 0.5)));
         painter.drawImage(QPointF(origin + pan) / pixelRatio, image);
         return;
     }
@@ -755,6 +805,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
         }
         m_pixelRatio = pixelRatio;
         m_backdrop.reset();
+        m_kept.reset();
     }
     const ViewState view = drawnView();
     // Only what the update needs: a caret blinking in an editor over the board repaints its own
@@ -767,6 +818,16 @@ void BoardWidget::paintEvent(QPaintEvent *event)
     else if (!backdropValid(view))
         buildBackdrop(view, budgetLeft, deadline);
 
+    // A part of the board is painted from the kept board only while it shows this view as it is.
+    const bool whole = visible.toAlignedRect().contains(rect());
+    bool kept = false;
+    if (m_backdrop || !keptFits()) {
+        m_kept.reset();
+    } else if (whole || keptShift(view) == QPoint(0, 0)) {
+        updateKept(view, budgetLeft, deadline);
+        kept = m_kept.has_value();
+    }
+
     if (m_backdrop) {
         // The board as usual where anything moves, the backdrop everywhere else.
         const QRect shown = visible.toAlignedRect();
@@ -778,6 +839,15 @@ void BoardWidget::paintEvent(QPaintEvent *event)
         painter.restore();
         painter.setClipRect(moving);
         paintBoard(painter, view, QRectF(moving), budgetLeft, deadline);
+    } else if (kept) {
+        painter.save();
+        painter.setClipRect(visible.toAlignedRect(), Qt::IntersectClip);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const auto &[piece, moved] : wrappedPieces(m_kept->origin, m_kept->image.size()))
+            painter.drawImage(
+                QPointF(piece.topLeft()) / m_pixelRatio, m_kept->image, QRectF(piece.translated(moved)));
+        painter.restore();
+        paintOverlays(painter, view, visible);
     } else {
         paintBoard(painter, view, visible, budgetLeft, deadline);
     }
@@ -790,6 +860,16 @@ void BoardWidget::paintEvent(QPaintEvent *event)
 }
 
 void BoardWidget::paintBoard(
+    QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline)
+{
+    paintItemLayers(painter, view, visible, budgetLeft, deadline);
+    // A backdrop is made only while everything selected moves: the outlines and the overlays
+    // all go with the drafted items.
+    if (!m_paintingBackdrop)
+        paintOverlays(painter, view, visible);
+}
+
+void BoardWidget::paintItemLayers(
     QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline)
 {
     const bool stillOnly = m_paintingBackdrop;
@@ -813,11 +893,10 @@ void BoardWidget::paintBoard(
     paintLayerItems(ItemLayer::Items);
     paintGrips(painter, view, visible);
     paintLayerItems(ItemLayer::Ink);
-    // A backdrop is made only while everything selected moves: the outlines and the overlays
-    // all go with the drafted items.
-    if (stillOnly)
-        return;
+}
 
+void BoardWidget::paintOverlays(QPainter &painter, const ViewState &view, const QRectF &visible)
+{
     const QList<QRectF> outlines = selectionOutlines(m_state, m_store, m_culled);
     if (!outlines.isEmpty()) {
         painter.save();
@@ -839,6 +918,101 @@ void BoardWidget::paintBoard(
     paintLayer(painter, Layer::SelectionOverlay);
     paintLayer(painter, Layer::CropOverlay);
     paintLayer(painter, Layer::ActionBar);
+}
+
+bool BoardWidget::keptFits() const
+{
+    // Nothing may change on the board but its place: no ease, drag, editor, crop or pen stroke.
+    // Whole pixel ratios only, so that the uncovered strips' edges fall on device pixels.
+    return m_keepBoard && m_underneath && !animating() && m_state.drafts.isEmpty() && !m_state.editingID
+        && !m_state.croppingID && !m_state.drawingNoteID && !m_noteStroke
+        && m_pixelRatio == std::round(m_pixelRatio);
+}
+
+std::optional<QPoint> BoardWidget::keptShift(const ViewState &view) const
+{
+    if (!m_kept || m_kept->image.size() != size() * m_pixelRatio
+        || m_kept->image.devicePixelRatio() != m_pixelRatio || m_kept->view.zoom != view.zoom
+        || m_kept->hovered != m_hovered || m_kept->underneath != m_underneath()
+        || !samePanAside(m_kept->state, m_state))
+        return std::nullopt;
+    const QPointF moved
+        = QPointF(view.pan.width() - m_kept->view.pan.width(), view.pan.height() - m_kept->view.pan.height())
+        * m_pixelRatio;
+    const QPoint whole(int(std::round(moved.x())), int(std::round(moved.y())));
+    // A part of a pixel would place every item afresh; a move past the board's edge keeps nothing.
+    if (std::abs(moved.x() - whole.x()) > 1e-6 || std::abs(moved.y() - whole.y()) > 1e-6
+        || std::abs(whole.x()) >= m_kept->image.width() || std::abs(whole.y()) >= m_kept->image.height())
+        return std::nullopt;
+    return whole;
+}
+
+void BoardWidget::updateKept(const ViewState &view, bool &budgetLeft, double deadline)
+{
+    const QSize device = size() * m_pixelRatio;
+    const QRect board(QPoint(0, 0), device);
+    const std::optional<QPoint> shift = keptShift(view);
+    const QPoint by = shift.value_or(QPoint(0, 0));
+    // The strips the move uncovered and what was left for this frame, where it shows now.
+    QList<QRect> areas = shift ? uncovered(by, device) : QList<QRect> {board};
+    if (shift && !m_kept->stale.isEmpty())
+        areas.append(m_kept->stale.translated(by).intersected(board));
+    if (shift && areas.isEmpty()) {
+        m_kept->view = view;
+        return;
+    }
+    if (!m_kept || m_kept->image.size() != device) {
+        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            m_kept.reset();
+            return;
+        }
+        image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+        m_kept.emplace();
+        m_kept->image = std::move(image);
+    }
+    KeptBoard &kept = *m_kept;
+    kept.image.setDevicePixelRatio(m_pixelRatio);
+    kept.origin = shift ? kept.origin - by : QPoint(0, 0);
+    m_leftOut = QRectF();
+    QPainter painter(&kept.image);
+    // Each area where it lies in the wrapped picture.
+    const QList<std::pair<QRect, QPoint>> pieces = wrappedPieces(kept.origin, device);
+    for (const QRect &area : std::as_const(areas)) {
+        for (const auto &[piece, moved] : pieces) {
+            const QRect part = area.intersected(piece);
+            if (part.isEmpty())
+                continue;
+            painter.save();
+            painter.translate(QPointF(moved) / m_pixelRatio);
+            paintKept(painter, view,
+                QRectF(QPointF(part.topLeft()) / m_pixelRatio, QSizeF(part.size()) / m_pixelRatio),
+                budgetLeft, deadline);
+            painter.restore();
+        }
+    }
+    painter.end();
+    if (shift && !by.isNull())
+        ++m_shiftedFrames;
+    kept.state = m_state;
+    kept.view = view;
+    kept.hovered = m_hovered;
+    kept.underneath = m_underneath();
+    const QRectF left(m_leftOut.topLeft() * m_pixelRatio, m_leftOut.size() * m_pixelRatio);
+    kept.stale = left.toAlignedRect().intersected(board);
+}
+
+void BoardWidget::paintKept(
+    QPainter &painter, const ViewState &view, const QRectF &area, bool &budgetLeft, double deadline)
+{
+    painter.save();
+    painter.setClipRect(area);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, m_underneath());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paintItemLayers(painter, view, area, budgetLeft, deadline);
+    painter.restore();
 }
 
 void BoardWidget::setDragBackdrop(bool on)
@@ -945,7 +1119,7 @@ qsizetype BoardWidget::cacheCost() const
     qsizetype cost = 0;
     for (const Rendering &rendering : m_cache)
         cost += rendering.image.sizeInBytes() + rendering.belowMarks.sizeInBytes();
-    return cost;
+    return cost + (m_kept ? m_kept->image.sizeInBytes() : 0);
 }
 
 void BoardWidget::trimCache()

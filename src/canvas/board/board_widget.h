@@ -94,6 +94,8 @@ public:
     // replaces those pixels exactly; without it no backdrop is made.
     void setUnderneath(std::function<QColor()> colour) { m_underneath = std::move(colour); }
     bool paintsOverBackdrop() const { return m_backdrop.has_value(); }
+    // Frames painted by moving the kept board and drawing only the strips a pan uncovered.
+    int shiftedFrames() const { return m_shiftedFrames; }
 
     // Renderings made again since the counter was last reset.
     int rebuildCount() const { return m_rebuilds; }
@@ -150,6 +152,8 @@ private:
     bool followPan(QSizeF panned);
     // Takes the item's slot, marking its rendering for drawing again when its look changed.
     void followItem(Rendering &rendering, const CanvasItem &item);
+    // Marks the rendering for drawing again; the kept board showing it is dropped.
+    void redraw(Rendering &rendering);
     QPainterPath hitArea(const CanvasItem &item) const;
     // A drafted item at a drag step, its look unchanged.
     void followDraft(Rendering &rendering);
@@ -189,6 +193,19 @@ private:
     // Every layer in its order, or while the backdrop is painted only what stays still.
     void paintBoard(
         QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
+    // The items, arrows and grips: everything beneath the selection and the bars.
+    void paintItemLayers(
+        QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
+    void paintOverlays(QPainter &painter, const ViewState &view, const QRectF &visible);
+    bool keptFits() const;
+    // How far the kept board moves to show the view, in device pixels; none when it must be painted
+    // afresh.
+    std::optional<QPoint> keptShift(const ViewState &view) const;
+    // Brings the kept board to the view: moved with only the uncovered strips drawn, or made afresh.
+    void updateKept(const ViewState &view, bool &budgetLeft, double deadline);
+    // Fills the area of the kept board and draws the item layers there.
+    void paintKept(
+        QPainter &painter, const ViewState &view, const QRectF &area, bool &budgetLeft, double deadline);
     bool backdropFits() const;
     bool backdropValid(const ViewState &view) const;
     void buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline);
@@ -267,6 +284,24 @@ private:
     };
     std::optional<Backdrop> m_backdrop;
     bool m_paintingBackdrop = false;
+    // While the board pans, the item layers as last painted over the underneath colour: a pan by
+    // whole device pixels moves them and draws only the strips it uncovers.
+    struct KeptBoard
+    {
+        QImage image;
+        QPoint origin; // where the board's top-left device pixel lies in the image, wrapped around
+        BoardState state;
+        ViewState view;
+        std::optional<QUuid> hovered;
+        QColor underneath;
+        // Device pixels drawn without an item left for a later frame, or with one drawn just for this
+        // frame: drawn again at the next.
+        QRect stale;
+    };
+    std::optional<KeptBoard> m_kept;
+    bool m_keepBoard = false; // the board pans: only its pan changed since a pan step
+    QRectF m_leftOut; // where a paint left an item for a later frame or drew it just for this one
+    int m_shiftedFrames = 0;
     bool m_dragBackdrop = true;
     std::function<QColor()> m_underneath;
     int m_rebuilds = 0;
