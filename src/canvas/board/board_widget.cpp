@@ -887,9 +887,13 @@ void BoardWidget::buildBackdrop(const ViewState &view, bool &budgetLeft, double 
         paintBoard(painter, view, QRectF(rect()), budgetLeft, deadline);
         m_paintingBackdrop = false;
     }
-    // A still item left for a later frame would be missing from it.
-    if (budgetLeft)
-        m_backdrop = Backdrop {std::move(image), m_state, view, m_hovered, size(), underneath};
+    // A still item left for a later frame would be missing from it; a budget that ran out just
+    // as the last one was made leaves nothing missing.
+    for (auto it = m_cache.cbegin(); it != m_cache.cend(); ++it) {
+        if (!m_state.drafts.contains(it.key()) && awaitsDrawing(*it, view))
+            return;
+    }
+    m_backdrop = Backdrop {std::move(image), m_state, view, m_hovered, size(), underneath};
 }
 
 QRect BoardWidget::movingArea(const ViewState &view) const
@@ -928,16 +932,21 @@ QRect BoardWidget::movingArea(const ViewState &view) const
     return area;
 }
 
+bool BoardWidget::awaitsDrawing(const Rendering &rendering, const ViewState &view) const
+{
+    // What a paint of the whole board would make: items within reach of its edges too.
+    const double reach = renderingReach;
+    return rendering.dirty
+        && view.toView(rendering.slot.key.rect)
+               .adjusted(-reach, -reach, reach, reach)
+               .intersects(QRectF(rect()));
+}
+
 int BoardWidget::pendingRenderings() const
 {
-    int pending = 0;
-    const QRectF visible = QRectF(rect());
     const ViewState view = drawnView();
-    for (const Rendering &rendering : m_cache) {
-        if (rendering.dirty && view.toView(rendering.slot.key.rect).intersects(visible))
-            ++pending;
-    }
-    return pending;
+    return int(std::count_if(m_cache.cbegin(), m_cache.cend(),
+        [&](const Rendering &rendering) { return awaitsDrawing(rendering, view); }));
 }
 
 qsizetype BoardWidget::cacheCost() const

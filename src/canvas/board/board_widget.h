@@ -101,7 +101,7 @@ public:
     qsizetype cacheCost() const;
     qsizetype peakCacheCost() const { return m_peakCost; }
     SharpImageCache &pictures() { return *m_pictures; }
-    // Renderings still waiting for their turn after a zoom.
+    // Renderings still waiting for their turn after a zoom, the board's edges within reach.
     int pendingRenderings() const;
     // The floating bars while they are shown.
     CanvasActionBar *actionBar() const { return m_actionBar; }
@@ -189,6 +189,8 @@ private:
     // Every layer in its order, or while the backdrop is painted only what stays still.
     void paintBoard(
         QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
+    // Whether a paint of the whole board at the view would still have to make the rendering.
+    bool awaitsDrawing(const Rendering &rendering, const ViewState &view) const;
     bool backdropFits() const;
     bool backdropValid(const ViewState &view) const;
     void buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline);

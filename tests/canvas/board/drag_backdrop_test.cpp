@@ -1,5 +1,6 @@
 #include "board_test_support.h"
 
+#include "platform/platform.h"
 #include "platform/undo_manager.h"
 
 #include <QPixmap>
@@ -173,6 +174,40 @@ TEST_P(DragBackdropTest, ArrowsKeepTheirEndsWhenWhatTheyJoinChangesMidDrag)
         EXPECT_TRUE(pixels(board()) == fresh()) << name;
     }
     board()->itemGestures().release(at);
+}
+
+TEST_P(DragBackdropTest, ABoardSettledWithAShortBudgetDragsOverItsBackdropFromTheFirstStep)
+{
+    viewport.setZoom(GetParam());
+    // A column of cards just beyond the board's right edge, whose shadows and edges reach onto it,
+    // and one to drag.
+    // More of them than a frame's budget makes.
+    const int beyond = 24;
+    const double edge = board()->width() / GetParam();
+    const double spacing = (board()->height() / GetParam() - 100) / beyond;
+    QList<CanvasItem> items {card(30, 30, 0)};
+    for (int i = 0; i < beyond; ++i)
+        items.append(card(edge + 10, 10 + i * spacing, i + 1));
+    store.setItems(items);
+    store.setSelectedIDs({items[0].id});
+    SteppingClock stepping;
+    platform().clock = &stepping;
+    for (int i = 0; i < 20 && board()->pendingRenderings() > 0; ++i) {
+        fake.settle();
+        board()->grab();
+    }
+    EXPECT_EQ(board()->pendingRenderings(), 0);
+
+    const QPointF grabbed = viewport.view().toView(items[0].rect().center());
+    ASSERT_TRUE(board()->itemGestures().press(items[0].id, grabbed, {}));
+    for (int step = 1; step <= 3; ++step) {
+        board()->itemGestures().move(grabbed + QPointF(step * 12, step * 8));
+        fake.settle();
+        board()->grab();
+        EXPECT_TRUE(board()->paintsOverBackdrop()) << "step " << step;
+    }
+    board()->itemGestures().release(grabbed + QPointF(36, 24));
+    platform().clock = &fake.fakeClock;
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, DragBackdropTest, ::testing::Values(1.0, 2.0));
