@@ -9,6 +9,7 @@
 #include "canvas/board/item_editors.h"
 #include "canvas/board/item_grip.h"
 #include "canvas/board/item_menu.h"
+#include "canvas/board/outline_pictures.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/note_content.h"
@@ -75,21 +76,6 @@ double overflow(const CanvasItem &item, double zoom)
     if (item.style == QLatin1String("tape"))
         reach = std::max(reach, 14 * zoom);
     return reach;
-}
-
-// A rectangle's outline `width` wide inside it, as four filled strips: an antialiased rectangle
-// fills in one pass, where stroking (or filling a ring) cost a drag step more than all its items.
-// The sides start and end on whole pixel rows, so that only a corner's edge pixel blends twice.
-void fillOutline(QPainter &painter, const QRectF &r, double width, const QColor &colour)
-{
-    painter.fillRect(QRectF(r.left(), r.top(), r.width(), width), colour);
-    painter.fillRect(QRectF(r.left(), r.bottom() - width, r.width(), width), colour);
-    const double top = std::floor(r.top() + width);
-    const double bottom = std::ceil(r.bottom() - width);
-    if (bottom <= top)
-        return;
-    painter.fillRect(QRectF(r.left(), top, width, bottom - top), colour);
-    painter.fillRect(QRectF(r.right() - width, top, width, bottom - top), colour);
 }
 
 } // namespace
@@ -217,6 +203,8 @@ void BoardWidget::runUpdate()
     const bool panStep = still && !next.drawingNoteID && onlyPanMoved(m_state, next);
     const QSizeF panned = next.view.pan - m_state.view.pan;
     m_state = std::move(next);
+    if (m_state.drafts.isEmpty())
+        m_outlinePictures.clear();
     if (dragStep)
         followDrafts();
     else if (!panStep || !followPan(panned))
@@ -831,8 +819,12 @@ void BoardWidget::paintBoard(
                 outline.size() / m_state.view.zoom);
             const QRectF shown = view.toView(canvas);
             // A large selection is mostly off the board, where drawing costs and shows nothing.
-            if (shown.intersects(visible))
-                fillOutline(painter, shown, 1.5, accent);
+            if (!shown.intersects(visible))
+                continue;
+            if (keepsOutlines())
+                m_outlinePictures.paint(painter, shown, 1.5, accent, m_pixelRatio);
+            else
+                OutlinePictures::fill(painter, shown, 1.5, accent);
         }
         painter.restore();
     }
@@ -846,6 +838,20 @@ void BoardWidget::setDragBackdrop(bool on)
     m_dragBackdrop = on;
     m_backdrop.reset();
     update();
+}
+
+void BoardWidget::setOutlinePictures(bool on)
+{
+    m_keepOutlinePictures = on;
+    m_outlinePictures.clear();
+    update();
+}
+
+bool BoardWidget::keepsOutlines() const
+{
+    // Whole board points then fall on whole device pixels.
+    return m_keepOutlinePictures && !m_state.drafts.isEmpty() && m_pixelRatio > 0
+        && m_pixelRatio == std::round(m_pixelRatio);
 }
 
 bool BoardWidget::backdropFits() const

@@ -8,6 +8,7 @@
 #include "canvas/board/crop_bar.h"
 #include "canvas/board/item_gestures.h"
 #include "canvas/board/note_pen_row.h"
+#include "canvas/board/outline_pictures.h"
 #include "canvas/board/view_state.h"
 #include "canvas/items/canvas_item_view.h"
 #include "canvas/items/item_contents.h"
@@ -90,6 +91,8 @@ public:
     // A drag step paints over a backdrop of what stays still, made at the drag's first step;
     // off, every step is painted whole.
     void setDragBackdrop(bool on);
+    // Off, every drag step fills the selection outlines in place.
+    void setOutlinePictures(bool on);
     // The one colour the board is painted over. The backdrop is made over it, so that it
     // replaces those pixels exactly; without it no backdrop is made.
     void setUnderneath(std::function<QColor()> colour) { m_underneath = std::move(colour); }
@@ -191,6 +194,8 @@ private:
         QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
     // Whether a paint of the whole board at the view would still have to make the rendering.
     bool awaitsDrawing(const Rendering &rendering, const ViewState &view) const;
+    // A drag step puts the selection outlines down from kept pictures.
+    bool keepsOutlines() const;
     bool backdropFits() const;
     bool backdropValid(const ViewState &view) const;
     void buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline);
@@ -268,6 +273,8 @@ private:
         QColor underneath;
     };
     std::optional<Backdrop> m_backdrop;
+    OutlinePictures m_outlinePictures;
+    bool m_keepOutlinePictures = true;
     bool m_paintingBackdrop = false;
     bool m_dragBackdrop = true;
     std::function<QColor()> m_underneath;
