@@ -264,10 +264,18 @@ void BoardWidget::followDrafts()
         if (found != m_cache.end())
             followItem(*found, found->slot.item);
     };
+    // A drafted item's hit area moves as it does, but for the drawn-on note's, whose pen row
+    // changes sides.
+    QHash<QUuid, QPointF> moved;
+    moved.reserve(m_state.drafts.size());
     for (auto it = m_state.drafts.keyBegin(); it != m_state.drafts.keyEnd(); ++it) {
         const auto found = m_cache.find(*it);
-        if (found != m_cache.end())
-            followDraft(*found);
+        if (found == m_cache.end())
+            continue;
+        const QPointF before = m_state.view.toView(found->slot.key.rect.topLeft());
+        followDraft(*found);
+        if (m_state.drawingNoteID != *it)
+            moved.insert(*it, m_state.view.toView(found->slot.key.rect.topLeft()) - before);
     }
     for (const QUuid &id : std::as_const(m_state.selectedIDs)) {
         if (!m_state.drafts.contains(id))
@@ -280,9 +288,13 @@ void BoardWidget::followDrafts()
     }
     for (QList<BoardHitScene::Entry> *entries : {&m_hitScene.frames, &m_hitScene.items, &m_hitScene.ink}) {
         for (BoardHitScene::Entry &entry : *entries) {
-            const auto found
-                = m_state.drafts.contains(entry.id) ? m_cache.constFind(entry.id) : m_cache.cend();
-            if (found != m_cache.cend())
+            if (!m_state.drafts.contains(entry.id))
+                continue;
+            const auto shift = moved.constFind(entry.id);
+            const auto found = m_cache.constFind(entry.id);
+            if (shift != moved.cend())
+                entry.area.translate(*shift);
+            else if (found != m_cache.cend())
                 entry.area = hitArea(found->slot.item).translated(-m_hitScene.shift);
         }
     }
