@@ -70,6 +70,18 @@ protected:
         plain->grab();
     }
 
+    // What a board made now draws: nothing kept from the steps before.
+    QImage freshBoard()
+    {
+        QWidget window;
+        window.resize(other.size());
+        CanvasView made(&store, &settings, &viewport, {}, {}, &window);
+        made.resize(window.size());
+        window.show();
+        settle();
+        return pixels(made.board());
+    }
+
     QWidget other;
     CanvasView *plain = nullptr;
 };
@@ -165,16 +177,7 @@ TEST_P(DragBackdropTest, ArrowsKeepTheirEndsWhenWhatTheyJoinChangesMidDrag)
     const QPointF grabbed = viewport.view().toView(items[1].rect().center());
     ASSERT_TRUE(board()->itemGestures().press(items[1].id, grabbed, {}));
 
-    // What a board made now draws: nothing kept from the steps before.
-    const auto fresh = [&] {
-        QWidget window;
-        window.resize(other.size());
-        CanvasView made(&store, &settings, &viewport, {}, {}, &window);
-        made.resize(window.size());
-        window.show();
-        settle();
-        return pixels(made.board());
-    };
+    const auto fresh = [&] { return freshBoard(); };
     const std::vector<std::pair<const char *, std::function<void()>>> changes {{"drag step", [] {}},
         {"still end deleted", [&] { store.deleteItem(items[5].id); }}, {"step after the deletion", [] {}},
         {"deletion undone", [&] { undo.undo(); }}, {"step after the undo", [] {}},
@@ -265,13 +268,7 @@ TEST_P(DragBackdropTest, TheOutlinesADragCarriesArePutDownAsFillingThemWouldBlen
         board()->itemGestures().release(grabbed + QPointF(68, 44));
         settleBoth();
         EXPECT_TRUE(pixels(view) == pixels(plain)) << (light ? "light" : "dark");
-        QWidget window;
-        window.resize(other.size());
-        CanvasView fresh(&store, &settings, &viewport, {}, {}, &window);
-        fresh.resize(window.size());
-        window.show();
-        settle();
-        EXPECT_TRUE(pixels(view) == pixels(&fresh)) << (light ? "light" : "dark");
+        EXPECT_TRUE(pixels(board()) == freshBoard()) << (light ? "light" : "dark");
     }
 }
 
