@@ -290,11 +290,9 @@ void BoardWidget::followDrafts()
         for (BoardHitScene::Entry &entry : *entries) {
             if (!m_state.drafts.contains(entry.id))
                 continue;
-            const auto shift = moved.constFind(entry.id);
-            const auto found = m_cache.constFind(entry.id);
-            if (shift != moved.cend())
+            if (const auto shift = moved.constFind(entry.id); shift != moved.cend())
                 entry.area.translate(*shift);
-            else if (found != m_cache.cend())
+            else if (const auto found = m_cache.constFind(entry.id); found != m_cache.cend())
                 entry.area = hitArea(found->slot.item).translated(-m_hitScene.shift);
         }
     }

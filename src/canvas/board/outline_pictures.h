@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPoint>
 #include <QRectF>
-#include <functional>
 
 class QPainter;
 
