@@ -82,6 +82,8 @@ void moveStep(const QString &folder)
     board.runUpdate();
     QImage image(boardSize, QImage::Format_ARGB32_Premultiplied);
     board.render(&image);
+    // The first paint gives the board its size; the update that queues lays it out for that size.
+    board.runUpdate();
     // Settled before moving: the frames that finish the first paint are not move steps.
     for (int i = 0; i < 200 && board.pendingRenderings() > 0; ++i)
         board.render(&image);

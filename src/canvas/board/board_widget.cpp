@@ -9,6 +9,7 @@
 #include "canvas/board/item_editors.h"
 #include "canvas/board/item_grip.h"
 #include "canvas/board/item_menu.h"
+#include "canvas/board/outline_pictures.h"
 #include "canvas/board/selection_overlay.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/items/note_content.h"
@@ -75,21 +76,6 @@ double overflow(const CanvasItem &item, double zoom)
     if (item.style == QLatin1String("tape"))
         reach = std::max(reach, 14 * zoom);
     return reach;
-}
-
-// A rectangle's outline `width` wide inside it, as four filled strips: an antialiased rectangle
-// fills in one pass, where stroking (or filling a ring) cost a drag step more than all its items.
-// The sides start and end on whole pixel rows, so that only a corner's edge pixel blends twice.
-void fillOutline(QPainter &painter, const QRectF &r, double width, const QColor &colour)
-{
-    painter.fillRect(QRectF(r.left(), r.top(), r.width(), width), colour);
-    painter.fillRect(QRectF(r.left(), r.bottom() - width, r.width(), width), colour);
-    const double top = std::floor(r.top() + width);
-    const double bottom = std::ceil(r.bottom() - width);
-    if (bottom <= top)
-        return;
-    painter.fillRect(QRectF(r.left(), top, width, bottom - top), colour);
-    painter.fillRect(QRectF(r.right() - width, top, width, bottom - top), colour);
 }
 
 // A picture of the board kept wrapped around: the board's device pixel p lies at p + origin,
@@ -260,6 +246,8 @@ void BoardWidget::runUpdate()
         m_kept.reset();
     const QSizeF panned = next.view.pan - m_state.view.pan;
     m_state = std::move(next);
+    if (m_state.drafts.isEmpty())
+        m_outlinePictures.clear();
     if (dragStep)
         followDrafts();
     else if (!panStep || !followPan(panned))
@@ -319,10 +307,18 @@ void BoardWidget::followDrafts()
         if (found != m_cache.end())
             followItem(*found, found->slot.item);
     };
+    // A drafted item's hit area moves as it does, but for the drawn-on note's, whose pen row
+    // changes sides.
+    QHash<QUuid, QPointF> moved;
+    moved.reserve(m_state.drafts.size());
     for (auto it = m_state.drafts.keyBegin(); it != m_state.drafts.keyEnd(); ++it) {
         const auto found = m_cache.find(*it);
-        if (found != m_cache.end())
-            followDraft(*found);
+        if (found == m_cache.end())
+            continue;
+        const QPointF before = m_state.view.toView(found->slot.key.rect.topLeft());
+        followDraft(*found);
+        if (m_state.drawingNoteID != *it)
+            moved.insert(*it, m_state.view.toView(found->slot.key.rect.topLeft()) - before);
     }
     for (const QUuid &id : std::as_const(m_state.selectedIDs)) {
         if (!m_state.drafts.contains(id))
@@ -335,9 +331,11 @@ void BoardWidget::followDrafts()
     }
     for (QList<BoardHitScene::Entry> *entries : {&m_hitScene.frames, &m_hitScene.items, &m_hitScene.ink}) {
         for (BoardHitScene::Entry &entry : *entries) {
-            const auto found
-                = m_state.drafts.contains(entry.id) ? m_cache.constFind(entry.id) : m_cache.cend();
-            if (found != m_cache.cend())
+            if (!m_state.drafts.contains(entry.id))
+                continue;
+            if (const auto shift = moved.constFind(entry.id); shift != moved.cend())
+                entry.area.translate(*shift);
+            else if (const auto found = m_cache.constFind(entry.id); found != m_cache.cend())
                 entry.area = hitArea(found->slot.item).translated(-m_hitScene.shift);
         }
     }
@@ -910,8 +908,12 @@ void BoardWidget::paintOverlays(QPainter &painter, const ViewState &view, const 
                 outline.size() / m_state.view.zoom);
             const QRectF shown = view.toView(canvas);
             // A large selection is mostly off the board, where drawing costs and shows nothing.
-            if (shown.intersects(visible))
-                fillOutline(painter, shown, 1.5, accent);
+            if (!shown.intersects(visible))
+                continue;
+            if (keepsOutlines())
+                m_outlinePictures.paint(painter, shown, 1.5, accent, m_pixelRatio);
+            else
+                OutlinePictures::fill(painter, shown, 1.5, accent);
         }
         painter.restore();
     }
@@ -1022,6 +1024,20 @@ void BoardWidget::setDragBackdrop(bool on)
     update();
 }
 
+void BoardWidget::setOutlinePictures(bool on)
+{
+    m_keepOutlinePictures = on;
+    m_outlinePictures.clear();
+    update();
+}
+
+bool BoardWidget::keepsOutlines() const
+{
+    // Whole board points then fall on whole device pixels.
+    return m_keepOutlinePictures && !m_state.drafts.isEmpty() && m_pixelRatio > 0
+        && m_pixelRatio == std::round(m_pixelRatio);
+}
+
 bool BoardWidget::backdropFits() const
 {
     // Every still item must look the same at each step: none is live, nothing eases, no bar
@@ -1061,9 +1077,13 @@ void BoardWidget::buildBackdrop(const ViewState &view, bool &budgetLeft, double 
         paintBoard(painter, view, QRectF(rect()), budgetLeft, deadline);
         m_paintingBackdrop = false;
     }
-    // A still item left for a later frame would be missing from it.
-    if (budgetLeft)
-        m_backdrop = Backdrop {std::move(image), m_state, view, m_hovered, size(), underneath};
+    // A still item left for a later frame would be missing from it; a budget that ran out just
+    // as the last one was made leaves nothing missing.
+    for (auto it = m_cache.cbegin(); it != m_cache.cend(); ++it) {
+        if (!m_state.drafts.contains(it.key()) && awaitsDrawing(*it, view))
+            return;
+    }
+    m_backdrop = Backdrop {std::move(image), m_state, view, m_hovered, size(), underneath};
 }
 
 QRect BoardWidget::movingArea(const ViewState &view) const
@@ -1102,16 +1122,21 @@ QRect BoardWidget::movingArea(const ViewState &view) const
     return area;
 }
 
+bool BoardWidget::awaitsDrawing(const Rendering &rendering, const ViewState &view) const
+{
+    // What a paint of the whole board would make: items within reach of its edges too.
+    const double reach = renderingReach;
+    return rendering.dirty
+        && view.toView(rendering.slot.key.rect)
+               .adjusted(-reach, -reach, reach, reach)
+               .intersects(QRectF(rect()));
+}
+
 int BoardWidget::pendingRenderings() const
 {
-    int pending = 0;
-    const QRectF visible = QRectF(rect());
     const ViewState view = drawnView();
-    for (const Rendering &rendering : m_cache) {
-        if (rendering.dirty && view.toView(rendering.slot.key.rect).intersects(visible))
-            ++pending;
-    }
-    return pending;
+    return int(std::count_if(m_cache.cbegin(), m_cache.cend(),
+        [&](const Rendering &rendering) { return awaitsDrawing(rendering, view); }));
 }
 
 qsizetype BoardWidget::cacheCost() const

@@ -8,6 +8,7 @@
 #include "canvas/board/crop_bar.h"
 #include "canvas/board/item_gestures.h"
 #include "canvas/board/note_pen_row.h"
+#include "canvas/board/outline_pictures.h"
 #include "canvas/board/view_state.h"
 #include "canvas/items/canvas_item_view.h"
 #include "canvas/items/item_contents.h"
@@ -90,6 +91,8 @@ public:
     // A drag step paints over a backdrop of what stays still, made at the drag's first step;
     // off, every step is painted whole.
     void setDragBackdrop(bool on);
+    // Off, every drag step fills the selection outlines in place.
+    void setOutlinePictures(bool on);
     // The one colour the board is painted over. The backdrop is made over it, so that it
     // replaces those pixels exactly; without it no backdrop is made.
     void setUnderneath(std::function<QColor()> colour) { m_underneath = std::move(colour); }
@@ -103,7 +106,7 @@ public:
     qsizetype cacheCost() const;
     qsizetype peakCacheCost() const { return m_peakCost; }
     SharpImageCache &pictures() { return *m_pictures; }
-    // Renderings still waiting for their turn after a zoom.
+    // Renderings still waiting for their turn after a zoom, the board's edges within reach.
     int pendingRenderings() const;
     // The floating bars while they are shown.
     CanvasActionBar *actionBar() const { return m_actionBar; }
@@ -206,6 +209,10 @@ private:
     // Fills the area of the kept board and draws the item layers there.
     void paintKept(
         QPainter &painter, const ViewState &view, const QRectF &area, bool &budgetLeft, double deadline);
+    // Whether a paint of the whole board at the view would still have to make the rendering.
+    bool awaitsDrawing(const Rendering &rendering, const ViewState &view) const;
+    // A drag step puts the selection outlines down from kept pictures.
+    bool keepsOutlines() const;
     bool backdropFits() const;
     bool backdropValid(const ViewState &view) const;
     void buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline);
@@ -283,6 +290,8 @@ private:
         QColor underneath;
     };
     std::optional<Backdrop> m_backdrop;
+    OutlinePictures m_outlinePictures;
+    bool m_keepOutlinePictures = true;
     bool m_paintingBackdrop = false;
     // While the board pans, the item layers as last painted over the underneath colour: a pan by
     // whole device pixels moves them and draws only the strips it uncovers.

@@ -5,6 +5,7 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_settings.h"
 #include "canvas/model/canvas_store_support.h"
+#include "platform/clock.h"
 #include "platform/fake/stepped_animation_driver.h"
 
 #include <QApplication>
@@ -29,6 +30,14 @@ inline void drag(QWidget *widget, const QList<QPointF> &points)
         send(widget, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
     send(widget, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
 }
+
+// A millisecond passes at every reading, so a frame's budget counts the renderings it makes.
+struct SteppingClock : Clock
+{
+    mutable double elapsed = 0;
+    Timestamp now() const override { return Timestamp {elapsed}; }
+    double monotonic() const override { return elapsed += 0.001; }
+};
 
 // A canvas view in a plain window of its own, on a store in a scratch folder.
 class BoardFixture : public ::testing::Test

@@ -2,7 +2,6 @@
 
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/link_card_layout.h"
-#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
 #include "ui/bar_button.h"
@@ -67,13 +66,7 @@ TEST_F(BoardWidgetTest, RedrawsOnlyWhatChanged)
 
 TEST_F(BoardWidgetTest, RenderingsGetLessOfAFrameWhileTheViewEases)
 {
-    // A millisecond passes at every reading, so a frame's budget counts the renderings it makes.
-    struct SteppingClock : Clock
-    {
-        mutable double elapsed = 0;
-        Timestamp now() const override { return Timestamp {elapsed}; }
-        double monotonic() const override { return elapsed += 0.001; }
-    } stepping;
+    SteppingClock stepping;
     store.setItems(grid(40));
     settle();
     const auto renderedInOneFrame = [&] {

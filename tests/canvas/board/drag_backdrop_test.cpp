@@ -1,5 +1,6 @@
 #include "board_test_support.h"
 
+#include "platform/platform.h"
 #include "platform/undo_manager.h"
 
 #include <QPixmap>
@@ -30,6 +31,24 @@ CanvasItem card(double x, double y, int n)
     return item;
 }
 
+// The largest difference of any channel of any pixel.
+int largestDifference(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(other.constScanLine(y));
+        for (int x = 0; x < one.width(); ++x) {
+            for (const int shift : {0, 8, 16, 24})
+                largest
+                    = std::max(largest, std::abs(int((a[x] >> shift) & 0xff) - int((b[x] >> shift) & 0xff)));
+        }
+    }
+    return largest;
+}
+
 // A second board on the same store and viewport that paints every drag step whole, beside the
 // fixture's board, which paints over its backdrop.
 class DragBackdropTest : public BoardFixture, public ::testing::WithParamInterface<double>
@@ -49,6 +68,18 @@ protected:
     {
         settle();
         plain->grab();
+    }
+
+    // What a board made now draws: nothing kept from the steps before.
+    QImage freshBoard()
+    {
+        QWidget window;
+        window.resize(other.size());
+        CanvasView made(&store, &settings, &viewport, {}, {}, &window);
+        made.resize(window.size());
+        window.show();
+        settle();
+        return pixels(made.board());
     }
 
     QWidget other;
@@ -146,16 +177,7 @@ TEST_P(DragBackdropTest, ArrowsKeepTheirEndsWhenWhatTheyJoinChangesMidDrag)
     const QPointF grabbed = viewport.view().toView(items[1].rect().center());
     ASSERT_TRUE(board()->itemGestures().press(items[1].id, grabbed, {}));
 
-    // What a board made now draws: nothing kept from the steps before.
-    const auto fresh = [&] {
-        QWidget window;
-        window.resize(other.size());
-        CanvasView made(&store, &settings, &viewport, {}, {}, &window);
-        made.resize(window.size());
-        window.show();
-        settle();
-        return pixels(made.board());
-    };
+    const auto fresh = [&] { return freshBoard(); };
     const std::vector<std::pair<const char *, std::function<void()>>> changes {{"drag step", [] {}},
         {"still end deleted", [&] { store.deleteItem(items[5].id); }}, {"step after the deletion", [] {}},
         {"deletion undone", [&] { undo.undo(); }}, {"step after the undo", [] {}},
@@ -173,6 +195,81 @@ TEST_P(DragBackdropTest, ArrowsKeepTheirEndsWhenWhatTheyJoinChangesMidDrag)
         EXPECT_TRUE(pixels(board()) == fresh()) << name;
     }
     board()->itemGestures().release(at);
+}
+
+TEST_P(DragBackdropTest, ABoardSettledWithAShortBudgetDragsOverItsBackdropFromTheFirstStep)
+{
+    viewport.setZoom(GetParam());
+    // A column of cards just beyond the board's right edge, whose shadows and edges reach onto it,
+    // and one to drag.
+    // More of them than a frame's budget makes.
+    const int beyond = 24;
+    const double edge = board()->width() / GetParam();
+    const double spacing = (board()->height() / GetParam() - 100) / beyond;
+    QList<CanvasItem> items {card(30, 30, 0)};
+    for (int i = 0; i < beyond; ++i)
+        items.append(card(edge + 10, 10 + i * spacing, i + 1));
+    store.setItems(items);
+    store.setSelectedIDs({items[0].id});
+    SteppingClock stepping;
+    platform().clock = &stepping;
+    fake.settle();
+    ASSERT_GT(board()->pendingRenderings(), 0);
+    for (int i = 0; i < 20 && board()->pendingRenderings() > 0; ++i) {
+        fake.settle();
+        board()->grab();
+    }
+    EXPECT_EQ(board()->pendingRenderings(), 0);
+
+    const QPointF grabbed = viewport.view().toView(items[0].rect().center());
+    ASSERT_TRUE(board()->itemGestures().press(items[0].id, grabbed, {}));
+    for (int step = 1; step <= 3; ++step) {
+        board()->itemGestures().move(grabbed + QPointF(step * 12, step * 8));
+        fake.settle();
+        board()->grab();
+        EXPECT_TRUE(board()->paintsOverBackdrop()) << "step " << step;
+    }
+    board()->itemGestures().release(grabbed + QPointF(36, 24));
+    platform().clock = &fake.fakeClock;
+}
+
+TEST_P(DragBackdropTest, TheOutlinesADragCarriesArePutDownAsFillingThemWouldBlend)
+{
+    plain->board()->setOutlinePictures(false);
+    viewport.setZoom(GetParam());
+    // Two rows of cards joined by arrows; the selected top row moves over the still one, its
+    // outlines drawn over what stays.
+    QList<CanvasItem> items;
+    for (int i = 0; i < 8; ++i)
+        items.append(card(30 + (i % 4) * 150, 30 + (i / 4) * 160, i));
+    for (int i = 0; i < 3; ++i)
+        items.append(arrow(items[i], items[i + 1]));
+    items.append(arrow(items[1], items[5]));
+    items.append(arrow(items[6], items[2]));
+    store.setItems(items);
+    store.setSelectedIDs({items[0].id, items[1].id, items[2].id, items[3].id});
+    for (const bool light : {false, true}) {
+        store.meta.light = light;
+        store.setItems(store.items());
+        settleBoth();
+        const QImage before = pixels(view);
+        const QPointF grabbed = viewport.view().toView(items[1].rect().center());
+        ASSERT_TRUE(board()->itemGestures().press(items[1].id, grabbed, {}));
+        for (int step = 1; step <= 4; ++step) {
+            // Whole pixels, where the moved renderings are what a fresh board draws.
+            board()->itemGestures().move(grabbed + QPointF(step * 17, step * 11));
+            settleBoth();
+            const QImage dragged = pixels(view);
+            EXPECT_FALSE(dragged == before);
+            EXPECT_LE(largestDifference(dragged, pixels(plain)), 2)
+                << "step " << step << (light ? ", light" : ", dark") << ", zoom " << GetParam()
+                << ", pixel ratio " << board()->devicePixelRatioF();
+        }
+        board()->itemGestures().release(grabbed + QPointF(68, 44));
+        settleBoth();
+        EXPECT_TRUE(pixels(view) == pixels(plain)) << (light ? "light" : "dark");
+        EXPECT_TRUE(pixels(board()) == freshBoard()) << (light ? "light" : "dark");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, DragBackdropTest, ::testing::Values(1.0, 2.0));
