@@ -22,6 +22,12 @@ inline void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton
     QApplication::sendEvent(widget, &event);
 }
 
+// What the widget shows, in one format for comparing.
+inline QImage pixels(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 // A press, moves through the points and a release, with the left button.
 inline void drag(QWidget *widget, const QList<QPointF> &points)
 {

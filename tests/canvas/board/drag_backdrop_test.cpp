@@ -12,11 +12,6 @@ using CanvasTest::note;
 
 namespace {
 
-QImage pixels(QWidget *widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
 CanvasItem card(double x, double y, int n)
 {
     CanvasItem item;

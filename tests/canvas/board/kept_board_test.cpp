@@ -13,11 +13,6 @@ using CanvasTest::note;
 
 namespace {
 
-QImage pixels(QWidget *widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
 CanvasItem pictureIn(const QString &folder, double x, double y)
 {
     CanvasItem item = CanvasTest::picture(x, y, 180, 120);
