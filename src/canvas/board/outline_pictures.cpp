@@ -6,7 +6,8 @@
 
 namespace {
 
-// Kinds of outline kept at once: a drag shows a few sizes at a few places within a point.
+// Kinds of outline kept during a drag: it usually shows a few sizes at a few places within a
+// point.
 constexpr qsizetype keptKinds = 64;
 // Larger strips are filled in place.
 constexpr qsizetype largestPicture = 1024 * 1024;
@@ -66,8 +67,12 @@ void OutlinePictures::paint(
     auto found
         = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto &kept) { return kept.first == key; });
     if (found == m_kept.end()) {
-        if (m_kept.size() >= keptKinds)
-            m_kept.clear();
+        // Outlines of many sizes or places (items at scattered fractions of a point) are filled
+        // in place past the first kinds, rather than made into pictures again at every step.
+        if (m_kept.size() >= keptKinds) {
+            fill(painter, r, width, colour);
+            return;
+        }
         // Drawn where the key puts it from the corner, as every rectangle of the key is.
         QList<Picture> pictures;
         for (const QRectF &strip : strips(QRectF(QPointF(corner) + key.phase, key.size), width)) {
