@@ -77,15 +77,7 @@ protected:
         text.bold = true;
         CanvasItem clip
             = card(600, 360, std::nullopt, QStringLiteral("Copied from the clipboard: a plain text card."));
-        CanvasItem sketch;
-        sketch.id = QUuid::createUuid();
-        sketch.kind = QStringLiteral("ink");
-        sketch.color = QStringLiteral("red");
-        sketch.strokes = QList<QList<double>> {{0, 0.8, 0.3, 0.2, 0.6, 0.9, 1, 0.1}};
-        sketch.x = 300;
-        sketch.y = 420;
-        sketch.width = 220;
-        sketch.height = 120;
+        const CanvasItem sketch = CanvasTest::sketch(300, 420, 220, 120);
         CanvasItem pic = pictureItem(dir.path(), 50, 70, 300, 150, QColor(70, 130, 180));
         CanvasItem pic2 = pictureItem(dir.path(), 220, 240, 280, 120, QColor(190, 110, 70));
         CanvasItem arrow = CanvasTest::arrow(pic, sticky);

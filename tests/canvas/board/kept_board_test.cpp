@@ -73,16 +73,7 @@ protected:
         }
         for (int i = 1; i < 20; i += 3)
             items.append(arrow(items[i], items[i + 4]));
-        CanvasItem sketch;
-        sketch.id = QUuid::createUuid();
-        sketch.kind = QStringLiteral("ink");
-        sketch.color = QStringLiteral("red");
-        sketch.strokes = QList<QList<double>> {{0, 0.8, 0.3, 0.2, 0.6, 0.9, 1, 0.1}};
-        sketch.x = 300;
-        sketch.y = 300;
-        sketch.width = 260;
-        sketch.height = 140;
-        items.append(sketch);
+        items.append(CanvasTest::sketch(300, 300, 260, 140));
         late = pictureIn(dir.path(), 1560, 120);
         items.append(late);
         store.setItems(items);

@@ -51,6 +51,21 @@ inline CanvasItem frame(double x, double y, double w, double h)
     return item;
 }
 
+// A red zigzag drawn free-hand.
+inline CanvasItem sketch(double x, double y, double w, double h)
+{
+    CanvasItem item;
+    item.id = QUuid::createUuid();
+    item.kind = QStringLiteral("ink");
+    item.color = QStringLiteral("red");
+    item.strokes = QList<QList<double>> {{0, 0.8, 0.3, 0.2, 0.6, 0.9, 1, 0.1}};
+    item.x = x;
+    item.y = y;
+    item.width = w;
+    item.height = h;
+    return item;
+}
+
 inline CanvasItem arrow(const CanvasItem &from, const CanvasItem &to)
 {
     CanvasItem item;
