@@ -964,13 +964,11 @@ void BoardWidget::updateKept(const ViewState &view, bool &budgetLeft, double dea
         return;
     }
     if (!m_kept || m_kept->image.size() != device) {
-        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        QImage image = boardImage();
         if (image.isNull()) {
             m_kept.reset();
             return;
         }
-        image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
         m_kept.emplace();
         m_kept->image = std::move(image);
     }
@@ -1050,6 +1048,18 @@ bool BoardWidget::backdropFits() const
         [this](const QUuid &id) { return !m_state.drafts.contains(id) && m_cache.contains(id); });
 }
 
+QImage BoardWidget::boardImage() const
+{
+    QImage image(size() * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(m_pixelRatio);
+    // Text measures on it as on the board.
+    image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+    return image;
+}
+
 bool BoardWidget::backdropValid(const ViewState &view) const
 {
     return m_backdrop && m_backdrop->view == view && m_backdrop->hovered == m_hovered
@@ -1060,12 +1070,9 @@ bool BoardWidget::backdropValid(const ViewState &view) const
 void BoardWidget::buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline)
 {
     m_backdrop.reset();
-    QImage image(size() * m_pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image = boardImage();
     if (image.isNull())
         return;
-    image.setDevicePixelRatio(m_pixelRatio);
-    image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
     image.fill(Qt::transparent);
     const QColor underneath = m_underneath();
     {

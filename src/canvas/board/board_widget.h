@@ -213,6 +213,8 @@ private:
     bool awaitsDrawing(const Rendering &rendering, const ViewState &view) const;
     // A drag step puts the selection outlines down from kept pictures.
     bool keepsOutlines() const;
+    // An empty picture of the whole board at its pixel ratio.
+    QImage boardImage() const;
     bool backdropFits() const;
     bool backdropValid(const ViewState &view) const;
     void buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline);
