@@ -11,20 +11,61 @@
 
 namespace {
 
-void boxBlurLine(uchar *line, int count, int stride, int r, std::vector<int> &scratch)
+// Sums `radius` pixels either side along rows, then along columns, three times: close to a
+// Gaussian blur of the alpha channel. Columns are summed a whole row at a time, so a
+// large shadow is made in one pass over memory rather than one per column.
+void boxBlur(QImage &alpha, int radius)
 {
-    if (count <= 1 || r <= 0)
+    if (radius < 1)
         return;
-    scratch.assign(size_t(count), 0);
-    for (int i = 0; i < count; ++i)
-        scratch[size_t(i)] = line[i * stride];
-    const int window = 2 * r + 1;
-    int sum = 0;
-    for (int i = -r; i <= r; ++i)
-        sum += scratch[size_t(std::clamp(i, 0, count - 1))];
-    for (int i = 0; i < count; ++i) {
-        line[i * stride] = uchar(sum / window);
-        sum += scratch[size_t(std::min(i + r + 1, count - 1))] - scratch[size_t(std::max(i - r, 0))];
+    const int w = alpha.width();
+    const int h = alpha.height();
+    const qsizetype stride = alpha.bytesPerLine();
+    uchar *const bits = alpha.bits();
+    const int span = 2 * radius + 1;
+    // Division by `span` as a multiplication, exact for every sum of `span` bytes.
+    const quint64 reciprocal = (quint64(1) << 32) / quint64(span) + 1;
+    const auto average = [reciprocal](int sum) { return uchar((quint64(sum) * reciprocal) >> 32); };
+    std::vector<int> line(size_t(w), 0);
+    std::vector<int> sums(size_t(w), 0);
+    std::vector<uchar> source(size_t(stride * h));
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            uchar *row = bits + y * stride;
+            for (int x = 0; x < w; ++x)
+                line[x] = row[x];
+            int sum = 0;
+            for (int x = -radius; x <= radius; ++x)
+                sum += (x >= 0 && x < w) ? line[x] : 0;
+            for (int x = 0; x < w; ++x) {
+                row[x] = average(sum);
+                const int out = x - radius;
+                const int in = x + radius + 1;
+                sum += (in < w ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+            }
+        }
+        std::copy(bits, bits + stride * h, source.begin());
+        const auto at = [&](int y) { return source.data() + y * stride; };
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = 0; y <= radius && y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                sums[x] += at(y)[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            uchar *row = bits + y * stride;
+            for (int x = 0; x < w; ++x)
+                row[x] = average(sums[x]);
+            const int out = y - radius;
+            const int in = y + radius + 1;
+            if (in < h) {
+                for (int x = 0; x < w; ++x)
+                    sums[x] += at(in)[x];
+            }
+            if (out >= 0) {
+                for (int x = 0; x < w; ++x)
+                    sums[x] -= at(out)[x];
+            }
+        }
     }
 }
 
@@ -36,13 +77,7 @@ void blurAlpha(QImage &image, double radius)
     const int r = std::max(0, int(std::lround(radius / 2)));
     if (r == 0 || image.format() != QImage::Format_Alpha8)
         return;
-    std::vector<int> scratch;
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < image.height(); ++y)
-            boxBlurLine(image.scanLine(y), image.width(), 1, r, scratch);
-        for (int x = 0; x < image.width(); ++x)
-            boxBlurLine(image.bits() + x, image.height(), int(image.bytesPerLine()), r, scratch);
-    }
+    boxBlur(image, r);
 }
 
 namespace {

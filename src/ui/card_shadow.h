@@ -28,5 +28,6 @@ struct CardShadow
     void paintPicture(QPainter &painter, const QImage &picture, const QPainterPath &shape) const;
 };
 
-// Approximately Gaussian: three box blurs of the alpha channel, in place.
+// Approximately Gaussian: three box blurs of the alpha channel, in place, with nothing beyond
+// its edges.
 void blurAlpha(QImage &image, double radius);

@@ -1,4 +1,5 @@
 #include "canvas/templates/rounded_shadow.h"
+#include "ui/card_shadow.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -11,64 +12,6 @@ namespace {
 int boxRadius(int blur)
 {
     return std::max(1, blur / 2);
-}
-
-// Sums `radius` pixels either side along rows, then along columns, three times: close to a
-// Gaussian blur of the alpha channel. Columns are summed a whole row at a time, so the panel's
-// large shadow is made in one pass over memory rather than one per column.
-void boxBlur(QImage &alpha, int radius)
-{
-    if (radius < 1)
-        return;
-    const int w = alpha.width();
-    const int h = alpha.height();
-    const qsizetype stride = alpha.bytesPerLine();
-    uchar *const bits = alpha.bits();
-    const int span = 2 * radius + 1;
-    // Division by `span` as a multiplication, exact for every sum of `span` bytes.
-    const quint64 reciprocal = (quint64(1) << 32) / quint64(span) + 1;
-    const auto average = [reciprocal](int sum) { return uchar((quint64(sum) * reciprocal) >> 32); };
-    std::vector<int> line(size_t(w), 0);
-    std::vector<int> sums(size_t(w), 0);
-    std::vector<uchar> source(size_t(stride * h));
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            uchar *row = bits + y * stride;
-            for (int x = 0; x < w; ++x)
-                line[x] = row[x];
-            int sum = 0;
-            for (int x = -radius; x <= radius; ++x)
-                sum += (x >= 0 && x < w) ? line[x] : 0;
-            for (int x = 0; x < w; ++x) {
-                row[x] = average(sum);
-                const int out = x - radius;
-                const int in = x + radius + 1;
-                sum += (in < w ? line[in] : 0) - (out >= 0 ? line[out] : 0);
-            }
-        }
-        std::copy(bits, bits + stride * h, source.begin());
-        const auto at = [&](int y) { return source.data() + y * stride; };
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int y = 0; y <= radius && y < h; ++y) {
-            for (int x = 0; x < w; ++x)
-                sums[x] += at(y)[x];
-        }
-        for (int y = 0; y < h; ++y) {
-            uchar *row = bits + y * stride;
-            for (int x = 0; x < w; ++x)
-                row[x] = average(sums[x]);
-            const int out = y - radius;
-            const int in = y + radius + 1;
-            if (in < h) {
-                for (int x = 0; x < w; ++x)
-                    sums[x] += at(in)[x];
-            }
-            if (out >= 0) {
-                for (int x = 0; x < w; ++x)
-                    sums[x] -= at(out)[x];
-            }
-        }
-    }
 }
 
 } // namespace
@@ -85,7 +28,7 @@ QImage blurredRoundedRect(const QSize &size, double corner, int blur, double opa
         p.setBrush(QColor(0, 0, 0, int(std::round(255 * opacity))));
         p.drawRoundedRect(QRectF(pad, pad, size.width(), size.height()), corner, corner);
     }
-    boxBlur(alpha, boxRadius(blur));
+    blurAlpha(alpha, 2 * boxRadius(blur));
     QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar *in = alpha.constScanLine(y);
