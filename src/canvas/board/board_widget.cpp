@@ -1456,7 +1456,7 @@ void BoardWidget::paintGrips(QPainter &painter, const ViewState &view, const QRe
             || (m_paintingBackdrop && m_state.drafts.contains(item.id)))
             continue;
         const QRectF shown = view.toView(shownRect(m_state, item));
-        if (!ItemGrip::square(shown).intersects(visible))
+        if (!ItemGrip::paintedRect(shown, view.zoom).intersects(visible))
             continue;
         const bool note = CanvasItemView::content(item, false, false) == CanvasItemView::Content::Note;
         const QColor ink = note

@@ -34,17 +34,34 @@ QRectF ItemGrip::resizedRect(const QRectF &stored, QSizeF minimum, QPointF trans
         std::max(std::min(h, minimum.height()), h + translation.y() / zoom));
 }
 
+namespace {
+
+// The glyph keeps 8 x zoom from the corner, whatever the zoom makes of the square around it.
+QRectF glyphRect(const QRectF &shown, double zoom)
+{
+    const double glyph = 10 * zoom;
+    const double inset = 8 * zoom + glyph;
+    return QRectF(shown.bottomRight() - QPointF(inset, inset), QSizeF(glyph, glyph));
+}
+
+constexpr double penWidth = 1;
+
+} // namespace
+
+QRectF ItemGrip::paintedRect(const QRectF &shown, double zoom)
+{
+    // The pen's half width and a pixel of antialiasing on every side.
+    const double margin = penWidth / 2 + 1;
+    return glyphRect(shown, zoom).adjusted(-margin, -margin, margin, margin);
+}
+
 void ItemGrip::paint(QPainter &painter, const QRectF &shown, double zoom, const QColor &colour)
 {
-    // The glyph keeps 8 x zoom from the corner, whatever the zoom makes of the square around it.
-    const double glyph = 10 * zoom;
-    const QPointF centre = shown.bottomRight() - QPointF(8 * zoom + glyph / 2, 8 * zoom + glyph / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(colour, 1);
+    QPen pen(colour, penWidth);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    painter.strokePath(
-        resizeGripPath(QRectF(centre - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph))), pen);
+    painter.strokePath(resizeGripPath(glyphRect(shown, zoom)), pen);
     painter.restore();
 }

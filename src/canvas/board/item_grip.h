@@ -26,6 +26,8 @@ public:
     static bool shown(const BoardState &state, const CanvasItem &item, bool hovered);
     // The square in board points for the item's shown rectangle in board points.
     static QRectF square(const QRectF &shown);
+    // Where paint() puts ink, in view points: past the square's top-left from zoom 1.6 on.
+    static QRectF paintedRect(const QRectF &shown, double zoom);
     // The drafted rectangle for a drag by `translation` board points.
     static QRectF resizedRect(const QRectF &stored, QSizeF minimum, QPointF translation, double zoom);
     static void paint(QPainter &painter, const QRectF &shown, double zoom, const QColor &colour);

@@ -202,6 +202,23 @@ TEST_P(KeptBoardTest, TheWindowsOwnPaintMovesTheKeptBoard)
     EXPECT_EQ(board()->shiftedFrames(), shifted + 1);
 }
 
+// From zoom 1.6 on a note's grip reaches past its square: the strips a pan uncovers must draw
+// the part beyond it too, pixel by pixel as a note comes in at the board's left edge.
+TEST_P(KeptBoardTest, AGripComingInAtTheEdgeIsDrawnWhole)
+{
+    viewport.setZoom(2);
+    const auto noteRight = [&] { return viewport.view().toView(items[1].rect()).right(); };
+    viewport.setPan(viewport.pan() + QSizeF(-10 - noteRight(), 0));
+    settle();
+    pixels(view);
+    while (noteRight() < 60) {
+        viewport.setPan(viewport.pan() + QSizeF(2, 0));
+        fake.fakeMainQueue.runPending();
+        const QImage frame = pixels(view);
+        EXPECT_TRUE(frame == fresh(false)) << "the note's right edge at " << noteRight();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, KeptBoardTest, ::testing::Values(false, true));
 
 } // namespace
