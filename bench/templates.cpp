@@ -13,6 +13,7 @@
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_settings.h"
+#include "canvas/document/canvas_window.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/templates/template_gallery.h"
@@ -140,8 +141,8 @@ bool settle(const std::function<bool()> &done)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
-// A canvas window's content, the board holding `count` items, with the gallery open over it
-// as the canvas window opens it.
+// A canvas window's content, the board holding `count` items, with the gallery over it as the
+// canvas window lays it.
 struct CanvasWithGallery
 {
     CanvasWithGallery(const QString &folder, int count, TemplatePreviews &previews)
@@ -153,14 +154,7 @@ struct CanvasWithGallery
         view = new CanvasView(&store, &settings, &viewport, {}, {}, &window);
         view->setGeometry(window.rect());
         view->setOverlay(OverlaySlot::TemplateGallery,
-            {[&previews](CanvasView &shown) {
-                 auto *made = new TemplateGallery(*shown.viewport(), previews, &shown);
-                 QObject::connect(
-                     shown.viewport(), &CanvasViewport::changed, made, &TemplateGallery::refresh);
-                 made->refresh();
-                 return made;
-             },
-                {}});
+            {[&previews](CanvasView &shown) { return CanvasWindow::templateGallery(shown, previews); }, {}});
         store.setItems(Bench::mixedItems(count, Bench::writePictures(folder)));
     }
     TemplateGallery *gallery() const
