@@ -899,7 +899,7 @@ void TemplateGallery::setScroll(double scroll, bool animated)
 
 void TemplateGallery::updateBrowsing()
 {
-    if (!m_gridArea->isVisible()) {
+    if (m_gridArea->isHidden()) {
         update(browsingArea());
         return;
     }
