@@ -7,6 +7,7 @@
 // caches under 512 MiB.
 
 #include "bench_support.h"
+#include "board_items.h"
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr QSize boardSize(1440, 900);
-constexpr int pictureFiles = 50;
 constexpr int frames = 60;
 
 struct Times
@@ -42,59 +42,6 @@ struct Times
     }
     double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
-
-QList<QString> writePictures(const QString &folder)
-{
-    QList<QString> names;
-    for (int i = 0; i < pictureFiles; ++i) {
-        const int side = i % 10 == 0 ? 4096 : (i % 3 == 0 ? 2048 : 800);
-        QImage image(side, side * 2 / 3, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(i * 37 % 360, 150, 210));
-        QPainter painter(&image);
-        painter.setPen(QPen(Qt::white, side / 40));
-        painter.drawEllipse(image.rect().adjusted(side / 8, side / 8, -side / 8, -side / 8));
-        painter.end();
-        const QString name
-            = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
-        image.save(QDir(folder).filePath(name), "PNG", 100);
-        names.append(name);
-    }
-    return names;
-}
-
-QList<CanvasItem> mixedItems(int count, const QList<QString> &pictures)
-{
-    QList<CanvasItem> items;
-    const int columns = 100;
-    for (int i = 0; i < count; ++i) {
-        CanvasItem item;
-        item.id = QUuid::createUuid();
-        item.x = (i % columns) * 260;
-        item.y = (i / columns) * 220;
-        item.width = 240;
-        item.height = 180;
-        switch (i % 4) {
-        case 0:
-            item.imageName = pictures[i / 4 % pictures.size()];
-            item.height = 160;
-            break;
-        case 1:
-            item.text = QStringLiteral("Note %1").arg(i);
-            item.title = QStringLiteral("Title");
-            item.color = QStringLiteral("sky");
-            break;
-        case 2:
-            item.text = QStringLiteral("A plain card of copied text that wraps over lines.");
-            break;
-        default:
-            item.color = QStringLiteral("paper");
-            item.style = QStringLiteral("lined");
-            break;
-        }
-        items.append(item);
-    }
-    return items;
-}
 
 // The same laid-out rectangles filled and the pictures, pre-scaled once, drawn plainly.
 struct Baseline
@@ -163,7 +110,7 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
     CanvasView view(&store, &settings, &viewport, {}, {});
     view.resize(boardSize);
     BoardWidget &board = *view.board();
-    store.setItems(mixedItems(count, pictures));
+    store.setItems(Bench::mixedItems(count, pictures));
     if (fitted)
         viewport.zoom(0.2, QPointF(0, 0));
     board.runUpdate();
@@ -190,7 +137,8 @@ void run(int count, const QString &folder, const QList<QString> &pictures, bool 
         panRebuilds += board.rebuildCount();
         panBase.ms.push_back(baseline.frame(image, board.laidOut(), viewport.view(), folder));
     }
-    std::printf("pan frames that moved the kept board: %d of %d\n", board.shiftedFrames() - shiftedBefore, frames);
+    std::printf(
+        "pan frames that moved the kept board: %d of %d\n", board.shiftedFrames() - shiftedBefore, frames);
     Bench::report("pan frame, median", pan.median(), panBase.median());
     Bench::report("pan frame, 95th percentile", pan.p95(), panBase.p95());
     Bench::goal("pan frame median within 3x", pan.median() <= 3 * panBase.median());
@@ -254,7 +202,7 @@ int main(int argc, char **argv)
     Bench::BenchPlatform platform;
     const QString folder = platform.scratch() + QStringLiteral("/canvas");
     QDir().mkpath(folder);
-    const QList<QString> pictures = writePictures(folder);
+    const QList<QString> pictures = Bench::writePictures(folder);
     // Counts to run may be named on the command line (for profiling one case).
     QList<int> counts;
     for (int i = 1; i < argc; ++i)

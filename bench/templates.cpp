@@ -1,12 +1,20 @@
 // The template previews and the gallery: (1) the preview job for all sixteen templates against
 // the renderer alone on the same items, goal within 1.3x; (2) one browse step at 960 × 720 (the
-// wheel moves the grid and the gallery repaints what the step changed) with the pictures cached
-// against a bare loop drawing the same card pictures, goal within 2x, beside the whole gallery
-// frame that opening or resizing paints; (3) the main thread's turns while the gallery opens
-// over a full cache, goal each under 16 ms, beside bare reads of the sixteen files.
+// wheel moves the grid and the window repaints what the step changed) with the pictures cached,
+// goal within 2x a bare loop drawing the same card pictures: in a shown window whose canvas holds
+// 5,000 items, painted by Qt's own backing store as the user sees it, beside the gallery painted
+// alone and the whole gallery frame that opening or resizing paints; (3) the main thread's turns
+// while the gallery opens over a full cache, goal each under 16 ms, beside bare reads of the
+// sixteen files.
 
 #include "bench_support.h"
+#include "board_items.h"
+#include "canvas/board/board_widget.h"
+#include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/document/canvas_settings.h"
+#include "canvas/document/canvas_window.h"
+#include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/templates/template_gallery.h"
 #include "canvas/templates/template_gallery_rules.h"
@@ -18,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <memory>
@@ -87,6 +96,137 @@ struct ShownGallery
     TemplateGallery *gallery;
 };
 
+// A notch of the wheel at a point of the widget.
+void wheelNotch(QWidget *target, QPointF at, double notch)
+{
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, int(notch)), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &wheel);
+}
+
+QPointF gridCentre(const TemplateGallery *gallery)
+{
+    return gallery->currentLayout().windowRect(gallery->currentLayout().grid).center();
+}
+
+// Counts the paints a widget is asked for.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+bool settle(const std::function<bool()> &done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Kept out of line so that a profiler can collect just the steps
+// (valgrind --tool=callgrind --toggle-collect='*windowBrowseStep*').
+[[gnu::noinline]] void windowBrowseStep(QWidget *under, QPointF at, double notch)
+{
+    wheelNotch(under, at, notch);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+// A canvas window's content, the board holding `count` items, with the gallery over it as the
+// canvas window lays it.
+struct CanvasWithGallery
+{
+    CanvasWithGallery(const QString &folder, int count, TemplatePreviews &previews)
+        : store(folder)
+    {
+        store.isScratch = true;
+        viewport.setStore(&store);
+        window.resize(960, 720);
+        view = new CanvasView(&store, &settings, &viewport, {}, {}, &window);
+        view->setGeometry(window.rect());
+        view->setOverlay(OverlaySlot::TemplateGallery,
+            {[&previews](CanvasView &shown) { return CanvasWindow::templateGallery(shown, previews); }, {}});
+        store.setItems(Bench::mixedItems(count, Bench::writePictures(folder)));
+    }
+    TemplateGallery *gallery() const
+    {
+        return qobject_cast<TemplateGallery *>(view->overlay(OverlaySlot::TemplateGallery));
+    }
+
+    CanvasStore store;
+    CanvasViewport viewport;
+    CanvasSettings settings;
+    QWidget window;
+    CanvasView *view = nullptr;
+};
+
+// The step the user waits on: the wheel notch and the shown window's repaint of what it changed,
+// through the window's backing store, over the board of a canvas of 5,000 items.
+std::optional<double> windowStep(
+    const QString &scratch, TemplatePreviews &previews, bool fitted, int &boardPaints)
+{
+    const QString folder = scratch + (fitted ? QStringLiteral("/fitted") : QStringLiteral("/canvas"));
+    QDir().mkpath(folder);
+    CanvasWithGallery canvas(folder, 5000, previews);
+    if (fitted)
+        canvas.viewport.zoom(0.2, QPointF(0, 0));
+    canvas.window.show();
+    BoardWidget &board = *canvas.view->board();
+    // The board settled first: its pictures read and every rendering made.
+    int stillFrames = 0;
+    qsizetype cost = -1;
+    if (!settle([&] {
+            const bool still = board.pendingRenderings() == 0 && board.pictures().totalCost() == cost;
+            cost = board.pictures().totalCost();
+            stillFrames = still ? stillFrames + 1 : 0;
+            return stillFrames > 10 && cost > 0;
+        })) {
+        std::printf("browse step in a window: the board did not settle\n");
+        return std::nullopt;
+    }
+    TemplateGalleryRules::open(canvas.viewport);
+    TemplateGallery *gallery = nullptr;
+    if (!settle([&] {
+            gallery = canvas.gallery();
+            return gallery && gallery->isVisible() && !gallery->graphicsEffect();
+        })) {
+        std::printf("browse step in a window: the gallery did not open\n");
+        return std::nullopt;
+    }
+    QCoreApplication::processEvents();
+    const PaintCounter counter(&board);
+    // Delivered to the widget under the pointer, as the windowing system delivers it.
+    const QPoint inWindow = gallery->mapTo(&canvas.window, gridCentre(gallery).toPoint());
+    QWidget *under = canvas.window.childAt(inWindow);
+    const QPointF at = under->mapFrom(&canvas.window, inWindow);
+    double notch = 120;
+    const auto step = [&] {
+        notch = -notch;
+        windowBrowseStep(under, at, notch);
+    };
+    for (int i = 0; i < 4; ++i)
+        step();
+    const int before = counter.paints;
+    std::vector<double> times;
+    for (int i = 0; i < runs * 4; ++i) {
+        times.push_back(Bench::timed(step));
+        // What else the event loop has to do between two notches is not part of a step.
+        QCoreApplication::processEvents();
+    }
+    boardPaints = counter.paints - before;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 void browseFrame(const QString &scratch)
 {
     TemplatePreviews previews(scratch + QStringLiteral("/job"));
@@ -96,46 +236,62 @@ void browseFrame(const QString &scratch)
         std::printf("browse frame: the cached pictures did not arrive\n");
         return;
     }
-    ShownGallery shown(previews);
-    CanvasViewport &viewport = shown.viewport;
-    TemplateGallery *gallery = shown.gallery;
-    TemplateGalleryRules::open(viewport);
-    QImage frame(shown.window.size(), QImage::Format_ARGB32_Premultiplied);
-    gallery->render(&frame); // fills the picture and shadow caches
-    const double wholeMs = Bench::medianMs(runs * 4, [&] { gallery->render(&frame); });
-    // A notch down and back up, so every step paints the same cards.
-    double notch = 120;
-    const double galleryMs = Bench::medianMs(runs * 4, [&] {
-        notch = -notch;
-        const QPointF inGrid = gallery->currentLayout().windowRect(gallery->currentLayout().grid).center();
-        QWheelEvent wheel(inGrid, gallery->mapToGlobal(inGrid), QPoint(), QPoint(0, int(notch)), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(gallery, &wheel);
-        // Painted where it shows, as the window paints it.
-        const QRect changed = gallery->browsingArea();
-        gallery->render(&frame, changed.topLeft(), QRegion(changed));
-    });
-
-    const TemplateGalleryLayout layout = gallery->currentLayout();
+    double wholeMs = 0;
+    double galleryMs = 0;
     QList<std::pair<QRectF, QImage>> cards;
-    for (qsizetype i = 0; i < layout.cards.size(); ++i) {
-        const QRectF card = layout.cards.at(i);
-        if (card.top() > layout.grid.bottom())
-            break;
-        const QRectF area = layout.windowRect(
-            QRectF(card.left() + 8, card.top() + 8, card.width() - 16, TemplateGalleryLayout::pictureHeight));
-        const QImage source = previews.images().value(viewport.visibleTemplates().at(i));
-        cards.append(
-            {area, source.scaled(area.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)});
+    QImage frame(QSize(960, 720), QImage::Format_ARGB32_Premultiplied);
+    {
+        ShownGallery shown(previews);
+        CanvasViewport &viewport = shown.viewport;
+        TemplateGallery *gallery = shown.gallery;
+        TemplateGalleryRules::open(viewport);
+        gallery->render(&frame); // fills the picture and shadow caches
+        wholeMs = Bench::medianMs(runs * 4, [&] { gallery->render(&frame); });
+        // A notch down and back up, so every step paints the same cards.
+        double notch = 120;
+        galleryMs = Bench::medianMs(runs * 4, [&] {
+            notch = -notch;
+            wheelNotch(gallery, gridCentre(gallery), notch);
+            // Painted where it shows, as the window paints it.
+            const QRect changed = gallery->browsingArea();
+            gallery->render(&frame, changed.topLeft(), QRegion(changed));
+        });
+
+        const TemplateGalleryLayout layout = gallery->currentLayout();
+        for (qsizetype i = 0; i < layout.cards.size(); ++i) {
+            const QRectF card = layout.cards.at(i);
+            if (card.top() > layout.grid.bottom())
+                break;
+            const QRectF area = layout.windowRect(QRectF(
+                card.left() + 8, card.top() + 8, card.width() - 16, TemplateGalleryLayout::pictureHeight));
+            const QImage source = previews.images().value(viewport.visibleTemplates().at(i));
+            cards.append(
+                {area, source.scaled(area.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)});
+        }
     }
     const double bare = Bench::medianMs(runs * 4, [&] {
         QPainter p(&frame);
         for (const auto &[area, image] : cards)
             p.drawImage(area.topLeft(), image);
     });
-    Bench::report("browse step, 960 x 720", galleryMs, bare);
+    std::optional<double> slowest;
+    for (const bool fitted : {false, true}) {
+        int boardPaints = 0;
+        const std::optional<double> windowMs = windowStep(scratch, previews, fitted, boardPaints);
+        if (!windowMs) {
+            slowest = std::nullopt;
+            break;
+        }
+        Bench::report(fitted ? "browse step, window over 5,000 items, fitted"
+                             : "browse step, window over 5,000 items, zoom 1",
+            *windowMs, bare);
+        std::printf("board paints in %d browse steps: %d\n", runs * 4, boardPaints);
+        slowest = std::max(slowest.value_or(0), *windowMs);
+    }
+    Bench::report("browse step, gallery alone, 960 x 720", galleryMs, bare);
     Bench::report("whole gallery frame, 960 x 720", wholeMs, bare);
-    Bench::goal("browse step within 2x the bare card pictures", galleryMs <= 2 * bare);
+    Bench::goal(
+        "browse step in the window within 2x the bare card pictures", slowest && *slowest <= 2 * bare);
 }
 
 // Opening the gallery over a full cache, as the user waits on it: the main thread's turn that

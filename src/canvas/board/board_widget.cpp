@@ -207,7 +207,7 @@ void BoardWidget::setLayer(Layer layer, LayerHooks hooks)
     m_backdrop.reset();
     m_kept.reset();
     buildHitScene();
-    update();
+    askPaint();
 }
 
 void BoardWidget::setItemEditor(const QUuid &id, QWidget *editor)
@@ -217,6 +217,15 @@ void BoardWidget::setItemEditor(const QUuid &id, QWidget *editor)
     else
         m_editors.remove(id);
     placeEditors();
+}
+
+void BoardWidget::askPaint(const QRect &area)
+{
+    if (area.isNull())
+        update();
+    else
+        update(area);
+    Q_EMIT paintAsked();
 }
 
 void BoardWidget::scheduleUpdate()
@@ -262,7 +271,7 @@ void BoardWidget::runUpdate()
     placeEditors();
     placeBars();
     updateCursor();
-    update();
+    askPaint();
     Q_EMIT updated();
 }
 
@@ -479,7 +488,7 @@ void BoardWidget::updateItemArea(const QUuid &id)
     if (found == m_cache.end())
         return;
     const double reach = renderingReach;
-    update(drawnView().toView(found->slot.key.rect).adjusted(-reach, -reach, reach, reach).toAlignedRect());
+    askPaint(drawnView().toView(found->slot.key.rect).adjusted(-reach, -reach, reach, reach).toAlignedRect());
 }
 
 std::function<int(QPointF)> BoardWidget::notePartProbe(const CanvasItem &item) const
@@ -520,7 +529,7 @@ void BoardWidget::finishAnimation()
     delete m_animation;
     m_animation = nullptr;
     scheduleUpdate();
-    update();
+    askPaint();
 }
 
 void BoardWidget::startAnimation(const ViewportAnimation &animation)
@@ -545,14 +554,14 @@ void BoardWidget::startAnimation(const ViewportAnimation &animation)
             m_animationStep = interpolated(m_animationFrom, m_viewport->view(), value.toDouble());
         placeEditors();
         placeBars();
-        update();
+        askPaint();
     });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         m_animation->deleteLater();
         m_animation = nullptr;
         // Culling returns to the final view alone.
         scheduleUpdate();
-        update();
+        askPaint();
     });
     m_animation->start();
 }
@@ -573,7 +582,7 @@ void BoardWidget::setHovered(const std::optional<QUuid> &id)
         }
     }
     m_hovered = id;
-    update();
+    askPaint();
 }
 
 void BoardWidget::pictureReady(const QString &key)
@@ -584,7 +593,7 @@ void BoardWidget::pictureReady(const QString &key)
         if (item.imageName && SharpImageCache::keyOf(item, m_state.croppingID == item.id) == key)
             redraw(*it);
     }
-    update();
+    askPaint();
 }
 
 QRectF BoardWidget::deviceBounds(const Rendering &rendering, double pixelRatio) const
@@ -852,7 +861,8 @@ void BoardWidget::paintEvent(QPaintEvent *event)
 
     if (pendingRenderings() > 0) {
         // Carry on next frame with what the budget left.
-        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { askPaint(); }, Qt::QueuedConnection);
     }
     m_peakCost = std::max(m_peakCost, cacheCost());
 }
@@ -1019,14 +1029,14 @@ void BoardWidget::setDragBackdrop(bool on)
 {
     m_dragBackdrop = on;
     m_backdrop.reset();
-    update();
+    askPaint();
 }
 
 void BoardWidget::setOutlinePictures(bool on)
 {
     m_keepOutlinePictures = on;
     m_outlinePictures.clear();
-    update();
+    askPaint();
 }
 
 bool BoardWidget::keepsOutlines() const

@@ -115,6 +115,8 @@ public:
 
 Q_SIGNALS:
     void updated();
+    // The board asked to be painted again: what keeps a picture of it must take it anew.
+    void paintAsked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -146,6 +148,9 @@ private:
         bool belowMarksHovered = false;
     };
 
+    // Every repaint of the board goes through here (the whole board for a null area), so that
+    // paintAsked() follows each one.
+    void askPaint(const QRect &area = QRect());
     void scheduleUpdate();
     // Culls, orders and follows every item; after a drag step only the drafted ones follow.
     void layOut();

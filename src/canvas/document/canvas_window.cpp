@@ -35,21 +35,6 @@
 
 namespace {
 
-// The template gallery over the board: it follows the viewport and grows the window to fit.
-QWidget *templateGallery(CanvasView &view)
-{
-    auto *gallery = new TemplateGallery(*view.viewport(), TemplatePreviews::shared(), &view);
-    gallery->growWindow = [gallery](const QSizeF &minimum) { growCanvasWindow(gallery->window(), minimum); };
-    QObject::connect(gallery, &TemplateGallery::useRequested, gallery,
-        [use = view.onUseTemplate()](const CanvasTemplate &tpl) {
-            if (use)
-                use(tpl);
-        });
-    QObject::connect(view.viewport(), &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
-    gallery->refresh();
-    return gallery;
-}
-
 QList<QAction *> &sharedFileActions()
 {
     static QList<QAction *> actions;
@@ -69,6 +54,22 @@ QList<QAction *> &sharedHelpActions()
 }
 
 } // namespace
+
+QWidget *CanvasWindow::templateGallery(CanvasView &view, TemplatePreviews &previews)
+{
+    auto *gallery = new TemplateGallery(*view.viewport(), previews, &view);
+    gallery->growWindow = [gallery](const QSizeF &minimum) { growCanvasWindow(gallery->window(), minimum); };
+    QObject::connect(gallery, &TemplateGallery::useRequested, gallery,
+        [use = view.onUseTemplate()](const CanvasTemplate &tpl) {
+            if (use)
+                use(tpl);
+        });
+    QObject::connect(view.viewport(), &CanvasViewport::changed, gallery, &TemplateGallery::refresh);
+    // Browse steps copy the board under the grid while it stays as it was.
+    QObject::connect(view.board(), &BoardWidget::paintAsked, gallery, &TemplateGallery::forgetBeneath);
+    gallery->refresh();
+    return gallery;
+}
 
 void CanvasWindow::setSharedMenus(const QList<QAction *> &fileActions, const QList<QAction *> &editActions,
     const QList<QAction *> &helpActions)
@@ -152,7 +153,8 @@ CanvasWindow::CanvasWindow(CanvasDocument *document, CanvasToolbar &toolbar)
     };
     m_view = new CanvasView(
         &document->store(), &CanvasSettings::shared(), &viewport, onPaste, onUseTemplate, this);
-    m_view->setOverlay(OverlaySlot::TemplateGallery, {templateGallery, {}});
+    m_view->setOverlay(OverlaySlot::TemplateGallery,
+        {[](CanvasView &view) { return templateGallery(view, TemplatePreviews::shared()); }, {}});
     // Thin bands along the edges, above everything the board shows, resize the window.
     for (int i = 0; i < 4; ++i) {
         auto *band = new QWidget(this);

@@ -12,6 +12,7 @@ class CanvasToolbar;
 class CanvasView;
 class QAction;
 class QGraphicsOpacityEffect;
+class TemplatePreviews;
 
 // The one window of a canvas document: frameless, the board filling it and our own title strip
 // over the board's top edge. Its frame is remembered per file; closing it closes the document.
@@ -35,6 +36,9 @@ public:
     static void setSharedMenus(const QList<QAction *> &fileActions, const QList<QAction *> &editActions,
         const QList<QAction *> &helpActions);
     static QPalette canvasPalette(bool light);
+    // The template gallery over the view, as canvas windows lay it: it follows the viewport and
+    // the board beneath it, and grows the window to fit.
+    static QWidget *templateGallery(CanvasView &view, TemplatePreviews &previews);
 
     CanvasDocument *document() const;
     CanvasView *view() const { return m_view; }

@@ -134,6 +134,7 @@ public:
         , m_p(p)
         , m_layout(layout)
         , m_dpr(p.device()->devicePixelRatioF())
+        , m_base(p.transform())
     {
     }
 
@@ -165,7 +166,7 @@ public:
             p.setPen(QPen(colours.hairline, 1));
             p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
         });
-        m_p.setTransform(m_layout.toWindow);
+        m_p.setTransform(m_layout.toWindow * m_base);
     }
 
     void closeButton()
@@ -323,11 +324,12 @@ private:
             p.setRenderHints(m_p.renderHints());
             Layout moved = m_layout;
             moved.toWindow = m_layout.toWindow * QTransform::fromTranslate(-origin.x(), -origin.y());
+            Painter composed(m_gallery, p, moved);
             p.setTransform(moved.toWindow);
-            Painter(m_gallery, p, moved).drawCard(tpl, card, focus);
+            composed.drawCard(tpl, card, focus);
         }
         m_p.save();
-        m_p.resetTransform();
+        m_p.setTransform(m_base);
         m_p.drawImage(origin, image);
         m_p.restore();
         return true;
@@ -349,7 +351,7 @@ private:
             shadow(area, 12, 6, QPointF(0, 2), 0.2, 1 - focus, false);
         if (focus > 0)
             shadow(area, 12, 14, QPointF(0, 6), 0.45, focus, false);
-        m_p.setTransform(m_layout.toWindow);
+        m_p.setTransform(m_layout.toWindow * m_base);
         pictureArea(tpl, area, 12, focus < 0.5 ? built : raised);
 
         const double rowTop = built.bottom() + 8;
@@ -409,7 +411,7 @@ private:
             image.setDevicePixelRatio(m_dpr);
         }
         m_p.save();
-        m_p.resetTransform();
+        m_p.setTransform(m_base);
         if (madeFor && *madeFor != panelRect)
             m_p.drawImage(window, image);
         else
@@ -444,7 +446,7 @@ private:
         if (found == m_gallery.m_shadows.cend())
             found = m_gallery.m_shadows.insert(key, RoundedShadow(corner * toDevice, blur, opacity));
         m_p.save();
-        m_p.resetTransform();
+        m_p.setTransform(m_base);
         m_p.setOpacity(fade);
         found->draw(m_p, device, inside);
         m_p.restore();
@@ -454,6 +456,8 @@ private:
     QPainter &m_p;
     const Layout &m_layout;
     double m_dpr;
+    // Gallery coordinates on the painter's device, under which the layout's transform applies.
+    QTransform m_base;
 };
 
 // One control of the gallery for assistive technology, named as a person reads it: a card by
@@ -637,6 +641,37 @@ QRectF TemplateGallery::elementRect(const TemplateGalleryHit &element) const
     }
 }
 
+// Covers the grid while the gallery browses. For a browse step over a kept picture of what lies
+// beneath, it is opaque to Qt, which then paints it alone: the board under the grid is not
+// painted again for a step. Once painted it is see-through again, so that a change beneath is
+// painted with the gallery over it, as though the area were not there.
+class TemplateGallery::GridArea : public QWidget
+{
+public:
+    explicit GridArea(TemplateGallery *gallery)
+        : QWidget(gallery)
+        , m_gallery(gallery)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        // See-through, it shows what the gallery painted beneath it.
+        if (!testAttribute(Qt::WA_OpaquePaintEvent))
+            return;
+        QPainter p(this);
+        p.translate(-pos());
+        m_gallery->paintFrame(p, event->region().translated(pos()), true);
+        m_gallery->setGridOpaque(false);
+    }
+
+private:
+    TemplateGallery *m_gallery;
+};
+
 TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &previews, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
@@ -644,6 +679,7 @@ TemplateGallery::TemplateGallery(TemplateGalleryState &state, TemplatePreviews &
     , m_field(new QLineEdit(this))
     , m_closeSpot(hoverSpot(withKeys(QStringLiteral("Close"), QKeyCombination(Qt::Key_Escape)), this))
     , m_clearSpot(hoverSpot(QStringLiteral("Clear search"), this))
+    , m_gridArea(new GridArea(this))
     , m_scrollAnimation(new QVariantAnimation(this))
     , m_focusAnimation(new QVariantAnimation(this))
     , m_spinner(new QVariantAnimation(this))
@@ -827,6 +863,13 @@ void TemplateGallery::placeControls()
     place(m_closeSpot, layout.closeButton);
     const bool browsing = !m_state.templateInspecting();
     place(m_clearSpot, browsing ? layout.clearButton : QRectF());
+    const QRect gridArea = browsing ? browsingArea() : QRect();
+    if (gridArea != m_gridArea->geometry()) {
+        // What was kept lay under the grid's old place.
+        forgetBeneath();
+        m_gridArea->setGeometry(gridArea);
+    }
+    m_gridArea->setVisible(browsing);
     if (!browsing) {
         if (m_field->hasFocus())
             setFocus();
@@ -856,8 +899,23 @@ void TemplateGallery::setScroll(double scroll, bool animated)
 
 void TemplateGallery::updateBrowsing()
 {
-    m_stepAsked = true;
-    update(browsingArea());
+    if (m_gridArea->isHidden()) {
+        update(browsingArea());
+        return;
+    }
+    setGridOpaque(m_underGrid.isKept());
+    m_gridArea->update();
+}
+
+void TemplateGallery::setGridOpaque(bool opaque)
+{
+    m_gridArea->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void TemplateGallery::forgetBeneath()
+{
+    m_underGrid.clear();
+    setGridOpaque(false);
 }
 
 void TemplateGallery::paintWholeGridOnceResting()
@@ -908,33 +966,40 @@ void TemplateGallery::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_imageCache.clear();
     m_shadows.clear();
-    m_underGrid.clear();
+    forgetBeneath();
     placeControls();
 }
 
 void TemplateGallery::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    paintFrame(p, event->region(), false);
+}
+
+void TemplateGallery::paintFrame(QPainter &p, const QRegion &region, bool step)
+{
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QList<CanvasTemplate> visible = m_state.visibleTemplates();
     const TemplateGalleryLayout layout = layoutFor(visible);
     Painter painter(*this, p, layout);
     const std::optional<CanvasTemplate> inspecting = m_state.templateInspecting();
-    // A step repaints only the grid, over a board beneath that has not changed since the last
-    // frame that painted all of the grid; any other frame may follow a change beneath.
+    // A step paints the grid alone, Qt having painted nothing beneath it: over the copy of what
+    // lay there when all of the grid was last painted over a board painted anew. Every other
+    // frame paints over what Qt just painted beneath, which may have changed.
     const QRect grid = browsingArea();
-    const bool step
-        = std::exchange(m_stepAsked, false) && !inspecting && event->region().subtracted(grid).isEmpty();
     if (step && m_underGrid.put(p, grid)) {
         paintWholeGridOnceResting();
     } else {
         painter.chrome(size());
         if (inspecting)
-            m_underGrid.clear();
+            forgetBeneath();
+        else if (step)
+            // Not the device the copy was taken from: painted again over what lies beneath.
+            update(grid);
         else
-            m_underGrid.keep(p, grid, event->region());
+            m_underGrid.keep(p, grid, region);
     }
-    p.setTransform(layout.toWindow);
+    p.setTransform(layout.toWindow, true);
     if (inspecting)
         painter.detail(*inspecting);
     else

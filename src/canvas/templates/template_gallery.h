@@ -43,6 +43,9 @@ public:
     // What a scroll of the grid repaints: the grid with its cards and scroll bar.
     QRect browsingArea() const;
     QLineEdit *searchField() const { return m_field; }
+    // Something beneath asked to be painted again: browse steps no longer copy what lay under
+    // the grid, until a frame that paints the grid over it takes it anew.
+    void forgetBeneath();
     // The painted controls as elements for assistive technology, in reading order.
     QList<TemplateGalleryHit> accessibleElements() const;
     QAccessibleInterface *accessibleElement(int index) const;
@@ -67,6 +70,7 @@ protected:
 private:
     class Painter;
     class ElementAccessible;
+    class GridArea;
 
     void comeOnScreen();
     void use(CanvasTemplate tpl);
@@ -79,6 +83,11 @@ private:
     void setScroll(double scroll, bool animated);
     // Repaints the grid for a scroll: a browse step.
     void updateBrowsing();
+    // Opaque to Qt, the grid area is painted alone, with nothing beneath it.
+    void setGridOpaque(bool opaque);
+    // Paints the gallery where `region` asks (gallery coordinates): a browse step paints the grid
+    // area alone, over the copy of what lies beneath it.
+    void paintFrame(QPainter &p, const QRegion &region, bool step);
     void paintWholeGridOnceResting();
     void cancelPendingClick();
     // How far the card at `index` shows the focused look, 0 to 1.
@@ -91,6 +100,7 @@ private:
     QLineEdit *m_field = nullptr;
     QWidget *m_closeSpot = nullptr;
     QWidget *m_clearSpot = nullptr;
+    GridArea *m_gridArea = nullptr;
     QVariantAnimation *m_scrollAnimation = nullptr;
     QVariantAnimation *m_focusAnimation = nullptr;
     QVariantAnimation *m_spinner = nullptr;
@@ -104,12 +114,10 @@ private:
     int m_hoverCard = -1;
     bool m_afterDoubleClick = false;
     WorkItemPtr m_pendingClick;
-    // A browse step asked for and not painted yet.
-    bool m_stepAsked = false;
     // The board beneath the grid with the backdrop over it, which browse steps copy.
     UnderPicture m_underGrid;
-    // A step cannot see a change beneath made in its own frame: once browsing rests, the grid is
-    // painted whole again.
+    // A change beneath that nothing tells of is not painted under a step's grid: once browsing
+    // rests, the grid is painted whole again.
     WorkItemPtr m_restingFrame;
     // Pictures, text and the panel rasterised at their device size.
     mutable QHash<QString, QImage> m_imageCache;

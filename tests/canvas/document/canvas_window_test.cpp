@@ -1,3 +1,4 @@
+#include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
 #include "canvas/document/canvas_title_bar.h"
 #include "canvas/document/canvas_toolbar.h"
@@ -6,6 +7,7 @@
 #include "canvas/templates/template_gallery.h"
 #include "canvas_window_fixture.h"
 #include "history/picture_fixtures.h"
+#include "paint_recorder.h"
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
 #include "platform/undo_manager.h"
@@ -18,6 +20,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -654,4 +657,163 @@ TEST_F(CanvasWindowTest, TheStripTakesTheBoardsBackgroundWhileItemsPassBeneathIt
     document->viewport()->setPan(QSizeF(0, 0));
     m_fake.settle();
     EXPECT_FALSE(window->titleBar()->backing());
+}
+
+namespace {
+
+// Pixels that differ by more than the level or two that blends round apart on different devices.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))})
+                > 2;
+        }
+    }
+    return differing;
+}
+
+// The templates gallery open over a board of a few notes, its field's caret left out of the
+// frames, and the pointer over its grid.
+struct GalleryOverBoard
+{
+    CanvasWindow *window = nullptr;
+    TemplateGallery *gallery = nullptr;
+    QWidget *underPointer = nullptr;
+    QPoint pointer;
+
+    // The window at `size`, painted whole, the pointer over the middle of the grid.
+    void resize(QSize size)
+    {
+        window->resize(size);
+        const PaintRecorder whole(gallery);
+        gallery->update();
+        waitForPaint(whole);
+        const TemplateGalleryLayout layout = gallery->currentLayout();
+        const QPoint inWindow = gallery->mapTo(window, layout.windowRect(layout.grid).center().toPoint());
+        underPointer = window->childAt(inWindow);
+        pointer = underPointer->mapFrom(window, inWindow);
+    }
+    // What the window shows, as a screenshot under build/.
+    void saveShown(const QString &name) const
+    {
+        QDir().mkpath(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots"));
+        window->screen()
+            ->grabWindow(window->winId())
+            .save(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots/") + name);
+    }
+
+    // A notch of the wheel and the frame that shows it.
+    bool browseStep(int notch) const
+    {
+        const PaintRecorder painted(gallery);
+        wheel(underPointer, pointer, {}, {0, notch});
+        return waitForPaint(painted);
+    }
+    // The grid as the window shows it and as a whole repaint of the window would show it.
+    std::pair<QImage, QImage> gridShownAndWhole() const
+    {
+        const QRect area = gallery->browsingArea().translated(gallery->mapTo(window, QPoint()));
+        const auto pixels = [&area](const QImage &image) {
+            const qreal ratio = image.devicePixelRatio();
+            return image.copy(QRect(area.topLeft() * ratio, area.size() * ratio))
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        return {pixels(window->screen()->grabWindow(window->winId()).toImage()),
+            pixels(window->grab().toImage())};
+    }
+};
+
+} // namespace
+
+class CanvasWindowGalleryTest : public CanvasWindowTest
+{
+protected:
+    GalleryOverBoard openOverBoard()
+    {
+        m_fake.memoryDefaults.setBool(ReduceMotion::key, true);
+        CanvasDocument *document = activeCanvas();
+        document->store().setItems(sampleBoard());
+        document->toolbar()->showTemplates();
+        m_fake.settle();
+        GalleryOverBoard shown;
+        shown.window = document->window();
+        shown.gallery
+            = qobject_cast<TemplateGallery *>(shown.window->view()->overlay(OverlaySlot::TemplateGallery));
+        if (!shown.gallery)
+            return shown;
+        shown.gallery->setFocus();
+        shown.resize(shown.window->size());
+        return shown;
+    }
+};
+
+// Browsing repaints the grid alone: the board beneath it is not painted again at each step, and
+// the window still shows what a whole repaint would, as opened and in a narrow window.
+TEST_F(CanvasWindowGalleryTest, ABrowseStepDoesNotPaintTheBoardBeneath)
+{
+    GalleryOverBoard shown = openOverBoard();
+    ASSERT_TRUE(shown.gallery);
+    for (const QSize &size : {shown.window->size(), QSize(560, 460)}) {
+        SCOPED_TRACE(size.width());
+        shown.resize(size);
+        const PaintRecorder board(shown.window->view()->board());
+        for (const int notch : {-120, -120, 120, -120})
+            ASSERT_TRUE(shown.browseStep(notch));
+        EXPECT_EQ(board.paints, 0);
+        EXPECT_GT(shown.gallery->scroll(), 0);
+        const auto [grid, whole] = shown.gridShownAndWhole();
+        EXPECT_EQ(differingPixels(grid, whole), 0);
+        shown.saveShown(QStringLiteral("gallery_browsed_over_board_%1.png").arg(size.width()));
+    }
+}
+
+// A change of the board in the very frame of a browse step shows through the panel at once, as
+// it would had the step not copied what lay under the grid.
+TEST_F(CanvasWindowGalleryTest, ABoardChangeBeneathShowsThroughAtTheStepItComesWith)
+{
+    const GalleryOverBoard shown = openOverBoard();
+    ASSERT_TRUE(shown.gallery);
+    CanvasDocument *document = shown.window->document();
+    CanvasStore &store = document->store();
+    const QPointF gridCentre = document->viewport()->view().toCanvas(shown.window->view()->board()->mapFrom(
+        shown.window, shown.underPointer->mapTo(shown.window, shown.pointer)));
+    CanvasItem underGrid = note(gridCentre.x() - 150);
+    underGrid.y = gridCentre.y() - 100;
+    underGrid.width = 300;
+    underGrid.height = 200;
+    struct Case
+    {
+        QString name;
+        std::function<void()> change;
+    };
+    const QList<Case> cases {
+        {QStringLiteral("a note added under the grid"),
+            [&] { store.setItems(store.items() + QList<CanvasItem> {underGrid}); }},
+        {QStringLiteral("a mark drawn on it"),
+            [&] {
+                store.addNoteMark(
+                    underGrid.id, NoteMark {{0.1, 0.5, 0.9, 0.5}, QStringLiteral("red"), 12, {}});
+            }},
+        {QStringLiteral("the light look"), [&] { store.setLight(true); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(shown.browseStep(-120));
+        const PaintRecorder painted(shown.gallery);
+        wheel(shown.underPointer, shown.pointer, {}, {0, 120});
+        c.change();
+        // The board's update, on the main queue; browsing does not rest in between.
+        m_fake.settle();
+        ASSERT_TRUE(waitForPaint(painted));
+        const auto [grid, whole] = shown.gridShownAndWhole();
+        EXPECT_EQ(differingPixels(grid, whole), 0);
+    }
+    shown.saveShown(QStringLiteral("gallery_over_board_changed_light.png"));
 }

@@ -3,6 +3,7 @@
 #include "canvas/templates/template_gallery_rules.h"
 #include "canvas/templates/template_previews.h"
 #include "canvas/templates/template_search.h"
+#include "paint_recorder.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/reduce_motion.h"
 #include "ui/hover_name.h"
@@ -506,34 +507,6 @@ TEST_F(TemplateGalleryTest, BrowseFramesKeepTheirPixels)
 }
 
 namespace {
-
-// The regions a widget is asked to repaint.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent *>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
-
-bool waitForPaint(const PaintRecorder &recorder)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (recorder.paints == 0 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return recorder.paints > 0;
-}
 
 // What the window shows now, and what a whole repaint of it would show.
 std::pair<QImage, QImage> shownAndWhole(QWidget &window)
