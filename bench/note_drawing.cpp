@@ -50,9 +50,8 @@ void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button
     QApplication::sendEvent(widget, &event);
 }
 
-// Kept out of line so that a profiler can collect just the steps, one dump each: the 200 pen steps,
-// then the 100 eraser steps
-// (valgrind --tool=callgrind --toggle-collect='*dragStep*' --dump-after='*dragStep*').
+// Kept out of line so that a profiler can collect just the steps, the 200 pen steps and then the
+// 100 eraser steps (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*dragStep*').
 [[gnu::noinline]] void dragStep(QWidget *board, QPointF at)
 {
     send(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
