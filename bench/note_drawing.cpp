@@ -50,6 +50,14 @@ void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button
     QApplication::sendEvent(widget, &event);
 }
 
+// Kept out of line so that a profiler can collect just the steps, the 200 pen steps and then the
+// 100 eraser steps (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*dragStep*').
+[[gnu::noinline]] void dragStep(QWidget *board, QPointF at)
+{
+    send(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,10 +103,7 @@ int main(int argc, char **argv)
         std::vector<double> times;
         for (int i = 1; i <= count; ++i) {
             const QPointF at = pointAt(i);
-            times.push_back(Bench::timed([&] {
-                send(board, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-                QCoreApplication::processEvents();
-            }));
+            times.push_back(Bench::timed([&] { dragStep(board, at); }));
         }
         send(board, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
         std::sort(times.begin(), times.end());

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -43,9 +44,55 @@ QRectF scaled(const QRectF &rect, double factor)
     return QRectF(rect.topLeft() * factor, rect.size() * factor);
 }
 
+// Whether `p` lies within `distance` of `rect`.
+bool pointNear(QPointF p, const QRectF &rect, double distance)
+{
+    const double dx = std::max({rect.left() - p.x(), 0.0, p.x() - rect.right()});
+    const double dy = std::max({rect.top() - p.y(), 0.0, p.y() - rect.bottom()});
+    return dx * dx + dy * dy <= distance * distance;
+}
+
+// Whether the segment from `a` to `b` comes within `distance` of `rect`.
+bool segmentNear(QPointF a, QPointF b, const QRectF &rect, double distance)
+{
+    if (pointNear(a, rect, distance) || pointNear(b, rect, distance))
+        return true;
+    // Two convex shapes apart are nearest at a corner of one of them: the segment's ends were
+    // tried; next the rectangle's corners, unless the segment crosses the rectangle.
+    const QPointF d = b - a;
+    const double length = d.x() * d.x() + d.y() * d.y();
+    double enter = 0;
+    double leave = 1;
+    const auto clip = [&](double towards, double room) {
+        if (towards == 0)
+            return room >= 0;
+        const double t = room / towards;
+        if (towards < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        return enter <= leave;
+    };
+    if (clip(-d.x(), a.x() - rect.left()) && clip(d.x(), rect.right() - a.x())
+        && clip(-d.y(), a.y() - rect.top()) && clip(d.y(), rect.bottom() - a.y()))
+        return true;
+    if (length == 0)
+        return false;
+    for (const QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
+        const QPointF e = corner - a;
+        const double t = std::clamp((e.x() * d.x() + e.y() * d.y()) / length, 0.0, 1.0);
+        const QPointF off = e - t * d;
+        if (off.x() * off.x() + off.y() * off.y() <= distance * distance)
+            return true;
+    }
+    return false;
+}
+
 // One piece of a mark's path: a line or a curve from where the piece before ended.
 struct Piece
 {
+    static constexpr int maxSegments = 8;
+
     int element = 0; // its first element in the path
     int count = 1; // 1 for a line, 3 for a curve
     bool starts = false; // the first of its subpath, from a move
@@ -58,6 +105,11 @@ struct Piece
     double alongMax = 0;
     double acrossMin = 0;
     double acrossMax = 0;
+    // Closer still: points on the piece, each segment between them within `near` of the piece
+    // beside it.
+    std::array<QPointF, maxSegments + 1> points {};
+    int segments = 1;
+    double near = 0;
 
     // Whether its stroke can touch `rect` (board points).
     bool meets(const QRectF &rect) const
@@ -71,13 +123,40 @@ struct Piece
         const double alongHalf = halfWidth * std::abs(along.x()) + halfHeight * std::abs(along.y());
         const double onAcross = -centre.x() * along.y() + centre.y() * along.x();
         const double acrossHalf = halfWidth * std::abs(along.y()) + halfHeight * std::abs(along.x());
-        return onAlong + alongHalf >= alongMin && onAlong - alongHalf <= alongMax
-            && onAcross + acrossHalf >= acrossMin && onAcross - acrossHalf <= acrossMax;
+        if (onAlong + alongHalf < alongMin || onAlong - alongHalf > alongMax
+            || onAcross + acrossHalf < acrossMin || onAcross - acrossHalf > acrossMax)
+            return false;
+        for (int k = 0; k < segments; ++k)
+            if (segmentNear(points[size_t(k)], points[size_t(k + 1)], rect, near))
+                return true;
+        return false;
     }
 };
 
+// Points on the cubic from `p0` to `p3` at even steps, in as many segments as keep each within
+// `slack` of the curve beside it; the distance they keep goes to `near`.
+int pointsOn(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double slack,
+    std::array<QPointF, Piece::maxSegments + 1> &points, double &apart)
+{
+    // A segment spanning h of the parameter strays from the curve by at most h^2 / 8 times the
+    // largest second derivative, 6 times the larger second difference of the control points.
+    const QPointF d1 = p0 - 2 * p1 + p2;
+    const QPointF d2 = p1 - 2 * p2 + p3;
+    const double bend = 0.75 * std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    const int segments = std::clamp(int(std::ceil(std::sqrt(bend / slack))), 1, Piece::maxSegments);
+    for (int k = 0; k <= segments; ++k) {
+        const double t = double(k) / segments;
+        const double u = 1 - t;
+        points[size_t(k)] = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+    }
+    apart = bend / (double(segments) * segments);
+    return segments;
+}
+
 QList<Piece> piecesOf(const QPainterPath &path, double reach)
 {
+    // How far a segment on a curve may stray from it, in points: little next to the stroke's reach.
+    constexpr double slack = 0.25;
     QList<Piece> pieces;
     QPointF from;
     bool starts = false;
@@ -115,6 +194,15 @@ QList<Piece> piecesOf(const QPainterPath &path, double reach)
             piece.acrossMin = std::min(piece.acrossMin, onAcross - reach);
             piece.acrossMax = std::max(piece.acrossMax, onAcross + reach);
         }
+        double apart = 0;
+        if (piece.count == 3) {
+            piece.segments
+                = pointsOn(from, path.elementAt(i), path.elementAt(i + 1), to, slack, piece.points, apart);
+        } else {
+            piece.points[0] = from;
+            piece.points[1] = to;
+        }
+        piece.near = reach + apart;
         from = to;
         starts = false;
         i += piece.count;
@@ -123,29 +211,18 @@ QList<Piece> piecesOf(const QPainterPath &path, double reach)
     return pieces;
 }
 
-// The pieces of `path` that are `wanted`, each with its neighbours in the path: every join of a
-// wanted piece is then stroked as in the whole path, and the new ends, capped, lie on neighbours
-// that reach none of the pixels drawn again. One path, so a mark crossing itself is filled once
-// where it overlaps, as the whole mark is.
+// The pieces of `path` that are `wanted`. A piece left out does not reach the pixels drawn again,
+// and neither does the disc of the stroke's half width around its ends, where the join with a
+// wanted neighbour lies; a cap put there instead stays inside that disc too. One path, so a mark
+// crossing itself is filled once where it overlaps, as the whole mark is.
 QPainterPath partOf(const QPainterPath &path, const QList<Piece> &pieces, const std::vector<bool> &wanted)
 {
-    const qsizetype n = pieces.size();
-    std::vector<bool> taken(size_t(n), false);
-    for (qsizetype i = 0; i < n; ++i) {
+    QPainterPath part;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (!wanted[size_t(i)])
             continue;
-        taken[size_t(i)] = true;
-        if (i > 0 && !pieces[i].starts)
-            taken[size_t(i - 1)] = true;
-        if (i + 1 < n && !pieces[i + 1].starts)
-            taken[size_t(i + 1)] = true;
-    }
-    QPainterPath part;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!taken[size_t(i)])
-            continue;
         const Piece &piece = pieces[i];
-        if (i == 0 || piece.starts || !taken[size_t(i - 1)])
+        if (i == 0 || piece.starts || !wanted[size_t(i - 1)])
             part.moveTo(piece.from);
         if (piece.count == 3)
             part.cubicTo(path.elementAt(piece.element), path.elementAt(piece.element + 1),
@@ -192,18 +269,22 @@ public:
     }
     bool reaches(const Piece &piece, double ratio) const
     {
-        return forEach(piece, ratio, [this](size_t cell) { return bool(m_on[cell]); });
+        return forEach(scaled(piece.reach, ratio),
+            [&](size_t cell) { return m_on[cell] && piece.meets(scaled(rectOf(cell), 1 / ratio)); });
     }
 
     // Calls `visit` on each cell the piece's stroke can touch, at `ratio` device pixels a point,
     // until it returns true; whether one did.
     template <typename Visit> bool forEach(const Piece &piece, double ratio, Visit visit) const
     {
-        return forEach(scaled(piece.reach, ratio), [&](size_t cell) {
-            const QRectF device(double(int(cell % size_t(m_columns)) * side),
-                double(int(cell / size_t(m_columns)) * side), side, side);
-            return piece.meets(scaled(device, 1 / ratio)) && visit(cell);
-        });
+        return forEach(scaled(piece.reach, ratio),
+            [&](size_t cell) { return piece.meets(scaled(rectOf(cell), 1 / ratio)) && visit(cell); });
+    }
+    // The device pixels of a cell.
+    QRectF rectOf(size_t cell) const
+    {
+        return QRectF(double(int(cell % size_t(m_columns)) * side),
+            double(int(cell / size_t(m_columns)) * side), side, side);
     }
     QRegion region() const
     {
@@ -441,7 +522,8 @@ void addChanged(Cells &cells, const MarkChange &change, const QRectF &note, doub
                 const size_t hash = hashOf(shape, i, part);
                 const QRectF near(point - QPointF(reach, reach), point + QPointF(reach, reach));
                 cells.forEach(scaled(near, ratio), [&](size_t cell) {
-                    entries.push_back({cell, gained, index, part, hash, int(i)});
+                    if (pointNear(point, scaled(cells.rectOf(cell), 1 / ratio), reach))
+                        entries.push_back({cell, gained, index, part, hash, int(i)});
                     return false;
                 });
             };
@@ -661,8 +743,10 @@ bool NoteMarksLayer::mend(const QList<NoteMark> &before)
         layer.scale(ratio, ratio);
         layer.setRenderHint(QPainter::Antialiasing);
         layer.setBrush(Qt::NoBrush);
+        const QRectF mended = pixels.boundingRect();
         for (const NoteMark &mark : std::as_const(m_key.marks)) {
-            if (!cells.reaches(scaled(bounds(mark, note, zoom), ratio)))
+            const QRectF reach = scaled(bounds(mark, note, zoom), ratio);
+            if (!reach.intersects(mended) || !cells.reaches(reach))
                 continue;
             const QPainterPath path = InkShape {{mark.points}}.path(note);
             const QList<Piece> pieces = piecesOf(path, reachOf(mark, zoom));
