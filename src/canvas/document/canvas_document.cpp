@@ -335,6 +335,8 @@ CanvasDocument::Unpacked CanvasDocument::unpack(const QString &path, const QStri
 
 DocumentError CanvasDocument::adoptUnpacked(const QString &path, const QString &staging, Unpacked unpacked)
 {
+    // A save still on its way would land in the folder that replaces this one.
+    m_store->finishSaves();
     if (DocumentError error = replaceWorkingFolder(staging))
         return error;
     // The carried copies moved with the folder.

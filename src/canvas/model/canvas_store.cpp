@@ -112,6 +112,7 @@ CanvasStore::~CanvasStore()
     *m_alive = false;
     if (m_previewSubmitted)
         previewQueue().drain();
+    finishSaves();
     // Jobs hold the store weakly; cancelling only spares them a wasted wake-up.
     for (const WorkItemPtr &job : {pendingWrite, quietUndoWork, previewWork}) {
         if (job)
@@ -302,31 +303,71 @@ void CanvasStore::load()
     m_fullImages.clear();
 }
 
-bool CanvasStore::saveItems(QByteArray *written)
+// What one save writes, taken on the main thread. The lists are shared with the store, which
+// copies its own before changing them, so the writer reads them unlocked.
+struct CanvasStore::ItemsSave
+{
+    QList<CanvasItem> items;
+    QHash<QUuid, QJsonObject> extraFields;
+    QList<QJsonValue> preserved;
+    QString file;
+
+    bool write(QByteArray *written) const
+    {
+        QByteArray data("[");
+        for (const CanvasItem &item : items) {
+            if (data.size() > 1)
+                data.append(',');
+            if (!appendJson(data, item, extraFields.value(item.id)))
+                return false;
+        }
+        for (const QJsonValue &entry : preserved) {
+            if (data.size() > 1)
+                data.append(',');
+            JsonFormat::appendValue(data, entry);
+        }
+        data.append(']');
+        const bool saved = FileUtils::writeAtomically(file, data);
+        if (saved && written)
+            *written = std::move(data);
+        return saved;
+    }
+};
+
+CanvasStore::ItemsSave CanvasStore::beginSave()
 {
     commitEditing();
     if (pendingWrite) {
         pendingWrite->cancel();
         pendingWrite.reset();
     }
-    QByteArray data("[");
-    for (const CanvasItem &item : std::as_const(m_items)) {
-        if (data.size() > 1)
-            data.append(',');
-        if (!appendJson(data, item, m_extraFields.value(item.id)))
-            return false;
-    }
-    for (const QJsonValue &entry : std::as_const(m_preserved)) {
-        if (data.size() > 1)
-            data.append(',');
-        JsonFormat::appendValue(data, entry);
-    }
-    data.append(']');
-    const bool saved = FileUtils::writeAtomically(QDir(m_folder).filePath(canvasFileName), data);
-    if (saved && written)
-        *written = std::move(data);
     schedulePreview();
+    return {m_items, m_extraFields, m_preserved, QDir(m_folder).filePath(canvasFileName)};
+}
+
+bool CanvasStore::saveItems(QByteArray *written)
+{
+    const ItemsSave save = beginSave();
+    bool saved = false;
+    saveQueue().sync([&] { saved = save.write(written); });
     return saved;
+}
+
+void CanvasStore::saveItemsInBackground()
+{
+    m_saveSubmitted = true;
+    saveQueue().async([save = beginSave()] { save.write(nullptr); });
+}
+
+void CanvasStore::finishSaves()
+{
+    if (m_saveSubmitted)
+        saveQueue().drain();
+}
+
+SerialQueue &CanvasStore::saveQueue()
+{
+    return platform().dispatcher->serialQueue(QStringLiteral("tavelko.canvas.save"));
 }
 
 bool CanvasStore::saveMeta()
@@ -359,7 +400,7 @@ void CanvasStore::changed()
     const QPointer<CanvasStore> self(this);
     pendingWrite = platform().mainQueue->asyncAfter(writeDelay, [self] {
         if (self)
-            self->saveItems();
+            self->saveItemsInBackground();
     });
 }
 

@@ -107,9 +107,12 @@ public:
 
     // Loading and saving.
     void load();
-    // Writes "canvas.json" now; false when nothing current could be written. `written`
-    // receives the bytes of a successful write.
+    // Writes "canvas.json" now, after every save handed to the writer; false when nothing
+    // current could be written. `written` receives the bytes of a successful write.
     bool saveItems(QByteArray *written = nullptr);
+    // Waits until every save handed to the writer is on disk.
+    void finishSaves();
+    static SerialQueue &saveQueue();
     // Writes "board.json" now; false when it could not be written.
     bool saveMeta();
     // The change notice every command that changes items sends last.
@@ -293,6 +296,11 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    struct ItemsSave;
+    // Takes what a save writes, and starts the preview's delay.
+    ItemsSave beginSave();
+    // The debounced save: the writer encodes and writes it off the main thread.
+    void saveItemsInBackground();
     // A new file of the working folder under a fresh name; none when it could not be written.
     std::optional<QString> writeNewPicture(const QByteArray &data) const;
     // A fresh name for a picture file of the working folder.
@@ -351,6 +359,7 @@ private:
     // store waits for one that already started.
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     bool m_previewSubmitted = false;
+    bool m_saveSubmitted = false;
 };
 
 // The union of all items but arrows (arrows only join content); none when there are none.

@@ -623,6 +623,45 @@ TEST_F(CanvasDocumentTest, CloseWaitsForTheWriteBeforeRemovingTheFolder)
     EXPECT_EQ(readFile(folderFile(reopened, "second.png")), QByteArray(1000, 'b'));
 }
 
+TEST_F(CanvasDocumentTest, ClosingRightAfterAChangeKeepsItInTheFile)
+{
+    CanvasDocument *document = savedWithPicture("Quick.dorel");
+    CanvasStore &store = document->store();
+    store.select(store.items().first().id);
+    // One save handed to the writer and still behind, then a change just before closing.
+    store.moveSelection(10, 0);
+    m_fake.advance(CanvasStore::writeDelay);
+    ASSERT_EQ(static_cast<FakeSerialQueue &>(CanvasStore::saveQueue()).pendingCount(), 1);
+    store.moveSelection(5, 0);
+    ASSERT_TRUE(document->isDocumentEdited());
+    const QList<CanvasItem> items = store.items();
+    bool closed = false;
+    document->performClose([&](bool done) { closed = done; });
+    m_fake.settle();
+    ASSERT_TRUE(closed);
+    CanvasDocument *reopened = open("Quick.dorel");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->store().items(), items);
+}
+
+TEST_F(CanvasDocumentTest, RevertingWaitsForTheSaveOnItsWay)
+{
+    CanvasDocument *document = savedWithPicture("Back.dorel");
+    const QList<CanvasItem> saved = document->store().items();
+    CanvasStore &store = document->store();
+    store.select(saved.first().id);
+    store.moveSelection(10, 0);
+    m_fake.advance(CanvasStore::writeDelay);
+    m_fake.fakeAlerts.answer = 0;
+    document->revertDocumentToSaved();
+    m_fake.settle();
+    EXPECT_EQ(document->store().items(), saved);
+    // The working folder holds what was read back, not the save from before the revert.
+    const QJsonArray onDisk = QJsonDocument::fromJson(readFile(folderFile(document, "canvas.json"))).array();
+    ASSERT_EQ(onDisk.size(), 1);
+    EXPECT_EQ(canvasItemFromJson(onDisk.first()), saved.first());
+}
+
 TEST_F(CanvasDocumentTest, PackageDataIsTheFileASaveWouldWrite)
 {
     CanvasDocument *document = savedWithPicture("Shared.dorel");

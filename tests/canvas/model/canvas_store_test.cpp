@@ -249,6 +249,7 @@ TEST_F(CanvasStoreLoadTest, WritesAreDebouncedToOneAfterTheLastChange)
     fake.advance(0.299);
     EXPECT_FALSE(QFile::exists(file));
     fake.advance(0.001);
+    fake.settle();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(savedCanvas()[0].toObject().value(QStringLiteral("x")), 10);
     EXPECT_EQ(store->changeCount(), 10);

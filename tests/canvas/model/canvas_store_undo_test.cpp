@@ -161,6 +161,7 @@ TEST_F(CanvasStoreUndoTest, WithoutAnUndoManagerCommandsStillEditAndSave)
     store->moveSelection(5, 0);
     store->setLight(true);
     fake.advance(1);
+    fake.settle();
     EXPECT_EQ(savedCanvas()[0].toObject().value(QStringLiteral("x")), 5);
     EXPECT_EQ(store->meta.light, true);
     EXPECT_FALSE(undo.canUndo());
