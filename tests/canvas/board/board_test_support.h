@@ -28,6 +28,24 @@ inline QImage pixels(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The largest difference of any channel of any pixel.
+inline int largestDifference(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(other.constScanLine(y));
+        for (int x = 0; x < one.width(); ++x) {
+            for (const int shift : {0, 8, 16, 24})
+                largest
+                    = std::max(largest, std::abs(int((a[x] >> shift) & 0xff) - int((b[x] >> shift) & 0xff)));
+        }
+    }
+    return largest;
+}
+
 // A press, moves through the points and a release, with the left button.
 inline void drag(QWidget *widget, const QList<QPointF> &points)
 {

@@ -26,24 +26,6 @@ CanvasItem card(double x, double y, int n)
     return item;
 }
 
-// The largest difference of any channel of any pixel.
-int largestDifference(const QImage &one, const QImage &other)
-{
-    if (one.size() != other.size())
-        return 256;
-    int largest = 0;
-    for (int y = 0; y < one.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(one.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(other.constScanLine(y));
-        for (int x = 0; x < one.width(); ++x) {
-            for (const int shift : {0, 8, 16, 24})
-                largest
-                    = std::max(largest, std::abs(int((a[x] >> shift) & 0xff) - int((b[x] >> shift) & 0xff)));
-        }
-    }
-    return largest;
-}
-
 // A second board on the same store and viewport that paints every drag step whole, beside the
 // fixture's board, which paints over its backdrop.
 class DragBackdropTest : public BoardFixture, public ::testing::WithParamInterface<double>

@@ -214,8 +214,9 @@ TEST_P(KeptBoardTest, AGripComingInAtTheEdgeIsDrawnWhole)
     while (noteRight() < 60) {
         viewport.setPan(viewport.pan() + QSizeF(2, 0));
         fake.fakeMainQueue.runPending();
-        const QImage frame = pixels(view);
-        EXPECT_TRUE(frame == fresh(false)) << "the note's right edge at " << noteRight();
+        // Drawn a strip at a time, the glyph's antialiasing may round a level apart at ratio 2.
+        EXPECT_LE(largestDifference(pixels(view), fresh(false)), 1)
+            << "the note's right edge at " << noteRight();
     }
 }
 
