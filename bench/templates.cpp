@@ -2,8 +2,8 @@
 // the renderer alone on the same items, goal within 1.3x; (2) one browse step at 960 × 720 (the
 // wheel moves the grid and the window repaints what the step changed) with the pictures cached,
 // goal within 2x a bare loop drawing the same card pictures: in a shown window whose canvas holds
-// 5,000 items, painted by Qt's own backing store as the user sees it, beside the gallery painted
-// alone and the whole gallery frame that opening or resizing paints; (3) the main thread's turns
+// 5,000 items, painted by Qt's own backing store as the user sees it, beside the whole gallery
+// frame that opening or resizing paints; (3) the main thread's turns
 // while the gallery opens over a full cache, goal each under 16 ms, beside bare reads of the
 // sixteen files.
 
@@ -237,7 +237,6 @@ void browseFrame(const QString &scratch)
         return;
     }
     double wholeMs = 0;
-    double galleryMs = 0;
     QList<std::pair<QRectF, QImage>> cards;
     QImage frame(QSize(960, 720), QImage::Format_ARGB32_Premultiplied);
     {
@@ -247,15 +246,6 @@ void browseFrame(const QString &scratch)
         TemplateGalleryRules::open(viewport);
         gallery->render(&frame); // fills the picture and shadow caches
         wholeMs = Bench::medianMs(runs * 4, [&] { gallery->render(&frame); });
-        // A notch down and back up, so every step paints the same cards.
-        double notch = 120;
-        galleryMs = Bench::medianMs(runs * 4, [&] {
-            notch = -notch;
-            wheelNotch(gallery, gridCentre(gallery), notch);
-            // Painted where it shows, as the window paints it.
-            const QRect changed = gallery->browsingArea();
-            gallery->render(&frame, changed.topLeft(), QRegion(changed));
-        });
 
         const TemplateGalleryLayout layout = gallery->currentLayout();
         for (qsizetype i = 0; i < layout.cards.size(); ++i) {
@@ -288,7 +278,6 @@ void browseFrame(const QString &scratch)
         std::printf("board paints in %d browse steps: %d\n", runs * 4, boardPaints);
         slowest = std::max(slowest.value_or(0), *windowMs);
     }
-    Bench::report("browse step, gallery alone, 960 x 720", galleryMs, bare);
     Bench::report("whole gallery frame, 960 x 720", wholeMs, bare);
     Bench::goal(
         "browse step in the window within 2x the bare card pictures", slowest && *slowest <= 2 * bare);
