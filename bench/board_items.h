@@ -1,13 +1,16 @@
 #pragma once
 
 #include "canvas/model/canvas_item.h"
+#include "canvas/model/stroke_geometry.h"
 
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QList>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QUuid>
+#include <algorithm>
 
 namespace Bench {
 
@@ -33,18 +36,38 @@ inline QList<QString> writePictures(const QString &folder)
     return names;
 }
 
+// The `index`th card of a board laid out in rows of a hundred, 240 x 180 points each.
+inline CanvasItem gridItem(int index)
+{
+    CanvasItem item;
+    item.id = QUuid::createUuid();
+    item.x = (index % 100) * 260;
+    item.y = (index / 100) * 220;
+    item.width = 240;
+    item.height = 180;
+    return item;
+}
+
+// A mark wandering from a random place on a note, in the note's fractions rounded as stored.
+inline NoteMark wanderingMark(QRandomGenerator &random, int points)
+{
+    NoteMark mark;
+    double x = random.bounded(1.0);
+    double y = random.bounded(1.0);
+    for (int p = 0; p < points; ++p) {
+        x = std::clamp(x + random.bounded(0.04) - 0.02, 0.0, 1.0);
+        y = std::clamp(y + random.bounded(0.04) - 0.02, 0.0, 1.0);
+        mark.points << round4(x) << round4(y);
+    }
+    return mark;
+}
+
 // Pictures, notes, text cards and lined paper in rows of a hundred.
 inline QList<CanvasItem> mixedItems(int count, const QList<QString> &pictures)
 {
     QList<CanvasItem> items;
-    const int columns = 100;
     for (int i = 0; i < count; ++i) {
-        CanvasItem item;
-        item.id = QUuid::createUuid();
-        item.x = (i % columns) * 260;
-        item.y = (i / columns) * 220;
-        item.width = 240;
-        item.height = 180;
+        CanvasItem item = gridItem(i);
         switch (i % 4) {
         case 0:
             item.imageName = pictures[i / 4 % pictures.size()];

@@ -5,6 +5,7 @@
 // file is on disk, is printed beside it. Goal: the UI thread's share of a save under 16 ms.
 
 #include "bench_support.h"
+#include "board_items.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_utils.h"
@@ -27,12 +28,7 @@ QList<CanvasItem> boardOfItems()
 {
     QList<CanvasItem> items;
     for (int i = 0; i < boardItems; ++i) {
-        CanvasItem item;
-        item.id = QUuid::createUuid();
-        item.x = (i % 100) * 260;
-        item.y = (i / 100) * 220;
-        item.width = 240;
-        item.height = 180;
+        CanvasItem item = Bench::gridItem(i);
         switch (i % 4) {
         case 0:
             item.imageName
@@ -59,19 +55,6 @@ QList<CanvasItem> boardOfItems()
     return items;
 }
 
-NoteMark randomMark(QRandomGenerator &random)
-{
-    NoteMark mark;
-    double x = random.bounded(1.0);
-    double y = random.bounded(1.0);
-    for (int p = 0; p < pointsPerMark; ++p) {
-        x = std::clamp(x + random.bounded(0.04) - 0.02, 0.0, 1.0);
-        y = std::clamp(y + random.bounded(0.04) - 0.02, 0.0, 1.0);
-        mark.points << std::round(x * 1e4) / 1e4 << std::round(y * 1e4) / 1e4;
-    }
-    return mark;
-}
-
 QList<CanvasItem> drawnNote(QRandomGenerator &random)
 {
     CanvasItem note;
@@ -82,7 +65,7 @@ QList<CanvasItem> drawnNote(QRandomGenerator &random)
     note.text = QStringLiteral("Ideas for the cover");
     QList<NoteMark> marks;
     for (int m = 0; m < markCount; ++m)
-        marks.append(randomMark(random));
+        marks.append(Bench::wanderingMark(random, pointsPerMark));
     note.marks = marks;
     return {note};
 }
@@ -158,8 +141,9 @@ int main(int argc, char **argv)
     });
     QRandomGenerator random(7);
     const QList<CanvasItem> note = drawnNote(random);
-    run(fake, "note of 1,500 marks", note,
-        [&](CanvasStore &store) { store.addNoteMark(note.first().id, randomMark(random)); });
+    run(fake, "note of 1,500 marks", note, [&](CanvasStore &store) {
+        store.addNoteMark(note.first().id, Bench::wanderingMark(random, pointsPerMark));
+    });
     threads.waitForDone();
     return 0;
 }

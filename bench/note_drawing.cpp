@@ -5,6 +5,7 @@
 // eraser step across the marks under 16 ms at the 95th percentile.
 
 #include "bench_support.h"
+#include "board_items.h"
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
@@ -30,14 +31,7 @@ QList<NoteMark> marks()
     QList<NoteMark> all;
     QRandomGenerator random(7);
     for (int m = 0; m < markCount; ++m) {
-        NoteMark mark;
-        double x = random.bounded(1.0);
-        double y = random.bounded(1.0);
-        for (int p = 0; p < pointsPerMark; ++p) {
-            x = std::clamp(x + random.bounded(0.04) - 0.02, 0.0, 1.0);
-            y = std::clamp(y + random.bounded(0.04) - 0.02, 0.0, 1.0);
-            mark.points << round4(x) << round4(y);
-        }
+        NoteMark mark = Bench::wanderingMark(random, pointsPerMark);
         mark.color = m % 3 == 0 ? QStringLiteral("black") : QStringLiteral("ink");
         all.append(mark);
     }

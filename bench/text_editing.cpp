@@ -4,6 +4,7 @@
 // item of the board rendered again while typing.
 
 #include "bench_support.h"
+#include "board_items.h"
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
 #include "canvas/board/canvas_viewport.h"
@@ -24,12 +25,7 @@ QList<CanvasItem> board(int count)
 {
     QList<CanvasItem> items;
     for (int i = 0; i < count; ++i) {
-        CanvasItem item;
-        item.id = QUuid::createUuid();
-        item.x = (i % 100) * 260;
-        item.y = (i / 100) * 220;
-        item.width = 240;
-        item.height = 180;
+        CanvasItem item = Bench::gridItem(i);
         item.text = QStringLiteral("Item %1").arg(i);
         if (i % 2 == 0)
             item.color = QStringLiteral("sky");
