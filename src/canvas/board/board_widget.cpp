@@ -840,9 +840,12 @@ void BoardWidget::paintEvent(QPaintEvent *event)
         const QRect shown = visible.toAlignedRect();
         const QRect moving = movingArea(view).intersected(shown);
         painter.save();
-        painter.setClipRegion(QRegion(shown).subtracted(moving));
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(0, 0), m_backdrop->image);
+        // A rectangle at a time: through a clip of several, Qt blends span by span instead of
+        // copying rows, several times slower.
+        for (const QRect &piece : QRegion(shown).subtracted(moving))
+            painter.drawImage(piece, m_backdrop->image,
+                QRectF(QPointF(piece.topLeft()) * m_pixelRatio, QSizeF(piece.size()) * m_pixelRatio));
         painter.restore();
         painter.setClipRect(moving);
         paintBoard(painter, view, QRectF(moving), budgetLeft, deadline);
