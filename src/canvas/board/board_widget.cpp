@@ -848,6 +848,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
                 QRectF(QPointF(piece.topLeft()) * m_pixelRatio, QSizeF(piece.size()) * m_pixelRatio));
         painter.restore();
         painter.setClipRect(moving);
+        fillUnderneath(painter, QRectF(moving));
         paintBoard(painter, view, QRectF(moving), budgetLeft, deadline);
     } else if (kept) {
         painter.save();
@@ -859,6 +860,7 @@ void BoardWidget::paintEvent(QPaintEvent *event)
         painter.restore();
         paintOverlays(painter, view, visible);
     } else {
+        fillUnderneath(painter, visible);
         paintBoard(painter, view, visible, budgetLeft, deadline);
     }
 
@@ -1021,10 +1023,25 @@ void BoardWidget::paintKept(
 {
     painter.save();
     painter.setClipRect(area);
+    fillUnderneath(painter, area);
+    paintItemLayers(painter, view, area, budgetLeft, deadline);
+    painter.restore();
+}
+
+void BoardWidget::setUnderneath(std::function<QColor()> colour)
+{
+    m_underneath = std::move(colour);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(m_underneath));
+}
+
+void BoardWidget::fillUnderneath(QPainter &painter, const QRectF &area) const
+{
+    if (!m_underneath)
+        return;
+    painter.save();
+    // As the view beneath fills a cleared window: the colour itself, translucent or not.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(area, m_underneath());
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    paintItemLayers(painter, view, area, budgetLeft, deadline);
     painter.restore();
 }
 

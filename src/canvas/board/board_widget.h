@@ -93,9 +93,10 @@ public:
     void setDragBackdrop(bool on);
     // Off, every drag step fills the selection outlines in place.
     void setOutlinePictures(bool on);
-    // The one colour the board is painted over. The backdrop is made over it, so that it
-    // replaces those pixels exactly; without it no backdrop is made.
-    void setUnderneath(std::function<QColor()> colour) { m_underneath = std::move(colour); }
+    // The one colour the board is painted over. With it the board fills itself, so Qt paints
+    // nothing beneath it, and the backdrop and the kept board are made over it; without it
+    // neither is made.
+    void setUnderneath(std::function<QColor()> colour);
     bool paintsOverBackdrop() const { return m_backdrop.has_value(); }
     // Frames painted by moving the kept board and drawing only the strips a pan uncovered.
     int shiftedFrames() const { return m_shiftedFrames; }
@@ -212,6 +213,7 @@ private:
     // Brings the kept board to the view: moved with only the uncovered strips drawn, or made afresh.
     void updateKept(const ViewState &view, bool &budgetLeft, double deadline);
     // Fills the area of the kept board and draws the item layers there.
+    void fillUnderneath(QPainter &painter, const QRectF &area) const;
     void paintKept(
         QPainter &painter, const ViewState &view, const QRectF &area, bool &budgetLeft, double deadline);
     // Whether a paint of the whole board at the view would still have to make the rendering.
