@@ -1,4 +1,5 @@
 #include "board_test_support.h"
+#include "paint_recorder.h"
 
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/link_card_layout.h"
@@ -62,6 +63,51 @@ TEST_F(BoardWidgetTest, RedrawsOnlyWhatChanged)
     EXPECT_EQ(rebuildsAfter([&] { store.select(std::nullopt); }), 1);
     EXPECT_EQ(rebuildsAfter([&] { store.setEditingID(items[5].id); }), 40);
     EXPECT_EQ(rebuildsAfter([&] { store.setEditingID(std::nullopt); }), 40);
+}
+
+// The board fills each pixel itself with what the view beneath paints, so Qt paints no view
+// beneath a board frame; in a see-through window, as the canvas window is where windows blend.
+TEST_F(BoardWidgetTest, ABoardFrameFillsWhatTheViewBeneathWouldHave)
+{
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } viewPaints;
+    QWidget seeThrough;
+    seeThrough.setAttribute(Qt::WA_TranslucentBackground);
+    seeThrough.resize(window.size());
+    CanvasView shown(&store, &settings, &viewport, {}, {}, &seeThrough);
+    shown.resize(seeThrough.size());
+    shown.installEventFilter(&viewPaints);
+    seeThrough.show();
+    store.setItems({note(40, 40, 160, 120)});
+    for (const bool light : {false, true}) {
+        store.meta.light = light;
+        store.setItems(store.items());
+        settle();
+        viewPaints.count = 0;
+        // Qt's own repaint of the board alone, through the window's backing store.
+        PaintRecorder boardPaints(shown.board());
+        shown.board()->update();
+        ASSERT_TRUE(waitForPaint(boardPaints));
+        EXPECT_EQ(viewPaints.count, 0) << "light " << light;
+        // The view fills a cleared window: its colour as it is, over nothing.
+        QImage filled(1, 1, QImage::Format_ARGB32_Premultiplied);
+        filled.fill(Qt::transparent);
+        QPainter(&filled).fillRect(filled.rect(), shown.backgroundColour());
+        // A grab keeps the premultiplied channels as they are and drops alpha.
+        const QImage picture = seeThrough.screen()->grabWindow(seeThrough.winId()).toImage();
+        ASSERT_EQ(picture.depth(), 32);
+        const auto channels = [](const QImage &image, QPoint at) {
+            return reinterpret_cast<const QRgb *>(image.constScanLine(at.y()))[at.x()] & 0xffffff;
+        };
+        EXPECT_EQ(channels(picture, QPoint(500, 400)), channels(filled, QPoint(0, 0))) << "light " << light;
+    }
 }
 
 TEST_F(BoardWidgetTest, RenderingsGetLessOfAFrameWhileTheViewEases)
