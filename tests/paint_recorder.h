@@ -7,17 +7,20 @@
 #include <QRegion>
 #include <QWidget>
 
-// The regions a widget and the widgets inside it are asked to repaint, in the widget's
-// coordinates.
+// The regions a widget and (unless told otherwise) the widgets inside it are asked to repaint,
+// in the widget's coordinates.
 class PaintRecorder : public QObject
 {
 public:
-    explicit PaintRecorder(QWidget *widget)
+    enum class Children { Included, Left };
+    explicit PaintRecorder(QWidget *widget, Children children = Children::Included)
         : m_widget(widget)
     {
         widget->installEventFilter(this);
-        for (QWidget *child : widget->findChildren<QWidget *>())
-            child->installEventFilter(this);
+        if (children == Children::Included) {
+            for (QWidget *child : widget->findChildren<QWidget *>())
+                child->installEventFilter(this);
+        }
     }
     QRegion painted;
     int paints = 0;

@@ -36,6 +36,7 @@
 #include <QRegion>
 #include <QVariantAnimation>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -271,7 +272,15 @@ void BoardWidget::runUpdate()
     placeEditors();
     placeBars();
     updateCursor();
-    askPaint();
+    // Outside where a drag step's drafts were last asked to be painted and where they go now,
+    // the board shows its backdrop before and after the step.
+    const std::optional<QRect> drafted
+        = backdropFits() ? std::optional(movingArea(drawnView()).intersected(rect())) : std::nullopt;
+    const std::optional<QRect> before = std::exchange(m_dragPainted, drafted);
+    if (!dragStep || !drafted || !before || !backdropValid(drawnView()))
+        askPaint();
+    else if (const QRect changed = before->united(*drafted); !changed.isEmpty())
+        askPaint(changed);
     Q_EMIT updated();
 }
 

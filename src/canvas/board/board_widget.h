@@ -299,6 +299,8 @@ private:
         QColor underneath;
     };
     std::optional<Backdrop> m_backdrop;
+    // Where the last drag step drew its drafts; the board shows its backdrop everywhere else.
+    std::optional<QRect> m_dragPainted;
     OutlinePictures m_outlinePictures;
     bool m_keepOutlinePictures = true;
     bool m_paintingBackdrop = false;

@@ -69,33 +69,23 @@ TEST_F(BoardWidgetTest, RedrawsOnlyWhatChanged)
 // beneath a board frame; in a see-through window, as the canvas window is where windows blend.
 TEST_F(BoardWidgetTest, ABoardFrameFillsWhatTheViewBeneathWouldHave)
 {
-    struct Paints : QObject
-    {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            count += event->type() == QEvent::Paint;
-            return false;
-        }
-    } viewPaints;
     QWidget seeThrough;
     seeThrough.setAttribute(Qt::WA_TranslucentBackground);
     seeThrough.resize(window.size());
     CanvasView shown(&store, &settings, &viewport, {}, {}, &seeThrough);
     shown.resize(seeThrough.size());
-    shown.installEventFilter(&viewPaints);
     seeThrough.show();
     store.setItems({note(40, 40, 160, 120)});
     for (const bool light : {false, true}) {
         store.meta.light = light;
         store.setItems(store.items());
         settle();
-        viewPaints.count = 0;
         // Qt's own repaint of the board alone, through the window's backing store.
-        PaintRecorder boardPaints(shown.board());
+        const PaintRecorder viewPaints(&shown, PaintRecorder::Children::Left);
+        const PaintRecorder boardPaints(shown.board());
         shown.board()->update();
         ASSERT_TRUE(waitForPaint(boardPaints));
-        EXPECT_EQ(viewPaints.count, 0) << "light " << light;
+        EXPECT_EQ(viewPaints.paints, 0) << "light " << light;
         // The view fills a cleared window: its colour as it is, over nothing.
         QImage filled(1, 1, QImage::Format_ARGB32_Premultiplied);
         filled.fill(Qt::transparent);

@@ -1,4 +1,5 @@
 #include "board_test_support.h"
+#include "paint_recorder.h"
 
 #include "platform/platform.h"
 #include "platform/undo_manager.h"
@@ -247,6 +248,51 @@ TEST_P(DragBackdropTest, TheOutlinesADragCarriesArePutDownAsFillingThemWouldBlen
         EXPECT_TRUE(pixels(view) == pixels(plain)) << (light ? "light" : "dark");
         EXPECT_TRUE(pixels(board()) == freshBoard()) << (light ? "light" : "dark");
     }
+}
+
+// On screen, a drag step repaints only where its drafts were and go, and the window then shows
+// what the window beside it, painting each step whole, shows.
+TEST_P(DragBackdropTest, ADragStepRepaintsOnlyWhereItsDraftsWereAndGo)
+{
+    viewport.setZoom(GetParam());
+    QList<CanvasItem> items;
+    for (int i = 0; i < 12; ++i)
+        items.append(card(30 + (i % 4) * 140, 30 + (i / 4) * 120, i));
+    items.append(arrow(items[0], items[5]));
+    items.append(arrow(items[6], items[7]));
+    store.setItems(items);
+    store.setSelectedIDs({items[0].id, items[1].id});
+    settleBoth();
+    const auto shown = [](QWidget &shownWindow) {
+        return shownWindow.screen()
+            ->grabWindow(shownWindow.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto shownRectOf = [&](const CanvasItem &item) {
+        return viewport.view().toView(store.drafts().value(item.id, item.rect()));
+    };
+    const QPointF grabbed = viewport.view().toView(items[0].rect().center());
+    ASSERT_TRUE(board()->itemGestures().press(items[0].id, grabbed, {}));
+    for (int step = 1; step <= 4; ++step) {
+        const QRectF before = shownRectOf(items[0]) | shownRectOf(items[1]);
+        PaintRecorder painted(board(), PaintRecorder::Children::Left);
+        PaintRecorder paintedWhole(plain->board());
+        board()->itemGestures().move(grabbed + QPointF(step * 70, step * 45));
+        fake.settle();
+        ASSERT_TRUE(waitForPaint(painted) && waitForPaint(paintedWhole)) << "step " << step;
+        const QRectF after = shownRectOf(items[0]) | shownRectOf(items[1]);
+        const auto covered = [&](const QRect &r) { return (QRegion(r) - painted.painted).isEmpty(); };
+        EXPECT_TRUE(covered((before | after).toAlignedRect())) << "step " << step;
+        // The first step paints the board whole and makes its backdrop.
+        EXPECT_EQ(covered(board()->rect()), step == 1) << "step " << step;
+        // An antialiased arrow edge inside a smaller repaint can round a level apart at pixel
+        // ratio 2; what a step failed to repaint would differ by far more.
+        EXPECT_LE(largestDifference(shown(window), shown(other)), 1)
+            << "step " << step << " at zoom " << GetParam() << ", pixel ratio "
+            << board()->devicePixelRatioF();
+    }
+    board()->itemGestures().release(grabbed + QPointF(280, 180));
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, DragBackdropTest, ::testing::Values(1.0, 2.0));
