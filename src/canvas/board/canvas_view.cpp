@@ -18,6 +18,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -151,11 +152,20 @@ void CanvasView::refresh()
             fade(leaving, false, fadeOf(slot), [leaving] { delete leaving.data(); });
         }
     }
+    QList<QWidget *> present;
     for (int n = 1; n <= overlaySlotCount; ++n) {
         if (QWidget *widget = host(OverlaySlot(n)).widget) {
             layoutOverlay(OverlaySlot(n));
-            widget->raise();
+            present.append(widget);
         }
+    }
+    // Raising repaints an overlay and the board beneath it, at every store change (each drag
+    // step): only when they are not on top in their order already.
+    const QObjectList &order = children();
+    if (order.size() < present.size()
+        || !std::equal(present.cbegin(), present.cend(), order.cend() - present.size())) {
+        for (QWidget *widget : std::as_const(present))
+            widget->raise();
     }
 }
 

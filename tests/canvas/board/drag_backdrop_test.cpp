@@ -278,6 +278,9 @@ TEST_P(DragBackdropTest, ADragStepRepaintsOnlyWhereItsDraftsWereAndGo)
         const QRectF before = shownRectOf(items[0]) | shownRectOf(items[1]);
         PaintRecorder painted(board(), PaintRecorder::Children::Left);
         PaintRecorder paintedWhole(plain->board());
+        QWidget *const pill = view->overlay(OverlaySlot::ToolsPill);
+        ASSERT_TRUE(pill);
+        const PaintRecorder pillPaints(pill);
         board()->itemGestures().move(grabbed + QPointF(step * 70, step * 45));
         fake.settle();
         ASSERT_TRUE(waitForPaint(painted) && waitForPaint(paintedWhole)) << "step " << step;
@@ -286,6 +289,12 @@ TEST_P(DragBackdropTest, ADragStepRepaintsOnlyWhereItsDraftsWereAndGo)
         EXPECT_TRUE(covered((before | after).toAlignedRect())) << "step " << step;
         // The first step paints the board whole and makes its backdrop.
         EXPECT_EQ(covered(board()->rect()), step == 1) << "step " << step;
+        // The pills over the board stay as they are, unless the drafts pass near them.
+        const bool nearPill
+            = (before | after).adjusted(-80, -80, 80, 80).intersects(QRectF(pill->geometry()));
+        if (step > 1 && !nearPill) {
+            EXPECT_EQ(pillPaints.paints, 0) << "step " << step;
+        }
         // An antialiased arrow edge inside a smaller repaint can round a level apart at pixel
         // ratio 2; what a step failed to repaint would differ by far more.
         EXPECT_LE(largestDifference(shown(window), shown(other)), 1)
