@@ -262,17 +262,19 @@ bool itemUnder(const BoardState &state, const QRectF &area)
     });
 }
 
-QList<QRectF> selectionOutlines(
-    const BoardState &state, const CanvasStore *store, const QList<qsizetype> &indexes)
+QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *store,
+    const QList<qsizetype> &indexes, const std::optional<QRectF> &within)
 {
     QList<QRectF> outlines;
     if (state.selectedIDs.size() < 2 || state.focus)
         return outlines;
     for (const qsizetype i : indexes) {
         const CanvasItem &item = state.items[i];
-        if (state.selectedIDs.contains(item.id) && !item.isArrow())
-            outlines.append(LinkCardLayout::outline(
-                item, state.view.toView(state.drafts.value(item.id, item.rect())), state.view.zoom, store));
+        if (!state.selectedIDs.contains(item.id) || item.isArrow())
+            continue;
+        const QRectF shown = state.view.toView(state.drafts.value(item.id, item.rect()));
+        if (!within || shown.intersects(*within))
+            outlines.append(LinkCardLayout::outline(item, shown, state.view.zoom, store));
     }
     return outlines;
 }

@@ -919,7 +919,10 @@ void BoardWidget::paintItemLayers(
 
 void BoardWidget::paintOverlays(QPainter &painter, const ViewState &view, const QRectF &visible)
 {
-    const QList<QRectF> outlines = selectionOutlines(m_state, m_store, m_culled);
+    // Only what reaches the area painted, at the board's own view.
+    const QRectF canvasVisible(view.toCanvas(visible.topLeft()), visible.size() / view.zoom);
+    const QList<QRectF> outlines
+        = selectionOutlines(m_state, m_store, m_culled, m_state.view.toView(canvasVisible));
     if (!outlines.isEmpty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);

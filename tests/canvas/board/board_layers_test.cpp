@@ -210,6 +210,9 @@ TEST(BoardLayersTest, MultiSelectionOutlinesLeaveArrowsOutAndFollowDrafts)
     state.drafts = {{b.id, QRectF(0, 0, 10, 10)}};
     EXPECT_EQ(selectionOutlines(state, nullptr, culledIndexes(state, {})),
         (QList<QRectF> {QRectF(25, 47, 200, 100), QRectF(5, 7, 20, 20)}));
+    // Only those reaching into the area asked for: the drafted one alone here, by its corner.
+    EXPECT_EQ(selectionOutlines(state, nullptr, culledIndexes(state, {}), QRectF(0, 0, 6, 8)),
+        (QList<QRectF> {QRectF(5, 7, 20, 20)}));
     state.focus = true;
     EXPECT_TRUE(selectionOutlines(state, nullptr, culledIndexes(state, {})).isEmpty());
 }
