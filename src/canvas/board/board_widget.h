@@ -212,8 +212,9 @@ private:
     std::optional<QPoint> keptShift(const ViewState &view) const;
     // Brings the kept board to the view: moved with only the uncovered strips drawn, or made afresh.
     void updateKept(const ViewState &view, bool &budgetLeft, double deadline);
-    // Fills the area of the kept board and draws the item layers there.
+    // Fills the area with the colour beneath the board, when the board has one.
     void fillUnderneath(QPainter &painter, const QRectF &area) const;
+    // Fills the area of the kept board and draws the item layers there.
     void paintKept(
         QPainter &painter, const ViewState &view, const QRectF &area, bool &budgetLeft, double deadline);
     // Whether a paint of the whole board at the view would still have to make the rendering.
