@@ -144,15 +144,15 @@ public:
     {
         const QSize device = (QSizeF(window) * m_dpr).toSize();
         const QString key = QStringLiteral("chrome@%1x%2").arg(device.width()).arg(device.height());
-        QImage &image = m_gallery.m_imageCache[key];
-        if (image.isNull()) {
-            image = QImage(device, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(m_dpr);
-            image.fill(QColor(0, 0, 0, 128));
-            QPainter p(&image);
+        const QImage image = cached(key, [&] {
+            QImage made(device, QImage::Format_ARGB32_Premultiplied);
+            made.setDevicePixelRatio(m_dpr);
+            made.fill(QColor(0, 0, 0, 128));
+            QPainter p(&made);
             p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             Painter(m_gallery, p, m_layout).panel();
-        }
+            return made;
+        });
         m_p.drawImage(QPointF(0, 0), image);
     }
 
@@ -315,19 +315,19 @@ private:
                                 .arg(int(focus))
                                 .arg(size.width())
                                 .arg(size.height());
-        QImage &image = m_gallery.m_imageCache[key];
-        if (image.isNull()) {
-            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(m_dpr);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
+        const QImage image = cached(key, [&] {
+            QImage made(size, QImage::Format_ARGB32_Premultiplied);
+            made.setDevicePixelRatio(m_dpr);
+            made.fill(Qt::transparent);
+            QPainter p(&made);
             p.setRenderHints(m_p.renderHints());
             Layout moved = m_layout;
             moved.toWindow = m_layout.toWindow * QTransform::fromTranslate(-origin.x(), -origin.y());
             Painter composed(m_gallery, p, moved);
             p.setTransform(moved.toWindow);
             composed.drawCard(tpl, card, focus);
-        }
+            return made;
+        });
         m_p.save();
         m_p.setTransform(m_base);
         m_p.drawImage(origin, image);
@@ -400,16 +400,16 @@ private:
         const QSize device = (m_layout.windowRect(madeFor.value_or(panelRect)).size() * m_dpr).toSize();
         const QString key = name + QLatin1Char('@') + QString::number(device.width()) + QLatin1Char('x')
             + QString::number(device.height());
-        QImage &image = m_gallery.m_imageCache[key];
-        if (image.isNull()) {
-            image = QImage(device, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
+        const QImage image = cached(key, [&] {
+            QImage made(device, QImage::Format_ARGB32_Premultiplied);
+            made.fill(Qt::transparent);
+            QPainter p(&made);
             p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             paint(p, QRectF(QPointF(0, 0), QSizeF(device)));
             p.end();
-            image.setDevicePixelRatio(m_dpr);
-        }
+            made.setDevicePixelRatio(m_dpr);
+            return made;
+        });
         m_p.save();
         m_p.setTransform(m_base);
         if (madeFor && *madeFor != panelRect)
@@ -417,6 +417,19 @@ private:
         else
             m_p.drawImage(alignedToDevice(window.topLeft(), m_dpr), image);
         m_p.restore();
+    }
+
+    // The picture kept under `key`, made on first use. It goes into the cache only once made:
+    // making it draws other cached pictures, and each of those inserts into the same cache.
+    QImage cached(const QString &key, const std::function<QImage()> &make) const
+    {
+        QHash<QString, QImage> &cache = m_gallery.m_imageCache;
+        const auto found = cache.constFind(key);
+        if (found != cache.cend())
+            return *found;
+        const QImage made = make();
+        cache.insert(key, made);
+        return made;
     }
 
     void spinner(const QPointF &centre)
