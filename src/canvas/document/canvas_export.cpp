@@ -22,6 +22,37 @@ bool writeAtomically(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
+QString extension(bool pdf)
+{
+    return pdf ? QStringLiteral("pdf") : QStringLiteral("png");
+}
+
+// Puts the format's extension on the typed name before the dialog's own checks, so that the
+// question before replacing a file asks about the file that will be written.
+class ExportDialog : public QFileDialog
+{
+public:
+    ExportDialog(QWidget *parent, bool pdf)
+        : QFileDialog(parent)
+        , m_pdf(pdf)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && !QFileInfo(chosen.first()).isDir()) {
+            const QString file = withFormatExtension(chosen.first(), m_pdf);
+            if (file != chosen.first())
+                selectFile(file);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_pdf;
+};
+
 void showFailure(QWidget *window)
 {
     const AlertRequest alert {QStringLiteral("Couldn't export the canvas"),
@@ -40,6 +71,21 @@ QString proposedFileName(const QString &displayName, bool pdf)
 {
     const QString name = displayName.isEmpty() ? QStringLiteral("Canvas") : displayName;
     return name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".png"));
+}
+
+QString withFormatExtension(const QString &path, bool pdf)
+{
+    const QString wanted = extension(pdf);
+    const QFileInfo file(path);
+    const QString suffix = file.suffix();
+    if (suffix.compare(wanted, Qt::CaseInsensitive) == 0)
+        return path;
+    QString stem = path;
+    if (suffix.compare(extension(!pdf), Qt::CaseInsensitive) == 0 && file.completeBaseName() != QString())
+        stem.chop(suffix.size() + 1);
+    else if (stem.endsWith(QLatin1Char('.')))
+        stem.chop(1);
+    return stem + QLatin1Char('.') + wanted;
 }
 
 QString startFolder(const QUrl &fileUrl, bool pdf)
@@ -61,7 +107,7 @@ void beginExport(CanvasDocument &document, QWidget *window, bool pdf)
 {
     if (!window || !canExport(document.store().items()))
         return;
-    auto *dialog = new QFileDialog(window);
+    auto *dialog = new ExportDialog(window, pdf);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The window's light or dark palette reaches the dialog.
     dialog->setAttribute(Qt::WA_WindowPropagation);
@@ -69,7 +115,7 @@ void beginExport(CanvasDocument &document, QWidget *window, bool pdf)
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(pdf ? QStringLiteral("PDF Document (*.pdf)") : QStringLiteral("PNG Image (*.png)"));
-    dialog->setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("png"));
+    dialog->setDefaultSuffix(extension(pdf));
     dialog->setDirectory(startFolder(document.fileUrl(), pdf));
     dialog->selectFile(proposedFileName(document.displayName(), pdf));
     const QPointer<CanvasDocument> target(&document);
@@ -77,7 +123,7 @@ void beginExport(CanvasDocument &document, QWidget *window, bool pdf)
     QObject::connect(
         dialog, &QFileDialog::fileSelected, dialog, [target, sheetWindow, pdf](const QString &path) {
             if (target && sheetWindow && !path.isEmpty())
-                exportTo(*target, sheetWindow, path, pdf);
+                exportTo(*target, sheetWindow, withFormatExtension(path, pdf), pdf);
         });
     dialog->open();
 }

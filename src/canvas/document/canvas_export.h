@@ -20,6 +20,9 @@ constexpr double maxLongSide = 6000;
 bool canExport(const QList<CanvasItem> &items);
 // "Trip.png" or "Trip.pdf"; "Canvas" stands for a missing name.
 QString proposedFileName(const QString &displayName, bool pdf);
+// The file an export writes for the name chosen: it always ends in the format's extension. The
+// other format's extension, left from an earlier export, is replaced; any other is kept before it.
+QString withFormatExtension(const QString &path, bool pdf);
 // The dialog's first folder: the canvas file's, else Pictures (PNG) or Documents (PDF).
 QString startFolder(const QUrl &fileUrl, bool pdf);
 // Twice the longer side of the content, at most maxLongSide; none without content.

@@ -90,6 +90,67 @@ TEST_F(CanvasExportTest, TheDialogProposesTheCanvasNameInItsFolder)
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
+// A name typed with another extension, as "Board1.png" in Export as PDF, still gets a file of the
+// format named for it, whether the dialog's own name field or the desktop's dialog gives the name.
+TEST_F(CanvasExportTest, TheFileWrittenEndsInTheFormatsExtension)
+{
+    struct Case
+    {
+        const char *typed;
+        bool pdf;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"Board1.png", true, "Board1.pdf"},
+        {"Board1.pdf", false, "Board1.png"},
+        {"Board1.PDF", true, "Board1.PDF"},
+        {"Board1", true, "Board1.pdf"},
+        {"Board1.", false, "Board1.png"},
+        {"Trip 1.5", true, "Trip 1.5.pdf"},
+        {"Board1.jpg", false, "Board1.jpg.png"},
+        {"Board1.png.png", true, "Board1.png.pdf"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(CanvasExport::withFormatExtension(path(QString::fromUtf8(c.typed)), c.pdf),
+            path(QString::fromUtf8(c.written)))
+            << c.typed;
+    }
+
+    store().setItems({box(0, 0, 100, 100)});
+    const auto onlyDialog = [this] {
+        const QList<QFileDialog *> dialogs = window.findChildren<QFileDialog *>();
+        EXPECT_EQ(dialogs.size(), 1);
+        return dialogs.value(0);
+    };
+    const auto closeDialog = [this](QFileDialog *dialog) {
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fake.settle();
+    };
+    // Typed into the dialog's own field.
+    CanvasExport::beginExport(*document, &window, true);
+    QFileDialog *dialog = onlyDialog();
+    ASSERT_NE(dialog, nullptr);
+    QStringList chosen;
+    QObject::connect(
+        dialog, &QFileDialog::fileSelected, [&chosen](const QString &file) { chosen.append(file); });
+    dialog->selectFile(path(QStringLiteral("Board1.png")));
+    static_cast<QDialog *>(dialog)->accept();
+    EXPECT_EQ(chosen, QStringList {path(QStringLiteral("Board1.pdf"))});
+    closeDialog(dialog);
+    // Handed over as typed.
+    CanvasExport::beginExport(*document, &window, false);
+    dialog = onlyDialog();
+    ASSERT_NE(dialog, nullptr);
+    Q_EMIT dialog->fileSelected(path(QStringLiteral("Board2.pdf")));
+    closeDialog(dialog);
+
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+        (QStringList {QStringLiteral("Board1.pdf"), QStringLiteral("Board2.png")}));
+    EXPECT_TRUE(TestSupport::readFile(path(QStringLiteral("Board1.pdf"))).startsWith("%PDF"));
+    EXPECT_EQ(PictureFixtures::formatOf(TestSupport::readFile(path(QStringLiteral("Board2.png")))), "png");
+}
+
 TEST_F(CanvasExportTest, ThePictureIsTwiceTheContentUpTo6000Pixels)
 {
     struct Case
