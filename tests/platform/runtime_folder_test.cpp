@@ -1,3 +1,4 @@
+#include "platform/fake/fake_platform.h"
 #include "platform/linux/hand_off.h"
 #include "platform/linux/instance_lock.h"
 #include "platform/paths.h"
@@ -5,9 +6,12 @@
 #include "test_support.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -118,4 +122,40 @@ TEST_F(RuntimeFolderTest, ALinkOrAForeignModeInOurPlaceIsReplaced)
     Paths::runtime();
     EXPECT_EQ(
         QFileInfo(runtime).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Without XDG_RUNTIME_DIR the socket lies deep in the cache folder, past the 107 bytes a socket's
+// name may have: a second start still hands its files over.
+TEST_F(RuntimeFolderTest, ASocketPathLongerThanASocketNameStillHandsOver)
+{
+    FakePlatform fake;
+    const QString deep = m_cache.filePath(
+        QStringLiteral("a-cache-folder-of-a-user-with-a-long-name/") + QString(40, QLatin1Char('c')));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const Variable caches {"XDG_CACHE_HOME", deep.toUtf8()};
+    const QString socket = HandOffServer::socketPath();
+    ASSERT_GT(QFile::encodeName(socket).size(), 107) << socket.toStdString();
+    const QString canvas = m_victims.filePath(QStringLiteral("Board.dorel"));
+    ASSERT_TRUE(TestSupport::writeFile(canvas, "canvas"));
+
+    QList<HandOffRequest> handled;
+    {
+        HandOffServer server(
+            QStringLiteral("dorel"), [&](const HandOffRequest &request) { handled.append(request); });
+        ASSERT_TRUE(server.isListening());
+        EXPECT_TRUE(QFileInfo(socket).exists());
+        auto sent = std::async(std::launch::async, [] {
+            return HandOffServer::send(HandOffRequest {{}, QStringLiteral("settings")}, 5000);
+        });
+        const QDeadlineTimer deadline(5000);
+        while (sent.wait_for(std::chrono::seconds(0)) != std::future_status::ready && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(sent.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        EXPECT_TRUE(sent.get());
+        fake.fakeMainQueue.runPending();
+        EXPECT_EQ(handled, (QList<HandOffRequest> {{{}, QStringLiteral("settings")}}));
+    }
+    // The server takes its socket along.
+    EXPECT_FALSE(QFileInfo::exists(socket));
+    EXPECT_FALSE(HandOffServer::send(HandOffRequest {{canvas}, {}}, 200));
 }

@@ -17,6 +17,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -29,6 +31,50 @@ bool hasExtension(const QString &path, const QString &extension)
 {
     return QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0;
 }
+
+// A name for the socket at a path that fits in sun_path: the path itself, or, for a longer one,
+// the socket's name in its folder reached through a descriptor of the folder, which stays open
+// while the name is in use. A long cache folder would otherwise leave no name to listen at.
+class SocketName
+{
+public:
+    explicit SocketName(const QString &path)
+    {
+        const QByteArray whole = QFile::encodeName(path);
+        if (fits(whole)) {
+            m_name = whole;
+            return;
+        }
+        const QFileInfo info(path);
+        m_folder
+            = ::open(QFile::encodeName(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_folder < 0)
+            return;
+        const QByteArray throughFolder = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(m_folder)
+            + '/' + QFile::encodeName(info.fileName());
+        if (fits(throughFolder))
+            m_name = throughFolder;
+    }
+    ~SocketName()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    SocketName(const SocketName &) = delete;
+    SocketName &operator=(const SocketName &) = delete;
+
+    // Empty when the path cannot be reached.
+    const QByteArray &name() const { return m_name; }
+
+private:
+    static bool fits(const QByteArray &name)
+    {
+        return !name.isEmpty() && size_t(name.size()) < sizeof(sockaddr_un::sun_path);
+    }
+
+    int m_folder = -1;
+    QByteArray m_name;
+};
 
 // Another local user may reach the socket when the runtime folder is not private.
 bool isOwnUser(int fd)
@@ -105,19 +151,29 @@ HandOffServer::~HandOffServer()
 
 void HandOffServer::listen(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    // A second start then can't hand its files over and finds this copy only by its lock.
+    const auto fail = [&path](const char *reason) {
+        qWarning("The socket for files opened by a second start can't listen at %s: %s", qUtf8Printable(path),
+            reason);
+    };
+    const SocketName name(path);
+    if (name.name().isEmpty()) {
+        fail(path.isEmpty() ? "there is no folder for it" : "its folder can't be reached");
+        return;
+    }
     sockaddr_un address {};
-    if (name.isEmpty() || size_t(name.size()) >= sizeof(address.sun_path))
-        return;
     address.sun_family = AF_UNIX;
-    std::copy(name.begin(), name.end(), address.sun_path);
+    std::copy(name.name().begin(), name.name().end(), address.sun_path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        fail(std::strerror(errno));
         return;
+    }
     // A socket left by a copy that ended without cleaning up; this copy holds the lock now.
-    ::unlink(name.constData());
+    ::unlink(QFile::encodeName(path).constData());
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
         || ::listen(fd, maximumClients) != 0) {
+        fail(std::strerror(errno));
         ::close(fd);
         return;
     }
@@ -229,10 +285,13 @@ bool HandOffServer::send(const HandOffRequest &request, int timeoutMs, const QSt
     QElapsedTimer elapsed;
     elapsed.start();
     const auto remaining = [&] { return int(std::max<qint64>(0, timeoutMs - elapsed.elapsed())); };
+    const SocketName name(path);
+    if (name.name().isEmpty())
+        return false;
     QLocalSocket socket;
     // A copy that has just taken the single-copy lock opens its socket a moment later.
     while (true) {
-        socket.connectToServer(path);
+        socket.connectToServer(QFile::decodeName(name.name()));
         if (socket.waitForConnected(remaining()))
             break;
         if (remaining() == 0)
