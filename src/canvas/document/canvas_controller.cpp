@@ -22,7 +22,10 @@
 #include "ui/text_edit_commands.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QSet>
 #include <QWheelEvent>
 
 namespace {
@@ -221,11 +224,26 @@ void CanvasController::openFiles(const QStringList &paths)
     platform().workspace->setActivationPolicy(ActivationPolicy::Regular);
     platform().workspace->activate();
     // Each canvas is a window and a working folder: a request naming hundreds of files would
-    // bury the desktop and fill the disk.
-    for (const QString &path : paths.mid(0, maximumFilesAtOnce))
-        controller->openDocumentInBackground(QUrl::fromLocalFile(path));
-    if (paths.size() > maximumFilesAtOnce)
-        platform().alerts->runModal(tooManyFilesAlert(int(paths.size()) - maximumFilesAtOnce));
+    // bury the desktop and fill the disk. A file named twice is one canvas.
+    QStringList files;
+    QSet<QString> named;
+    for (const QString &path : paths) {
+        const QString file = QDir::cleanPath(path);
+        if (!named.contains(file)) {
+            named.insert(file);
+            files.append(file);
+        }
+    }
+    for (const QString &file : files.mid(0, maximumFilesAtOnce))
+        controller->openDocumentInBackground(QUrl::fromLocalFile(file));
+    if (files.size() <= maximumFilesAtOnce || m_tooManyFilesShown)
+        return;
+    // Requests go on arriving while the alert waits for its answer: one alert stands for them all.
+    m_tooManyFilesShown = true;
+    const QPointer<CanvasController> self(this);
+    platform().alerts->runModal(tooManyFilesAlert(int(files.size()) - maximumFilesAtOnce));
+    if (self)
+        m_tooManyFilesShown = false;
 }
 
 AlertRequest CanvasController::tooManyFilesAlert(int leftOut)

@@ -75,4 +75,6 @@ private:
     QPointer<CanvasDocument> m_lastActive;
     std::unique_ptr<CanvasEventFilter> m_filter;
     WorkItemPtr m_scrollCommit;
+    // The alert about files left out waits for its answer.
+    bool m_tooManyFilesShown = false;
 };

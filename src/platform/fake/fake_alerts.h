@@ -32,9 +32,14 @@ public:
             sheet.completion(button);
     }
 
+    // Runs while a modal alert waits for its answer, as the events that arrive meanwhile would.
+    std::function<void(const AlertRequest &)> whileShown;
+
     int runModal(const AlertRequest &alert) override
     {
         shown.append(alert);
+        if (whileShown)
+            whileShown(alert);
         return answer;
     }
     void beep() override { ++beepCount; }

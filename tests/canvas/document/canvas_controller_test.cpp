@@ -240,3 +240,42 @@ TEST_F(CanvasControllerTest, OpensAtMostFortyFilesAtOnceAndSaysHowManyWereLeft)
     EXPECT_EQ(CanvasController::tooManyFilesAlert(1).informativeText,
         QStringLiteral("1 more wasn't opened. Open it on its own."));
 }
+
+// A file named twice is one canvas toward the forty; requests that come in while the alert
+// about files left out waits for its answer show no alert of their own.
+TEST_F(CanvasControllerTest, CountsEachFileOnceAndShowsOneAlertAboutFilesLeftOutAtATime)
+{
+    const QString first = path("0.dorel");
+    {
+        CanvasDocument *saved = newCanvas();
+        ASSERT_FALSE(saved->writeSynchronously(QUrl::fromLocalFile(first), SaveOperation::SaveTo));
+        saved->close();
+    }
+    QStringList distinct {first};
+    for (int i = 1; i <= CanvasController::maximumFilesAtOnce; ++i) {
+        distinct << path(QString::number(i) + QStringLiteral(".dorel"));
+        ASSERT_TRUE(QFile::copy(first, distinct.last()));
+    }
+    QStringList twice;
+    for (const QString &file : std::as_const(distinct))
+        twice << file << QFileInfo(file).absolutePath() + QStringLiteral("/./") + QFileInfo(file).fileName();
+    int arriving = 0;
+    m_fake.fakeAlerts.whileShown = [&](const AlertRequest &) {
+        // Ten more requests while the first alert is up; a bound keeps a broken guard finite.
+        while (arriving < 10) {
+            ++arriving;
+            canvas().openFiles(twice);
+        }
+    };
+    canvas().openFiles(twice);
+    m_fake.settle();
+    EXPECT_EQ(arriving, 10);
+    EXPECT_EQ(m_documents.documents().size(), 40);
+    EXPECT_EQ(m_fake.fakeAlerts.shown, QList<AlertRequest> {CanvasController::tooManyFilesAlert(1)});
+
+    // Once answered, a later request may say so again.
+    m_fake.fakeAlerts.whileShown = nullptr;
+    canvas().openFiles(twice);
+    m_fake.settle();
+    EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 2);
+}
