@@ -71,6 +71,26 @@ TEST_F(XdgLoginItemTest, PathWithALineBreakOrTabIsRefused)
     }
 }
 
+// A program path that is not UTF-8 arrives with replacement characters, and no entry can name it.
+TEST_F(XdgLoginItemTest, PathThatIsNotUtf8IsRefused)
+{
+    for (const QByteArray &bytes :
+        {QByteArray("/opt/caf\xe9/TavelkoVantor"), QByteArray("/opt/\xff\xfe/TavelkoVantor")}) {
+        const QString decoded = QFile::decodeName(bytes);
+        XdgLoginItem item(decoded);
+        const auto error = item.registerItem();
+        ASSERT_TRUE(error.has_value()) << bytes.constData();
+        EXPECT_EQ(*error,
+            QStringLiteral("The program's path isn't valid UTF-8 text, so it can't be started at log-in."));
+        EXPECT_FALSE(QFile::exists(XdgLoginItem::entryPath()));
+        EXPECT_EQ(item.status(), LoginItem::Status::NotRegistered);
+    }
+    // A path in other scripts is UTF-8 all the same.
+    XdgLoginItem item(QStringLiteral("/opt/Café Ярлык/TavelkoVantor"));
+    EXPECT_EQ(item.registerItem(), std::nullopt);
+    EXPECT_EQ(item.status(), LoginItem::Status::Enabled);
+}
+
 TEST_F(XdgLoginItemTest, HiddenEntryIsNotEnabled)
 {
     XdgLoginItem item(executable);

@@ -98,6 +98,10 @@ std::optional<QString> XdgLoginItem::registerItem()
             [](QChar c) { return c.category() == QChar::Other_Control; }))
         return QStringLiteral("The program's path holds a line break, a tab or another control "
                               "character, so it can't be started at log-in.");
+    // A desktop entry is UTF-8 text: a path whose bytes are not UTF-8 was read with replacement
+    // characters and names another file, which the entry would start in vain.
+    if (executable.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("The program's path isn't valid UTF-8 text, so it can't be started at log-in.");
     const QString path = entryPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("The folder %1 could not be made.").arg(QFileInfo(path).absolutePath());
