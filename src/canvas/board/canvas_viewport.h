@@ -113,14 +113,14 @@ public:
     std::optional<ViewState> beforeImageZoom() const { return m_beforeImageZoom; }
 
     // Zoom, pan and board settings.
-    QRectF visibleRect() const;
+    QRectF visibleRect() const override;
     void zoom(double to, QPointF anchor);
     void resetZoom();
     void snapZoom();
     void apply(const CanvasMeta &meta) override;
     void reveal(const std::optional<QRectF> &rect);
     void fitToContent() override;
-    void showNotice(const std::optional<QString> &text);
+    void showNotice(const std::optional<QString> &text) override;
 
     // Presenting: frames as slides in reading order.
     QList<QRectF> slideRects() const;

@@ -21,8 +21,9 @@ std::optional<QJsonObject> toJson(const CanvasMeta &meta)
         object.insert(key, *value);
         return std::isfinite(*value);
     };
+    // One number that can't be written refuses the whole record.
     const bool finite = putNumber(QStringLiteral("zoom"), meta.zoom)
-        & putNumber(QStringLiteral("panX"), meta.panX) & putNumber(QStringLiteral("panY"), meta.panY);
+        && putNumber(QStringLiteral("panX"), meta.panX) && putNumber(QStringLiteral("panY"), meta.panY);
     if (!finite)
         return std::nullopt;
     if (meta.focus)
