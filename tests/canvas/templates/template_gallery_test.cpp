@@ -374,14 +374,16 @@ TEST_F(TemplateGalleryTest, ScrollingThroughTheWholeGridPaintsEveryFrameWhole)
         if (c.animated) {
             SteppedAnimations animations;
             // The last card taken into view from the keys, then the first: down and back up.
-            for (const int card : {15, 0}) {
+            for (const int shown : {15, 0}) {
+                const double target = gallery->currentLayout().scrollShowing(shown);
+                EXPECT_NE(target, gallery->scroll());
                 viewport.setTemplateFocusFromKeys(true);
-                viewport.setTemplateFocus(card);
+                viewport.setTemplateFocus(shown);
                 for (int step = 0; step < 16; ++step) {
                     animations.step(16);
                     paintTwice();
                 }
-                EXPECT_NEAR(gallery->scroll(), card == 0 ? 0 : end, 1e-9);
+                EXPECT_NEAR(gallery->scroll(), target, 1e-9);
             }
         } else {
             const QPoint inGrid = at(card(0));
