@@ -931,8 +931,9 @@ TEST_F(CanvasDocumentTest, EditsNoSaveCouldWriteComeBackAtTheNextStart)
         EXPECT_EQ(restored->store().items(), items);
         EXPECT_TRUE(restored->fileUrl().isEmpty());
         EXPECT_TRUE(restored->isDocumentEdited());
-        if (test.titled)
+        if (test.titled) {
             EXPECT_EQ(readFile(folderFile(restored, "pic.png")), QByteArray(3000, 'p'));
+        }
         // Autosaved like any untitled canvas, and offered once only.
         m_fake.advance(Document::autosavingDelay);
         m_fake.settle();
