@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -252,14 +253,24 @@ void Document::saveToUrl(const QUrl &url, SaveOperation operation, Completion co
         if (completion)
             completion(error);
     };
-    if (!canAsynchronouslyWrite(operation)) {
+    // A copy elsewhere leaves the document's own contents where they were.
+    const auto written = operation == SaveOperation::SaveTo ? nullptr : m_writtenGeneration;
+    const auto write = [job, target, written, generation] {
+        const DocumentError error = writeInPlace(job, target);
+        if (!error && written) {
+            quint64 held = written->load();
+            while (held < generation && !written->compare_exchange_weak(held, generation)) { }
+        }
+        return error;
+    };
+    if (m_writingNow || !canAsynchronouslyWrite(operation)) {
         DocumentError error;
-        writeQueue().sync([&] { error = writeInPlace(job, target); });
+        writeQueue().sync([&] { error = write(); });
         finish(error);
         return;
     }
-    writeQueue().async([job, target, finish] {
-        const DocumentError error = writeInPlace(job, target);
+    writeQueue().async([write, finish] {
+        const DocumentError error = write();
         platform().mainQueue->async([finish, error] { finish(error); });
     });
 }
@@ -333,16 +344,27 @@ void Document::autosaveElsewhere(Completion completion)
     // The place is taken now so that a second autosave never makes a second file.
     if (m_autosavedContentsFileUrl.isEmpty())
         m_autosavedContentsFileUrl = nextAutosaveUrl();
+    else
+        FileUtils::makePrivateFolder(autosaveFolder());
     saveToUrl(m_autosavedContentsFileUrl, SaveOperation::AutosaveElsewhere, std::move(completion));
 }
 
 void Document::autosaveBeforeQuit()
 {
     QPointer<Document> self(this);
+    m_writingNow = true;
     autosave(false, [self](const DocumentError &error) {
         if (error && self)
             self->autosaveElsewhere({});
     });
+    if (self)
+        m_writingNow = false;
+}
+
+bool Document::hasUnwrittenEdits() const
+{
+    const quint64 written = std::max(m_autosavedGeneration, m_writtenGeneration->load());
+    return isDocumentEdited() && m_generation != written && !m_discardingChanges;
 }
 
 void Document::waitForWrites()
@@ -462,6 +484,7 @@ void Document::performClose(std::function<void(bool)> done)
                 report(!error);
             });
         } else if (answer == 1) {
+            self->m_discardingChanges = true;
             self->close();
             report(true);
         } else {

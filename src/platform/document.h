@@ -5,7 +5,9 @@
 
 #include <QObject>
 #include <QUrl>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <variant>
 
 class UndoManager;
@@ -85,9 +87,12 @@ public:
     DocumentError writeSynchronously(const QUrl &url, SaveOperation operation);
     // For a document just read from its autosaved file: edited, but nothing new to autosave.
     void restoreAutosavedContents(const QUrl &url);
-    // At quit: autosaves; when saving in place is refused, the changes go to the autosave
-    // folder instead and come back untitled at the next launch.
+    // At quit: autosaves, there and then; when saving in place fails, the changes go to the
+    // autosave folder instead and come back untitled at the next launch.
     void autosaveBeforeQuit();
+    // Edits that no finished write holds and that the user did not choose to drop; what
+    // closing must not throw away. Writes that ended count before their completion has run.
+    bool hasUnwrittenEdits() const;
     bool isWriting() const { return m_writesInFlight > 0; }
     // Blocks until every write handed to the background has finished.
     static void waitForWrites();
@@ -141,6 +146,8 @@ protected:
     virtual ReadJob prepareRead(const QString &path);
     // Runs when the document closes, after writes in progress have finished.
     virtual void willClose() { }
+    // The user chose to close without saving.
+    bool isDiscardingChanges() const { return m_discardingChanges; }
 
 private:
     void finishWrite(
@@ -167,5 +174,11 @@ private:
     int m_writesInFlight = 0;
     bool m_autosaveEnabled = false;
     bool m_closed = false;
+    bool m_discardingChanges = false;
+    // Set while quitting: every write runs at once, so its completion comes before the close.
+    bool m_writingNow = false;
+    // The newest generation a finished write of the document's contents holds; set by the
+    // writer, which may run off the main thread.
+    std::shared_ptr<std::atomic<quint64>> m_writtenGeneration = std::make_shared<std::atomic<quint64>>(0);
     WorkItemPtr m_autosaveWork;
 };

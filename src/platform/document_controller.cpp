@@ -276,6 +276,11 @@ Document *DocumentController::duplicateDocument(Document *source)
 
 void DocumentController::reopenAutosavedDocuments()
 {
+    reopenAutosavedFiles({});
+}
+
+void DocumentController::reopenAutosavedFiles(const QSet<QString> &taken)
+{
     const QString extension = fileExtension();
     if (extension.isEmpty())
         return;
@@ -286,6 +291,8 @@ void DocumentController::reopenAutosavedDocuments()
     const QStringList names = folder.entryList(
         {QStringLiteral("*.") + extension}, QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
     for (const QString &name : names) {
+        if (taken.contains(name))
+            continue;
         const QUrl url = QUrl::fromLocalFile(folder.filePath(name));
         // A file that does not read stays where it is.
         Document *document = readDocument(url, nullptr);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -61,7 +62,7 @@ public:
     Document *duplicateDocument(Document *document);
     // Opens what untitled documents of an earlier run autosaved, so a crash or quit never
     // loses them.
-    void reopenAutosavedDocuments();
+    virtual void reopenAutosavedDocuments();
     // Closes each document in turn, asking where changes would be lost; done(false) when
     // the user cancelled one.
     void closeAllDocuments(std::function<void(bool)> done);
@@ -88,6 +89,8 @@ protected:
     virtual Document *makeUntitledDocument() { return nullptr; }
     virtual QString fileExtension() const { return {}; }
     virtual QString typeName() const { return {}; }
+    // The autosaved files, oldest first, except those named in `taken`.
+    void reopenAutosavedFiles(const QSet<QString> &taken);
 
 private:
     // A new document filled from a file, not yet added; none when the file does not read.

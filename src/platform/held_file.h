@@ -13,6 +13,8 @@ public:
     HeldFile &operator=(const HeldFile &) = delete;
 
     bool isHeld() const { return m_file.isOpen(); }
+    // The open descriptor, -1 when none; owned by this object.
+    int descriptor() const { return m_file.handle(); }
     // A path that opens this very file while it is held; the path it was opened by when it
     // could not be held.
     QString path() const;

@@ -12,6 +12,7 @@
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
 #include "history/history_store.h"
+#include "platform/alerts.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/document_controller.h"
@@ -87,16 +88,26 @@ SaveSnapshot capture(
     return snapshot;
 }
 
+// What a write left out of the file it made.
+struct LeftOut
+{
+    // Carried members that changed or went away in the file they are copied from.
+    QStringList changed;
+    // Members beyond the most a file may hold.
+    QStringList overLimit;
+};
+
 // Packs exactly what the snapshot names, and the carried members; pictures are read from the
-// folder as they are written.
+// folder as they are written. With `missingAtOpen`, a picture missing now that was there at
+// the open fails the write.
 DocumentError writePackage(const QString &path, const SaveSnapshot &snapshot, const QString &folder,
-    const QSet<QString> &missingAtOpen, const QList<DorelMember> &carried)
+    const std::optional<QSet<QString>> &missingAtOpen, const QList<DorelMember> &carried, LeftOut *leftOut)
 {
     const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
     if (!snapshot.files.contains(DorelFormat::canvasJson))
         return failed;
     // A picture that was there when the file was opened has vanished: writing would lose it.
-    if (!(snapshot.missing - missingAtOpen).isEmpty())
+    if (missingAtOpen && !(snapshot.missing - *missingAtOpen).isEmpty())
         return failed;
     QList<DorelMember> members;
     for (const QString &name : {DorelFormat::canvasJson, DorelFormat::boardJson, DorelFormat::previewPng}) {
@@ -106,7 +117,19 @@ DocumentError writePackage(const QString &path, const SaveSnapshot &snapshot, co
     for (const QString &picture : snapshot.pictures)
         members.append({picture, {}, folder + QLatin1Char('/') + picture});
     members.append(carried);
-    return DorelWriter::write(path, members);
+    // A file with more members could not be read back: the preview goes first, as it is made
+    // again, then what comes last.
+    if (members.size() > DorelFormat::maxMembers) {
+        const auto preview = std::find_if(members.begin(), members.end(),
+            [](const DorelMember &member) { return member.name == DorelFormat::previewPng; });
+        if (preview != members.end()) {
+            leftOut->overLimit.append(preview->name);
+            members.erase(preview);
+        }
+    }
+    while (members.size() > DorelFormat::maxMembers)
+        leftOut->overLimit.append(members.takeLast().name);
+    return DorelWriter::write(path, members, &leftOut->changed);
 }
 
 } // namespace
@@ -149,17 +172,29 @@ QString CanvasDocument::workingRoot()
     return folder;
 }
 
+bool CanvasDocument::needsOrigin() const
+{
+    return std::any_of(m_carried.cbegin(), m_carried.cend(),
+        [](const DorelMember &member) { return !member.archivePath.isEmpty(); });
+}
+
 void CanvasDocument::holdOrigin(const QString &path)
 {
-    const bool needed = std::any_of(m_carried.cbegin(), m_carried.cend(),
-        [](const DorelMember &member) { return !member.archivePath.isEmpty(); });
-    if (!needed) {
+    if (!needsOrigin()) {
         m_origin.reset();
         return;
     }
     auto held = std::make_shared<const HeldFile>(path);
     // A file that cannot be opened leaves the one held, which holds the members still.
     if (held->isHeld() || !m_origin || !m_origin->isHeld())
+        m_origin = std::move(held);
+}
+
+void CanvasDocument::adoptOrigin(std::shared_ptr<const HeldFile> held)
+{
+    if (!needsOrigin())
+        m_origin.reset();
+    else if (held && held->isHeld())
         m_origin = std::move(held);
 }
 
@@ -206,18 +241,25 @@ void CanvasDocument::saveToUrl(const QUrl &url, SaveOperation operation, Complet
     const bool ownFile = operation == SaveOperation::Save || operation == SaveOperation::SaveAs
         || operation == SaveOperation::Autosave;
     QPointer<CanvasDocument> self(this);
-    Document::saveToUrl(url, operation, [self, ownFile, url, completion](const DocumentError &error) {
-        // The file just written holds the carried members now.
-        if (self && ownFile && !error)
-            self->holdOrigin(url.toLocalFile());
-        if (completion)
-            completion(error);
-    });
+    const auto written = std::make_shared<WrittenFile>();
+    m_nextWrite = written;
+    Document::saveToUrl(
+        url, operation, [self, ownFile, url, written, completion](const DocumentError &error) {
+            // The file just written holds the carried members now, held since it was written.
+            if (self && ownFile && !error) {
+                if (written->held)
+                    self->adoptOrigin(written->held);
+                else
+                    self->holdOrigin(url.toLocalFile());
+            }
+            if (completion)
+                completion(error);
+        });
+    m_nextWrite.reset();
 }
 
 Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
 {
-    Q_UNUSED(operation)
     // The preview member is whatever "preview.png" the folder holds; the renderer keeps it,
     // and writes it now when it has not yet.
     m_store->writePreviewIfMissing();
@@ -226,7 +268,10 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
     const QString folder = m_store->folder();
     const SaveSnapshot snapshot = capture(
         folder, m_store->referencedPictureNames(), saved ? std::optional(canvasJson) : std::nullopt);
-    const QSet<QString> missingAtOpen = m_store->missingAtOpen();
+    // Only a write over the document's own file would lose a picture gone since the open; a
+    // copy elsewhere is made whatever is missing.
+    const bool overOwnFile = operation == SaveOperation::Save || operation == SaveOperation::Autosave;
+    const auto missingAtOpen = overOwnFile ? std::optional(m_store->missingAtOpen()) : std::nullopt;
     const auto lastSaveBytes = m_lastSaveBytes;
     QList<DorelMember> carried = m_carried;
     // Members too large to unpack come from the file that holds them now, open until written.
@@ -234,12 +279,52 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
         if (!member.archivePath.isEmpty() && m_origin)
             member.archivePath = m_origin->path();
     }
-    return [snapshot, folder, missingAtOpen, carried, lastSaveBytes, origin = m_origin](const QString &path) {
-        const DocumentError error = writePackage(path, snapshot, folder, missingAtOpen, carried);
-        if (!error)
-            lastSaveBytes->store(QFileInfo(path).size());
+    const bool holdWritten = needsOrigin();
+    const auto written = m_nextWrite ? m_nextWrite : std::make_shared<WrittenFile>();
+    const QPointer<CanvasDocument> self(this);
+    return [snapshot, folder, missingAtOpen, carried, lastSaveBytes, origin = m_origin, holdWritten, written,
+               self](const QString &path) {
+        LeftOut leftOut;
+        const DocumentError error = writePackage(path, snapshot, folder, missingAtOpen, carried, &leftOut);
+        if (error)
+            return error;
+        lastSaveBytes->store(QFileInfo(path).size());
+        // Held before the file takes its name, so nothing put there meanwhile is taken for it.
+        if (holdWritten)
+            written->held = std::make_shared<const HeldFile>(path);
+        if (!leftOut.changed.isEmpty() || !leftOut.overLimit.isEmpty()) {
+            platform().mainQueue->async([self, leftOut] {
+                if (self)
+                    self->noteLeftOut(leftOut.changed, leftOut.overLimit);
+            });
+        }
         return error;
     };
+}
+
+void CanvasDocument::noteLeftOut(const QStringList &changed, const QStringList &overLimit)
+{
+    // What changed in its file cannot come back from there: later saves go on without it.
+    m_carried.removeIf([&changed](const DorelMember &member) {
+        return member.isOptional() && changed.contains(member.name);
+    });
+    QStringList notices;
+    if (changed.size() == 1) {
+        notices.append(QStringLiteral("1 part of the original file was left out of the save: it changed or "
+                                      "went away since the canvas was opened."));
+    } else if (!changed.isEmpty()) {
+        notices.append(QStringLiteral("%1 parts of the original file were left out of the save: they changed "
+                                      "or went away since the canvas was opened.")
+                           .arg(changed.size()));
+    }
+    if (!overLimit.isEmpty()) {
+        const QString parts = overLimit.size() == 1
+            ? QStringLiteral("1 part of the canvas was")
+            : QStringLiteral("%1 parts of the canvas were").arg(overLimit.size());
+        notices.append(QStringLiteral("%1 left out of the save: a file holds at most %2 parts.")
+                           .arg(parts, QString::number(DorelFormat::maxMembers)));
+    }
+    showNotice(notices.join(QLatin1Char(' ')));
 }
 
 void CanvasDocument::autosave(bool implicitlyCancellable, Completion completion)
@@ -304,14 +389,14 @@ Document::ReadJob CanvasDocument::prepareRead(const QString &path)
     const QString staging = m_store->folder() + QStringLiteral("-new");
     return [self, path, staging]() -> MainStep {
         auto unpacked = std::make_shared<Unpacked>(unpack(path, staging));
-        return [self, path, staging, unpacked] {
+        return [self, staging, unpacked] {
             if (unpacked->error)
                 return unpacked->error;
             if (!self) {
                 FileUtils::removeEntry(staging);
                 return DocumentError::of(DocumentErrorKind::Cancelled);
             }
-            return self->adoptUnpacked(path, staging, std::move(*unpacked));
+            return self->adoptUnpacked(staging, std::move(*unpacked));
         };
     };
 }
@@ -322,6 +407,9 @@ CanvasDocument::Unpacked CanvasDocument::unpack(const QString &path, const QStri
     DorelReader reader(path);
     if ((unpacked.error = reader.open()))
         return unpacked;
+    // Members left in the file are copied from the very file read here, however it is renamed,
+    // removed or rewritten at its path afterwards.
+    unpacked.origin = reader.heldFile();
     FileUtils::removeEntry(staging);
     if (!QDir().mkpath(staging)) {
         unpacked.error = DocumentError::of(DocumentErrorKind::WriteFailed);
@@ -333,7 +421,7 @@ CanvasDocument::Unpacked CanvasDocument::unpack(const QString &path, const QStri
     return unpacked;
 }
 
-DocumentError CanvasDocument::adoptUnpacked(const QString &path, const QString &staging, Unpacked unpacked)
+DocumentError CanvasDocument::adoptUnpacked(const QString &staging, Unpacked unpacked)
 {
     // A save still on its way would land in the folder that replaces this one.
     m_store->finishSaves();
@@ -345,7 +433,8 @@ DocumentError CanvasDocument::adoptUnpacked(const QString &path, const QString &
             member.sourcePath = m_store->folder() + member.sourcePath.mid(staging.size());
     }
     m_carried = std::move(unpacked.carried);
-    holdOrigin(path);
+    m_origin.reset();
+    adoptOrigin(unpacked.origin);
     m_store->load();
     // Items that did not decode and members left out would both be lost by saving over
     // the original, and so would a file that a save cannot hold; members of a later version
@@ -375,7 +464,7 @@ DocumentError CanvasDocument::replaceWorkingFolder(const QString &staging)
     // move never leaves the document without a folder.
     const QString folder = m_store->folder();
     const QString aside = folder + QStringLiteral("-old");
-    QDir(aside).removeRecursively();
+    FileUtils::removeEntry(aside);
     const bool hadFolder = QFileInfo(folder).isDir();
     const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
     if (hadFolder && !QDir().rename(folder, aside)) {
@@ -388,7 +477,7 @@ DocumentError CanvasDocument::replaceWorkingFolder(const QString &staging)
         FileUtils::removeEntry(staging);
         return failed;
     }
-    QDir(aside).removeRecursively();
+    FileUtils::removeEntry(aside);
     return {};
 }
 
@@ -413,7 +502,50 @@ void CanvasDocument::willClose()
         m_window->deleteLater();
     }
     m_store->saveItems();
-    QDir(m_store->folder()).removeRecursively();
+    m_store->finishSaves();
+    // Edits no save could write stay on disk, to come back at the next start.
+    if (hasUnwrittenEdits() && keepWorkingFolder())
+        return;
+    FileUtils::removeEntry(m_store->folder());
+}
+
+bool CanvasDocument::keepWorkingFolder()
+{
+    // Named after the autosaved file it replaces, so that file comes back only once.
+    const QString autosaved = QFileInfo(autosavedContentsFileUrl().toLocalFile()).completeBaseName();
+    const QString id = QUuid::fromString(autosaved).isNull()
+        ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        : autosaved;
+    const QString kept = workingRoot() + QLatin1Char('/') + keptPrefix + id;
+    const QFileInfo folder(m_store->folder());
+    if (!folder.isDir() || folder.isSymLink() || QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()
+        || !QDir().rename(folder.filePath(), kept))
+        return false;
+    AlertRequest alert;
+    alert.messageText = QStringLiteral("“%1” couldn't be saved.").arg(displayName());
+    alert.informativeText
+        = QStringLiteral("Its changes are kept, and the canvas comes back the next time Tavelko starts.");
+    alert.buttons = {QStringLiteral("OK")};
+    platform().alerts->runModal(alert);
+    return true;
+}
+
+bool CanvasDocument::adoptKeptFolder(const QString &kept)
+{
+    const QFileInfo info(kept);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    m_store->finishSaves();
+    const QString folder = m_store->folder();
+    // The new document's folder is still empty.
+    FileUtils::removeEntry(folder);
+    if (!QDir().rename(kept, folder)) {
+        FileUtils::makePrivateFolder(folder);
+        return false;
+    }
+    m_store->load();
+    restoreViewState();
+    return true;
 }
 
 void CanvasDocument::addClip(const ClipItem &clip, const HistoryStore &history)

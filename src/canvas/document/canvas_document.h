@@ -53,6 +53,11 @@ public:
 
     // "Tavelko Working" in Application Support, our own private folder.
     static QString workingRoot();
+    // Working folders whose edits no save could write are kept in the root under this prefix
+    // and the autosaved file's name; the start-up sweep leaves them alone.
+    static inline const QString keptPrefix = QStringLiteral("kept-");
+    // Takes over such a folder as this document's working folder; false leaves it where it is.
+    bool adoptKeptFolder(const QString &kept);
 
     QString fileExtension() const override;
     bool autosavesInPlace() const override { return true; }
@@ -122,9 +127,13 @@ private:
         DocumentError error;
         QStringList skipped;
         QList<DorelMember> carried;
+        std::shared_ptr<const HeldFile> origin;
     };
     static Unpacked unpack(const QString &path, const QString &staging);
-    DocumentError adoptUnpacked(const QString &path, const QString &staging, Unpacked unpacked);
+    DocumentError adoptUnpacked(const QString &staging, Unpacked unpacked);
+    // Moves the working folder aside for the next start and tells the user; false when it
+    // could not be moved.
+    bool keepWorkingFolder();
     DocumentError replaceWorkingFolder(const QString &staging);
     // The members a save of what was read would write.
     qsizetype savedMemberCount() const;
@@ -136,7 +145,11 @@ private:
     void pasteFiles(const QList<QUrl> &files, const QRectF &visible);
     void pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible);
     void restoreViewState();
+    bool needsOrigin() const;
     void holdOrigin(const QString &path);
+    void adoptOrigin(std::shared_ptr<const HeldFile> held);
+    // Runs on the main thread after a write left members out of its file.
+    void noteLeftOut(const QStringList &changed, const QStringList &overLimit);
 
     CanvasStore *m_store = nullptr;
     std::unique_ptr<CanvasViewState> m_viewState;
@@ -147,6 +160,13 @@ private:
     // The file the members too large to unpack are copied from, held open: a save must find
     // them even when that file has been removed or replaced since.
     std::shared_ptr<const HeldFile> m_origin;
+    // The file a write made, held by the writer before it is put in place.
+    struct WrittenFile
+    {
+        std::shared_ptr<const HeldFile> held;
+    };
+    // Handed from saveToUrl to the write it prepares.
+    std::shared_ptr<WrittenFile> m_nextWrite;
     double m_lastAutosave = -std::numeric_limits<double>::infinity();
     // Set by write jobs, which may run off the main thread.
     std::shared_ptr<std::atomic<qint64>> m_lastSaveBytes = std::make_shared<std::atomic<qint64>>(0);

@@ -13,6 +13,9 @@ class CanvasDocumentController : public DocumentController
 public:
     using DocumentController::DocumentController;
 
+    // Also the canvases whose edits an earlier run could not save, kept in the working root.
+    void reopenAutosavedDocuments() override;
+
 protected:
     Document *makeUntitledDocument() override;
     QString fileExtension() const override;

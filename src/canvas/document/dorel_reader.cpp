@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -135,16 +136,24 @@ DorelReader::~DorelReader()
 
 DocumentError DorelReader::open()
 {
-    const QFileInfo info(m_path);
-    if (!info.isFile())
+    // Checked by name first: opening a pipe or a device would wait or read forever.
+    if (!QFileInfo(m_path).isFile())
         return error(DocumentErrorKind::CorruptFile);
-    if (info.size() > DorelFormat::maxFileBytes)
+    m_held = std::make_shared<const HeldFile>(m_path);
+    struct stat info
+    {
+    };
+    if (!m_held->isHeld() || ::fstat(m_held->descriptor(), &info) != 0 || !S_ISREG(info.st_mode))
+        return error(DocumentErrorKind::CorruptFile);
+    if (info.st_size > DorelFormat::maxFileBytes)
         return error(DocumentErrorKind::FileTooLarge);
+    // The held file's own path: a file put at the name meanwhile is never read.
+    const QString held = m_held->path();
     // The library reads the whole directory on opening: a count far over the limit is refused first.
-    if (declaredEntryCount(m_path) > DorelFormat::maxMembers)
+    if (declaredEntryCount(held) > DorelFormat::maxMembers)
         return error(DocumentErrorKind::FileTooLarge);
     int code = 0;
-    m_archive = zip_open(QFile::encodeName(m_path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    m_archive = zip_open(QFile::encodeName(held).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!m_archive)
         return error(DocumentErrorKind::CorruptFile);
     if (zip_get_num_entries(m_archive, 0) > DorelFormat::maxMembers)
@@ -255,7 +264,7 @@ DocumentError DorelReader::extractTo(
             result = copyMember(index, folder + QLatin1Char('/') + name, &budget);
             // Too large to unpack, but not lost: the next save copies it from this file.
             if (result == Copy::Skipped && carried) {
-                carried->append({name, {}, {}, false, -1, m_path});
+                carried->append(storedMember(index, name));
                 result = Copy::Done;
             }
         } else if (kind == Kind::Carriable && carried) {
@@ -288,6 +297,21 @@ DocumentError DorelReader::extractTo(
         }
     }
     return {};
+}
+
+DorelMember DorelReader::storedMember(qint64 index, const QString &name) const
+{
+    DorelMember member {name, {}, {}};
+    member.archivePath = m_path;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const zip_uint64_t wanted = ZIP_STAT_SIZE | ZIP_STAT_CRC;
+    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & wanted) == wanted
+        && stat.size <= zip_uint64_t(std::numeric_limits<qint64>::max())) {
+        member.storedSize = qint64(stat.size);
+        member.storedCrc = stat.crc;
+    }
+    return member;
 }
 
 DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target, qint64 *budget) const

@@ -2,11 +2,13 @@
 
 #include "canvas/document/dorel_writer.h"
 #include "platform/document_error.h"
+#include "platform/held_file.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 struct zip;
 
@@ -21,8 +23,11 @@ public:
     DorelReader &operator=(const DorelReader &) = delete;
 
     // Checks the file as a whole: its size, the container, the member count, duplicate names
-    // and the "canvas.json" member, which must hold a JSON array.
+    // and the "canvas.json" member, which must hold a JSON array. The file is held open from
+    // here on, and all of it is read from what was opened, whatever happens at its path.
     DocumentError open();
+    // The file open() opened, for a save to copy members from later.
+    std::shared_ptr<const HeldFile> heldFile() const { return m_held; }
     // The "canvas.json" bytes that open() read.
     const QByteArray &canvasJson() const { return m_canvasJson; }
     // Writes each accepted member into a fresh folder that the caller discards when this
@@ -56,8 +61,11 @@ private:
     DocumentError readCanvasJson();
     bool isRegularFile(qint64 index) const;
     Copy copyMember(qint64 index, const QString &target, qint64 *budget) const;
+    // A member left in the file, with what its directory entry says it holds.
+    DorelMember storedMember(qint64 index, const QString &name) const;
 
     QString m_path;
+    std::shared_ptr<const HeldFile> m_held;
     zip *m_archive = nullptr;
     QByteArray m_canvasJson;
 };

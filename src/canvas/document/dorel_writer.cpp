@@ -3,6 +3,7 @@
 #include "canvas/document/dorel_format.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QUuid>
 #include <cerrno>
@@ -160,6 +161,20 @@ private:
     QHash<QString, zip_t *> m_archives;
 };
 
+// Whether the member of that name in the archive is still the one read when it was opened.
+bool isAsStored(zip_t *origin, zip_int64_t index, const DorelMember &member)
+{
+    if (member.storedSize < 0)
+        return true;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(origin, zip_uint64_t(index), 0, &stat) != 0)
+        return false;
+    const zip_uint64_t wanted = ZIP_STAT_SIZE | ZIP_STAT_CRC;
+    return (stat.valid & wanted) == wanted && stat.size == zip_uint64_t(member.storedSize)
+        && stat.crc == member.storedCrc;
+}
+
 // The member's stored bytes, copied without unpacking them.
 zip_source_t *rawSourceOf(zip_t *archive, const DorelMember &member, Origins &origins)
 {
@@ -167,13 +182,18 @@ zip_source_t *rawSourceOf(zip_t *archive, const DorelMember &member, Origins &or
     if (!origin)
         return nullptr;
     const zip_int64_t index = zip_name_locate(origin, member.name.toUtf8().constData(), ZIP_FL_ENC_RAW);
-    return index < 0 ? nullptr : zip_source_zip(archive, origin, zip_uint64_t(index), 0, 0, -1);
+    if (index < 0 || !isAsStored(origin, index, member))
+        return nullptr;
+    return zip_source_zip(archive, origin, zip_uint64_t(index), 0, 0, -1);
 }
 
 zip_source_t *sourceOf(zip_t *archive, const DorelMember &member)
 {
-    if (!member.sourcePath.isEmpty())
+    if (!member.sourcePath.isEmpty()) {
+        if (!QFileInfo(member.sourcePath).isFile())
+            return nullptr;
         return zip_source_file(archive, QFile::encodeName(member.sourcePath).constData(), 0, 0);
+    }
     return zip_source_buffer(archive, member.data.constData(), zip_uint64_t(member.data.size()), 0);
 }
 
@@ -187,30 +207,32 @@ zip_int32_t methodOf(const DorelMember &member)
     return isJsonMember(member.name) ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
 }
 
-bool addMember(zip_t *archive, const DorelMember &member, Origins &origins)
+enum class Added { Done, Missing, Failed };
+
+Added addMember(zip_t *archive, const DorelMember &member, Origins &origins)
 {
     const bool raw = !member.archivePath.isEmpty();
     zip_source_t *source = raw ? rawSourceOf(archive, member, origins) : sourceOf(archive, member);
     if (!source)
-        return false;
+        return Added::Missing;
     const zip_int64_t index = zip_file_add(
         archive, member.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(source);
-        return false;
+        return Added::Failed;
     }
     if (raw)
-        return true;
-    return zip_set_file_compression(archive, zip_uint64_t(index), methodOf(member), 0) == 0;
+        return Added::Done;
+    return zip_set_file_compression(archive, zip_uint64_t(index), methodOf(member), 0) == 0 ? Added::Done
+                                                                                            : Added::Failed;
 }
-} // namespace
 
-DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &members)
+// One try at the whole file; `copiedOptional` tells whether an optional member went in.
+DocumentError writeOnce(
+    const QString &path, const QList<DorelMember> &members, QStringList *leftOut, bool *copiedOptional)
 {
     const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
-    // An empty archive would leave no file at all.
-    if (members.isEmpty() || members.size() > DorelFormat::maxMembers)
-        return failed;
+    *copiedOptional = false;
     Origins origins;
     FileSink sink(path);
     zip_source_t *output = zip_source_function_create(&FileSink::callback, &sink, nullptr);
@@ -224,10 +246,16 @@ DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &
     for (const DorelMember &member : members) {
         const bool named = member.carried ? DorelFormat::isCarriableName(member.name)
                                           : DorelFormat::isAcceptedName(member.name);
-        if (!named || !addMember(archive, member, origins)) {
+        const Added added = named ? addMember(archive, member, origins) : Added::Failed;
+        if (added == Added::Missing && member.isOptional()) {
+            leftOut->append(member.name);
+            continue;
+        }
+        if (added != Added::Done) {
             zip_discard(archive);
             return failed;
         }
+        *copiedOptional = *copiedOptional || member.isOptional();
     }
     // The sink renames its file into place only when every member was read.
     if (zip_close(archive) != 0) {
@@ -235,4 +263,24 @@ DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &
         return failed;
     }
     return {};
+}
+} // namespace
+
+DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &members, QStringList *leftOut)
+{
+    // An empty archive would leave no file at all.
+    if (members.isEmpty() || members.size() > DorelFormat::maxMembers)
+        return DocumentError::of(DocumentErrorKind::WriteFailed);
+    QStringList dropped;
+    bool copiedOptional = false;
+    DocumentError error = writeOnce(path, members, &dropped, &copiedOptional);
+    if (error && copiedOptional) {
+        // A carried member that changed while it was copied fails the archive: once more, each
+        // checked again.
+        dropped.clear();
+        error = writeOnce(path, members, &dropped, &copiedOptional);
+    }
+    if (!error && leftOut)
+        leftOut->append(dropped);
+    return error;
 }

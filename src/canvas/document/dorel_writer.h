@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One member of a package: its bytes, or a file that is read while the package is written.
 struct DorelMember
@@ -16,8 +17,15 @@ struct DorelMember
     bool carried = false;
     // How the member was stored in the file it came from (a ZIP method); by its name when none.
     int compression = -1;
-    // A member too large to unpack: copied as it is from the member of this name in that file.
+    // A member too large to unpack: copied as it is from the member of this name in that file,
+    // when that member still has the size and CRC it had when the file was opened.
     QString archivePath {};
+    qint64 storedSize = -1;
+    quint32 storedCrc = 0;
+
+    // A member the document carries for a later version or from its file: a save leaves it out
+    // when it cannot be found as it was, rather than fail.
+    bool isOptional() const { return carried || !archivePath.isEmpty(); }
 
     bool operator==(const DorelMember &) const = default;
 };
@@ -26,8 +34,10 @@ struct DorelMember
 class DorelWriter
 {
 public:
-    // Writes a new file at path (replacing whatever is there). A member file or archive that
-    // cannot be read, or more members than the format allows, fail the whole write; no partial
-    // file is left behind.
-    static DocumentError write(const QString &path, const QList<DorelMember> &members);
+    // Writes a new file at path (replacing whatever is there). A member file that cannot be
+    // read, or more members than the format allows, fail the whole write; no partial file is
+    // left behind. Optional members that cannot be read, or that changed in the file they are
+    // copied from, are left out and named in leftOut.
+    static DocumentError write(
+        const QString &path, const QList<DorelMember> &members, QStringList *leftOut = nullptr);
 };

@@ -4,11 +4,15 @@
 #include "canvas/document/dorel_reader.h"
 #include "canvas/document/dorel_writer.h"
 #include "canvas/document/fake_view_state.h"
+#include "canvas/document/stale_folders.h"
 #include "canvas/model/canvas_meta.h"
 #include "canvas/model/canvas_store.h"
 #include "history/clip_item.h"
 #include "history/history_store.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/fake/fake_process_table.h"
+#include "platform/file_utils.h"
+#include "platform/paths.h"
 #include "platform/undo_manager.h"
 #include "test_support.h"
 
@@ -18,6 +22,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -491,6 +496,23 @@ TEST_F(CanvasDocumentTest, AFileASaveCouldNotHoldOpensIncomplete)
         CanvasDocument *document = open(name + ".dorel");
         ASSERT_TRUE(document);
         EXPECT_EQ(document->isIncomplete(), !withPreview);
+        if (!withPreview) {
+            // Save As and Duplicate, which the refusal points to, make a file all the same: the
+            // preview the writer would add is left out, and the user is told.
+            m_controller.savePanelAnswers = {url("Over copy.dorel")};
+            DocumentError savedAs = DocumentError::of(DocumentErrorKind::WriteFailed);
+            document->saveDocumentAs([&](const DocumentError &error) { savedAs = error; });
+            m_fake.settle();
+            EXPECT_FALSE(savedAs);
+            EXPECT_FALSE(storedMember(path("Over copy.dorel"), "preview.png"));
+            EXPECT_TRUE(storedMember(path("Over copy.dorel"), "p19999.png"));
+            EXPECT_EQ(viewState(document).notices.value(0),
+                QStringLiteral(
+                    "1 part of the canvas was left out of the save: a file holds at most 20000 parts."));
+            Document *copy = m_controller.duplicateDocument(document);
+            ASSERT_TRUE(copy);
+            copy->close();
+        }
         document->close();
     }
 }
@@ -730,4 +752,220 @@ TEST_F(CanvasDocumentTest, HistoryEntriesLandInViewWithTheirSource)
     EXPECT_EQ(items[1].text, QStringLiteral("notes.txt"));
     // A file entry without pictures lands as its name, without a notice.
     EXPECT_TRUE(viewState(document).notices.isEmpty());
+}
+
+namespace {
+
+// A file with a picture too large to unpack, which every save copies from the file read.
+void writeWithHeldPicture(const QString &file, const QString &scratch)
+{
+    const QJsonArray list = {*toJson(picture("big.png"))};
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_TRUE(archive);
+    const QByteArray canvas = QJsonDocument(list).toJson();
+    zip_file_add(archive, "canvas.json", zip_source_buffer(archive, canvas.constData(), canvas.size(), 0), 0);
+    ASSERT_TRUE(TestSupport::sparseFile(scratch, DorelFormat::maxMemberBytes + 1));
+    const zip_int64_t big = zip_file_add(
+        archive, "big.png", zip_source_file(archive, QFile::encodeName(scratch).constData(), 0, 0), 0);
+    zip_set_file_compression(archive, zip_uint64_t(big), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(archive), 0);
+    QFile::remove(scratch);
+}
+
+enum class Swap { RenamedOver, Removed, RewrittenInPlace };
+
+} // namespace
+
+// The picture too large to unpack is copied from the very file the open read, whatever is done
+// at its path while the worker reads it or afterwards. A file rewritten in place no longer holds
+// it: the save leaves it out with a notice instead of taking the other file's member or failing.
+TEST_F(CanvasDocumentTest, HeldMembersComeFromTheFileReadWhateverHappensAtItsPath)
+{
+    writeWithHeldPicture(path("Original.dorel"), path("zeros"));
+    const QByteArray original = readFile(path("Original.dorel"));
+    const std::optional<StoredMember> bigBefore = storedMember(path("Original.dorel"), "big.png");
+    ASSERT_TRUE(bigBefore);
+    // Another canvas of the same member name, with other bytes.
+    ASSERT_FALSE(DorelWriter::write(
+        path("Other.dorel"), {{"canvas.json", "[]", {}}, {"big.png", QByteArray(5000, 'o'), {}}}));
+    const QByteArray other = readFile(path("Other.dorel"));
+
+    const struct
+    {
+        Swap swap;
+        bool duringOpen;
+    } cases[] = {
+        {Swap::RenamedOver, true},
+        {Swap::Removed, true},
+        {Swap::RewrittenInPlace, true},
+        {Swap::RenamedOver, false},
+        {Swap::Removed, false},
+        {Swap::RewrittenInPlace, false},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(QStringLiteral("swap %1, during the open %2")
+                         .arg(int(test.swap))
+                         .arg(test.duringOpen)
+                         .toStdString());
+        const QString name = QStringLiteral("Doc%1.dorel").arg(++round);
+        ASSERT_TRUE(writeFile(path(name), original));
+        const auto swap = [&] {
+            switch (test.swap) {
+            case Swap::RenamedOver:
+                ASSERT_TRUE(writeFile(path("incoming"), other));
+                ASSERT_EQ(std::rename(QFile::encodeName(path("incoming")).constData(),
+                              QFile::encodeName(path(name)).constData()),
+                    0);
+                break;
+            case Swap::Removed:
+                ASSERT_TRUE(QFile::remove(path(name)));
+                break;
+            case Swap::RewrittenInPlace: {
+                QFile file(path(name));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                ASSERT_EQ(file.write(other), other.size());
+                break;
+            }
+            }
+        };
+        Document *opened = nullptr;
+        m_controller.openDocumentInBackground(
+            url(name), [&](Document *document, const DocumentError &) { opened = document; });
+        // The worker has read the file; the main thread has not yet put it in place.
+        ASSERT_EQ(m_fake.fakeDispatcher.runGlobal(), 1);
+        if (test.duringOpen)
+            swap();
+        m_fake.fakeMainQueue.runPending();
+        auto *document = static_cast<CanvasDocument *>(opened);
+        ASSERT_TRUE(document);
+        EXPECT_FALSE(document->isIncomplete());
+        if (!test.duringOpen)
+            swap();
+
+        viewState(document).notices.clear();
+        document->updateChangeCount(ChangeKind::Done);
+        ASSERT_FALSE(save(document));
+        if (test.swap == Swap::RewrittenInPlace) {
+            EXPECT_FALSE(storedMember(path(name), "big.png"));
+            ASSERT_EQ(viewState(document).notices.size(), 1);
+            EXPECT_EQ(viewState(document).notices[0],
+                QStringLiteral(
+                    "1 part of the original file was left out of the save: it changed or went away "
+                    "since the canvas was opened."));
+        } else {
+            EXPECT_EQ(storedMember(path(name), "big.png"), bigBefore);
+            EXPECT_TRUE(viewState(document).notices.isEmpty());
+        }
+        // Later saves go on from the file just written, without a second notice.
+        viewState(document).notices.clear();
+        document->updateChangeCount(ChangeKind::Done);
+        ASSERT_FALSE(save(document));
+        EXPECT_TRUE(viewState(document).notices.isEmpty());
+        document->close();
+    }
+}
+
+// When no save can write a canvas's edits, neither quitting nor closing removes its working
+// folder: the user is told, the start-up sweep leaves it, and the next start offers it back as
+// an autosaved canvas.
+TEST_F(CanvasDocumentTest, EditsNoSaveCouldWriteComeBackAtTheNextStart)
+{
+    const struct
+    {
+        bool titled;
+        bool quit;
+    } cases[] = {{false, true}, {true, true}, {false, false}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(QStringLiteral("titled %1, quit %2").arg(test.titled).arg(test.quit).toStdString());
+        CanvasDocument *document = test.titled ? savedWithPicture("Titled.dorel") : newDocument();
+        CanvasItem note;
+        note.id = QUuid::createUuid();
+        note.text = QStringLiteral("only here");
+        note.width = note.height = 40;
+        QList<CanvasItem> items = document->store().items();
+        items.append(note);
+        document->store().setItems(items);
+        document->updateChangeCount(ChangeKind::Done);
+        // Nothing can be written: the file's folder is gone, and a file stands where the
+        // autosave folder belongs.
+        if (test.titled)
+            document->setFileUrl(url("gone/Titled.dorel"));
+        const QString blocked = Document::autosaveFolder();
+        FileUtils::removeEntry(blocked);
+        ASSERT_TRUE(writeFile(blocked, "in the way"));
+        const QString folder = document->store().folder();
+
+        m_fake.fakeAlerts.shown.clear();
+        if (test.quit) {
+            m_controller.prepareForQuit();
+        } else {
+            document->autosave(false, {});
+            m_fake.settle();
+            EXPECT_TRUE(document->hasUnwrittenEdits());
+            document->close();
+        }
+        m_fake.settle();
+        EXPECT_TRUE(m_controller.documents().isEmpty());
+        ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+        EXPECT_EQ(m_fake.fakeAlerts.shown[0].messageText,
+            QStringLiteral("“%1” couldn't be saved.").arg(test.titled ? "Titled" : "Untitled"));
+        EXPECT_EQ(m_fake.fakeAlerts.shown[0].informativeText,
+            QStringLiteral("Its changes are kept, and the canvas comes back the next time Tavelko starts."));
+        const auto kept = [] {
+            return QDir(CanvasDocument::workingRoot())
+                .entryList({CanvasDocument::keptPrefix + "*"}, QDir::Dirs);
+        };
+        ASSERT_EQ(kept().size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+
+        // The next start: the sweep of earlier runs' folders, then the reopening.
+        ASSERT_TRUE(QFile::remove(blocked));
+        FakeProcessTable noProcesses;
+        StaleFolders::remove(Paths::userTemporary(), CanvasDocument::workingRoot(), 1, noProcesses);
+        TestController nextLaunch;
+        nextLaunch.reopenAutosavedDocuments();
+        ASSERT_EQ(nextLaunch.documents().size(), 1);
+        auto *restored = static_cast<CanvasDocument *>(nextLaunch.documents().first());
+        EXPECT_EQ(restored->store().items(), items);
+        EXPECT_TRUE(restored->fileUrl().isEmpty());
+        EXPECT_TRUE(restored->isDocumentEdited());
+        if (test.titled) {
+            EXPECT_EQ(readFile(folderFile(restored, "pic.png")), QByteArray(3000, 'p'));
+        }
+        // Autosaved like any untitled canvas, and offered once only.
+        m_fake.advance(Document::autosavingDelay);
+        m_fake.settle();
+        EXPECT_EQ(QDir(Document::autosaveFolder()).entryList(QDir::Files).size(), 1);
+        EXPECT_TRUE(kept().isEmpty());
+        restored->close();
+        FileUtils::removeEntry(Document::autosaveFolder());
+    }
+}
+
+// A link planted where a working folder or the folder set aside during a revert belongs is
+// removed as a link: what it points to stays whole.
+TEST_F(CanvasDocumentTest, LinksPlantedAtWorkingFoldersAreNeverFollowed)
+{
+    const QString target = path("target");
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(writeFile(target + "/precious.txt", "keep me"));
+
+    CanvasDocument *reverted = savedWithPicture("Revert.dorel");
+    ASSERT_TRUE(QFile::link(target, reverted->store().folder() + "-old"));
+    m_fake.fakeAlerts.answer = 0;
+    reverted->updateChangeCount(ChangeKind::Done);
+    reverted->revertDocumentToSaved();
+    EXPECT_TRUE(QFileInfo::exists(folderFile(reverted, "pic.png")));
+    EXPECT_EQ(readFile(target + "/precious.txt"), "keep me");
+    reverted->close();
+
+    CanvasDocument *closed = newDocument();
+    const QString folder = closed->store().folder();
+    FileUtils::removeEntry(folder);
+    ASSERT_TRUE(QFile::link(target, folder));
+    closed->close();
+    EXPECT_EQ(readFile(target + "/precious.txt"), "keep me");
+    EXPECT_FALSE(QFileInfo(folder).isSymLink());
 }
