@@ -198,8 +198,13 @@ void CanvasView::arrangeBottomPills()
     }
     QList<BottomPills::Pill> pills;
     QList<const Host *> placing;
+    // The corner pills first: the bars clear them.
+    QList<OverlaySlot> order {OverlaySlot::ToolsPill, OverlaySlot::ZoomPill};
     for (int n = 1; n <= overlaySlotCount; ++n) {
-        const auto slot = OverlaySlot(n);
+        if (!order.contains(OverlaySlot(n)))
+            order.append(OverlaySlot(n));
+    }
+    for (const OverlaySlot slot : std::as_const(order)) {
         const Host &h = host(slot);
         OverlayCapsule *capsule = h.widget && BottomPills::takesPart(slot) ? capsuleOf(h.widget) : nullptr;
         if (!capsule)

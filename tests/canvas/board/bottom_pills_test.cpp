@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QTest>
 
 using namespace BoardTest;
 

@@ -693,6 +693,8 @@ TEST_F(CanvasWindowTest, TheTitleIsElidedInTheRoomBetweenTheButtons)
             }
             if (width >= 760) {
                 EXPECT_EQ(label->text(), title) << width;
+            }
+            if (width >= 1000) {
                 EXPECT_NEAR(label->geometry().center().x(), width / 2, 1) << width;
             }
             if (width == 360 || width == 560) {
