@@ -124,6 +124,7 @@ void CanvasActionBar::build()
     case Variant::TextStyle:
         // The style bar has its own chrome and fills this one.
         m_textStyle = new TextStyleBar(m_item, m_store, this);
+        m_textStyle->setScale(m_scale);
         m_textStyle->show();
         fitTextStyleBar();
         return;
