@@ -76,6 +76,21 @@ double hoverLabelShift(
     return 0;
 }
 
+bool HoverName::isLabel(const QObject *object)
+{
+    return dynamic_cast<const Label *>(object) != nullptr;
+}
+
+void HoverName::raiseLabels(QWidget *host)
+{
+    // Raising reorders the list walked.
+    const QObjectList children = host->children();
+    for (QObject *child : children) {
+        if (auto *label = dynamic_cast<Label *>(child))
+            label->raise();
+    }
+}
+
 HoverName *HoverName::attach(QWidget *control, const QString &name)
 {
     return new HoverName(control, name, true);

@@ -39,6 +39,11 @@ public:
     void enterArea(const QRect &area);
     void leaveArea();
 
+    // Labels are drawn over every sibling, however the host restacks its children: `host` puts
+    // the ones it holds back on top.
+    static bool isLabel(const QObject *object);
+    static void raiseLabels(QWidget *host);
+
     QString name() const { return m_name; }
     bool shown() const { return m_label != nullptr; }
     QWidget *label() const { return m_label; }

@@ -1561,9 +1561,14 @@ void BoardWidget::placeBars()
     }
     const std::optional<QRectF> ends = item->isArrow() ? m_store->arrowBounds(*item) : std::nullopt;
     const QRectF anchor = ends.value_or(item->rect());
+    // A bar drawn wider than its kind is assumed to be (a text box's, with a long font name) is
+    // scaled and kept inside the board by what it draws.
+    const double barWidth = std::max(CanvasActionBar::barSize(*item).width(), m_actionBar->naturalWidth());
     const ActionBarPlacement placement = actionBarPlacement(
-        m_state, *item, CanvasActionBar::barSize(*item).width(),
-        [&](double scale) { return CanvasActionBar::barPosition(*item, anchor, view, m_state.size, scale); },
+        m_state, *item, barWidth,
+        [&](double scale) {
+            return CanvasActionBar::barPosition(*item, anchor, view, m_state.size, scale, barWidth);
+        },
         ends);
     m_actionBar->setProperty(HoverName::aboveProperty, placement.above);
     m_actionBar->setScale(placement.scale);

@@ -56,8 +56,8 @@ QSizeF CanvasActionBar::barSize(const CanvasItem &item)
     return {230, barHeight};
 }
 
-QPointF CanvasActionBar::barPosition(
-    const CanvasItem &item, const QRectF &anchor, const ViewState &view, QSizeF boardSize, double scale)
+QPointF CanvasActionBar::barPosition(const CanvasItem &item, const QRectF &anchor, const ViewState &view,
+    QSizeF boardSize, double scale, std::optional<double> width)
 {
     const QRectF r = view.toView(anchor);
     const QSizeF size = barSize(item);
@@ -67,7 +67,7 @@ QPointF CanvasActionBar::barPosition(
         y = r.top() - 14 - hs / 2;
     else if (r.bottom() + 54 + hs <= boardSize.height() - 8)
         y = r.bottom() + 54 + hs / 2;
-    const double ws = size.width() * scale / 2;
+    const double ws = width.value_or(size.width()) * scale / 2;
     double x = r.center().x();
     if (x <= ws + 8)
         x = ws + 8;
@@ -124,6 +124,7 @@ void CanvasActionBar::build()
     case Variant::TextStyle:
         // The style bar has its own chrome and fills this one.
         m_textStyle = new TextStyleBar(m_item, m_store, this);
+        m_textStyle->setScale(m_scale);
         m_textStyle->show();
         fitTextStyleBar();
         return;
@@ -185,9 +186,19 @@ void CanvasActionBar::setScale(double scale)
     if (scale == m_scale)
         return;
     m_scale = scale;
-    // The style bar keeps its size: its menus and labels do not shrink.
-    if (!m_textStyle)
+    if (!m_textStyle) {
         fitToScale();
+        return;
+    }
+    m_textStyle->setScale(scale);
+    fitTextStyleBar();
+}
+
+double CanvasActionBar::naturalWidth() const
+{
+    if (m_textStyle)
+        return m_textStyle->naturalWidth();
+    return std::lround(width() / m_scale);
 }
 
 void CanvasActionBar::fitToScale()

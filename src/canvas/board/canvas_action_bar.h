@@ -36,9 +36,9 @@ public:
     // The size assumed for placing and scaling the bar of an item.
     static QSizeF barSize(const CanvasItem &item);
     // The bar's centre in board points; `anchor` is the item's rectangle in canvas units (for an
-    // arrow, the union of the items it joins when both exist).
-    static QPointF barPosition(
-        const CanvasItem &item, const QRectF &anchor, const ViewState &view, QSizeF boardSize, double scale);
+    // arrow, the union of the items it joins when both exist); `width` replaces the assumed width.
+    static QPointF barPosition(const CanvasItem &item, const QRectF &anchor, const ViewState &view,
+        QSizeF boardSize, double scale, std::optional<double> width = std::nullopt);
 
     QUuid itemID() const { return m_item.id; }
     // Follows a change of the same item; the buttons are rebuilt only when their set changes.
@@ -49,6 +49,8 @@ public:
     // Draws the bar and its buttons at `scale` of their natural size, hit areas included.
     void setScale(double scale);
     double scale() const { return m_scale; }
+    // The width drawn at scale 1.
+    double naturalWidth() const;
     StickyPickerButton *picker() const { return m_picker; }
     TextStyleBar *textStyleBar() const { return m_textStyle; }
 

@@ -2,19 +2,26 @@
 
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/model/canvas_store.h"
+#include "platform/symbol_images.h"
 #include "platform/undo_manager.h"
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
 #include "ui/key_sequence_text.h"
-#include "platform/symbol_images.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// A symbol in a 32 x 30 frame hit as a whole; selected, it sits inverted on a round badge.
+constexpr int padding = 4;
+constexpr int spacing = 2;
+constexpr QSize buttonSize(32, 30);
+
+// A symbol in a 32 x 30 frame hit as a whole; selected, it sits inverted on a round badge. Made
+// smaller, the symbol and the badge shrink with it.
 class ToolButton : public QAbstractButton
 {
 public:
@@ -23,7 +30,7 @@ public:
         , m_symbol(symbol)
         , m_selected(std::move(selected))
     {
-        setFixedSize(32, 30);
+        setFixedSize(buttonSize);
         setCursor(Qt::ArrowCursor);
         setFocusPolicy(Qt::NoFocus);
         setAccessibleName(help);
@@ -47,14 +54,15 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor primary = palette().color(QPalette::WindowText);
         QColor symbol = selected() ? palette().color(QPalette::Window) : primary;
+        const double scale = double(width()) / buttonSize.width();
         if (selected()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(primary);
-            painter.drawEllipse(QRectF(rect()).center(), 14, 14);
+            painter.drawEllipse(QRectF(rect()).center(), 14 * scale, 14 * scale);
         }
         if (isDown())
             symbol.setAlphaF(0.5);
-        SymbolImages::draw(painter, QRectF(rect()), m_symbol, 13 * 1.25, symbol);
+        SymbolImages::draw(painter, QRectF(rect()), m_symbol, 13 * 1.25 * scale, symbol);
     }
 
 private:
@@ -107,6 +115,9 @@ void CanvasToolsPill::toggleDrawing(CanvasStore &store, CanvasViewport &viewport
         viewport.setDrawTool(std::nullopt);
         return;
     }
+    // Focus mode hides the draw bar: without it nothing but the cursor would say the pen is up.
+    if (viewport.focus())
+        viewport.setFocus(false, false);
     resetModes(store, viewport);
     viewport.setDrawTool(CanvasViewport::DrawTool::Pen);
 }
@@ -119,8 +130,8 @@ CanvasToolsPill::CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, Q
     setProperty(HoverName::aboveProperty, true);
     setProperty(HoverName::edgeProperty, int(Qt::AlignLeft));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(2);
+    row->setContentsMargins(padding, 0, padding, 0);
+    row->setSpacing(spacing);
     const auto addIn = [](QUuid (CanvasStore::*command)(const QRectF &)) {
         return [command](CanvasStore &s, CanvasViewport &v) {
             resetModes(s, v);
@@ -143,7 +154,7 @@ CanvasToolsPill::CanvasToolsPill(CanvasStore *store, CanvasViewport *viewport, Q
     add(
         QStringLiteral("pencil.tip"), withKeys(QStringLiteral("Draw"), Qt::CTRL | Qt::ALT | Qt::Key_D),
         [view] { return view && view->drawTool(); }, toggleDrawing);
-    row->addWidget(new BarDivider(this, 2));
+    addControl(new BarDivider(this, 2));
     add(QStringLiteral("arrow.uturn.backward"), withKeys(QStringLiteral("Undo"), Qt::CTRL | Qt::Key_Z), {},
         undo);
     add(QStringLiteral("arrow.uturn.forward"),
@@ -162,6 +173,42 @@ void CanvasToolsPill::add(const QString &symbol, const QString &help, std::funct
         if (m_store && m_viewport)
             action(*m_store, *m_viewport);
     });
-    layout()->addWidget(button);
+    addControl(button);
     m_buttons.append(button);
+}
+
+void CanvasToolsPill::addControl(QWidget *control)
+{
+    m_controls.append({control, control->size()});
+    layout()->addWidget(control);
+}
+
+int CanvasToolsPill::naturalWidth() const
+{
+    int width = 2 * padding + spacing * int(m_controls.size() - 1);
+    for (const auto &[control, natural] : m_controls)
+        width += natural.width();
+    return width;
+}
+
+void CanvasToolsPill::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    fitToScale();
+}
+
+void CanvasToolsPill::fitToScale()
+{
+    // Widgets take no transform: each control gets its natural size times the scale and draws
+    // itself to fit, so what is hit is what is drawn.
+    const auto scaled = [this](double length) { return std::max(1, int(std::lround(length * m_scale))); };
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    row->setContentsMargins(scaled(padding), 0, scaled(padding), 0);
+    row->setSpacing(scaled(spacing));
+    for (const auto &[control, natural] : std::as_const(m_controls))
+        control->setFixedSize(scaled(natural.width()), scaled(natural.height()));
+    row->activate();
+    updateGeometry();
 }

@@ -1,6 +1,8 @@
 #include "canvas/board/canvas_view.h"
 
 #include "canvas/board/board_widget.h"
+#include "canvas/board/bottom_pills.h"
+#include "canvas/board/canvas_tools_pill.h"
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/board/draw_bar.h"
 #include "canvas/board/draw_overlay.h"
@@ -154,19 +156,80 @@ void CanvasView::refresh()
     }
     QList<QWidget *> present;
     for (int n = 1; n <= overlaySlotCount; ++n) {
-        if (QWidget *widget = host(OverlaySlot(n)).widget) {
-            layoutOverlay(OverlaySlot(n));
+        if (QWidget *widget = host(OverlaySlot(n)).widget)
             present.append(widget);
-        }
     }
+    layoutOverlays();
     // Raising repaints an overlay and the board beneath it, at every store change (each drag
-    // step): only when they are not on top in their order already.
-    const QObjectList &order = children();
+    // step): only when they are not on top in their order already. Hover labels stay above them.
+    QObjectList order = children();
+    order.removeIf([](const QObject *child) { return HoverName::isLabel(child); });
     if (order.size() < present.size()
         || !std::equal(present.cbegin(), present.cend(), order.cend() - present.size())) {
         for (QWidget *widget : std::as_const(present))
             widget->raise();
+        HoverName::raiseLabels(this);
     }
+}
+
+void CanvasView::layoutOverlays()
+{
+    for (int n = 1; n <= overlaySlotCount; ++n) {
+        if (!BottomPills::takesPart(OverlaySlot(n)))
+            layoutOverlay(OverlaySlot(n));
+    }
+    arrangeBottomPills();
+}
+
+void CanvasView::arrangeBottomPills()
+{
+    const auto capsuleOf = [](QWidget *widget) {
+        auto *capsule = qobject_cast<OverlayCapsule *>(widget);
+        return capsule ? capsule : widget->findChild<OverlayCapsule *>();
+    };
+    QWidget *zoom = host(OverlaySlot::ZoomPill).widget;
+    if (QWidget *tools = host(OverlaySlot::ToolsPill).widget) {
+        if (auto *pill = tools->findChild<CanvasToolsPill *>()) {
+            std::optional<int> zoomWidth;
+            if (OverlayCapsule *capsule = zoom ? capsuleOf(zoom) : nullptr)
+                zoomWidth = capsule->surface()->sizeHint().width();
+            pill->setScale(BottomPills::toolsPillScale(width(), pill->naturalWidth(), zoomWidth));
+        }
+    }
+    QList<BottomPills::Pill> pills;
+    QList<const Host *> placing;
+    // The corner pills first: the bars clear them.
+    QList<OverlaySlot> order {OverlaySlot::ToolsPill, OverlaySlot::ZoomPill};
+    for (int n = 1; n <= overlaySlotCount; ++n) {
+        if (!order.contains(OverlaySlot(n)))
+            order.append(OverlaySlot(n));
+    }
+    for (const OverlaySlot slot : std::as_const(order)) {
+        const Host &h = host(slot);
+        OverlayCapsule *capsule = h.widget && BottomPills::takesPart(slot) ? capsuleOf(h.widget) : nullptr;
+        if (!capsule)
+            continue;
+        pills.append({slot, capsule->surface()->sizeHint()});
+        placing.append(&h);
+    }
+    const QList<QRect> surfaces = BottomPills::place(size(), pills);
+    const int reach = OverlayCapsule::reach;
+    for (qsizetype i = 0; i < placing.size(); ++i) {
+        const Host &h = *placing[i];
+        if (h.overlay.placeSurface)
+            h.overlay.placeSurface(h.widget, surfaces[i]);
+        else
+            h.widget->setGeometry(surfaces[i].marginsAdded(QMargins(reach, reach, reach, reach)));
+    }
+}
+
+bool CanvasView::event(QEvent *event)
+{
+    // An overlay changed its size (a bar gained a button, a label got longer): the pills along
+    // the bottom make room again.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutOverlays();
+    return QWidget::event(event);
 }
 
 void CanvasView::layoutOverlay(OverlaySlot slot)
@@ -239,6 +302,5 @@ void CanvasView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_board->setGeometry(rect());
-    for (int n = 1; n <= overlaySlotCount; ++n)
-        layoutOverlay(OverlaySlot(n));
+    layoutOverlays();
 }

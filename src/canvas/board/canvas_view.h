@@ -26,6 +26,9 @@ public:
         std::function<QWidget *(CanvasView &)> make;
         // Kept free between the overlay and the board's edges it is aligned to.
         QMargins insets;
+        // For a pill along the bottom edge whose widget is more than its capsule: puts the widget
+        // so that its capsule's surface lies at the rectangle given, in the view's points.
+        std::function<void(QWidget *, const QRect &surface)> placeSurface = {};
     };
 
     CanvasView(CanvasStore *store, CanvasSettings *settings, CanvasViewport *viewport,
@@ -47,6 +50,7 @@ public:
     QColor backgroundColour() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -59,7 +63,10 @@ private:
 
     void refresh();
     void applyAppearance();
+    void layoutOverlays();
     void layoutOverlay(OverlaySlot slot);
+    // The pills along the bottom edge by their real sizes, clear of each other.
+    void arrangeBottomPills();
     Host &host(OverlaySlot slot) { return m_hosts[size_t(slot) - 1]; }
     const Host &host(OverlaySlot slot) const { return m_hosts[size_t(slot) - 1]; }
 

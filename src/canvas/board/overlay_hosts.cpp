@@ -17,6 +17,7 @@
 #include "canvas/model/canvas_store.h"
 #include "ui/bar_button.h"
 #include "ui/busy_spinner.h"
+#include "ui/glass_surface.h"
 #include "ui/hover_name.h"
 #include "ui/key_sequence_text.h"
 #include "ui/text_styles.h"
@@ -76,53 +77,6 @@ private:
     QPointer<CanvasViewport> m_viewport;
 };
 
-// Keeps a bottom-centred capsule 62 pt above the bottom edge on a narrow board, where the
-// corner pills would cover it, and 16 pt otherwise. The space below it takes no clicks.
-class NarrowLift : public QObject
-{
-public:
-    NarrowLift(OverlayCapsule *capsule, QWidget *board)
-        : QObject(capsule)
-        , m_capsule(capsule)
-    {
-        board->installEventFilter(this);
-        capsule->installEventFilter(this);
-        apply(board->width());
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Resize)
-            return false;
-        if (watched == m_capsule)
-            m_capsule->setMask(QRect(0, 0, m_capsule->width(), m_capsule->height() - m_lift));
-        else
-            apply(static_cast<QWidget *>(watched)->width());
-        return false;
-    }
-
-private:
-    void apply(int boardWidth)
-    {
-        m_lift = bottomPillOffset(boardWidth) - OverlayInsets::bottomBar.bottom();
-        QMargins margins = m_capsule->layout()->contentsMargins();
-        margins.setBottom(OverlayCapsule::reach + m_lift);
-        m_capsule->layout()->setContentsMargins(margins);
-        m_capsule->adjustSize();
-    }
-
-    OverlayCapsule *m_capsule;
-    int m_lift = 0;
-};
-
-QWidget *liftedCapsule(QWidget *content, CanvasView &view)
-{
-    auto *capsule = new OverlayCapsule(content);
-    new NarrowLift(capsule, &view);
-    return capsule;
-}
-
 // The picture pill along the bottom of the board over a 70 pt strip: pointing at the strip or
 // the pill brings a faded pill back. The pill stays present while faded out.
 class PicturePillHost : public QWidget
@@ -130,9 +84,8 @@ class PicturePillHost : public QWidget
 public:
     static constexpr int stripHeight = 70;
 
-    PicturePillHost(CanvasViewport *viewport, QWidget *board)
+    explicit PicturePillHost(CanvasViewport *viewport)
         : m_viewport(viewport)
-        , m_board(board)
         , m_pill(new OverlayCapsule(new ImageZoomPill(viewport), SurfaceShape::capsule(), this))
     {
         m_shown = viewport->imagePillVisible();
@@ -145,14 +98,30 @@ public:
                     m_announced = animation;
             });
         QObject::connect(viewport, &CanvasViewport::changed, this, &PicturePillHost::follow);
-        board->installEventFilter(this);
     }
 
-    QSize sizeHint() const override
+    // Spans the board's width from the pill's surface, at `surface` in the board, or the strip
+    // if that reaches higher, down to the bottom edge.
+    void placeSurface(const QRect &surface)
     {
-        const int pillBottom
-            = bottomPillOffset(m_board->width()) + m_pill->sizeHint().height() - OverlayCapsule::reach;
-        return QSize(QWIDGETSIZE_MAX, std::max(stripHeight, pillBottom));
+        QWidget *board = parentWidget();
+        if (!board)
+            return;
+        const int top = std::min(surface.top() - OverlayCapsule::reach, board->height() - stripHeight);
+        setGeometry(0, top, board->width(), board->height() - top);
+        const int reach = OverlayCapsule::reach;
+        m_pill->setGeometry(surface.translated(0, -top).marginsAdded(QMargins(reach, reach, reach, reach)));
+        // Only the strip and the pill take the pointer, and the strip leaves the pills beneath it
+        // theirs.
+        QRegion strip(0, height() - stripHeight, width(), stripHeight);
+        for (QObject *sibling : board->children()) {
+            const auto *capsule = qobject_cast<OverlayCapsule *>(sibling);
+            if (!capsule || !capsule->isVisible() || capsule->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
+            const QWidget *pill = capsule->surface();
+            strip -= QRect(pill->mapTo(board, QPoint(0, 0)) - QPoint(0, top), pill->size());
+        }
+        setMask(strip + QRegion(surface.translated(0, -top)));
     }
 
 protected:
@@ -163,25 +132,7 @@ protected:
             m_viewport->showImagePill();
     }
 
-    void resizeEvent(QResizeEvent *) override { place(); }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            place();
-        return false;
-    }
-
 private:
-    void place()
-    {
-        const QSize size = m_pill->sizeHint();
-        const int bottom = height() - bottomPillOffset(m_board->width()) + OverlayCapsule::reach;
-        m_pill->setGeometry(QRect(QPoint((width() - size.width()) / 2, bottom - size.height()), size));
-        // Only the strip and the pill take the pointer.
-        setMask(QRegion(0, height() - stripHeight, width(), stripHeight) + QRegion(m_pill->geometry()));
-    }
-
     // The pill fades only as the viewport announced the change (hiding, unless Reduce Motion
     // is on); coming back is at once.
     void follow()
@@ -207,7 +158,6 @@ private:
     }
 
     QPointer<CanvasViewport> m_viewport;
-    QWidget *m_board;
     OverlayCapsule *m_pill;
     QGraphicsOpacityEffect *m_opacity = nullptr;
     QPointer<QVariantAnimation> m_fade;
@@ -274,11 +224,6 @@ QWidget *showControlsButton(CanvasView &view)
 
 } // namespace
 
-int bottomPillOffset(int boardWidth)
-{
-    return boardWidth < 640 ? 62 : 16;
-}
-
 QString focusHintText()
 {
     return QStringLiteral("Point to the top-right corner or press ")
@@ -298,14 +243,17 @@ void installOverlayHosts(CanvasView &view)
         {[](CanvasView &v) { return new OverlayCapsule(new CanvasToolsPill(v.store(), v.viewport())); },
             capsule(OverlayInsets::toolsPill)});
     view.setOverlay(Slot::MultiSelectBar,
-        {[](CanvasView &v) { return liftedCapsule(new MultiSelectBar(v.store(), v.viewport()), v); },
+        {[](CanvasView &v) { return new OverlayCapsule(new MultiSelectBar(v.store(), v.viewport())); },
             capsule(OverlayInsets::bottomBar)});
     view.setOverlay(Slot::LinkEntry,
         {[](CanvasView &v) { return new LinkCardBackdrop(v.store(), v.viewport(), &v); }, {}});
     view.setOverlay(
         Slot::PresentingCatcher, {[](CanvasView &v) { return new PresentingCatcher(v.viewport(), &v); }, {}});
-    view.setOverlay(
-        Slot::ImageZoomPill, {[](CanvasView &v) { return new PicturePillHost(v.viewport(), &v); }, {}});
+    view.setOverlay(Slot::ImageZoomPill,
+        {[](CanvasView &v) { return new PicturePillHost(v.viewport()); }, {},
+            [](QWidget *host, const QRect &surface) {
+                static_cast<PicturePillHost *>(host)->placeSurface(surface);
+            }});
     view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});
     view.setOverlay(Slot::Exporting, {exportingPill, capsule(OverlayInsets::topPill)});
     view.setOverlay(Slot::PresentCounter,

@@ -21,9 +21,5 @@ inline const QMargins focusHint {0, 0, 0, 18};
 inline const QMargins showControls {10, 10, 10, 10};
 } // namespace OverlayInsets
 
-// How far the multi-selection bar and the picture pill keep from the bottom edge: clear of the
-// corner pills on a board narrower than 640 pt.
-int bottomPillOffset(int boardWidth);
-
 // The focus hint's words: "Point to the top-right corner or press Ctrl+\ to show controls".
 QString focusHintText();

@@ -82,11 +82,13 @@ void TextColorWell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF swatch(QRectF(rect()).center() - QPointF(12, 8), QSizeF(24, 16));
-    const QPainterPath shape = continuousRoundedRect(swatch, 5);
+    // Drawn smaller with a bar scaled down to fit a narrow window.
+    const double scale = double(width()) / sizeHint().width();
+    const QRectF swatch(QRectF(rect()).center() - QPointF(12, 8) * scale, QSizeF(24, 16) * scale);
+    const QPainterPath shape = continuousRoundedRect(swatch, 5 * scale);
     painter.fillPath(shape, isDown() ? m_color.darker(115) : m_color);
     const QColor primary = palette().color(QPalette::WindowText);
-    painter.strokePath(continuousRoundedRect(swatch.adjusted(0.5, 0.5, -0.5, -0.5), 4.5),
+    painter.strokePath(continuousRoundedRect(swatch.adjusted(0.5, 0.5, -0.5, -0.5), 5 * scale - 0.5),
         QPen(withOpacity(primary, 0.3), 1));
 }
 

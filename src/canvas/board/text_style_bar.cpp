@@ -23,6 +23,10 @@ namespace {
 
 const QColor red(255, 59, 48);
 constexpr int fontLabelWidth = 110;
+constexpr int padding = 6;
+constexpr int verticalPadding = 4;
+constexpr int spacing = 2;
+constexpr QSize toggleSize(28, 26);
 
 // A symbol on a circle filled while on. Its state comes from the store only: a click asks for
 // the change and the redraw follows the stored value.
@@ -34,7 +38,7 @@ public:
         , m_symbol(symbol)
     {
         setCheckable(true);
-        setFixedSize(28, 26);
+        setFixedSize(toggleSize);
         setCursor(Qt::ArrowCursor);
         setFocusPolicy(Qt::NoFocus);
         HoverName::attach(this, label);
@@ -48,7 +52,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor primary = palette().color(QPalette::WindowText);
-        const QRectF circle(QRectF(rect()).center() - QPointF(13, 13), QSizeF(26, 26));
+        // Drawn smaller with a bar scaled down to fit a narrow window.
+        const double scale = double(width()) / toggleSize.width();
+        const QRectF circle(QRectF(rect()).center() - QPointF(13, 13) * scale, QSizeF(26, 26) * scale);
         if (isChecked()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(isDown() ? withOpacity(primary, 0.8) : primary);
@@ -60,7 +66,7 @@ protected:
         }
         const QColor symbol = isChecked() ? palette().color(QPalette::Window) : primary;
         // 12 pt semibold symbols of the system set are about 16 px glyphs of the icon font.
-        SymbolImages::draw(painter, circle, m_symbol, 16, symbol);
+        SymbolImages::draw(painter, circle, m_symbol, 16 * scale, symbol);
     }
 
 private:
@@ -89,11 +95,24 @@ public:
         HoverName::attach(this, hover);
     }
 
+    // The title as drawn, without the escapes of a mnemonic.
+    QString shown() const { return QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&")); }
+    QSize naturalSize() const
+    {
+        const double width = QFontMetricsF(font()).horizontalAdvance(shown());
+        return QSize(int(std::ceil(width)) + 2 * padding + chevron, 26);
+    }
+    void setScale(double scale)
+    {
+        m_scale = scale;
+        updateGeometry();
+        update();
+    }
     QSize sizeHint() const override
     {
-        const QString shown = QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
-        const double width = QFontMetricsF(font()).horizontalAdvance(shown);
-        return QSize(int(std::ceil(width)) + 2 * padding + chevron, 26);
+        const QSize natural = naturalSize();
+        return QSize(std::max(1, int(std::lround(natural.width() * m_scale))),
+            std::max(1, int(std::lround(natural.height() * m_scale))));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -102,8 +121,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        // Drawn at its natural size and scaled as a whole, so a smaller title keeps its room.
+        const QSize natural = naturalSize();
+        painter.scale(double(width()) / natural.width(), double(height()) / natural.height());
         const QColor primary = palette().color(QPalette::WindowText);
-        const QRectF r = QRectF(rect());
+        const QRectF r(QPointF(0, 0), QSizeF(natural));
         if (isDown() || underMouse())
             painter.fillPath(
                 continuousRoundedRect(r, r.height() / 2), withOpacity(primary, isDown() ? 0.16 : 0.08));
@@ -115,6 +137,9 @@ protected:
         SymbolImages::draw(
             painter, chevronRect, QStringLiteral("chevron.down"), chevron, withOpacity(primary, 0.6));
     }
+
+private:
+    double m_scale = 1;
 };
 
 // Menu and button titles show "&" itself rather than marking a mnemonic.
@@ -159,8 +184,8 @@ TextStyleBar::TextStyleBar(const CanvasItem &item, CanvasStore *store, QWidget *
     setObjectName(QStringLiteral("textStyleBar"));
     setCursor(Qt::ArrowCursor);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->setSpacing(2);
+    row->setContentsMargins(padding, verticalPadding, padding, verticalPadding);
+    row->setSpacing(spacing);
     row->setSizeConstraint(QLayout::SetFixedSize);
     using namespace TextStyleRules;
 
@@ -168,10 +193,10 @@ TextStyleBar::TextStyleBar(const CanvasItem &item, CanvasStore *store, QWidget *
     // Its families are read when it first opens.
     connect(m_fontMenu, &QMenu::aboutToShow, this, &TextStyleBar::fontMenu);
     m_font = new MenuButton(systemFont(12, QFont::Medium), QStringLiteral("Font"), m_fontMenu, this);
-    row->addWidget(m_font);
-    row->addWidget(new BarDivider(this));
+    addControl(m_font);
+    addControl(new BarDivider(this));
 
-    row->addWidget(new BarButton(
+    addControl(new BarButton(
         QStringLiteral("minus"), QStringLiteral("Smaller"), std::nullopt, [this] { apply(stepSize(false)); },
         this));
     QMenu *sizes = menuOf(this);
@@ -179,21 +204,21 @@ TextStyleBar::TextStyleBar(const CanvasItem &item, CanvasStore *store, QWidget *
         addEntry(sizes, sizeLabel(size), this, [this, size] { apply(setSize(size)); });
     // The system font's digits are of equal width.
     m_size = new MenuButton(systemFont(12, QFont::DemiBold), QStringLiteral("Size"), sizes, this);
-    row->addWidget(m_size);
-    row->addWidget(new BarButton(
+    addControl(m_size);
+    addControl(new BarButton(
         QStringLiteral("plus"), QStringLiteral("Bigger"), std::nullopt, [this] { apply(stepSize(true)); },
         this));
-    row->addWidget(new BarDivider(this));
+    addControl(new BarDivider(this));
 
-    const auto addToggle = [this, row](const QString &symbol, const QString &label, Action (*make)()) {
+    const auto addToggle = [this](const QString &symbol, const QString &label, Action (*make)()) {
         auto *toggle = new StyleToggle(symbol, label, this);
         connect(toggle, &QAbstractButton::clicked, this, [this, make] { apply(make()); });
-        row->addWidget(toggle);
+        addControl(toggle);
         m_toggles.append(toggle);
     };
     addToggle(QStringLiteral("bold"), QStringLiteral("Bold"), &toggleBold);
     addToggle(QStringLiteral("italic"), QStringLiteral("Italic"), &toggleItalic);
-    row->addWidget(new BarDivider(this));
+    addControl(new BarDivider(this));
 
     const QPointer<CanvasStore> weakStore = store;
     const QUuid id = item.id;
@@ -203,18 +228,18 @@ TextStyleBar::TextStyleBar(const CanvasItem &item, CanvasStore *store, QWidget *
                 weakStore->setTextColor(color, id);
         },
         this);
-    row->addWidget(m_well);
-    row->addWidget(new BarDivider(this));
+    addControl(m_well);
+    addControl(new BarDivider(this));
 
     for (const Alignment &alignment : textAlignments()) {
         auto *toggle = new StyleToggle(alignment.symbol, alignment.label, this);
         const QString key = alignment.key;
         connect(toggle, &QAbstractButton::clicked, this, [this, key] { apply(setAlignment(key)); });
-        row->addWidget(toggle);
+        addControl(toggle);
         m_toggles.append(toggle);
     }
-    row->addWidget(new BarDivider(this));
-    row->addWidget(new BarButton(
+    addControl(new BarDivider(this));
+    addControl(new BarButton(
         QStringLiteral("trash"), QStringLiteral("Delete"), red,
         [this] {
             if (m_store)
@@ -228,6 +253,48 @@ void TextStyleBar::setItem(const CanvasItem &item)
 {
     m_item = item;
     refresh();
+}
+
+void TextStyleBar::addControl(QWidget *control)
+{
+    m_controls.append({control, control->size()});
+    layout()->addWidget(control);
+}
+
+int TextStyleBar::naturalWidth() const
+{
+    int width = 2 * padding + spacing * int(m_controls.size() - 1);
+    for (const auto &[control, natural] : m_controls) {
+        const auto *menu = dynamic_cast<const MenuButton *>(control);
+        width += menu ? menu->naturalSize().width() : natural.width();
+    }
+    return width;
+}
+
+void TextStyleBar::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    fitToScale();
+}
+
+void TextStyleBar::fitToScale()
+{
+    // Widgets take no transform: each control gets its natural size times the scale and draws
+    // itself to fit, so what is hit is what is drawn.
+    const auto scaled = [this](double length) { return std::max(1, int(std::lround(length * m_scale))); };
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    row->setContentsMargins(
+        scaled(padding), scaled(verticalPadding), scaled(padding), scaled(verticalPadding));
+    row->setSpacing(scaled(spacing));
+    for (const auto &[control, natural] : std::as_const(m_controls)) {
+        if (auto *menu = dynamic_cast<MenuButton *>(control))
+            menu->setScale(m_scale);
+        else
+            control->setFixedSize(scaled(natural.width()), scaled(natural.height()));
+    }
+    row->activate();
 }
 
 bool TextStyleBar::light() const

@@ -24,6 +24,12 @@ public:
 
     // The text box as the store has it now; the controls are updated in place.
     void setItem(const CanvasItem &item);
+    // Draws the bar and its controls at `scale` of their natural size, hit areas and labels
+    // included, as the item bars are in a narrow window.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    // The width at scale 1 with the labels it shows now.
+    int naturalWidth() const;
 
     QToolButton *fontButton() const { return m_font; }
     QToolButton *sizeButton() const { return m_size; }
@@ -37,6 +43,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void addControl(QWidget *control);
+    void fitToScale();
     void apply(const TextStyleRules::Action &action);
     void fillFontMenu();
     void refresh();
@@ -49,4 +57,7 @@ private:
     QMenu *m_fontMenu = nullptr;
     TextColorWell *m_well = nullptr;
     QList<QAbstractButton *> m_toggles;
+    // The controls of fixed size with that size at scale 1; the menu buttons size themselves.
+    QList<std::pair<QWidget *, QSize>> m_controls;
+    double m_scale = 1;
 };

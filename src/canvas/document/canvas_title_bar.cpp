@@ -1,10 +1,10 @@
 #include "canvas/document/canvas_title_bar.h"
 
 #include "canvas/document/canvas_toolbar.h"
+#include "platform/symbol_images.h"
 #include "platform/undo_manager.h"
 #include "platform/window_move.h"
 #include "ui/key_sequence_text.h"
-#include "platform/symbol_images.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 
@@ -180,17 +181,50 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
 
 CanvasTitleBar::~CanvasTitleBar() = default;
 
+QRect titlePlace(int stripWidth, int left, int right, int textWidth, int height)
+{
+    const int room = right - left;
+    if (room <= 0)
+        return {};
+    const int width = std::min(textWidth, room);
+    const int x = std::clamp((stripWidth - width) / 2, left, right - width);
+    return QRect(x, 0, width, height);
+}
+
 void CanvasTitleBar::setTitle(const QString &title)
 {
-    m_title->setText(title);
+    m_fullTitle = title;
+    m_title->setAccessibleName(title);
+    placeTitle();
+}
+
+bool CanvasTitleBar::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    // The layout has just moved the menus or the controls (a font changed their widths).
+    if (event->type() == QEvent::LayoutRequest)
+        placeTitle();
+    return done;
 }
 
 void CanvasTitleBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Centred on the strip; narrow windows leave room for the menus and the controls.
-    const int width = std::max(80, this->width() - 2 * 260);
-    m_title->setGeometry((this->width() - width) / 2, 0, width, stripHeight);
+    placeTitle();
+}
+
+void CanvasTitleBar::placeTitle()
+{
+    // The menus and the controls keep a little space to either side of it.
+    constexpr int gap = 12;
+    const int left = m_menuBar->geometry().right() + 1 + gap;
+    const int right = m_buttons.value(QStringLiteral("theme"))->geometry().left() - gap;
+    const QFontMetrics metrics(m_title->font());
+    const QRect place
+        = titlePlace(width(), left, right, metrics.horizontalAdvance(m_fullTitle) + 1, stripHeight);
+    m_title->setText(metrics.elidedText(m_fullTitle, Qt::ElideRight, place.width()));
+    m_title->setGeometry(place);
+    m_title->setVisible(!place.isEmpty() && !m_title->text().isEmpty());
 }
 
 void CanvasTitleBar::setBacking(const std::optional<QColor> &fill)
@@ -214,7 +248,7 @@ void CanvasTitleBar::paintEvent(QPaintEvent *)
 
 QString CanvasTitleBar::title() const
 {
-    return m_title->text();
+    return m_fullTitle;
 }
 
 QAbstractButton *CanvasTitleBar::button(const QString &name) const

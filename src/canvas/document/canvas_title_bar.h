@@ -12,6 +12,11 @@ class QMenu;
 class QMenuBar;
 class UndoManager;
 
+// Where the title goes in a strip `stripWidth` wide whose free room runs from `left` to `right`
+// (the menus' and the controls' edges): centred on the strip when it fits there, else as near
+// the centre as the room allows, never wider than the room. Empty when there is no room.
+QRect titlePlace(int stripWidth, int left, int right, int textWidth, int height);
+
 // The title strip of a canvas window, laid over the board's top edge: the menus, the title,
 // the toolbar controls and the window buttons. Dragging it moves the window; a double click
 // maximises it.
@@ -45,6 +50,7 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -54,11 +60,14 @@ protected:
 private:
     void updateItems();
     void updateUndoTitles();
+    // The title in the room between the menus and the controls, elided to fit it.
+    void placeTitle();
 
     QPointer<CanvasToolbar> m_toolbar;
     QPointer<UndoManager> m_undoManager;
     QMenuBar *m_menuBar = nullptr;
     QLabel *m_title = nullptr;
+    QString m_fullTitle;
     QMenu *m_editMenu = nullptr;
     QMenu *m_moreMenu = nullptr;
     QAction *m_undo = nullptr;

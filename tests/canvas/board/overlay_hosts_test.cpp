@@ -16,6 +16,7 @@
 #include "ui/bar_button.h"
 #include "ui/busy_spinner.h"
 #include "ui/glass_surface.h"
+#include "ui/hover_name.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -341,6 +342,27 @@ TEST_F(OverlayHosts, ToolsPillAddsAfterEndingModes)
     EXPECT_TRUE(viewport.addingLink());
 }
 
+TEST_F(OverlayHosts, ThePensHoverLabelStaysAboveTheDrawBarItBrings)
+{
+    QAbstractButton *pen = view->findChild<CanvasToolsPill *>()->buttons()[4];
+    const QPointF at = QRectF(pen->rect()).center();
+    QEnterEvent enter(at, at, pen->mapToGlobal(at));
+    QApplication::sendEvent(pen, &enter);
+    fake.fakeMainQueue.advance(0.5);
+    auto *name = pen->findChild<HoverName *>();
+    ASSERT_TRUE(name && name->shown());
+    click(pen);
+    settle();
+    QWidget *bar = view->overlay(OverlaySlot::DrawBar);
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(name->shown());
+    QWidget *label = name->label();
+    ASSERT_TRUE(bar->geometry().intersects(label->geometry())) << "the case worth testing";
+    const QObjectList order = view->children();
+    EXPECT_GT(order.indexOf(label), order.indexOf(bar)) << "the label lies under the draw bar";
+    saveShot(QStringLiteral("overlay-pen-label.png"));
+}
+
 TEST_F(OverlayHosts, StickyNoteEndsPictureZoomAndNoteDrawingAndKeepsTheZoom)
 {
     const CanvasItem picture = CanvasTest::picture(600, 400);
@@ -490,7 +512,8 @@ TEST_F(OverlayHosts, MultiSelectBarSitsAboveTheCornerPillsWhenNarrow)
     store.setItems({b, a});
     store.setSelectedIDs({a.id, b.id});
     settle();
-    for (const auto &[width, offset] : QList<std::pair<int, int>> {{600, 62}, {700, 16}}) {
+    // Lifted while it would come near the tools pill: below 730 pt for a bar of five buttons.
+    for (const auto &[width, offset] : QList<std::pair<int, int>> {{600, 62}, {700, 62}, {800, 16}}) {
         view->resize(width, 500);
         settle();
         const QRect bar = surfaceIn(OverlaySlot::MultiSelectBar);
@@ -562,7 +585,7 @@ TEST_F(OverlayHosts, PicturePillStaysWhileFadedAndClearsTheCornerPills)
     store.setItems({picture});
     viewport.zoomToImage(picture.id);
     settle();
-    for (const auto &[width, offset] : QList<std::pair<int, int>> {{600, 62}, {700, 16}}) {
+    for (const auto &[width, offset] : QList<std::pair<int, int>> {{600, 62}, {700, 62}, {800, 16}}) {
         view->resize(width, 500);
         settle();
         const QRect pill = surfaceIn(OverlaySlot::ImageZoomPill);

@@ -1,5 +1,7 @@
 #include "board_test_support.h"
 
+#include "canvas/board/board_layers.h"
+#include "canvas/board/canvas_action_bar.h"
 #include "canvas/board/text_color_well.h"
 #include "canvas/board/text_style_bar.h"
 #include "canvas/board/text_style_rules.h"
@@ -441,5 +443,49 @@ TEST_F(TextStyleBarTest, ScreenshotsWithTheFontMenuOpen)
         const QString name
             = light ? QStringLiteral("text_style_bar_light.png") : QStringLiteral("text_style_bar_dark.png");
         EXPECT_TRUE(shot.save(shotFolder() + QLatin1Char('/') + name));
+    }
+}
+
+// In a narrow window the bar is drawn smaller, as the item bars are: whole on the board, each
+// control hit where it is drawn and the font label unshortened.
+TEST_F(TextStyleBarTest, ANarrowWindowScalesTheBarAndItsHits)
+{
+    for (const int width : {360, 420, 520, 1000}) {
+        window.resize(width, 700);
+        view->resize(width, 700);
+        settle();
+        CanvasActionBar *actionBar = board()->actionBar();
+        ASSERT_TRUE(actionBar && bar());
+        const double scale = narrowBarScale(width, std::max(470, bar()->naturalWidth()));
+        EXPECT_DOUBLE_EQ(bar()->scale(), scale) << width;
+        EXPECT_NEAR(bar()->width(), bar()->naturalWidth() * scale, 3) << width;
+        EXPECT_NEAR(bar()->height(), 40 * scale, 1) << width;
+        const QRect onBoard = actionBar->geometry();
+        EXPECT_TRUE(view->rect().adjusted(7, 0, -7, 0).contains(onBoard))
+            << width << ": " << onBoard.left() << ".." << onBoard.right();
+        for (QAbstractButton *control : bar()->findChildren<QAbstractButton *>()) {
+            const QRect rect(control->mapTo(view, QPoint(0, 0)), control->size());
+            const QString name
+                = control->accessibleName().isEmpty() ? control->text() : control->accessibleName();
+            EXPECT_TRUE(onBoard.contains(rect)) << width << ": " << name.toStdString();
+            EXPECT_EQ(board()->hitAt(QPointF(rect.center())).layer, HitTarget::Layer::ActionBar)
+                << width << ": " << name.toStdString();
+            QWidget *hit = view->childAt(rect.center());
+            EXPECT_TRUE(hit == control || control->isAncestorOf(hit)) << width << ": " << name.toStdString();
+        }
+        // The label keeps its room as it shrinks, so "System" is drawn whole.
+        QToolButton *font = bar()->fontButton();
+        const double title = QFontMetricsF(font->font()).horizontalAdvance(QStringLiteral("System"));
+        EXPECT_NEAR(font->width(), (title + 2 * 8 + 12) * scale, 1.5) << width;
+        if (width == 360) {
+            for (const bool light : {false, true}) {
+                store.setLight(light);
+                settle();
+                const QString name = QStringLiteral("/text_style_bar_360_%1.png")
+                                         .arg(light ? QStringLiteral("light") : QStringLiteral("dark"));
+                EXPECT_TRUE(view->grab().toImage().save(shotFolder() + name));
+            }
+            store.setLight(false);
+        }
     }
 }

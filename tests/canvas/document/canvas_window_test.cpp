@@ -18,8 +18,10 @@
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -147,6 +149,26 @@ TEST_F(CanvasWindowTest, CtrlAltDTakesUpThePenAfterEndingModesAndPutsItDown)
     press(document, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(viewport.drawTool()) << "any tool is put down";
     EXPECT_EQ(store.items().size(), 2) << "Ctrl+D's duplicate did not run";
+}
+
+TEST_F(CanvasWindowTest, CtrlAltDInFocusModeLeavesItSoTheDrawBarShows)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasViewport &viewport = *document->viewport();
+    document->store().setItems({note()});
+    viewport.setFocus(true, false);
+    m_fake.settle();
+    auto *view = document->window()->findChild<CanvasView *>();
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->overlay(OverlaySlot::ToolsPill));
+
+    press(document, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    m_fake.settle();
+    EXPECT_EQ(viewport.drawTool(), CanvasViewport::DrawTool::Pen);
+    EXPECT_FALSE(viewport.focus());
+    EXPECT_FALSE(document->store().meta.focus) << "left for good, as the show-controls button does";
+    EXPECT_TRUE(view->overlay(OverlaySlot::DrawBar));
+    EXPECT_TRUE(view->overlay(OverlaySlot::ToolsPill));
 }
 
 TEST_F(CanvasWindowTest, TabCyclesThroughItemsAndArrowsNudge)
@@ -628,6 +650,62 @@ TEST_F(CanvasWindowTest, TitleShowsTheNameAndTheEditedState)
     document->updateChangeCount(ChangeKind::Done);
     EXPECT_EQ(document->window()->windowTitle(), QStringLiteral("Untitled — Edited"));
     EXPECT_EQ(document->window()->titleBar()->title(), QStringLiteral("Untitled — Edited"));
+}
+
+TEST(CanvasTitleRules, TheTitleTakesTheRoomBetweenTheMenusAndTheControls)
+{
+    EXPECT_EQ(titlePlace(1000, 200, 700, 100, 44), QRect(450, 0, 100, 44)) << "centred on the strip";
+    EXPECT_EQ(titlePlace(560, 260, 400, 100, 44), QRect(260, 0, 100, 44)) << "kept right of the menus";
+    EXPECT_EQ(titlePlace(560, 100, 250, 100, 44), QRect(150, 0, 100, 44)) << "kept left of the controls";
+    EXPECT_EQ(titlePlace(560, 200, 260, 100, 44), QRect(200, 0, 60, 44)) << "no wider than the room";
+    EXPECT_TRUE(titlePlace(360, 200, 190, 100, 44).isEmpty()) << "no room at all";
+}
+
+// At every width the title lies between the menus and the controls, whole or shortened with
+// "…", never cut at its ends or drawn over a button.
+TEST_F(CanvasWindowTest, TheTitleIsElidedInTheRoomBetweenTheButtons)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasWindow *window = document->window();
+    CanvasTitleBar *strip = window->titleBar();
+    const QString title = QStringLiteral("Moodboard for the autumn collection — Edited");
+    strip->setTitle(title);
+    auto *label = strip->findChild<QLabel *>();
+    ASSERT_TRUE(label);
+    for (const bool light : {false, true}) {
+        document->store().setLight(light);
+        m_fake.settle();
+        for (const int width : {360, 440, 560, 760, 1000}) {
+            window->resize(width, 520);
+            QApplication::processEvents();
+            ASSERT_EQ(strip->width(), width);
+            QList<QRect> taken {strip->menuBar()->geometry()};
+            for (const char *name : {"theme", "focus", "pin", "more"})
+                taken.append(strip->button(name)->geometry());
+            if (label->isVisible()) {
+                const QRect place = label->geometry();
+                EXPECT_TRUE(strip->rect().contains(place)) << width;
+                for (const QRect &button : taken)
+                    EXPECT_FALSE(place.intersects(button)) << width;
+                const QString shown = label->text();
+                EXPECT_TRUE(shown == title || shown.endsWith(QChar(0x2026))) << width << shown.toStdString();
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), place.width()) << width;
+            }
+            if (width >= 760) {
+                EXPECT_EQ(label->text(), title) << width;
+            }
+            if (width >= 1000) {
+                EXPECT_NEAR(label->geometry().center().x(), width / 2, 1) << width;
+            }
+            if (width == 360 || width == 560) {
+                saveScreenshot(strip,
+                    QStringLiteral("title-strip-%1-%2.png")
+                        .arg(width)
+                        .arg(light ? QStringLiteral("light") : QStringLiteral("dark")));
+            }
+        }
+    }
+    EXPECT_EQ(strip->title(), title);
 }
 
 TEST_F(CanvasWindowTest, TheStripTakesTheBoardsBackgroundWhileItemsPassBeneathIt)
