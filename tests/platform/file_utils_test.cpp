@@ -156,22 +156,26 @@ TEST(FileUtilsTest, OnlyTheUsersOwnLinkToTheirOwnFolderIsFollowedAtTheTop)
                                                         : outside.path();
         ASSERT_TRUE(TestSupport::writeFile(outside.filePath(QStringLiteral("file")), "theirs"));
         ASSERT_EQ(::chmod(QFile::encodeName(outside.path()).constData(), 0755), 0);
-        if (c.points == Points::OthersFolder)
+        if (c.points == Points::OthersFolder) {
             ASSERT_EQ(::chown(QFile::encodeName(outside.path()).constData(), nobody, nobody), 0);
+        }
         const QString path = home.filePath(QStringLiteral("Tavelko"));
         ASSERT_TRUE(QFile::link(target, path));
-        if (c.othersLink)
+        if (c.othersLink) {
             ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+        }
 
         const bool made = FileUtils::makePrivateFolder(path, c.rule);
         EXPECT_EQ(made, c.outcome != Outcome::LeftAlone);
         EXPECT_EQ(QFileInfo(path).isSymLink(), c.outcome != Outcome::Replaced);
-        if (c.outcome == Outcome::Replaced)
+        if (c.outcome == Outcome::Replaced) {
             EXPECT_EQ(TestSupport::modeOf(path), 0700);
+        }
         // The user's chosen folder is made as private as ours; nobody else's is touched.
         EXPECT_EQ(TestSupport::modeOf(outside.path()), c.outcome == Outcome::Followed ? 0700 : 0755);
         EXPECT_EQ(TestSupport::readFile(outside.filePath(QStringLiteral("file"))), "theirs");
-        if (c.points == Points::OthersFolder)
+        if (c.points == Points::OthersFolder) {
             ASSERT_EQ(::chown(QFile::encodeName(outside.path()).constData(), ::geteuid(), ::getegid()), 0);
+        }
     }
 }

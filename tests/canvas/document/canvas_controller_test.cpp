@@ -189,7 +189,7 @@ TEST_F(CanvasControllerTest, ShowCanvasSaysWhyTheRecentCanvasDidNotOpen)
     QList<CanvasDocument *> shown;
     const auto completion = [&](CanvasDocument &document) { shown.append(&document); };
 
-    disk.available = 10;
+    disk.available = 0;
     canvas().showCanvas(completion);
     m_fake.settle();
     EXPECT_TRUE(shown.isEmpty());

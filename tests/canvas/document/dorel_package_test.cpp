@@ -326,9 +326,10 @@ TEST_F(DorelPackageTest, WhatOneOpenWritesIsBoundedInTotalAndByTheRoomOnTheDisk)
         const DocumentError error
             = reader.extractTo(out.path(), nullptr, nullptr, DorelReader::maxExtractedBytes, r.available);
         EXPECT_EQ(error.kind, r.kind);
-        if (error)
+        if (error) {
             EXPECT_EQ(
                 error.description, QStringLiteral("There isn't enough disk space to open \u201Cdoc\u201D."));
+        }
     }
 }
 
