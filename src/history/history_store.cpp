@@ -20,6 +20,9 @@
 
 namespace {
 
+const QString itemsFileName = QStringLiteral("items.json");
+const QString backupFileName = QStringLiteral("items.json.bak");
+
 std::optional<QString> &resolvedDataFolder()
 {
     static std::optional<QString> folder;
@@ -50,12 +53,12 @@ HistoryStore::HistoryStore(QObject *parent)
 
 QString HistoryStore::itemsFile() const
 {
-    return m_folder + QStringLiteral("/items.json");
+    return m_folder + QLatin1Char('/') + itemsFileName;
 }
 
 QString HistoryStore::backupFile() const
 {
-    return m_folder + QStringLiteral("/items.json.bak");
+    return m_folder + QLatin1Char('/') + backupFileName;
 }
 
 qsizetype HistoryStore::indexOf(const QUuid &id) const
@@ -136,13 +139,9 @@ void HistoryStore::addPNG(
         return;
     const QString name
         = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
-    QFile file(m_imagesFolder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
-        file.close();
-        file.remove();
+    // Made again when a link took the folder's place meanwhile: a picture never lands elsewhere.
+    if (!FileUtils::makePrivateFolder(m_imagesFolder) || !FileUtils::writeNewFile(m_imagesFolder, name, png))
         return;
-    }
-    file.close();
 
     ClipItem item = newItem(ClipKind::Image);
     item.imageName = name;
@@ -293,7 +292,7 @@ void HistoryStore::removePicture(const QString &imageName)
         if (key.startsWith(prefix))
             m_thumbnails.remove(key);
     }
-    QFile::remove(m_imagesFolder + QLatin1Char('/') + imageName);
+    FileUtils::removeRegularFiles(m_imagesFolder, {imageName});
 }
 
 QSet<QString> HistoryStore::imageNames() const
@@ -425,10 +424,15 @@ void HistoryStore::resetDataFolderForTesting()
 
 void HistoryStore::prepareFolder()
 {
-    // Linux has no flag that keeps a folder out of backups. A link where one of the folders
-    // belongs is replaced, so the sweep and the erase never reach through it.
-    FileUtils::makeOwnFolder(m_folder);
-    FileUtils::makeOwnFolder(m_imagesFolder);
+    // Linux has no flag that keeps a folder out of backups. The history is for this user's
+    // eyes only, on installs that made the folders open to others too. A link the user put at
+    // the data folder is followed; one where the images folder belongs is replaced, so the
+    // sweep and the erase never reach through it.
+    FileUtils::makePrivateFolder(m_folder, FileUtils::LinkAtFolder::FollowOwn);
+    FileUtils::makePrivateFolder(m_imagesFolder);
+    FileUtils::restrictToOwner(itemsFile());
+    // Copies of the history that a write cut short left behind.
+    FileUtils::removeLeftoverTemporaries(m_folder, itemsFileName, {backupFileName});
     load();
 }
 
@@ -542,6 +546,7 @@ void HistoryStore::eraseAll()
     saveQueue().drain();
     FileUtils::removeEntry(itemsFile());
     FileUtils::removeEntry(backupFile());
+    FileUtils::removeLeftoverTemporaries(m_folder, itemsFileName);
     FileUtils::removeEntry(m_imagesFolder);
-    FileUtils::makeOwnFolder(m_imagesFolder);
+    FileUtils::makePrivateFolder(m_imagesFolder);
 }

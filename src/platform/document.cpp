@@ -384,7 +384,7 @@ QString Document::autosaveFolder()
 
 QUrl Document::nextAutosaveUrl() const
 {
-    FileUtils::makePrivateFolder(autosaveFolder());
+    FileUtils::makePrivateFolder(autosaveFolder(), FileUtils::LinkAtFolder::FollowOwn);
     return QUrl::fromLocalFile(autosaveFolder() + QLatin1Char('/')
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + fileExtension());
 }

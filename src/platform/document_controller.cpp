@@ -285,23 +285,73 @@ void DocumentController::reopenAutosavedFiles(const QSet<QString> &taken)
     if (extension.isEmpty())
         return;
     // Closing a reopened canvas removes its file, so only files in our own folder are taken.
-    if (!FileUtils::makePrivateFolder(Document::autosaveFolder()))
+    if (!FileUtils::makePrivateFolder(Document::autosaveFolder(), FileUtils::LinkAtFolder::FollowOwn))
         return;
     const QDir folder(Document::autosaveFolder());
     const QStringList names = folder.entryList(
         {QStringLiteral("*.") + extension}, QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
+    QStringList unopened;
+    QList<DocumentError> failures;
     for (const QString &name : names) {
         if (taken.contains(name))
             continue;
         const QUrl url = QUrl::fromLocalFile(folder.filePath(name));
-        // A file that does not read stays where it is.
-        Document *document = readDocument(url, nullptr);
-        if (!document)
+        // A file that does not read stays where it is, for a later start with room for it.
+        DocumentError failure;
+        Document *document = readDocument(url, &failure);
+        if (!document) {
+            unopened.append(name);
+            failures.append(failure);
             continue;
+        }
         document->restoreAutosavedContents(url);
         addDocument(document);
         document->showWindows();
     }
+    reportUnopenedAutosaves(unopened, failures);
+}
+
+void DocumentController::reportUnopenedAutosaves(
+    const QStringList &names, const QList<DocumentError> &failures)
+{
+    Defaults &defaults = *platform().defaults;
+    const QStringList told = defaults.stringListValue(unopenedAutosavesKey).value_or(QStringList());
+    // Only files that still stay are remembered, so the list never grows past the folder.
+    if (names.isEmpty())
+        defaults.remove(unopenedAutosavesKey);
+    else if (names != told)
+        defaults.setStringList(unopenedAutosavesKey, names);
+    int fresh = 0;
+    DocumentError reason;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (told.contains(names.at(i)))
+            continue;
+        if (fresh++ == 0)
+            reason = failures.at(i);
+    }
+    if (fresh > 0)
+        platform().alerts->runModal(unopenedAutosavesAlert(fresh, reason));
+}
+
+AlertRequest DocumentController::unopenedAutosavesAlert(int count, const DocumentError &reason) const
+{
+    const bool one = count == 1;
+    const QString noun = documentNoun(count);
+    AlertRequest alert;
+    alert.messageText = one ? QStringLiteral("An autosaved %1 couldn't be reopened").arg(noun)
+                            : QStringLiteral("%1 autosaved %2 couldn't be reopened").arg(count).arg(noun);
+    const QString why = reason.kind == DocumentErrorKind::OutOfSpace
+        ? (one ? QStringLiteral("There isn't enough disk space to open it.")
+               : QStringLiteral("There isn't enough disk space to open them."))
+        : reason.messageText();
+    const QString where = QDir::toNativeSeparators(Document::autosaveFolder());
+    const QString stays = one
+        ? QStringLiteral("It stays in \u201C%1\u201D, and the next start tries again.")
+        : QStringLiteral("They stay in \u201C%1\u201D, and the next start tries again.");
+    alert.informativeText = (why.isEmpty() ? QString() : why + QLatin1Char(' ')) + stays.arg(where);
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = AlertRequest::Style::Warning;
+    return alert;
 }
 
 void DocumentController::closeAllDocuments(std::function<void(bool)> done)

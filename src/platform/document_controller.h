@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/alerts.h"
 #include "platform/document_error.h"
 
 #include <QHash>
@@ -61,8 +62,12 @@ public:
     // A new untitled document holding a copy of the document's contents.
     Document *duplicateDocument(Document *document);
     // Opens what untitled documents of an earlier run autosaved, so a crash or quit never
-    // loses them.
+    // loses them. A file that does not read stays for the next start, and the user is told
+    // about it once.
     virtual void reopenAutosavedDocuments();
+    static inline const QString unopenedAutosavesKey = QStringLiteral("autosavesNotReopened");
+    // The alert naming `count` autosaved files that stay unopened, the first for `reason`.
+    AlertRequest unopenedAutosavesAlert(int count, const DocumentError &reason) const;
     // Closes each document in turn, asking where changes would be lost; done(false) when
     // the user cancelled one.
     void closeAllDocuments(std::function<void(bool)> done);
@@ -91,6 +96,11 @@ protected:
     virtual QString typeName() const { return {}; }
     // The autosaved files, oldest first, except those named in `taken`.
     void reopenAutosavedFiles(const QSet<QString> &taken);
+    // What the user calls one document of the kind, or `count` of them.
+    virtual QString documentNoun(int count) const
+    {
+        return count == 1 ? QStringLiteral("document") : QStringLiteral("documents");
+    }
 
 private:
     // A new document filled from a file, not yet added; none when the file does not read.
@@ -98,6 +108,8 @@ private:
     QString nextUntitledName() const;
     void closeNext(QList<QPointer<Document>> remaining, std::function<void(bool)> done);
 
+    // Tells the user once about files of the autosave folder that stay unopened.
+    void reportUnopenedAutosaves(const QStringList &names, const QList<DocumentError> &failures);
     void finishOpening(const QUrl &url, QPointer<Document> document, const DocumentError &error);
 
     QList<QPointer<Document>> m_documents;

@@ -1,5 +1,24 @@
 #include "platform/document_error.h"
 
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+QString dataSize(qint64 bytes)
+{
+    return QLocale().formattedDataSize(std::max<qint64>(bytes, 0), 1, QLocale::DataSizeSIFormat);
+}
+} // namespace
+
+DocumentError DocumentError::outOfSpace(const QString &name, qint64 needed, qint64 available)
+{
+    return DocumentError {DocumentErrorKind::OutOfSpace,
+        QStringLiteral("There isn't enough disk space to open \u201C%1\u201D.").arg(name),
+        QStringLiteral(
+            "Opening it needs %1 of free space, and %2 is free. Free up some space, then try again.")
+            .arg(dataSize(needed), dataSize(available))};
+}
+
 QString DocumentError::messageText() const
 {
     return description.isEmpty() ? meaning(kind) : description;
@@ -21,6 +40,8 @@ QString DocumentError::meaning(DocumentErrorKind kind)
         return QStringLiteral("The file couldn't be saved.");
     case DocumentErrorKind::NoPermission:
         return QStringLiteral("The file couldn't be saved because you don't have permission.");
+    case DocumentErrorKind::OutOfSpace:
+        return QStringLiteral("There isn't enough disk space to open the file.");
     }
     return {};
 }

@@ -11,6 +11,7 @@ enum class DocumentErrorKind {
     FileTooLarge = 263,
     WriteFailed = 512,
     NoPermission = 513,
+    OutOfSpace = 640,
     Cancelled = 3072,
 };
 
@@ -26,6 +27,8 @@ struct DocumentError
     bool operator==(const DocumentError &) const = default;
 
     static DocumentError of(DocumentErrorKind kind) { return DocumentError {kind, {}, {}}; }
+    // Opening the file `name` needs `needed` bytes of free space and the volume has `available`.
+    static DocumentError outOfSpace(const QString &name, qint64 needed, qint64 available);
 
     // What the alert says: the own description, else the kind's meaning.
     QString messageText() const;

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -87,58 +89,211 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
-} // namespace
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-
-namespace FileUtils {
-
-bool writeAtomically(const QString &path, const QByteArray &data)
+// The folder a path's file lies in, following links on the way there.
+int openParentOf(const QString &path)
 {
-    const QByteArray target = localName(path);
-    // A file that is replaced keeps its mode; a new one gets what the umask leaves.
-    const std::optional<FileStatus> existing = statOfEntry(target);
-    const bool keepsMode = existing && S_ISREG(existing->st_mode);
+    const QFileInfo info(QDir::cleanPath(path));
+    return ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The name of a write's temporary file, which removeLeftoverTemporaries() knows.
+QByteArray temporaryName(const QByteArray &name)
+{
+    return name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+}
+
+bool isTemporaryName(const QByteArray &entry, const QByteArray &name)
+{
+    // The random part is a 32-bit number in base 36: at most seven digits.
+    if (!entry.startsWith(QByteArray(name + '.')))
+        return false;
+    const QByteArray random = entry.mid(name.size() + 1);
+    return !random.isEmpty() && random.size() <= 7 && std::all_of(random.cbegin(), random.cend(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    });
+}
+
+bool finishWrite(int file, const QByteArray &data, mode_t mode)
+{
+    return writeAll(file, data) && ::fchmod(file, mode) == 0 && ::fsync(file) == 0;
+}
+
+enum class Written { Done, Failed, Unsupported };
+
+// Writes into a file without a name, then gives it a temporary name only for the instant
+// before the rename: a write cut short leaves nothing.
+Written writeUnnamed(int folder, const QByteArray &name, const QByteArray &data, mode_t mode)
+{
+    Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (file.get() < 0)
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Written::Unsupported
+                                                                         : Written::Failed;
+    if (!finishWrite(file.get(), data, mode))
+        return Written::Failed;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QByteArray temporary = temporaryName(name);
+        if (::linkat(AT_FDCWD, self.constData(), folder, temporary.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            // Without /proc the file cannot be named.
+            return Written::Unsupported;
+        }
+        // The rename replaces whatever entry is there, a link included, and follows none.
+        if (::renameat(folder, temporary.constData(), folder, name.constData()) == 0)
+            return Written::Done;
+        ::unlinkat(folder, temporary.constData(), 0);
+        return Written::Failed;
+    }
+    return Written::Failed;
+}
+
+bool writeNamed(int folder, const QByteArray &name, const QByteArray &data, mode_t mode)
+{
     QByteArray temporary;
     Descriptor file(-1);
     for (int attempt = 0; attempt < 8 && file.get() < 0; ++attempt) {
-        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        file.reset(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        temporary = temporaryName(name);
+        file.reset(::openat(
+            folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0 && errno != EEXIST)
             return false;
     }
     if (file.get() < 0)
         return false;
-    bool written = writeAll(file.get(), data)
-        && (!keepsMode || ::fchmod(file.get(), existing->st_mode & 07777) == 0) && ::fsync(file.get()) == 0;
+    bool written = finishWrite(file.get(), data, mode);
     written = file.close() && written;
-    // The rename replaces whatever entry is there, a link included, and follows none.
-    if (written && ::rename(temporary.constData(), target.constData()) == 0)
+    if (written && ::renameat(folder, temporary.constData(), folder, name.constData()) == 0)
         return true;
-    ::unlink(temporary.constData());
+    ::unlinkat(folder, temporary.constData(), 0);
     return false;
 }
 
-bool makeOwnFolder(const QString &path)
+bool writeAtomicallyAt(int folder, const QByteArray &name, const QByteArray &data)
+{
+    if (folder < 0 || name.isEmpty() || name.contains('/'))
+        return false;
+    // A file that is replaced keeps its mode; a new one is for this user only.
+    FileStatus existing {};
+    const bool keepsMode = ::fstatat(folder, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(existing.st_mode);
+    const mode_t mode = keepsMode ? existing.st_mode & 07777 : 0600;
+    switch (writeUnnamed(folder, name, data, mode)) {
+    case Written::Done:
+        return true;
+    case Written::Failed:
+        return false;
+    case Written::Unsupported:
+        break;
+    }
+    return writeNamed(folder, name, data, mode);
+}
+
+// The folder behind a link at its name, when the link and the folder are this user's own.
+bool isOwnLinkToOwnFolder(const QByteArray &name, const FileStatus &link)
+{
+    FileStatus target {};
+    return link.st_uid == ::geteuid() && ::stat(name.constData(), &target) == 0 && S_ISDIR(target.st_mode)
+        && target.st_uid == ::geteuid();
+}
+
+} // namespace
+
+namespace FileUtils {
+
+bool writeAtomically(const QString &path, const QByteArray &data)
+{
+    const Descriptor folder(openParentOf(path));
+    return writeAtomicallyAt(
+        folder.get(), QFile::encodeName(QFileInfo(QDir::cleanPath(path)).fileName()), data);
+}
+
+bool writeAtomicallyIn(const QString &folder, const QString &name, const QByteArray &data)
+{
+    const Descriptor fd(openFolder(folder));
+    return writeAtomicallyAt(fd.get(), QFile::encodeName(name), data);
+}
+
+bool writeNewFile(const QString &folder, const QString &name, const QByteArray &data)
+{
+    const Descriptor fd(openFolder(folder));
+    const QByteArray entry = QFile::encodeName(name);
+    if (fd.get() < 0 || entry.isEmpty() || entry.contains('/'))
+        return false;
+    Descriptor file(
+        ::openat(fd.get(), entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0)
+        return false;
+    bool written = writeAll(file.get(), data);
+    written = file.close() && written;
+    if (!written)
+        ::unlinkat(fd.get(), entry.constData(), 0);
+    return written;
+}
+
+void removeLeftoverTemporaries(const QString &folder, const QString &name, const QStringList &keep)
+{
+    Descriptor fd(::open(localName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return;
+    DIR *dir = ::fdopendir(fd.get());
+    if (!dir)
+        return;
+    // The stream owns the descriptor from here on.
+    fd.release();
+    const QByteArray target = QFile::encodeName(name);
+    QList<QByteArray> leftovers;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        if (isTemporaryName(entryName, target) && !keep.contains(QFile::decodeName(entryName))
+            && isRegularFileIn(::dirfd(dir), entry->d_name))
+            leftovers.append(entryName);
+    }
+    for (const QByteArray &leftover : std::as_const(leftovers))
+        ::unlinkat(::dirfd(dir), leftover.constData(), 0);
+    ::closedir(dir);
+}
+
+bool makeOwnFolder(const QString &path, LinkAtFolder link)
 {
     const QByteArray name = localName(path);
-    if (const auto entry = statOfEntry(name); entry && S_ISLNK(entry->st_mode))
+    if (const auto entry = statOfEntry(name); entry && S_ISLNK(entry->st_mode)) {
+        if (link == LinkAtFolder::FollowOwn && entry->st_uid == ::geteuid()) {
+            if (isOwnLinkToOwnFolder(name, *entry))
+                return true;
+            // The user's own link to nothing, a disk not mounted say, stays for when it is back.
+            FileStatus target {};
+            if (::stat(name.constData(), &target) != 0)
+                return false;
+        }
         ::unlink(name.constData());
+    }
     QDir().mkpath(path);
     const auto entry = statOfEntry(name);
     return entry && S_ISDIR(entry->st_mode);
 }
 
-bool makePrivateFolder(const QString &path)
+bool makePrivateFolder(const QString &path, LinkAtFolder link)
 {
-    if (!makeOwnFolder(path))
+    if (!makeOwnFolder(path, link))
         return false;
-    const Descriptor folder(openFolder(path));
+    const Descriptor folder(link == LinkAtFolder::FollowOwn
+            ? ::open(localName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+            : openFolder(path));
     FileStatus info {};
     return folder.get() >= 0 && ::fstat(folder.get(), &info) == 0 && info.st_uid == ::geteuid()
         && ((info.st_mode & 07777) == 0700 || ::fchmod(folder.get(), 0700) == 0);
+}
+
+void restrictToOwner(const QString &path)
+{
+    // Opened without waiting, so a pipe planted at the name cannot stall the caller.
+    const Descriptor file(
+        ::open(localName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileStatus info {};
+    if (file.get() >= 0 && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode)
+        && (info.st_mode & 077) != 0)
+        ::fchmod(file.get(), info.st_mode & 07700);
 }
 
 QStringList regularFilesIn(const QString &folder)

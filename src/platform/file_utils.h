@@ -10,15 +10,39 @@ namespace FileUtils {
 
 // Writes the whole file through a temporary file and a rename; false on any failure,
 // in which case the old file is untouched. A symbolic link at the path is replaced by the
-// file, never written through.
+// file, never written through. A new file is for this user only (0600); a file replaced keeps
+// its mode. Where the file system allows, the bytes go into a file without a name until they
+// are complete, so a write cut short leaves nothing behind; else a temporary file named
+// "<name>.<random>" may be left, which removeLeftoverTemporaries() clears.
 bool writeAtomically(const QString &path, const QByteArray &data);
+// The same for a file of one of our folders: refused when the folder itself is a link.
+bool writeAtomicallyIn(const QString &folder, const QString &name, const QByteArray &data);
+// Writes a new file of that name in the folder, for this user only, in one write; false when
+// the name is taken, the folder is a link or the write fails (nothing is left then).
+bool writeNewFile(const QString &folder, const QString &name, const QByteArray &data);
+// Removes the temporary files that writes of `name` in the folder left when cut short,
+// except the names in `keep`.
+void removeLeftoverTemporaries(const QString &folder, const QString &name, const QStringList &keep = {});
+
+// What a symbolic link at a folder's own name is taken for.
+enum class LinkAtFolder {
+    // Inside our folders: never ours, so it is replaced by a real folder.
+    Replace,
+    // At the top of one of our folders, where a user may keep it on another disk or in a
+    // synced folder: a link of this user's to a folder of this user's is followed (one
+    // pointing nowhere is left alone, and there is no folder); any other is replaced.
+    FollowOwn,
+};
 
 // Makes the folder with any missing parents; a symbolic link at the path itself is removed
-// first. True when a real folder stands there afterwards.
-bool makeOwnFolder(const QString &path);
-// The same, then checks the folder belongs to this user and sets its mode to 0700 without
-// following a link; false when it cannot be made so.
-bool makePrivateFolder(const QString &path);
+// first, unless `link` says to follow it. True when a folder stands there afterwards.
+bool makeOwnFolder(const QString &path, LinkAtFolder link = LinkAtFolder::Replace);
+// The same, then checks the folder belongs to this user and sets its mode to 0700; false
+// when it cannot be made so.
+bool makePrivateFolder(const QString &path, LinkAtFolder link = LinkAtFolder::Replace);
+
+// Takes a regular file's mode down to what its owner had, never following a link.
+void restrictToOwner(const QString &path);
 
 // Names of the regular files in a folder, links and folders left out; empty when the path
 // is not a real folder (a link to one included).

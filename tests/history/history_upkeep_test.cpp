@@ -1,7 +1,9 @@
+#include "file_modes.h"
 #include "history/history_fixtures.h"
 #include "history/history_store.h"
 #include "history/picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/file_utils.h"
 #include "test_support.h"
 
 #include <QJsonArray>
@@ -277,4 +279,80 @@ TEST_F(HistoryUpkeepTest, EraseAllLeavesAnEmptyImagesFolder)
     EXPECT_EQ(QDir(current()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList {QStringLiteral("images")});
     EXPECT_TRUE(pictures().isEmpty());
+}
+
+// Another local user may read what a home folder open to all leads to: the history is its
+// owner's alone, on a new install and on one made before, whatever the umask.
+TEST_F(HistoryUpkeepTest, TheHistoryIsTheUsersAloneUnderAnOpenUmask)
+{
+    const TestSupport::ScopedUmask open(022);
+    // An earlier install, made open to others.
+    writeHistory(current(), {textItem(QStringLiteral("kept"))});
+    writePicture(QStringLiteral("old.png"));
+    ASSERT_EQ(TestSupport::modeOf(current()), 0755);
+    ASSERT_EQ(TestSupport::modeOf(current() + QStringLiteral("/items.json")), 0644);
+
+    const auto store = launch();
+    store->addText(QStringLiteral("my bank password"), std::nullopt);
+    store->addPNG(PictureFixtures::png(3, 3), std::nullopt);
+    fake.settle();
+    ASSERT_EQ(store->items().size(), 3);
+    EXPECT_EQ(TestSupport::modeOf(current()), 0700);
+    EXPECT_EQ(TestSupport::modeOf(store->imagesFolder()), 0700);
+    EXPECT_EQ(TestSupport::modeOf(store->itemsFile()), 0600);
+    const QStringList pictures = QDir(store->imagesFolder()).entryList(QDir::Files);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(TestSupport::modeOf(store->imagesFolder() + QLatin1Char('/') + pictures.first()), 0600);
+
+    // A fresh start makes them so from the first.
+    store->eraseAll();
+    FileUtils::removeEntry(current());
+    const auto fresh = launch();
+    fresh->addText(QStringLiteral("again"), std::nullopt);
+    fake.settle();
+    EXPECT_EQ(TestSupport::modeOf(current()), 0700);
+    EXPECT_EQ(TestSupport::modeOf(fresh->imagesFolder()), 0700);
+    EXPECT_EQ(TestSupport::modeOf(fresh->itemsFile()), 0600);
+}
+
+// A write of the history cut short (the process killed between making its temporary file and
+// the rename) leaves a full copy of the history behind: the next start and Erase All remove it.
+TEST_F(HistoryUpkeepTest, CopiesOfTheHistoryThatAWriteLeftGoAtStartAndWithEraseAll)
+{
+    writeHistory(current(), {textItem(QStringLiteral("kept"))});
+    ASSERT_TRUE(TestSupport::writeFile(current() + QStringLiteral("/items.json.bak"), "set aside"));
+    ASSERT_TRUE(TestSupport::writeFile(current() + QStringLiteral("/items.json.k3j2a"), "my bank password"));
+    const auto leftovers = [this] {
+        return QDir(current()).entryList({QStringLiteral("items.json.*")}, QDir::Files | QDir::Hidden);
+    };
+
+    const auto store = launch();
+    fake.settle();
+    EXPECT_EQ(leftovers(), QStringList {QStringLiteral("items.json.bak")});
+    EXPECT_EQ(store->items().size(), 1);
+
+    ASSERT_TRUE(
+        TestSupport::writeFile(current() + QStringLiteral("/items.json.1z141z4"), "my bank password"));
+    store->eraseAll();
+    fake.settle();
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// A user who keeps the data folder on another disk or in a synced folder keeps it there: the
+// history is read from and written to where the link leads.
+TEST_F(HistoryUpkeepTest, ALinkOfTheUsersOwnAtTheDataFolderIsFollowed)
+{
+    QTemporaryDir elsewhere;
+    writeHistory(elsewhere.path(), {textItem(QStringLiteral("kept elsewhere"))});
+    ASSERT_TRUE(QFile::link(elsewhere.path(), current()));
+
+    const auto store = launch();
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items().first().text, QStringLiteral("kept elsewhere"));
+    store->addText(QStringLiteral("new"), std::nullopt);
+    fake.settle();
+    EXPECT_TRUE(QFileInfo(current()).isSymLink());
+    EXPECT_EQ(
+        decodeHistory(TestSupport::readFile(elsewhere.filePath(QStringLiteral("items.json"))))->size(), 2);
+    EXPECT_EQ(TestSupport::modeOf(elsewhere.path()), 0700);
 }

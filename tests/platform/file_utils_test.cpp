@@ -1,9 +1,11 @@
+#include "file_modes.h"
 #include "platform/file_utils.h"
 #include "test_support.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(FileUtilsTest, AtomicWriteReplacesALinkAndKeepsAFilesMode)
 {
@@ -27,4 +29,153 @@ TEST(FileUtilsTest, AtomicWriteReplacesALinkAndKeepsAFilesMode)
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList {QStringLiteral("settings.json")});
+}
+
+TEST(FileUtilsTest, WhatIsWrittenIsTheOwnersAloneUnderAnOpenUmask)
+{
+    const TestSupport::ScopedUmask open(022);
+    QTemporaryDir folder;
+    const QString inner = folder.filePath(QStringLiteral("inner"));
+    ASSERT_TRUE(FileUtils::makePrivateFolder(inner));
+    EXPECT_EQ(TestSupport::modeOf(inner), 0700);
+    ASSERT_TRUE(FileUtils::writeAtomically(inner + QStringLiteral("/a.json"), "a"));
+    ASSERT_TRUE(FileUtils::writeAtomicallyIn(inner, QStringLiteral("b.png"), "b"));
+    ASSERT_TRUE(FileUtils::writeNewFile(inner, QStringLiteral("c.png"), "c"));
+    for (const char *name : {"a.json", "b.png", "c.png"})
+        EXPECT_EQ(TestSupport::modeOf(inner + QLatin1Char('/') + QLatin1String(name)), 0600) << name;
+    EXPECT_EQ(TestSupport::readFile(inner + QStringLiteral("/c.png")), "c");
+    // A new file never replaces one of the same name.
+    EXPECT_FALSE(FileUtils::writeNewFile(inner, QStringLiteral("c.png"), "again"));
+    EXPECT_EQ(TestSupport::readFile(inner + QStringLiteral("/c.png")), "c");
+
+    // A file made open to others is taken back to its owner, a link never followed.
+    const QString open644 = folder.filePath(QStringLiteral("open.json"));
+    ASSERT_TRUE(TestSupport::writeFile(open644, "x"));
+    ASSERT_EQ(TestSupport::modeOf(open644), 0644);
+    const QString link = folder.filePath(QStringLiteral("link.json"));
+    ASSERT_TRUE(QFile::link(open644, link));
+    FileUtils::restrictToOwner(link);
+    EXPECT_EQ(TestSupport::modeOf(open644), 0644);
+    FileUtils::restrictToOwner(open644);
+    EXPECT_EQ(TestSupport::modeOf(open644), 0600);
+}
+
+// Inside our folders a link never takes a file: the folder written into is checked, not only
+// the file's name.
+TEST(FileUtilsTest, WritesInsideOurFoldersRefuseAFolderReplacedByALink)
+{
+    QTemporaryDir folder;
+    QTemporaryDir outside;
+    const QString cache = folder.filePath(QStringLiteral("cache"));
+    ASSERT_TRUE(QFile::link(outside.path(), cache));
+    ASSERT_TRUE(TestSupport::writeFile(outside.filePath(QStringLiteral("a.png")), "theirs"));
+
+    EXPECT_FALSE(FileUtils::writeAtomicallyIn(cache, QStringLiteral("a.png"), "ours"));
+    EXPECT_FALSE(FileUtils::writeNewFile(cache, QStringLiteral("b.png"), "ours"));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList {QStringLiteral("a.png")});
+    EXPECT_EQ(TestSupport::readFile(outside.filePath(QStringLiteral("a.png"))), "theirs");
+}
+
+// What a write cut short between making its temporary file and the rename leaves is removed;
+// nothing else is, and a write that finishes leaves nothing.
+TEST(FileUtilsTest, LeftoverTemporariesOfAWriteGoAndNothingElse)
+{
+    QTemporaryDir folder;
+    QTemporaryDir outside;
+    const auto entry = [&folder](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
+    const QList<std::pair<const char *, bool>> entries {
+        {"items.json", false},
+        {"items.json.bak", false},
+        {"items.json.k3j2a", true},
+        {"items.json.1z141z4", true},
+        {"items.json.1z141z4x", false},
+        {"items.json.ABC", false},
+        {"items.json.", false},
+        {"items.jsonx.abc", false},
+        {"other.json.abc", false},
+    };
+    for (const auto &[name, leftover] : entries)
+        ASSERT_TRUE(TestSupport::writeFile(entry(name), "my bank password"));
+    // Only regular files: a folder or link of the same shape stays, and so does its target.
+    ASSERT_TRUE(QDir().mkpath(entry("items.json.dir1")));
+    ASSERT_TRUE(TestSupport::writeFile(outside.filePath(QStringLiteral("theirs")), "theirs"));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("theirs")), entry("items.json.link1")));
+
+    FileUtils::removeLeftoverTemporaries(folder.path(), QStringLiteral("items.json"), {"items.json.bak"});
+    for (const auto &[name, leftover] : entries)
+        EXPECT_EQ(QFileInfo::exists(entry(name)), !leftover) << name;
+    EXPECT_TRUE(QFileInfo(entry("items.json.dir1")).isDir());
+    EXPECT_TRUE(QFileInfo(entry("items.json.link1")).isSymLink());
+    EXPECT_EQ(TestSupport::readFile(outside.filePath(QStringLiteral("theirs"))), "theirs");
+
+    QTemporaryDir clean;
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(FileUtils::writeAtomically(clean.filePath(QStringLiteral("items.json")), "[]"));
+    ASSERT_TRUE(FileUtils::writeAtomicallyIn(clean.path(), QStringLiteral("items.json"), "[1]"));
+    EXPECT_EQ(QDir(clean.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QStringLiteral("items.json")});
+    EXPECT_EQ(TestSupport::readFile(clean.filePath(QStringLiteral("items.json"))), "[1]");
+}
+
+// At the top of our folders a link of the user's own to a folder of the user's own is
+// followed; inside them, and any other link, is replaced by a real folder.
+TEST(FileUtilsTest, OnlyTheUsersOwnLinkToTheirOwnFolderIsFollowedAtTheTop)
+{
+    const bool root = ::geteuid() == 0;
+    enum class Points { OwnFolder, OthersFolder, File, Nowhere };
+    enum class Outcome { Followed, Replaced, LeftAlone };
+    const struct
+    {
+        const char *name;
+        Points points;
+        bool othersLink;
+        FileUtils::LinkAtFolder rule;
+        Outcome outcome;
+    } cases[] = {
+        {"own folder at the top", Points::OwnFolder, false, FileUtils::LinkAtFolder::FollowOwn,
+            Outcome::Followed},
+        {"own folder inside", Points::OwnFolder, false, FileUtils::LinkAtFolder::Replace, Outcome::Replaced},
+        {"a file", Points::File, false, FileUtils::LinkAtFolder::FollowOwn, Outcome::Replaced},
+        {"nowhere", Points::Nowhere, false, FileUtils::LinkAtFolder::FollowOwn, Outcome::LeftAlone},
+        {"nowhere inside", Points::Nowhere, false, FileUtils::LinkAtFolder::Replace, Outcome::Replaced},
+        {"another user's folder", Points::OthersFolder, false, FileUtils::LinkAtFolder::FollowOwn,
+            Outcome::Replaced},
+        {"another user's link", Points::OwnFolder, true, FileUtils::LinkAtFolder::FollowOwn,
+            Outcome::Replaced},
+    };
+    constexpr uid_t nobody = 65534;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only a privileged run can give an entry to another user.
+        if ((c.points == Points::OthersFolder || c.othersLink) && !root)
+            continue;
+        QTemporaryDir home;
+        QTemporaryDir outside;
+        const QString target = c.points == Points::File ? outside.filePath(QStringLiteral("file"))
+            : c.points == Points::Nowhere               ? outside.filePath(QStringLiteral("gone"))
+                                                        : outside.path();
+        ASSERT_TRUE(TestSupport::writeFile(outside.filePath(QStringLiteral("file")), "theirs"));
+        ASSERT_EQ(::chmod(QFile::encodeName(outside.path()).constData(), 0755), 0);
+        if (c.points == Points::OthersFolder) {
+            ASSERT_EQ(::chown(QFile::encodeName(outside.path()).constData(), nobody, nobody), 0);
+        }
+        const QString path = home.filePath(QStringLiteral("Tavelko"));
+        ASSERT_TRUE(QFile::link(target, path));
+        if (c.othersLink) {
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+        }
+
+        const bool made = FileUtils::makePrivateFolder(path, c.rule);
+        EXPECT_EQ(made, c.outcome != Outcome::LeftAlone);
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.outcome != Outcome::Replaced);
+        if (c.outcome == Outcome::Replaced) {
+            EXPECT_EQ(TestSupport::modeOf(path), 0700);
+        }
+        // The user's chosen folder is made as private as ours; nobody else's is touched.
+        EXPECT_EQ(TestSupport::modeOf(outside.path()), c.outcome == Outcome::Followed ? 0700 : 0755);
+        EXPECT_EQ(TestSupport::readFile(outside.filePath(QStringLiteral("file"))), "theirs");
+        if (c.points == Points::OthersFolder) {
+            ASSERT_EQ(::chown(QFile::encodeName(outside.path()).constData(), ::geteuid(), ::getegid()), 0);
+        }
+    }
 }

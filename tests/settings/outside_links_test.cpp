@@ -1,9 +1,13 @@
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/fake_view_state.h"
+#include "canvas/templates/template_previews.h"
+#include "file_modes.h"
 #include "history/history_fixtures.h"
 #include "history/history_store.h"
+#include "history/picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/file_utils.h"
 #include "platform/linux/json_file_defaults.h"
 #include "platform/paths.h"
 #include "settings/erase_all.h"
@@ -13,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,15 +81,36 @@ public:
         return entries;
     }
 
+    // What another program keeps there: everything but the history file it may share a name with.
+    bool keepsTheirs() const
+    {
+        return TestSupport::readFile(path("file")) == "{\"theirs\":true}"
+            && TestSupport::readFile(path("sub/inner")) == "theirs";
+    }
+    // Gives the folder and everything in it to another user.
+    void giveAway(uid_t owner) const
+    {
+        QDirIterator it(path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), owner, owner), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path()).constData(), owner, owner), 0);
+    }
+
 private:
     QTemporaryDir m_dir;
 };
 
-// A start, the upkeep, a settings write, a duplicated canvas and Erase All.
-void useEverything(FakePlatform &fake)
+// A start, the upkeep, a settings write, a picture copied, a duplicated canvas and Erase All;
+// `duringRun` plants a link once the history is up.
+void useEverything(FakePlatform &fake, const std::function<void()> &duringRun, bool previews)
 {
     HistoryStore store;
     store.observeSleep();
+    fake.settle();
+    if (duringRun)
+        duringRun();
+    store.addPNG(PictureFixtures::png(4, 4), std::nullopt);
     fake.settle();
     JsonFileDefaults settings(JsonFileDefaults::standardPath());
     settings.setBool(QStringLiteral("clearAfterSleep"), false);
@@ -99,56 +125,99 @@ void useEverything(FakePlatform &fake)
         for (Document *document : documents.documents())
             document->close();
     }
+    if (previews) {
+        TemplatePreviews cache(TemplatePreviews::defaultFolder());
+        cache.start();
+        fake.settle();
+    }
     EraseAll::setServices({{}, [&store] { store.eraseAll(); }, {}});
     EraseAll::perform();
     EraseAll::setServices({});
     fake.settle();
 }
 
+QString dataFolder()
+{
+    return Paths::applicationSupport() + QStringLiteral("/Tavelko");
+}
+
 } // namespace
 
 TEST(OutsideLinksTest, NothingIsWrittenOrRemovedThroughALink)
 {
+    // A link inside our folders, or where a file of ours belongs, is replaced by a real entry;
+    // one at the top of our folders that the user made to a folder of their own is followed;
+    // another program's folder keeps its link.
+    enum class Outcome { Replaced, Followed, Theirs };
     struct Place
     {
         const char *name;
         std::function<QString()> path;
         // The link points at this entry of the outside folder, at the folder itself when null.
         const char *target;
-        // A place of ours gets a real entry in place of the link; another program's stays.
-        bool ours;
+        Outcome outcome;
+        // Planted once the history is up rather than before the start.
+        bool duringRun = false;
+        // The outside folder belongs to another user.
+        bool othersFolder = false;
+        // Only the template previews' cache needs them drawn.
+        bool previews = false;
     };
     const Place places[] = {
         {"earlier data folder",
             []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Clipboard"); }, nullptr,
-            false},
-        {"data folder", []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Tavelko"); },
-            nullptr, true},
-        {"images folder",
-            []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Tavelko/images"); },
-            nullptr, true},
-        {"settings file", &JsonFileDefaults::standardPath, "file", true},
+            Outcome::Theirs},
+        {"data folder", &dataFolder, nullptr, Outcome::Followed},
+        {"data folder of another user", &dataFolder, nullptr, Outcome::Replaced, false, true},
+        {"images folder", []() -> QString { return dataFolder() + QStringLiteral("/images"); }, nullptr,
+            Outcome::Replaced},
+        {"images folder during the run", []() -> QString { return dataFolder() + QStringLiteral("/images"); },
+            nullptr, Outcome::Replaced, true},
+        {"settings file", &JsonFileDefaults::standardPath, "file", Outcome::Replaced},
         {"canvas working folder",
             []() -> QString { return Paths::applicationSupport() + QStringLiteral("/Tavelko Working"); },
-            nullptr, true},
-        {"autosave folder", &Document::autosaveFolder, nullptr, true},
+            nullptr, Outcome::Followed},
+        {"autosave folder", &Document::autosaveFolder, nullptr, Outcome::Followed},
+        {"autosave folder of another user", &Document::autosaveFolder, nullptr, Outcome::Replaced, false,
+            true},
         {"user temporary folder", []() -> QString { return Paths::caches() + QStringLiteral("/tmp"); },
-            nullptr, true},
+            nullptr, Outcome::Replaced},
+        {"template previews' cache", &TemplatePreviews::defaultFolder, nullptr, Outcome::Replaced, false,
+            false, true},
     };
     for (const Place &place : places) {
+        SCOPED_TRACE(place.name);
+        // Only a privileged run can give a folder to another user.
+        if (place.othersFolder && ::geteuid() != 0)
+            continue;
         ScratchHistoryHome home;
         const ScratchVariable config("XDG_CONFIG_HOME");
         const ScratchVariable cache("XDG_CACHE_HOME");
         FakePlatform fake;
         const Outside outside;
+        if (place.othersFolder)
+            outside.giveAway(65534);
         const QStringList before = outside.state();
         const QString path = place.path();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        ASSERT_TRUE(QFile::link(outside.path(place.target), path)) << place.name;
+        const auto plant = [&] {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            FileUtils::removeEntry(path);
+            ASSERT_TRUE(QFile::link(outside.path(place.target), path));
+        };
+        if (!place.duringRun)
+            plant();
 
-        useEverything(fake);
+        useEverything(fake, place.duringRun ? std::function<void()>(plant) : nullptr, place.previews);
 
-        EXPECT_EQ(outside.state(), before) << place.name;
-        EXPECT_EQ(QFileInfo(path).isSymLink(), !place.ours) << place.name;
+        EXPECT_EQ(QFileInfo(path).isSymLink(), place.outcome != Outcome::Replaced);
+        if (place.outcome == Outcome::Followed) {
+            // Ours now, and private like the folder it stands for; what else was there stays.
+            EXPECT_TRUE(outside.keepsTheirs());
+            EXPECT_EQ(TestSupport::modeOf(outside.path()), 0700);
+        } else {
+            EXPECT_EQ(outside.state(), before);
+        }
+        if (place.othersFolder)
+            outside.giveAway(::geteuid());
     }
 }

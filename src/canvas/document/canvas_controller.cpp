@@ -192,17 +192,25 @@ void CanvasController::showCanvas(DocumentCompletion completion)
         openUntitledCanvas(completion);
         return;
     }
-    // A recent file that is gone or unreadable is passed over without a word.
     const QPointer<CanvasController> self(this);
     controller->openDocumentInBackground(
         recent.first(),
-        [self, completion](Document *document, const DocumentError &) {
+        [self, completion](Document *document, const DocumentError &error) {
             if (auto *opened = qobject_cast<CanvasDocument *>(document)) {
                 if (completion)
                     completion(*opened);
-            } else if (self) {
-                self->openUntitledCanvas(completion);
+                return;
             }
+            if (!self)
+                return;
+            // A recent file that is gone is passed over without a word; one still there says
+            // why it did not open, and while room is short no empty canvas takes its place.
+            if (error.kind != DocumentErrorKind::NoSuchFile) {
+                DocumentController::presentError(error);
+                if (error.kind == DocumentErrorKind::OutOfSpace)
+                    return;
+            }
+            self->openUntitledCanvas(completion);
         },
         false);
 }

@@ -15,6 +15,7 @@
 #include "platform/alerts.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/disk_space.h"
 #include "platform/document_controller.h"
 #include "platform/file_utils.h"
 #include "platform/main_queue.h"
@@ -31,7 +32,6 @@
 #include <QMap>
 #include <QPointer>
 #include <QSet>
-#include <QStorageInfo>
 #include <QStringList>
 #include <QUuid>
 #include <optional>
@@ -166,9 +166,10 @@ CanvasViewport *CanvasDocument::viewport() const
 
 QString CanvasDocument::workingRoot()
 {
-    // Made again on each call: a link planted at the name is replaced, never written through.
+    // Made again on each call: a link at the name is followed only when the user put it there
+    // for a folder of their own, and any other is replaced, never written through.
     const QString folder = Paths::applicationSupport() + QStringLiteral("/Tavelko Working");
-    FileUtils::makePrivateFolder(folder);
+    FileUtils::makePrivateFolder(folder, FileUtils::LinkAtFolder::FollowOwn);
     return folder;
 }
 
@@ -415,8 +416,9 @@ CanvasDocument::Unpacked CanvasDocument::unpack(const QString &path, const QStri
         unpacked.error = DocumentError::of(DocumentErrorKind::WriteFailed);
         return unpacked;
     }
-    const qint64 budget = DorelReader::extractionBudget(QStorageInfo(staging).bytesAvailable());
-    if ((unpacked.error = reader.extractTo(staging, &unpacked.skipped, &unpacked.carried, budget)))
+    const qint64 available = DiskSpace::current().availableBytes(staging);
+    if ((unpacked.error = reader.extractTo(
+             staging, &unpacked.skipped, &unpacked.carried, DorelReader::maxExtractedBytes, available)))
         FileUtils::removeEntry(staging);
     return unpacked;
 }

@@ -59,6 +59,11 @@ QString CanvasDocumentController::typeName() const
     return QStringLiteral("Tavelko Canvas");
 }
 
+QString CanvasDocumentController::documentNoun(int count) const
+{
+    return count == 1 ? QStringLiteral("canvas") : QStringLiteral("canvases");
+}
+
 std::unique_ptr<CanvasViewState> CanvasDocumentController::makeViewState()
 {
     return std::make_unique<CanvasViewport>();

@@ -20,6 +20,7 @@ protected:
     Document *makeUntitledDocument() override;
     QString fileExtension() const override;
     QString typeName() const override;
+    QString documentNoun(int count) const override;
     // The view state of a new canvas window; none until a board provides one.
     virtual std::unique_ptr<CanvasViewState> makeViewState();
 };

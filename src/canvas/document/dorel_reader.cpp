@@ -219,9 +219,9 @@ bool DorelReader::isRegularFile(qint64 index) const
     return (mode & S_IFMT) == 0 || (mode & S_IFMT) == S_IFREG;
 }
 
-qint64 DorelReader::extractionBudget(qint64 available)
+qint64 DorelReader::freeSpaceMargin(qint64 written)
 {
-    return std::clamp(available - freeSpaceMargin, qint64(0), maxExtractedBytes);
+    return std::min(std::max(written, qint64(0)) / 10, maxFreeSpaceMargin);
 }
 
 DorelReader::Kind DorelReader::kindOf(qint64 index, const QString &name) const
@@ -249,11 +249,21 @@ qint64 DorelReader::declaredTotal(bool carrying) const
 }
 
 DocumentError DorelReader::extractTo(
-    const QString &folder, QStringList *skipped, QList<DorelMember> *carried, qint64 budget)
+    const QString &folder, QStringList *skipped, QList<DorelMember> *carried, qint64 budget, qint64 available)
 {
     // Refused at once when the directory owns up to it; else when the bytes outrun it.
-    if (declaredTotal(carried != nullptr) > budget)
+    const qint64 declared = declaredTotal(carried != nullptr);
+    if (declared > budget)
         return error(DocumentErrorKind::FileTooLarge);
+    const QString fileName = QFileInfo(m_path).completeBaseName();
+    if (available >= 0 && spaceNeeded(declared) > available)
+        return DocumentError::outOfSpace(fileName, spaceNeeded(declared), available);
+    const qint64 room = available < 0 ? budget : std::min(budget, available - freeSpaceMargin(declared));
+    const bool roomIsSpace = room < budget;
+    budget = room;
+    const auto noSpace = [&](qint64 written) {
+        return DocumentError::outOfSpace(fileName, spaceNeeded(written), std::max(available, qint64(0)));
+    };
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
     const QString carryFolder = folder + QLatin1Char('/') + carriedFolder;
     for (zip_int64_t index = 0; index < count; ++index) {
@@ -292,8 +302,11 @@ DocumentError DorelReader::extractTo(
             return error(DocumentErrorKind::WriteFailed);
         case Copy::NoPermission:
             return error(DocumentErrorKind::NoPermission);
+        case Copy::NoSpace:
+            return noSpace(declared);
         case Copy::OverBudget:
-            return error(DocumentErrorKind::FileTooLarge);
+            // The directory understated the members: they need more than the room there was.
+            return roomIsSpace ? noSpace(room + 1) : error(DocumentErrorKind::FileTooLarge);
         }
     }
     return {};
@@ -325,6 +338,9 @@ DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target, q
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file.error() == QFileDevice::PermissionsError ? Copy::NoPermission : Copy::WriteFailed;
+    // Qt reports a full volume as a resource error.
+    const auto writeFailure
+        = [&file] { return file.error() == QFileDevice::ResourceError ? Copy::NoSpace : Copy::WriteFailed; };
     bool writeFailed = false;
     qint64 written = 0;
     const auto sink = [&file, &writeFailed, &written](const char *data, qint64 size) {
@@ -340,13 +356,13 @@ DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target, q
         read = readBounded(m_archive, index, limit, sink);
     *budget -= written;
     const bool overBudget = read == Read::TooLarge && limit < DorelFormat::maxMemberBytes;
-    const Copy result = writeFailed ? Copy::WriteFailed
+    const Copy result = writeFailed ? writeFailure()
         : overBudget                ? Copy::OverBudget
         : read == Read::TooLarge    ? Copy::Skipped
         : read == Read::Failed      ? Copy::ReadFailed
         : written == 0              ? Copy::Empty
         : file.flush()              ? Copy::Done
-                                    : Copy::WriteFailed;
+                                    : writeFailure();
     file.close();
     if (result != Copy::Done)
         file.remove();

@@ -38,20 +38,24 @@ public:
     // under a number and listed with its name and compression, for the next save to write
     // back; and members too large to unpack are listed to be copied from this file as they are.
     // What is written in all may not exceed `budget` bytes (the file is then too large),
-    // whatever the directory claims.
+    // whatever the directory claims, nor leave the volume with less than a margin of it when
+    // `available` bytes are free there (-1: unknown), which refuses the open as out of space.
     DocumentError extractTo(const QString &folder, QStringList *skipped,
-        QList<DorelMember> *carried = nullptr, qint64 budget = maxExtractedBytes);
+        QList<DorelMember> *carried = nullptr, qint64 budget = maxExtractedBytes, qint64 available = -1);
 
-    // What one open may write at most, and what it leaves free on the volume.
+    // What one open may write at most.
     static constexpr qint64 maxExtractedBytes = 2LL * 1024 * 1024 * 1024;
-    static constexpr qint64 freeSpaceMargin = 512LL * 1024 * 1024;
-    // The bytes an open may write into a folder on a volume with `available` bytes free.
-    static qint64 extractionBudget(qint64 available);
+    // The room kept free beyond what an open writes: in proportion to it, so that a small
+    // canvas opens on a nearly full disk, and capped.
+    static constexpr qint64 maxFreeSpaceMargin = 64LL * 1024 * 1024;
+    static qint64 freeSpaceMargin(qint64 written);
+    // The free space an open that writes `written` bytes needs.
+    static qint64 spaceNeeded(qint64 written) { return written + freeSpaceMargin(written); }
 
     static inline const QString carriedFolder = QStringLiteral(".carried");
 
 private:
-    enum class Copy { Done, Skipped, Empty, ReadFailed, WriteFailed, NoPermission, OverBudget };
+    enum class Copy { Done, Skipped, Empty, ReadFailed, WriteFailed, NoPermission, NoSpace, OverBudget };
 
     DocumentError checkNames();
     // Where a member goes: into the folder, among the carried copies, or nowhere.

@@ -130,7 +130,8 @@ void TemplatePreviews::start()
     // for each picture until it arrives.
     const QPointer<TemplatePreviews> self(this);
     platform().dispatcher->globalAsync([self, folder = m_folder, gate = m_gate] {
-        QDir().mkpath(folder);
+        // A link where the cache belongs is replaced, never read or written through.
+        FileUtils::makeOwnFolder(folder);
         removeOtherVersions(folder);
         QList<CanvasTemplate> missing;
         for (const CanvasTemplate tpl : CanvasTemplate::allCases()) {
@@ -153,7 +154,8 @@ void TemplatePreviews::start()
                 const QByteArray png = renderPNG(tpl);
                 if (png.isEmpty() || !image.loadFromData(png, "PNG"))
                     continue;
-                FileUtils::writeAtomically(QDir(folder).filePath(fileName(tpl)), png);
+                if (FileUtils::makeOwnFolder(folder))
+                    FileUtils::writeAtomicallyIn(folder, fileName(tpl), png);
             }
             gate->hop([self, tpl, image] {
                 if (self)

@@ -1,6 +1,7 @@
 #include "canvas/document/stale_folders.h"
 #include "canvas_window_fixture.h"
 #include "platform/defaults.h"
+#include "platform/fake/fake_disk_space.h"
 #include "platform/fake/fake_process_table.h"
 #include "platform/linux/proc_process_table.h"
 #include "platform/paths.h"
@@ -171,6 +172,42 @@ TEST_F(CanvasControllerTest, ShowCanvasMakesOrReopensACanvas)
     m_fake.settle();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown.last()->fileUrl().toLocalFile(), file);
+}
+
+// The canvas shortcut never swaps the recent canvas for an empty one without a word: it says
+// why the file did not open, and while the disk has no room for it, waits for the user.
+TEST_F(CanvasControllerTest, ShowCanvasSaysWhyTheRecentCanvasDidNotOpen)
+{
+    FakeDiskSpace disk;
+    const QString file = path("Recent.dorel");
+    {
+        CanvasDocument *saved = newCanvas();
+        ASSERT_FALSE(saved->writeSynchronously(QUrl::fromLocalFile(file), SaveOperation::SaveTo));
+        saved->close();
+    }
+    m_documents.noteRecentDocumentURL(QUrl::fromLocalFile(file));
+    QList<CanvasDocument *> shown;
+    const auto completion = [&](CanvasDocument &document) { shown.append(&document); };
+
+    disk.available = 0;
+    canvas().showCanvas(completion);
+    m_fake.settle();
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(m_documents.documents().isEmpty());
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    EXPECT_EQ(m_fake.fakeAlerts.shown.first().messageText,
+        QStringLiteral("There isn't enough disk space to open \u201CRecent\u201D."));
+
+    // A file that no room can open: said, and a new canvas in its place.
+    disk.available = FakeDiskSpace::plenty;
+    ASSERT_TRUE(writeFile(file, "not a canvas"));
+    canvas().showCanvas(completion);
+    m_fake.settle();
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 2);
+    EXPECT_EQ(
+        m_fake.fakeAlerts.shown.last().messageText, DocumentError::meaning(DocumentErrorKind::CorruptFile));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first()->fileUrl().isEmpty());
 }
 
 TEST_F(CanvasControllerTest, GoesBackToAnAccessoryWhenTheLastCanvasWindowCloses)

@@ -9,6 +9,7 @@
 #include "canvas/model/canvas_store.h"
 #include "history/clip_item.h"
 #include "history/history_store.h"
+#include "platform/fake/fake_disk_space.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_process_table.h"
 #include "platform/file_utils.h"
@@ -286,6 +287,38 @@ TEST_F(CanvasDocumentTest, UnreadableFilesAreRefusedWithTheirErrorKind)
         EXPECT_EQ(error.kind, c.kind) << c.name;
     }
     // No working folder of a refused file stays behind.
+    EXPECT_EQ(QDir(CanvasDocument::workingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(m_controller.documents().isEmpty());
+}
+
+// An open needs room for what it unpacks and a margin in proportion, not a fixed half
+// gigabyte: a small canvas opens on a nearly full disk, and one without room says so.
+TEST_F(CanvasDocumentTest, ACanvasOpensWhereItsMembersFitAndSaysWhenSpaceIsShort)
+{
+    FakeDiskSpace disk;
+    constexpr qint64 MiB = 1024 * 1024;
+    savedWithPicture("Plan.dorel", QByteArray(5 * MiB, 'p'))->close();
+    const QStringList before
+        = QDir(CanvasDocument::workingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+    disk.available = 100 * MiB;
+    CanvasDocument *opened = open("Plan.dorel");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(readFile(folderFile(opened, "pic.png")).size(), 5 * MiB);
+    opened->close();
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+
+    disk.available = 5 * MiB;
+    DocumentError error;
+    EXPECT_EQ(open("Plan.dorel", &error), nullptr);
+    EXPECT_EQ(error.kind, DocumentErrorKind::OutOfSpace);
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    const AlertRequest &alert = m_fake.fakeAlerts.shown.first();
+    EXPECT_EQ(alert.messageText, QStringLiteral("There isn't enough disk space to open \u201CPlan\u201D."));
+    // The room it needs: the 5.2 MB it unpacks and a tenth more.
+    EXPECT_TRUE(alert.informativeText.startsWith(
+        QStringLiteral("Opening it needs 5.8 MB of free space, and 5.2 MB is free.")))
+        << qPrintable(alert.informativeText);
     EXPECT_EQ(QDir(CanvasDocument::workingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
     EXPECT_TRUE(m_controller.documents().isEmpty());
 }
@@ -724,6 +757,50 @@ TEST_F(CanvasDocumentTest, QuittingKeepsTheChangesOfAnIncompleteCanvasAside)
     auto *restored = static_cast<CanvasDocument *>(nextLaunch.documents().first());
     EXPECT_EQ(restored->store().items(), items);
     EXPECT_TRUE(restored->fileUrl().isEmpty());
+}
+
+// Autosaved canvases that do not read at launch stay where they are, and the user hears of
+// them once, in one alert; with room again they come back.
+TEST_F(CanvasDocumentTest, AutosavedCanvasesThatCannotBeReopenedStayAndAreToldOnce)
+{
+    FakeDiskSpace disk;
+    for (const char *text : {"first", "second"}) {
+        CanvasDocument *document = newDocument();
+        CanvasItem note;
+        note.id = QUuid::createUuid();
+        note.text = QString::fromLatin1(text);
+        note.width = note.height = 40;
+        document->store().setItems({note});
+        document->updateChangeCount(ChangeKind::Done);
+    }
+    m_controller.prepareForQuit();
+    const auto autosaved
+        = [] { return QDir(Document::autosaveFolder()).entryList({QStringLiteral("*.dorel")}, QDir::Files); };
+    ASSERT_EQ(autosaved().size(), 2);
+
+    disk.available = 100;
+    for (int launch = 0; launch < 2; ++launch) {
+        TestController nextLaunch;
+        nextLaunch.reopenAutosavedDocuments();
+        EXPECT_TRUE(nextLaunch.documents().isEmpty());
+        EXPECT_EQ(autosaved().size(), 2);
+        // Told at the first launch only.
+        ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    }
+    const AlertRequest &alert = m_fake.fakeAlerts.shown.first();
+    EXPECT_EQ(alert.messageText, QStringLiteral("2 autosaved canvases couldn't be reopened"));
+    EXPECT_EQ(alert.informativeText,
+        QStringLiteral(
+            "There isn't enough disk space to open them. They stay in \u201C%1\u201D, and the next "
+            "start tries again.")
+            .arg(Document::autosaveFolder()));
+
+    disk.available = FakeDiskSpace::plenty;
+    TestController withRoom;
+    withRoom.reopenAutosavedDocuments();
+    EXPECT_EQ(withRoom.documents().size(), 2);
+    EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    EXPECT_FALSE(m_fake.memoryDefaults.contains(DocumentController::unopenedAutosavesKey));
 }
 
 TEST_F(CanvasDocumentTest, HistoryEntriesLandInViewWithTheirSource)

@@ -257,8 +257,9 @@ TEST_F(DorelPackageTest, SkipsRefusedAndOversizedMembersAndNamesThem)
 }
 
 // One open writes at most its budget, counted from the directory where it owns up to it and from
-// the bytes where it does not; members not unpacked count for nothing.
-TEST_F(DorelPackageTest, WhatOneOpenWritesIsBoundedInTotal)
+// the bytes where it does not; members not unpacked count for nothing. The room on the disk
+// bounds it too, with a margin in proportion.
+TEST_F(DorelPackageTest, WhatOneOpenWritesIsBoundedInTotalAndByTheRoomOnTheDisk)
 {
     {
         ZipBuilder zip(path("doc.dorel"));
@@ -290,20 +291,46 @@ TEST_F(DorelPackageTest, WhatOneOpenWritesIsBoundedInTotal)
             reader.extractTo(out.path(), nullptr, c.carrying ? &carried : nullptr, c.budget).kind, c.kind);
     }
 
-    constexpr qint64 GiB = 1024LL * 1024 * 1024;
+    // The room an open needs: what it writes and a tenth more, the margin capped at 64 MiB.
+    constexpr qint64 MiB = 1024LL * 1024;
+    const struct
+    {
+        qint64 written;
+        qint64 needed;
+    } volumes[] = {
+        {0, 0},
+        {5 * MiB, 5 * MiB + MiB / 2},
+        {640 * MiB, 704 * MiB},
+        {1024 * MiB, 1088 * MiB},
+        {DorelReader::maxExtractedBytes, DorelReader::maxExtractedBytes + 64 * MiB},
+    };
+    for (const auto &v : volumes)
+        EXPECT_EQ(DorelReader::spaceNeeded(v.written), v.needed) << v.written;
+
+    // 8002 bytes unpacked need 8802 free; unknown room bounds nothing.
     const struct
     {
         qint64 available;
-        qint64 budget;
-    } volumes[] = {
-        {100 * GiB, DorelReader::maxExtractedBytes},
-        {DorelReader::maxExtractedBytes + DorelReader::freeSpaceMargin, DorelReader::maxExtractedBytes},
-        {GiB, GiB - DorelReader::freeSpaceMargin},
-        {DorelReader::freeSpaceMargin - 1, 0},
-        {-1, 0},
+        DocumentErrorKind kind;
+    } rooms[] = {
+        {8802, DocumentErrorKind::None},
+        {8801, DocumentErrorKind::OutOfSpace},
+        {0, DocumentErrorKind::OutOfSpace},
+        {-1, DocumentErrorKind::None},
     };
-    for (const auto &v : volumes)
-        EXPECT_EQ(DorelReader::extractionBudget(v.available), v.budget) << v.available;
+    for (const auto &r : rooms) {
+        SCOPED_TRACE(r.available);
+        DorelReader reader(path("doc.dorel"));
+        ASSERT_FALSE(reader.open());
+        QTemporaryDir out;
+        const DocumentError error
+            = reader.extractTo(out.path(), nullptr, nullptr, DorelReader::maxExtractedBytes, r.available);
+        EXPECT_EQ(error.kind, r.kind);
+        if (error) {
+            EXPECT_EQ(
+                error.description, QStringLiteral("There isn't enough disk space to open \u201Cdoc\u201D."));
+        }
+    }
 }
 
 // A directory that owns up to more members than the format allows is refused before the
