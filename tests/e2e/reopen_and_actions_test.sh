@@ -39,6 +39,14 @@ wait_until 10 canvas_shown || fail "no canvas window came forward in the running
 second_start $(action_command settings)
 wait_until 10 settings_shown || fail "the Settings action showed no settings window"
 
+# The guide at a step is handed over too, at once, not after a wait and an alert.
+started=$(date +%s%N)
+second_start "$app" --onboarding ready
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+[ "$elapsed_ms" -lt 3000 ] || fail "--onboarding took $elapsed_ms ms to be handed over"
+guide_shown() { [ -n "$(windows_named "$pid" "You're all set")" ]; }
+wait_until 10 guide_shown || fail "--onboarding ready showed no guide in the running copy"
+
 history="$XDG_DATA_HOME/Tavelko/items.json"
 recorded() { grep -q "quit after me" "$history" 2>/dev/null; }
 for _ in $(seq 30); do
