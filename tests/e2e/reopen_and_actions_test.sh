@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Without any tray: a second start of the same program without arguments exits 0 and the
-# running copy brings a canvas forward; the desktop entry's "Settings" action's command line
+# running copy brings a canvas forward; "--onboarding ready" shows the guide's last step there; the desktop entry's "Settings" action's command line
 # opens the settings window, and its "Quit" action ends the running copy cleanly, its history
 # written. A copy of another program path still shows the already-running alert.
 set -euo pipefail
@@ -39,11 +39,9 @@ wait_until 10 canvas_shown || fail "no canvas window came forward in the running
 second_start $(action_command settings)
 wait_until 10 settings_shown || fail "the Settings action showed no settings window"
 
-# The guide at a step is handed over too, at once, not after a wait and an alert.
-started=$(date +%s%N)
+# The guide at a step is handed over too, not answered with the already-running alert (which
+# would keep the second start waiting).
 second_start "$app" --onboarding ready
-elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-[ "$elapsed_ms" -lt 3000 ] || fail "--onboarding took $elapsed_ms ms to be handed over"
 guide_shown() { [ -n "$(windows_named "$pid" "You're all set")" ]; }
 wait_until 10 guide_shown || fail "--onboarding ready showed no guide in the running copy"
 

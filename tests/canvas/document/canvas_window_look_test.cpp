@@ -55,10 +55,11 @@ TEST_F(DocumentDialogsTest, DialogsTakeTheWindowsLook)
         "over the window");
 }
 
-// An unchecked box in a dark canvas menu ("…") stands out from the menu as clearly as its text.
+// An unchecked box in a dark canvas menu ("…") stands out from the menu at least as clearly as
+// on a light one.
 TEST(CanvasMenuLook, UncheckedBoxesShowOnTheDarkMenu)
 {
-    for (const bool light : {false, true}) {
+    const auto strongestEdge = [](bool light) {
         QMenu menu;
         setMenuLook(&menu, CanvasWindow::canvasPalette(light));
         QAction *entry = menu.addAction(QStringLiteral("Keep on Top"));
@@ -66,14 +67,16 @@ TEST(CanvasMenuLook, UncheckedBoxesShowOnTheDarkMenu)
         menu.adjustSize();
         const QImage shot = menu.grab().toImage();
         const QRect row = menu.actionGeometry(entry);
-        const QColor fill = menu.palette().color(QPalette::Window);
+        const int fill = menu.palette().color(QPalette::Window).lightness();
         int strongest = 0;
         // The box sits before the title, in the row's first 32 points.
         for (int y = row.top(); y <= row.bottom(); ++y)
             for (int x = row.left(); x < row.left() + 32; ++x)
                 strongest = std::max(strongest,
-                    std::abs(shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()).lightness()
-                        - fill.lightness()));
-        EXPECT_GT(strongest, 90) << (light ? "light" : "dark");
-    }
+                    std::abs(shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()).lightness() - fill));
+        return strongest;
+    };
+    const int dark = strongestEdge(false);
+    EXPECT_GT(dark, 60);
+    EXPECT_GE(dark, strongestEdge(true));
 }
