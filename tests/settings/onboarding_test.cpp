@@ -562,6 +562,7 @@ TEST_F(OnboardingTest, AutoPasteThatCannotChangeOffersOnlyGoingOn)
 // A shortcut recorded while the guide is open shows on the page at once.
 TEST_F(OnboardingTest, TheShownStepFollowsARecordedShortcut)
 {
+    AppState::shared().registerHotKeys();
     make().show(OnboardingStep::History);
     EXPECT_EQ(labelText(view(), "title"), "Press Alt+V to see your history");
     Shortcut shortcut = Shortcut::load(Shortcut::Slot::History);

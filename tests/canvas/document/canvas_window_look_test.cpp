@@ -45,7 +45,9 @@ TEST_F(DocumentDialogsTest, DialogsTakeTheWindowsLook)
     CanvasDocument *document = newCanvas();
     ASSERT_TRUE(document && document->window());
     CanvasWindow *window = document->window();
+    m_fake.settle();
     activate(document);
+    ASSERT_EQ(QApplication::activeWindow(), window);
     DocumentController &controller = m_documents;
     EXPECT_EQ(dialogOver(window, [&] { controller.DocumentController::runSavePanel(document); }),
         "over the window");
@@ -62,7 +64,8 @@ TEST(CanvasMenuLook, UncheckedBoxesShowOnTheDarkMenu)
     const auto strongestEdge = [](bool light) {
         QMenu menu;
         setMenuLook(&menu, CanvasWindow::canvasPalette(light));
-        QAction *entry = menu.addAction(QStringLiteral("Keep on Top"));
+        // No title: only the box is drawn in the row.
+        QAction *entry = menu.addAction(QString());
         entry->setCheckable(true);
         menu.adjustSize();
         const QImage shot = menu.grab().toImage();
