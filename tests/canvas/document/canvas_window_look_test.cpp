@@ -15,6 +15,9 @@ protected:
     // Runs `run` and, once its dialog's own event loop is going, reads the dialog and closes it.
     template <typename Run> QString dialogOver(CanvasWindow *window, Run run)
     {
+        // Asked for from the window, as its menu or key does.
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
         QString seen;
         QMetaObject::invokeMethod(
             qApp,
