@@ -15,6 +15,7 @@
 #include "platform/tray.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
+#include "ui/launcher_texts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -32,8 +33,8 @@ bool AppDelegate::willFinishLaunching()
     return true;
 }
 
-std::optional<AlertRequest> AppDelegate::singleInstanceAlert(
-    qint64 ownProcess, const QString &ownPath, const QList<RunningApplication> &running, bool trayShown)
+std::optional<AlertRequest> AppDelegate::singleInstanceAlert(qint64 ownProcess, const QString &ownPath,
+    const QList<RunningApplication> &running, bool trayShown, bool launcherEntry)
 {
     for (const RunningApplication &app : running) {
         if (app.processIdentifier == ownProcess || app.isTerminated
@@ -43,10 +44,10 @@ std::optional<AlertRequest> AppDelegate::singleInstanceAlert(
         alert.messageText = QStringLiteral("Tavelko is already running");
         alert.buttons = {QStringLiteral("OK")};
         if (!app.bundlePath.isEmpty() && app.bundlePath == ownPath) {
-            alert.informativeText = trayShown
-                ? QStringLiteral("It's in your tray. This copy will close.")
-                : QStringLiteral("It's running in the background: right-click Tavelko in your app launcher "
-                                 "for its menu. This copy will close.");
+            alert.informativeText = trayShown ? QStringLiteral("It's in your tray. This copy will close.")
+                                              : QStringLiteral("It's running in the background: ")
+                    + LauncherTexts::reachMenu(QStringLiteral("Tavelko"), launcherEntry)
+                    + QStringLiteral(". This copy will close.");
         } else {
             const QString name
                 = app.bundlePath.isEmpty() ? QStringLiteral("Tavelko") : QFileInfo(app.bundlePath).fileName();
@@ -62,7 +63,7 @@ bool AppDelegate::ensureSingleInstance()
 {
     const auto alert
         = singleInstanceAlert(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath(),
-            platform().workspace->runningApplications(), Tray::isAvailable());
+            platform().workspace->runningApplications(), Tray::isAvailable(), Tray::launcherEntryInstalled());
     if (!alert)
         return true;
     platform().workspace->activate();
@@ -80,7 +81,9 @@ void AppDelegate::removeLegacyState()
 
 std::optional<OnboardingStep> AppDelegate::onboardingStepFromArguments(const QStringList &arguments)
 {
-    const qsizetype index = arguments.indexOf(QStringLiteral("-onboarding"));
+    qsizetype index = arguments.indexOf(QStringLiteral("-onboarding"));
+    if (index < 0)
+        index = arguments.indexOf(QStringLiteral("--onboarding"));
     if (index < 0)
         return std::nullopt;
     return onboardingStepFromRawValue(arguments.value(index + 1)).value_or(OnboardingStep::Welcome);

@@ -31,7 +31,7 @@ public:
     // The alert for another running copy of either edition, if there is one. Without a tray it
     // sends the user to the launcher.
     static std::optional<AlertRequest> singleInstanceAlert(qint64 ownProcess, const QString &ownPath,
-        const QList<RunningApplication> &running, bool trayShown = true);
+        const QList<RunningApplication> &running, bool trayShown = true, bool launcherEntry = true);
     // The step named after "-onboarding", when the argument is present.
     static std::optional<OnboardingStep> onboardingStepFromArguments(const QStringList &arguments);
 

@@ -174,11 +174,12 @@ ScreenshotWatcher &AppState::screenshots()
 {
     if (!m_screenshots) {
         m_screenshots = new ScreenshotWatcher(*m_store, monitor(), this);
-        m_screenshots->setSetupPrompt([this](const QString &folderName, std::function<void()> onTurnOn) {
-            if (!m_setupCard)
-                m_setupCard = std::make_unique<ScreenshotSetupCard>();
-            m_setupCard->show(folderName, std::move(onTurnOn));
-        });
+        m_screenshots->setSetupPrompt(
+            [this](const QString &folderName, bool folderExists, std::function<void()> onTurnOn) {
+                if (!m_setupCard)
+                    m_setupCard = std::make_unique<ScreenshotSetupCard>();
+                m_setupCard->show(folderName, std::move(onTurnOn), folderExists);
+            });
     }
     return *m_screenshots;
 }

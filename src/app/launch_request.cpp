@@ -5,6 +5,8 @@
 #include "canvas/document/dorel_format.h"
 #include "platform/linux/hand_off.h"
 #include "platform/linux/instance_lock.h"
+#include "settings/onboarding_controller.h"
+#include "settings/onboarding_step.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,6 +14,8 @@
 namespace {
 const QString showCanvasCommand = QStringLiteral("show-canvas");
 const QString optionPrefix = QStringLiteral("--");
+// The guide at a step travels as one command, "onboarding:<step>".
+const QString onboardingPrefix = QStringLiteral("onboarding:");
 // How long a start waits for the running copy's answer; one that has just taken the lock
 // opens its socket a moment later.
 constexpr int runningCopyWaitMs = 5000;
@@ -52,6 +56,15 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList &arguments)
         request.command = showCanvasCommand;
         return request;
     }
+    // The guide's step goes to the running copy too, as the relaunch from the guide starts
+    // one only once the old copy has ended.
+    for (const QString &flag : {QStringLiteral("-onboarding"), QStringLiteral("--onboarding")}) {
+        const qsizetype index = given.indexOf(flag);
+        if (index >= 0) {
+            request.command = onboardingPrefix + given.value(index + 1);
+            return request;
+        }
+    }
     for (const QString &argument : given) {
         if (argument.startsWith(optionPrefix) && namedCommandAction(argument.mid(optionPrefix.size()))) {
             request.command = argument.mid(optionPrefix.size());
@@ -59,6 +72,11 @@ LaunchRequest LaunchRequest::fromArguments(const QStringList &arguments)
         }
     }
     return request;
+}
+
+bool isOnboardingCommand(const QString &command)
+{
+    return command.startsWith(onboardingPrefix);
 }
 
 bool asksForHelp(const QStringList &arguments)
@@ -84,7 +102,7 @@ QString commandLineHelp()
             : command.summary;
         help += line(optionPrefix + command.name, summary);
     }
-    help += line(QStringLiteral("-onboarding STEP"),
+    help += line(QStringLiteral("--onboarding STEP"),
         QStringLiteral("Open the guide at a step: welcome, history, screenshots, screenshotsOff,"));
     help += line({}, QStringLiteral("autoPaste or ready"));
     help += line(QStringLiteral("-h, --help"), QStringLiteral("Show this help"));
@@ -114,6 +132,14 @@ void carryOut(const HandOffRequest &request, MenuContent &menu)
     if (!request.paths.isEmpty()) {
         if (AppState::exists())
             AppState::shared().canvas().openFiles(request.paths);
+        return;
+    }
+    if (isOnboardingCommand(request.command)) {
+        if (AppState::exists()) {
+            AppState::shared().onboarding().show(
+                onboardingStepFromRawValue(request.command.mid(onboardingPrefix.size()))
+                    .value_or(OnboardingStep::Welcome));
+        }
         return;
     }
     if (const auto action = namedCommandAction(request.command)) {

@@ -33,6 +33,9 @@ struct LaunchRequest
     static LaunchRequest fromArguments(const QStringList &arguments);
 };
 
+// The guide at a step ("--onboarding STEP"), which the copy that starts shows by itself.
+bool isOnboardingCommand(const QString &command);
+
 // The command line's own help, for --help.
 bool asksForHelp(const QStringList &arguments);
 QString commandLineHelp();

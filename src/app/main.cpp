@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     linuxPlatform.mainQueue->async([&delegate, &statusItem, arguments, request] {
         delegate.didFinishLaunching(arguments);
         // A named command asked of a copy that was not running yet.
-        if (!request.reopen && !request.command.isEmpty())
+        if (!request.reopen && !request.command.isEmpty() && !isOnboardingCommand(request.command))
             carryOut(HandOffRequest {{}, request.command}, statusItem.content());
     });
     QApplication::exec();

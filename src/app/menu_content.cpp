@@ -100,12 +100,9 @@ QList<MenuEntry> menuEntries(const MenuState &state)
         check.enabled = state.canCheckForUpdates;
         entries << check;
     }
-    MenuEntry settings = item(QStringLiteral("Settings…"), MenuAction::OpenSettings);
-    settings.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma);
-    entries << settings;
-    MenuEntry quit = item(QStringLiteral("Quit Tavelko"), MenuAction::Quit);
-    quit.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q);
-    entries << quit;
+    // Without the keys Ctrl+, and Ctrl+Q: they act inside canvas windows, not from the tray.
+    entries << item(QStringLiteral("Settings…"), MenuAction::OpenSettings);
+    entries << item(QStringLiteral("Quit Tavelko"), MenuAction::Quit);
     return entries;
 }
 

@@ -12,11 +12,11 @@
 #include "platform/accessibility_trust.h"
 #include "platform/key_positions.h"
 #include "platform/platform.h"
+#include "platform/symbol_images.h"
 #include "ui/glass_surface.h"
 #include "ui/key_hint.h"
 #include "ui/shape_background.h"
 #include "ui/surface_shape.h"
-#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 #include "ui/window_utils.h"
 
@@ -443,7 +443,7 @@ void HistoryView::updateOverlay()
             m_store.updatePin(itemID, text, name, color);
             m_model.setEditingID(std::nullopt);
         },
-        [this] { m_model.setEditingID(std::nullopt); });
+        [this] { m_model.setEditingID(std::nullopt); }, m_overlay);
     m_pinEditor->setProperty("itemID", itemID);
     auto *layout = new QVBoxLayout(m_overlay);
     layout->setContentsMargins(16, 16, 16, 16);

@@ -2,9 +2,10 @@
 
 #include "history-panel/pin_badge.h"
 #include "history/pin_palette.h"
+#include "platform/symbol_images.h"
+#include "ui/appearance.h"
 #include "ui/shape_background.h"
 #include "ui/surface_shape.h"
-#include "platform/symbol_images.h"
 #include "ui/text_styles.h"
 
 #include <QAbstractButton>
@@ -26,14 +27,16 @@ constexpr double cardGrey = 0.13;
 constexpr double outlineOpacity = 0.1;
 constexpr double fieldRadius = 10;
 constexpr double fieldFillOpacity = 0.3;
+constexpr double lightCardGrey = 0.97;
+constexpr double lightFieldFillOpacity = 0.06;
 constexpr int swatchSide = 18;
 constexpr double greySwatchOpacity = 0.18;
 
-// The name field and the text editor sit on a rounded rectangle of black at 0.3.
-QWidget *fieldBackground()
+// The name field and the text editor sit on a rounded rectangle of black, deeper on the dark card.
+QWidget *fieldBackground(bool dark)
 {
-    return new ShapeBackground(
-        SurfaceShape::roundedRectangle(fieldRadius), QColor::fromRgbF(0, 0, 0, fieldFillOpacity));
+    return new ShapeBackground(SurfaceShape::roundedRectangle(fieldRadius),
+        QColor::fromRgbF(0, 0, 0, dark ? fieldFillOpacity : lightFieldFillOpacity));
 }
 
 QPushButton *capsuleButton(const QString &title, QFont::Weight weight, const QString &style)
@@ -103,20 +106,24 @@ PinEditor::PinEditor(const ClipItem &item, SaveAction onSave, std::function<void
     , m_onSave(std::move(onSave))
     , m_onCancel(std::move(onCancel))
     , m_color(item.labelColor)
+    , m_dark(isDarkAppearance(parent ? parent->palette() : palette()))
 {
-    // The card is dark whatever the desktop's appearance.
-    QPalette dark = palette();
+    // The card takes the panel's look, light or dark, so it reads as part of it.
+    QPalette look = parent ? parent->palette() : palette();
+    const QColor ink = m_dark ? Qt::white : Qt::black;
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, Qt::white);
-    dark.setColor(QPalette::PlaceholderText, QColor::fromRgbF(1, 1, 1, 0.4f));
-    dark.setColor(QPalette::Base, Qt::transparent);
-    setPalette(dark);
+        look.setColor(role, ink);
+    QColor placeholder = ink;
+    placeholder.setAlphaF(0.4f);
+    look.setColor(QPalette::PlaceholderText, placeholder);
+    look.setColor(QPalette::Base, Qt::transparent);
+    setPalette(look);
     setAttribute(Qt::WA_StyledBackground, false);
 
     auto *title = new QLabel(QStringLiteral("Edit Pin"));
     title->setFont(systemFont(15, QFont::DemiBold));
 
-    auto *textBox = fieldBackground();
+    auto *textBox = fieldBackground(m_dark);
     m_textEditor = new QPlainTextEdit(item.text.value_or(QString()), textBox);
     m_textEditor->setFont(systemFont(13));
     m_textEditor->setFrameShape(QFrame::NoFrame);
@@ -156,7 +163,7 @@ PinEditor::PinEditor(const ClipItem &item, SaveAction onSave, std::function<void
 
 QWidget *PinEditor::buildNameField()
 {
-    auto *box = fieldBackground();
+    auto *box = fieldBackground(m_dark);
     m_nameField = new QLineEdit();
     m_nameField->setFrame(false);
     m_nameField->setFont(systemFont(13));
@@ -209,13 +216,18 @@ QWidget *PinEditor::buildButtonRow()
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
+    // On the light card the same buttons in the opposite ink.
+    const QString ink = m_dark ? QStringLiteral("255,255,255") : QStringLiteral("0,0,0");
+    const QString paper = m_dark ? QStringLiteral("0,0,0") : QStringLiteral("255,255,255");
     m_cancel = capsuleButton(QStringLiteral("Cancel"), QFont::Medium,
-        QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,26); border: none;"
-                       " border-radius: 14px; padding: 7px 16px; }"));
+        QStringLiteral("QPushButton { color: rgb(%1); background: rgba(%1,26); border: none;"
+                       " border-radius: 14px; padding: 7px 16px; }")
+            .arg(ink));
     m_save = capsuleButton(QStringLiteral("Save"), QFont::DemiBold,
-        QStringLiteral("QPushButton { color: black; background: white; border: none; border-radius: 14px;"
-                       " padding: 7px 18px; } QPushButton:disabled { color: rgba(0,0,0,90);"
-                       " background: rgba(255,255,255,110); }"));
+        QStringLiteral("QPushButton { color: rgb(%2); background: rgb(%1); border: none; border-radius: 14px;"
+                       " padding: 7px 18px; } QPushButton:disabled { color: rgba(%2,90);"
+                       " background: rgba(%1,110); }")
+            .arg(ink, paper));
     connect(m_cancel, &QPushButton::clicked, this, &PinEditor::cancel);
     connect(m_save, &QPushButton::clicked, this, &PinEditor::save);
     row->addWidget(m_cancel);
@@ -282,8 +294,10 @@ void PinEditor::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath card = continuousRoundedRect(rect(), cardRadius);
-    painter.fillPath(card, QColor::fromRgbF(cardGrey, cardGrey, cardGrey));
-    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, outlineOpacity), 1));
+    const double grey = m_dark ? cardGrey : lightCardGrey;
+    painter.fillPath(card, QColor::fromRgbF(grey, grey, grey));
+    const double outline = m_dark ? 1 : 0;
+    painter.setPen(QPen(QColor::fromRgbF(outline, outline, outline, outlineOpacity), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius - 0.5));
 }

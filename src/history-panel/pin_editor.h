@@ -14,8 +14,8 @@ class QPushButton;
 class QToolButton;
 class QAbstractButton;
 
-// The dark card that edits a pinned text: its text, an optional name of at most 20
-// characters and a palette colour. Nothing reaches the item before Save.
+// The card, in the panel's light or dark look, that edits a pinned text: its text, an optional name of at
+// most 20 characters and a palette colour. Nothing reaches the item before Save.
 class PinEditor : public QWidget
 {
     Q_OBJECT
@@ -30,6 +30,8 @@ public:
     QString label() const;
     const std::optional<QString> &color() const { return m_color; }
     void setColor(const std::optional<QString> &color);
+    // Whether the card is dark, as the panel it sits in is.
+    bool isDark() const { return m_dark; }
 
     QLineEdit *nameField() const { return m_nameField; }
     QPlainTextEdit *textEditor() const { return m_textEditor; }
@@ -68,4 +70,5 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     QList<QAbstractButton *> m_swatches;
+    bool m_dark = true;
 };

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/file_times.h"
+#include "platform/file_utils.h"
 #include "platform/folder_watch.h"
 #include "platform/main_queue.h"
 #include "platform/notification_center.h"
@@ -187,6 +188,16 @@ void ScreenshotWatcher::handle(const FolderEvent &event)
     case FolderEvent::Kind::Appeared:
         break;
     }
+    if (m_folder && isNewScreenshotFolder(QDir(*m_folder).filePath(event.name))) {
+        // Not from inside the watch's own callback: following it ends that watch.
+        const QPointer<ScreenshotWatcher> self(this);
+        const QString folder = QDir(*m_folder).filePath(event.name);
+        platform().mainQueue->async([self, folder] {
+            if (self)
+                self->follow(folder);
+        });
+        return;
+    }
     // Names seen before are files rewritten in place, not new screenshots.
     if (!m_folder || m_known.contains(event.name))
         return;
@@ -199,6 +210,22 @@ void ScreenshotWatcher::handle(const FolderEvent &event)
         if (self)
             self->copy(path);
     });
+}
+
+// The desktop's screenshot folder made inside the folder watched (GNOME makes
+// Pictures/Screenshots at its first screenshot) is watched from then on.
+bool ScreenshotWatcher::isNewScreenshotFolder(const QString &path)
+{
+    return path == systemFolder() && isListable(path);
+}
+
+void ScreenshotWatcher::follow(const QString &folder)
+{
+    if (!m_folder || !isNewScreenshotFolder(folder))
+        return;
+    watch(folder);
+    if (m_source)
+        platform().defaults->setString(ScreenshotKeys::screenshotFolderPath, folder);
 }
 
 void ScreenshotWatcher::copy(const QString &path)
@@ -244,7 +271,8 @@ void ScreenshotWatcher::offerSetup()
     if (!m_setupPrompt)
         return;
     const QPointer<ScreenshotWatcher> self(this);
-    m_setupPrompt(QFileInfo(systemFolder()).fileName(), [self] {
+    const QString folder = systemFolder();
+    m_setupPrompt(QFileInfo(folder).fileName(), QFileInfo(folder).isDir(), [self] {
         if (self)
             self->turnOnFromCard();
     });
@@ -252,6 +280,17 @@ void ScreenshotWatcher::offerSetup()
 
 void ScreenshotWatcher::turnOnFromCard()
 {
+    const QString folder = systemFolder();
+    if (!QFileInfo(folder).isDir()) {
+        if (const auto error = FileUtils::makeFolder(folder)) {
+            const AlertRequest alert {
+                QStringLiteral("Tavelko couldn't create your %1 folder").arg(QFileInfo(folder).fileName()),
+                *error, {QStringLiteral("OK")}};
+            platform().workspace->activate();
+            platform().alerts->runModal(alert);
+            return;
+        }
+    }
     if (turnOn())
         return;
     // Nothing grants access to a folder on Linux: it is missing or its permissions keep us out.

@@ -34,9 +34,10 @@ public:
 
     // The folder being watched; absent when not watching.
     const std::optional<QString> &folder() const { return m_folder; }
-    // Asks the user whether to copy screenshots, naming the folder; onTurnOn runs on yes.
-    // The application shows its set-up card through this.
-    using SetupPrompt = std::function<void(const QString &folderName, std::function<void()> onTurnOn)>;
+    // Asks the user whether to copy screenshots, naming the folder and whether it is there yet;
+    // onTurnOn runs on yes. The application shows its set-up card through this.
+    using SetupPrompt
+        = std::function<void(const QString &folderName, bool folderExists, std::function<void()> onTurnOn)>;
     void setSetupPrompt(SetupPrompt prompt) { m_setupPrompt = std::move(prompt); }
 
     // Resumes watching when copying is on, following a moved screenshot folder. The first
@@ -48,6 +49,8 @@ public:
     // Stops watching and leaves the stored settings alone.
     void stop();
     void offerSetup();
+    // Makes the screenshot folder when it is missing, then turns copying on; an alert says why
+    // when it cannot.
     void turnOnFromCard();
 
     // The source application name of the entries it records.
@@ -64,6 +67,8 @@ private:
 
     void watch(const QString &folder);
     void handle(const FolderEvent &event);
+    static bool isNewScreenshotFolder(const QString &path);
+    void follow(const QString &folder);
     void copy(const QString &path);
     void deliver(const QByteArray &png, qint64 changeCount, Timestamp date);
 

@@ -112,8 +112,11 @@ bool Shortcut::save(const Shortcut &shortcut, Slot slot)
         return false;
     store(shortcut, slot);
     HotKeyRegistry *registry = HotKeyRegistry::current();
-    if (!registry)
+    if (!registry) {
+        // What shows the shortcut follows it, running hot keys or not.
+        platform().notifications->post(Notifications::shortcutsChanged);
         return true;
+    }
     registry->registerHotKeys();
     const HotKey *hotKey = slot == Slot::History ? registry->hotKey() : registry->canvasHotKey();
     const bool registered = hotKey && hotKey->isRegistered();

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -422,10 +423,25 @@ void DocumentController::send(DocumentAction action)
     }
 }
 
+namespace {
+// A dialog belongs to the window it was asked from (the document's, active as its menu or key
+// was used) and takes its light or dark look, as every other dialog that window opens does.
+void belongTo(QDialog &dialog, QWidget *window)
+{
+    if (!window)
+        return;
+    dialog.setParent(window, dialog.windowFlags());
+    dialog.setAttribute(Qt::WA_WindowPropagation);
+    dialog.setPalette(window->palette());
+    dialog.setWindowModality(Qt::WindowModal);
+}
+} // namespace
+
 QUrl DocumentController::runSavePanel(Document *document)
 {
     const QString extension = fileExtension();
     QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
+    belongTo(dialog, QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(extension);
     dialog.selectFile(document->displayName() + QLatin1Char('.') + extension);
@@ -439,23 +455,37 @@ QList<QUrl> DocumentController::runOpenPanel()
     const QString extension = fileExtension();
     if (extension.isEmpty())
         return {};
-    return QFileDialog::getOpenFileUrls(
-        nullptr, QString(), QUrl(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
+    QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
+    belongTo(dialog, QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedUrls();
 }
 
 std::optional<QString> DocumentController::runRenamePanel(Document *document)
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(nullptr, QStringLiteral("Rename"), QStringLiteral("Name:"),
-        QLineEdit::Normal, document->displayName(), &ok);
-    return ok ? std::optional(name) : std::nullopt;
+    QInputDialog dialog;
+    belongTo(dialog, QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Rename"));
+    dialog.setLabelText(QStringLiteral("Name:"));
+    dialog.setTextValue(document->displayName());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<QString> DocumentController::runMovePanel(Document *document)
 {
-    const QString folder = QFileDialog::getExistingDirectory(
+    QFileDialog dialog(
         nullptr, QStringLiteral("Move To"), QFileInfo(document->fileUrl().toLocalFile()).absolutePath());
-    return folder.isEmpty() ? std::nullopt : std::optional(folder);
+    belongTo(dialog, QApplication::activeWindow());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
 }
 
 void DocumentController::presentError(const DocumentError &error)

@@ -8,4 +8,9 @@ namespace Tray {
 bool isAvailable();
 // Fixes the answer (the fake platform says yes); none asks the desktop again.
 void setAvailableForTesting(std::optional<bool> available);
+
+// Whether the program's desktop entry is installed, so the app launcher lists it with its
+// actions; a build run from its folder has none.
+bool launcherEntryInstalled();
+void setLauncherEntryForTesting(std::optional<bool> installed);
 } // namespace Tray

@@ -58,6 +58,11 @@ void start(QWidget *window, QPointF globalPress)
     new PointerFollower(window, globalPress);
 }
 
+bool pastDragThreshold(QPointF globalPress, QPointF globalNow)
+{
+    return (globalNow - globalPress).manhattanLength() >= QApplication::startDragDistance();
+}
+
 bool startResize(QWidget *window, Qt::Edges edges)
 {
     QWindow *handle = window ? window->windowHandle() : nullptr;

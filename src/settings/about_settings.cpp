@@ -24,6 +24,8 @@ AboutSettings::AboutSettings(const QString &makerSite, QWidget *parent)
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 24, 0, 24);
+    // The window is as tall as its tallest tab: the stack stays together, centred in it.
+    stack->addStretch(1);
     stack->setSpacing(10);
     auto *icon = new QLabel();
     icon->setObjectName(QStringLiteral("icon"));
@@ -64,4 +66,5 @@ AboutSettings::AboutSettings(const QString &makerSite, QWidget *parent)
     tertiary.setColor(QPalette::WindowText, color);
     copyright->setPalette(tertiary);
     stack->addWidget(copyright, 0, Qt::AlignHCenter);
+    stack->addStretch(1);
 }

@@ -3,6 +3,7 @@
 #include "history/shortcut.h"
 #include "platform/accessibility_trust.h"
 #include "platform/login_item.h"
+#include "platform/notification_center.h"
 #include "platform/platform.h"
 #include "platform/system_settings.h"
 #include "platform/tray.h"
@@ -10,6 +11,7 @@
 #include "settings/settings_form.h"
 #include "settings/update_settings.h"
 #include "settings/updates.h"
+#include "ui/launcher_texts.h"
 #include "ui/text_styles.h"
 
 #include <QCheckBox>
@@ -59,13 +61,12 @@ GeneralSettings::GeneralSettings(SettingsServices services, QWidget *parent)
     loginLayout->addWidget(m_loginFailure);
     setLoginProblem(loginStatus() == LoginItem::Status::RequiresApproval);
     m_loginFailure->hide();
-    SettingsForm::footer(page,
-        (Tray::isAvailable()
-                ? QStringLiteral("Tavelko lives in the tray. Press ")
-                : QStringLiteral("Tavelko runs in the background: right-click it in your app launcher for "
-                                 "its menu. Press "))
-            + Shortcut::load(Shortcut::Slot::History).text()
-            + QStringLiteral(" anytime to open your history."));
+    m_livesIn = SettingsForm::footer(page, {});
+    m_livesIn->setObjectName(QStringLiteral("livesIn"));
+    updateLivesIn();
+    // The shortcut named follows the recorder while the window is open.
+    m_shortcutsObserver
+        = platform().notifications->addObserver(Notifications::shortcutsChanged, [this] { updateLivesIn(); });
 
     QGroupBox *erase = SettingsForm::section(page);
     auto *eraseLayout = new QHBoxLayout(erase);
@@ -95,9 +96,13 @@ GeneralSettings::GeneralSettings(SettingsServices services, QWidget *parent)
             m_services.requestAccessibilityTrust();
         refreshAutoPaste();
     });
+    // Where nothing done while the program runs can turn it on, no button pretends to.
+    m_autoPasteOff = new QLabel(QStringLiteral("Off"));
+    m_autoPasteOff->setObjectName(QStringLiteral("autoPasteOff"));
     field->addStretch();
     field->addWidget(m_autoPasteOn);
     field->addWidget(m_turnOnAutoPaste);
+    field->addWidget(m_autoPasteOff);
     pastingRows->addRow(QStringLiteral("Auto paste"), autoPasteField);
     m_autoPasteFootnote = SettingsForm::footnote({});
     pastingRows->addRow(m_autoPasteFootnote);
@@ -120,6 +125,22 @@ GeneralSettings::GeneralSettings(SettingsServices services, QWidget *parent)
     }
 }
 
+GeneralSettings::~GeneralSettings()
+{
+    if (platform().notifications)
+        platform().notifications->removeObserver(m_shortcutsObserver);
+}
+
+void GeneralSettings::updateLivesIn()
+{
+    m_livesIn->setText(
+        (Tray::isAvailable() ? QStringLiteral("Tavelko lives in the tray. Press ")
+                             : QStringLiteral("Tavelko runs in the background: ")
+                    + LauncherTexts::reachMenu(QStringLiteral("it"), Tray::launcherEntryInstalled())
+                    + QStringLiteral(". Press "))
+        + Shortcut::load(Shortcut::Slot::History).text() + QStringLiteral(" anytime to open your history."));
+}
+
 void GeneralSettings::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -140,12 +161,15 @@ void GeneralSettings::refreshAutoPaste()
 
 void GeneralSettings::updateAutoPaste()
 {
+    const bool canTurnOn = platform().accessibility->canChange();
     m_autoPasteOn->setVisible(m_autoPaste);
-    m_turnOnAutoPaste->setVisible(!m_autoPaste);
+    m_turnOnAutoPaste->setVisible(!m_autoPaste && canTurnOn);
+    m_autoPasteOff->setVisible(!m_autoPaste && !canTurnOn);
     m_autoPasteFootnote->setText(m_autoPaste
             ? QStringLiteral("Picking an item pastes it straight into the app you're using.")
             : QStringLiteral(
-                "Lets Tavelko paste for you. It needs an X11 session, where it turns on by itself."));
+                "Lets Tavelko paste for you. It needs an X11 session that lets programs type (XTEST), "
+                "where it turns on by itself."));
 }
 
 void GeneralSettings::setLaunchAtLogin(bool enabled)

@@ -16,6 +16,7 @@ class GeneralSettings : public QWidget
     Q_OBJECT
 public:
     explicit GeneralSettings(SettingsServices services, QWidget *parent = nullptr);
+    ~GeneralSettings() override;
 
     // Re-reads the login item and the trust, as each showing of the tab does.
     void refreshStatus();
@@ -29,6 +30,7 @@ private:
     void setLoginProblem(bool shown);
     void setLaunchAtLogin(bool enabled);
     void updateAutoPaste();
+    void updateLivesIn();
 
     SettingsServices m_services;
     QCheckBox *m_launchAtLogin = nullptr;
@@ -37,6 +39,9 @@ private:
     QWidget *m_autoPasteOn = nullptr;
     QPushButton *m_turnOnAutoPaste = nullptr;
     QLabel *m_autoPasteFootnote = nullptr;
+    QLabel *m_livesIn = nullptr;
+    QLabel *m_autoPasteOff = nullptr;
+    quint64 m_shortcutsObserver = 0;
     bool m_syncingLogin = false;
     bool m_autoPaste = false;
 };

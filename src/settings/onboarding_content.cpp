@@ -2,6 +2,7 @@
 
 #include "history/key_chord_text.h"
 #include "platform/key_positions.h"
+#include "ui/launcher_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,10 +47,9 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
         const QString off
             = QStringLiteral(
                   "New screenshots won't copy on their own. Everything else you copy still works. ")
-            + (state.trayShown
-                    ? QStringLiteral("You can turn it on anytime from the tray.")
-                    : QStringLiteral(
-                        "You can turn it on anytime in Settings: right-click Tavelko in your app launcher."));
+            + (state.trayShown ? QStringLiteral("You can turn it on anytime from the tray.")
+                               : QStringLiteral("You can turn it on anytime in Settings: ")
+                        + LauncherTexts::openSettings(state.launcherEntry) + QLatin1Char('.'));
         return state.screenshotProblem.isEmpty() ? off : state.screenshotProblem + QLatin1Char(' ') + off;
     }
     case OnboardingStep::AutoPaste:
@@ -62,8 +62,9 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
             + keyChordText(Qt::ControlModifier, MacKeyCode::V) + QStringLiteral(" instead.");
     case OnboardingStep::Ready:
         return (state.trayShown ? QStringLiteral("Tavelko lives in your tray. Press ")
-                                : QStringLiteral("Tavelko runs in the background: right-click it in your app "
-                                                 "launcher for its menu. Press "))
+                                : QStringLiteral("Tavelko runs in the background: ")
+                           + LauncherTexts::reachMenu(QStringLiteral("it"), state.launcherEntry)
+                           + QStringLiteral(". Press "))
             + shortcuts.history + QStringLiteral(" for your history and ") + shortcuts.canvas
             + QStringLiteral(" for your canvas.");
     }
@@ -115,6 +116,8 @@ QList<OnboardingButton> OnboardingContent::buttons(const OnboardingState &state)
     case OnboardingStep::AutoPaste:
         if (state.autoPasteOn)
             return {{QStringLiteral("Done"), true, A::Done}};
+        if (!state.trustCanChange)
+            return {{QStringLiteral("Continue"), true, A::Skip}};
         return {state.openedSettings
                 ? OnboardingButton {QStringLiteral("I Turned It On"), false, A::TurnedItOn}
                 : OnboardingButton {QStringLiteral("Skip"), false, A::Skip},

@@ -14,12 +14,17 @@ struct OnboardingState
     int screenshotTries = 0;
     bool autoPasteOn = false;
     bool openedSettings = false;
+    // Whether anything the user does while the program runs can turn auto paste on; where it
+    // cannot, the step offers no settings to open.
+    bool trustCanChange = true;
     // The desktop's screenshot folder is there; the screenshots step offers to make it if not.
     bool screenshotFolderExists = true;
     // Why copying did not turn on, told on the step that says it is off.
     QString screenshotProblem;
     // The desktop shows tray icons; without them the texts send the user to the launcher.
     bool trayShown = true;
+    // The app launcher lists the program with its menu; without it the texts name the commands.
+    bool launcherEntry = true;
 
     bool operator==(const OnboardingState &) const = default;
 };

@@ -7,6 +7,7 @@
 #include "platform/file_utils.h"
 #include "platform/key_positions.h"
 #include "platform/main_queue.h"
+#include "platform/notification_center.h"
 #include "platform/platform.h"
 #include "platform/reduce_motion.h"
 #include "platform/tray.h"
@@ -151,6 +152,8 @@ OnboardingView::OnboardingView(
     m_state.openAtLogin = PendingOpenAtLogin::value();
     m_state.autoPasteOn = platform().accessibility->isTrusted();
     m_state.trayShown = Tray::isAvailable();
+    m_state.launcherEntry = Tray::launcherEntryInstalled();
+    m_state.trustCanChange = platform().accessibility->canChange();
 
     m_content = new QWidget();
     auto *layout = new QVBoxLayout(this);
@@ -161,9 +164,16 @@ OnboardingView::OnboardingView(
 
     m_permissionCheck
         = platform().mainQueue->scheduleRepeating(permissionCheckInterval, 0, [this] { checkPermission(); });
+    // A shortcut recorded in the settings while the guide is open shows at once.
+    m_shortcutsObserver
+        = platform().notifications->addObserver(Notifications::shortcutsChanged, [this] { rebuild(); });
 }
 
-OnboardingView::~OnboardingView() = default;
+OnboardingView::~OnboardingView()
+{
+    if (platform().notifications)
+        platform().notifications->removeObserver(m_shortcutsObserver);
+}
 
 void OnboardingView::checkPermission()
 {

@@ -59,4 +59,5 @@ private:
     QWidget *m_page = nullptr;
     QLabel *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
+    quint64 m_shortcutsObserver = 0;
 };

@@ -1,12 +1,16 @@
 #include "settings/settings_window.h"
 
+#include "platform/symbol_images.h"
 #include "settings/about_settings.h"
 #include "settings/clipboard_settings.h"
 #include "settings/general_settings.h"
 #include "settings/screenshot_settings_tab.h"
 #include "settings/shortcut_settings.h"
-#include "platform/symbol_images.h"
 
+#include <QEvent>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -37,19 +41,30 @@ SettingsWindow::SettingsWindow(SettingsServices services, QWidget *parent)
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    // One size for every tab (the tallest page's height), so the window stays put while the
+    // tabs are browsed.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_tabs->setFixedWidth(width);
-    // The tab widget asks for room for its tallest page; the bar and frame are the rest.
-    int tallest = 0;
-    for (int i = 0; i < m_tabs->count(); ++i)
-        tallest = qMax(tallest, m_tabs->widget(i)->sizeHint().height());
-    m_chrome = m_tabs->sizeHint().height() - tallest;
-    connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsWindow::fitToTab);
-    fitToTab(0);
+    fitWidth();
 }
 
-void SettingsWindow::fitToTab(int index)
+void SettingsWindow::changeEvent(QEvent *event)
 {
-    m_tabs->setFixedHeight(m_chrome + m_tabs->widget(index)->sizeHint().height());
-    layout()->activate();
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitWidth();
+}
+
+void SettingsWindow::fitWidth()
+{
+    // Wider than its usual width only when a larger desktop font needs it: every tab's label is
+    // whole, with no scroll arrows that would hide one.
+    if (!m_tabs)
+        return;
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(m_tabs);
+    const int frame = m_tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_tabs);
+    const int tabs = m_tabs->tabBar()->sizeHint().width();
+    m_tabs->setFixedWidth(qMax(width, tabs + 2 * frame + 2 * tabBarInset));
+    if (layout())
+        layout()->activate();
 }

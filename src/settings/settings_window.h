@@ -17,9 +17,13 @@ public:
 
     QTabWidget *tabs() const { return m_tabs; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
-    void fitToTab(int index);
+    // Room kept each side of the tab bar, where styles draw the first tab's overlap.
+    static constexpr int tabBarInset = 4;
+    void fitWidth();
 
     QTabWidget *m_tabs = nullptr;
-    int m_chrome = 0;
 };

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr float edgeOpacity = 0.3f;
+constexpr float checkBoxEdgeOpacity = 0.6f;
 
 class MenuEdgeStyle : public QProxyStyle
 {
@@ -31,6 +32,20 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget) const override
     {
+        // The style outlines a check box a shade darker than the panel: on a dark menu an
+        // unchecked box vanishes, so it gets an edge in the text's colour.
+        if (element == PE_IndicatorCheckBox && option->palette.color(QPalette::Window).lightness() < 128) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            QColor edge = option->palette.color(QPalette::WindowText);
+            edge.setAlphaF(checkBoxEdgeOpacity);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->setPen(QPen(edge, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+            return;
+        }
         if (element != PE_FrameMenu || option->palette.color(QPalette::Window).lightness() >= 128) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;

@@ -18,7 +18,7 @@ QPointF ScreenshotSetupCard::origin(const QRectF &visibleFrame)
         visibleFrame.y() + visibleFrame.height() - SetupCardView::height - topInset * visibleFrame.height()};
 }
 
-void ScreenshotSetupCard::show(const QString &folderName, std::function<void()> onTurnOn)
+void ScreenshotSetupCard::show(const QString &folderName, std::function<void()> onTurnOn, bool folderExists)
 {
     // X11 tells a window it lost the keyboard only after the new one has it, too late to
     // close the old card by that; a new card replaces the old one at once instead.
@@ -39,6 +39,8 @@ void ScreenshotSetupCard::show(const QString &folderName, std::function<void()> 
             onTurnOn();
         },
         close, panel);
+    if (!folderExists)
+        view->setFolderMissing(folderName);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

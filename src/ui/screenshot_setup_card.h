@@ -16,7 +16,8 @@ class ScreenshotSetupCard : public QObject
 public:
     FloatingPanel *window() const { return m_window; }
 
-    void show(const QString &folderName, std::function<void()> onTurnOn);
+    // A missing folder is offered to be made rather than watched.
+    void show(const QString &folderName, std::function<void()> onTurnOn, bool folderExists = true);
     // Safe when nothing is shown.
     void dismiss();
 

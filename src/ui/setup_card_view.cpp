@@ -72,6 +72,7 @@ SetupCardView::SetupCardView(
     turnOn->setFixedSize(120, 32);
     m_later = later;
     m_turnOn = turnOn;
+    m_folderLine = folderLine;
     // The card keeps the keyboard, so Return reaches it whatever was clicked.
     for (QAbstractButton *button : {m_later, m_turnOn}) {
         button->setFocusPolicy(Qt::NoFocus);
@@ -104,6 +105,14 @@ SetupCardView::SetupCardView(
     layout->addWidget(glassSurface(content, SurfaceShape::roundedRectangle(cornerRadius)));
     setFixedSize(width, height);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void SetupCardView::setFolderMissing(const QString &folderName)
+{
+    m_folderLine->setText(
+        QStringLiteral("Yours save to <b>%1</b>, which isn't there yet.").arg(folderName.toHtmlEscaped()));
+    m_folderLine->setWordWrap(true);
+    m_turnOn->setText(QStringLiteral("Create Folder"));
 }
 
 void SetupCardView::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QLabel;
 
 // The content of the screenshot set-up card: the question, the folder screenshots are saved
 // in, and the Later and Turn On buttons. Return turns copying on.
@@ -16,6 +17,8 @@ public:
 
     QAbstractButton *laterButton() const { return m_later; }
     QAbstractButton *turnOnButton() const { return m_turnOn; }
+    // The folder is not there yet: the card says so and its button makes it.
+    void setFolderMissing(const QString &folderName);
 
     static constexpr int width = 320;
     static constexpr int height = 210;
@@ -31,4 +34,5 @@ private:
     std::function<void()> m_onLater;
     QAbstractButton *m_later = nullptr;
     QAbstractButton *m_turnOn = nullptr;
+    QLabel *m_folderLine = nullptr;
 };

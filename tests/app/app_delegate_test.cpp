@@ -78,6 +78,11 @@ TEST(SingleInstance, AlertTexts)
         QStringLiteral(
             "It's running in the background: right-click Tavelko in your app launcher for its menu. "
             "This copy will close."));
+    // Without the desktop entry no launcher lists it: the commands are named.
+    EXPECT_EQ(AppDelegate::singleInstanceAlert(1, own, {app(2, OwnBundle::identifier, own)}, false, false)
+                  ->informativeText,
+        QStringLiteral("It's running in the background: the command “TavelkoVantor --settings” opens its "
+                       "settings and “TavelkoVantor --quit” quits it. This copy will close."));
     RunningApplication ended = app(2, OwnBundle::identifier, own);
     ended.isTerminated = true;
     EXPECT_FALSE(AppDelegate::singleInstanceAlert(1, own, {ended}).has_value());
@@ -102,6 +107,8 @@ TEST(OnboardingArgument, StepsByName)
     };
     const Case cases[] = {
         {{QStringLiteral("app")}, std::nullopt},
+        {{QStringLiteral("app"), QStringLiteral("--onboarding"), QStringLiteral("screenshots")},
+            OnboardingStep::Screenshots},
         {{QStringLiteral("app"), QStringLiteral("-onboarding"), QStringLiteral("autoPaste")},
             OnboardingStep::AutoPaste},
         {{QStringLiteral("app"), QStringLiteral("-onboarding")}, OnboardingStep::Welcome},

@@ -3,6 +3,7 @@
 #include "history/history_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/hand_off.h"
+#include "settings/onboarding_controller.h"
 #include "settings/updates.h"
 #include "test_support.h"
 
@@ -47,8 +48,15 @@ TEST(LaunchRequest, ReadsTheArguments)
         {{program, QStringLiteral("--quit")}, {{}, QStringLiteral("quit"), false}},
         // Files win over a command.
         {{program, QStringLiteral("--quit"), QStringLiteral("Board.dorel")}, {{board}, {}, false}},
+        // The guide at a step goes to the running copy as well, with either spelling.
+        {{program, QStringLiteral("-onboarding"), QStringLiteral("ready")},
+            {{}, QStringLiteral("onboarding:ready"), false}},
+        {{program, QStringLiteral("--onboarding"), QStringLiteral("autoPaste")},
+            {{}, QStringLiteral("onboarding:autoPaste"), false}},
+        {{program, QStringLiteral("-afterProcess"), QStringLiteral("12"), QStringLiteral("-onboarding"),
+             QStringLiteral("autoPaste")},
+            {{}, QStringLiteral("onboarding:autoPaste"), false}},
         // Neither a command nor the reopen request: the running copy's alert stays.
-        {{program, QStringLiteral("-onboarding"), QStringLiteral("ready")}, {}},
         {{program, QStringLiteral("--frobnicate")}, {}},
         {{program, QStringLiteral("settings")}, {}},
         {{program, QStringLiteral("-afterProcess"), QStringLiteral("12")}, {}},
@@ -87,6 +95,21 @@ TEST(LaunchRequest, TheDesktopEntryActionsAreTheNamedCommands)
     }
     EXPECT_TRUE(asksForHelp({program, QStringLiteral("--help")}));
     EXPECT_FALSE(asksForHelp({program, QStringLiteral("--settings")}));
+}
+
+// "--onboarding STEP" handed over shows the guide at that step in the running copy.
+TEST(LaunchRequest, TheRunningCopyShowsTheGuideAtTheStep)
+{
+    ScratchHistoryHome home;
+    FakePlatform fake;
+    MenuContent menu({});
+    AppState::shared();
+    carryOut(HandOffRequest {{}, QStringLiteral("onboarding:history")}, menu);
+    EXPECT_EQ(AppState::shared().onboarding().shownStep(), OnboardingStep::History);
+    carryOut(HandOffRequest {{}, QStringLiteral("onboarding:nonsense")}, menu);
+    EXPECT_EQ(AppState::shared().onboarding().shownStep(), OnboardingStep::Welcome);
+    AppState::resetShared();
+    Updates::resetShared();
 }
 
 TEST(LaunchRequest, TheRunningCopyCarriesOutEachCommand)

@@ -134,9 +134,13 @@ TEST(MenuEntries, ActionsEnablingAndKeys)
     EXPECT_EQ(never->items[1].action, MenuAction::SaveAgain);
 
     EXPECT_FALSE(find(entries, MenuAction::CheckForUpdates)->enabled);
-    EXPECT_EQ(find(entries, MenuAction::OpenSettings)->shortcut, QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    EXPECT_EQ(find(entries, MenuAction::Quit)->shortcut, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_TRUE(find(entries, MenuAction::ClearHistory)->shortcut.isEmpty());
+    // Ctrl+, and Ctrl+Q act in canvas windows only: the tray menu shows no key that does
+    // nothing from it (the global shortcuts in the titles work everywhere).
+    for (const MenuEntry &entry : entries) {
+        EXPECT_TRUE(entry.shortcut.isEmpty()) << entry.title.toStdString();
+        for (const MenuEntry &inner : entry.items)
+            EXPECT_TRUE(inner.shortcut.isEmpty()) << inner.title.toStdString();
+    }
     state.screenshotFolder = QStringLiteral("/home/u/Pictures/Screenshots/");
     EXPECT_EQ(find(menuEntries(state), MenuAction::TurnOffScreenshots)->title,
         QStringLiteral("✓ Copying Screenshots from Screenshots"));

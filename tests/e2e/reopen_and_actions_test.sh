@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Without any tray: a second start of the same program without arguments exits 0 and the
-# running copy brings a canvas forward; the desktop entry's "Settings" action's command line
+# running copy brings a canvas forward; "--onboarding ready" shows the guide's last step there; the desktop entry's "Settings" action's command line
 # opens the settings window, and its "Quit" action ends the running copy cleanly, its history
 # written. A copy of another program path still shows the already-running alert.
 set -euo pipefail
@@ -38,6 +38,12 @@ wait_until 10 canvas_shown || fail "no canvas window came forward in the running
 # shellcheck disable=SC2046
 second_start $(action_command settings)
 wait_until 10 settings_shown || fail "the Settings action showed no settings window"
+
+# The guide at a step is handed over too, not answered with the already-running alert (which
+# would keep the second start waiting).
+second_start "$app" --onboarding ready
+guide_shown() { [ -n "$(windows_named "$pid" "You're all set")" ]; }
+wait_until 10 guide_shown || fail "--onboarding ready showed no guide in the running copy"
 
 history="$XDG_DATA_HOME/Tavelko/items.json"
 recorded() { grep -q "quit after me" "$history" 2>/dev/null; }

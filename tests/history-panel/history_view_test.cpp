@@ -312,6 +312,30 @@ TEST_F(HistoryViewTest, ContextMenuNeverSaveFromRemovesUnpinnedItemsOfThatApp)
     EXPECT_EQ(names(store.items()), QStringList {"b"});
 }
 
+// The pin editor takes the panel's look: a light card in a light panel, a dark one in a dark
+// panel, its text readable on it either way.
+TEST_F(HistoryViewTest, PinEditorTakesThePanelsLook)
+{
+    store.setItems({pinned(textItem("p", 0, "old text"), 1)});
+    open();
+    for (const bool dark : {false, true}) {
+        QPalette palette = view().palette();
+        palette.setColor(QPalette::Window, dark ? QColor(30, 30, 32) : QColor(240, 240, 242));
+        view().setPalette(palette);
+        model().setEditingID(std::nullopt);
+        model().setEditingID(idFor("p"));
+        PinEditor *editor = view().pinEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->isDark(), dark);
+        editor->resize(300, 400);
+        const QImage card = editor->grab().toImage();
+        const QColor middle = card.pixelColor(card.width() / 2, 8);
+        const QColor ink = editor->palette().color(QPalette::WindowText);
+        EXPECT_EQ(middle.lightness() < 128, dark) << "card " << middle.name().toStdString();
+        EXPECT_GT(std::abs(middle.lightness() - ink.lightness()), 150) << "text on the card";
+    }
+}
+
 TEST_F(HistoryViewTest, PinEditorCutsTheNameAndSavesOnlyText)
 {
     store.setItems({pinned(textItem("p", 0, "old text"), 1)});

@@ -341,26 +341,73 @@ TEST_F(ScreenshotWatcherTest, SystemFolderFromTheLocation)
     QDir(home + QStringLiteral("/Pictures")).removeRecursively();
 }
 
-TEST_F(ScreenshotWatcherTest, FailedTurnOnFromTheCardSaysWhatToCheck)
+// The card makes a missing folder and watches it; an alert says why when it cannot.
+TEST_F(ScreenshotWatcherTest, TurnOnFromTheCardMakesTheFolderOrSaysWhy)
 {
-    fake.fakeScreenshotSettings.locationValue.reset();
-    for (const int answer : {1, 0}) {
-        fake.fakeAlerts.answer = answer;
+    const QString missing = QDir(shots.path()).filePath(QStringLiteral("Pictures/Screenshots"));
+    const QString taken = QDir(shots.path()).filePath(QStringLiteral("taken"));
+    ASSERT_TRUE(TestSupport::writeFile(taken, "a file"));
+    const struct
+    {
+        const char *name;
+        QString location;
+        QStringList refused;
+        QString alert;
+        bool watching;
+    } cases[] = {
+        {"missing folder made", missing, {}, {}, true},
+        {"name taken by a file", taken, {}, QStringLiteral("Tavelko couldn't create your taken folder"),
+            false},
+        {"folder not watchable", shots.path(), {shots.path()},
+            QStringLiteral("Tavelko can't see your %1 folder").arg(QFileInfo(shots.path()).fileName()),
+            false},
+    };
+    for (const auto &row : cases) {
+        watcher->stop();
+        fake.memoryDefaults.remove(ScreenshotKeys::screenshotFolderPath);
+        fake.fakeAlerts.shown.clear();
+        fake.fakeScreenshotSettings.locationValue = row.location;
+        fake.fakeFolderWatches.refused = row.refused;
         watcher->turnOnFromCard();
+        EXPECT_EQ(watcher->folder().has_value(), row.watching) << row.name;
+        EXPECT_EQ(storedPath().has_value(), row.watching) << row.name;
+        if (row.alert.isEmpty()) {
+            EXPECT_TRUE(fake.fakeAlerts.shown.isEmpty()) << row.name;
+        } else {
+            ASSERT_EQ(fake.fakeAlerts.shown.size(), 1) << row.name;
+            EXPECT_EQ(fake.fakeAlerts.shown[0].messageText, row.alert) << row.name;
+        }
     }
-    ASSERT_EQ(fake.fakeAlerts.shown.size(), 2);
-    EXPECT_EQ(fake.fakeAlerts.shown[0],
-        (AlertRequest {QStringLiteral("Tavelko can't see your Desktop folder"),
-            QStringLiteral("Check that the folder exists and that you can open it, then choose Copy "
-                           "Screenshots Automatically again."),
-            {QStringLiteral("OK")}}));
+    EXPECT_TRUE(QFileInfo(missing).isDir());
     EXPECT_TRUE(fake.fakeSystemSettings.opened.isEmpty());
-    EXPECT_FALSE(storedPath());
+}
 
-    fake.fakeScreenshotSettings.locationValue = shots.path();
-    watcher->turnOnFromCard();
-    EXPECT_EQ(fake.fakeAlerts.shown.size(), 2);
-    EXPECT_TRUE(watcher->folder());
+// Watching Pictures while the desktop saves into Pictures/Screenshots, which it makes at its
+// first screenshot: the new folder is watched and stored from then on.
+TEST_F(ScreenshotWatcherTest, PicksUpTheScreenshotFolderWhenItAppears)
+{
+    ASSERT_TRUE(watcher->turnOn());
+    const QString screenshots = pathOf(QStringLiteral("Screenshots"));
+    fake.fakeScreenshotSettings.locationValue = screenshots;
+    // Another folder appearing changes nothing.
+    ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Holiday"))));
+    appear(QStringLiteral("Holiday"));
+    fake.settle();
+    EXPECT_EQ(watcher->folder(), shots.path());
+
+    ASSERT_TRUE(QDir().mkpath(screenshots));
+    appear(QStringLiteral("Screenshots"));
+    fake.settle();
+    EXPECT_EQ(watcher->folder(), screenshots);
+    EXPECT_EQ(storedPath(), screenshots);
+    EXPECT_EQ(fake.fakeFolderWatches.watchedFolders(), QStringList {screenshots});
+
+    const QString shot = QDir(screenshots).filePath(QStringLiteral("Screenshot 1.png"));
+    ASSERT_TRUE(TestSupport::writeFile(shot, picture(1)));
+    fake.fakeFolderWatches.fire(
+        screenshots, {FolderEvent::Kind::Appeared, QStringLiteral("Screenshot 1.png")});
+    copyDue();
+    EXPECT_EQ(recorded().size(), 1);
 }
 
 } // namespace

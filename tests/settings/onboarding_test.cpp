@@ -25,6 +25,12 @@
 
 namespace {
 
+// No XTEST: nothing done while the program runs turns auto paste on.
+struct UnchangeableTrust : FakeAccessibilityTrust
+{
+    bool canChange() const override { return false; }
+};
+
 QStringList buttonTitles(const QWidget *view)
 {
     QStringList titles;
@@ -520,6 +526,50 @@ TEST_F(OnboardingTest, WithoutATrayTheTextsNameTheLauncherAndTheShortcuts)
     EXPECT_EQ(labelText(view(), "body"),
         "New screenshots won't copy on their own. Everything else you copy still works. You can turn it on "
         "anytime in Settings: right-click Tavelko in your app launcher.");
+}
+
+// A build run from its folder has no desktop entry, so no launcher menu: the texts name the
+// commands instead.
+TEST_F(OnboardingTest, WithoutALauncherEntryTheTextsNameTheCommands)
+{
+    Tray::setAvailableForTesting(false);
+    Tray::setLauncherEntryForTesting(false);
+    make().show(OnboardingStep::Ready);
+    EXPECT_EQ(labelText(view(), "body"),
+        "Tavelko runs in the background: the command “TavelkoVantor --settings” opens its settings and "
+        "“TavelkoVantor --quit” quits it. Press Alt+V for your history and Alt+Shift+V for your canvas.");
+    delete controller;
+    make().show(OnboardingStep::ScreenshotsOff);
+    EXPECT_EQ(labelText(view(), "body"),
+        "New screenshots won't copy on their own. Everything else you copy still works. You can turn it on "
+        "anytime in Settings: run the command “TavelkoVantor --settings”.");
+}
+
+// Where the trust cannot change while the program runs (no XTEST), the step offers no settings
+// to open and nothing that relaunches into the same step: only going on.
+TEST_F(OnboardingTest, AutoPasteThatCannotChangeOffersOnlyGoingOn)
+{
+    static UnchangeableTrust trust;
+    fake.accessibility = &trust;
+    make().show(OnboardingStep::AutoPaste);
+    EXPECT_EQ(buttonTitles(view()), QStringList {"Continue"});
+    click(view(), "Continue");
+    EXPECT_EQ(trustRequests, 0);
+    EXPECT_TRUE(relaunches.isEmpty());
+    EXPECT_EQ(fake.memoryDefaults.boolValue("onboardingDone"), true);
+}
+
+// A shortcut recorded while the guide is open shows on the page at once.
+TEST_F(OnboardingTest, TheShownStepFollowsARecordedShortcut)
+{
+    AppState::shared().registerHotKeys();
+    make().show(OnboardingStep::History);
+    EXPECT_EQ(labelText(view(), "title"), "Press Alt+V to see your history");
+    Shortcut shortcut = Shortcut::load(Shortcut::Slot::History);
+    shortcut.keyCode = 38;
+    shortcut.display = QStringLiteral("⌥J");
+    ASSERT_TRUE(Shortcut::save(shortcut, Shortcut::Slot::History));
+    EXPECT_EQ(labelText(view(), "title"), "Press Alt+J to see your history");
 }
 
 TEST_F(OnboardingTest, TheReadyKeysShareOneSizeAndTheGreyTileStaysLight)

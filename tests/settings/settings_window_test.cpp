@@ -20,15 +20,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
+
+// No XTEST: nothing done while the program runs turns auto paste on.
+struct UnchangeableTrust : FakeAccessibilityTrust
+{
+    bool canChange() const override { return false; }
+};
 
 class SettingsWindowTest : public HotKeyFixture
 {
@@ -431,10 +440,14 @@ TEST_F(SettingsWindowTest, OneFramedWindowWithFiveTabs)
     }
     EXPECT_EQ(titles, (QStringList {"General", "Clipboard", "Screenshots", "Shortcuts", "About"}));
     EXPECT_EQ(&AppState::shared().settingsWindow(), &settings);
-    // The height follows the tab shown.
-    const int general = settings.height();
-    settings.tabs()->setCurrentIndex(3);
-    EXPECT_LT(settings.height(), general);
+    // One size whichever tab shows: the window stays put while the tabs are browsed.
+    QApplication::processEvents();
+    const QSize general = settings.size();
+    for (int i = 0; i < settings.tabs()->count(); ++i) {
+        settings.tabs()->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_EQ(settings.size(), general) << settings.tabs()->tabText(i).toStdString();
+    }
 }
 
 TEST_F(SettingsWindowTest, ShortcutRecordersAndFooters)
@@ -450,6 +463,58 @@ TEST_F(SettingsWindowTest, ShortcutRecordersAndFooters)
     EXPECT_TRUE(
         texts.contains("Each new screenshot goes straight onto your clipboard, so you can paste it with "
                        "Ctrl+V. Press Alt+Shift+V to drop the latest one onto your canvas."));
+}
+
+// Without the desktop entry no launcher lists the program: the footer names its commands.
+TEST_F(SettingsWindowTest, WithoutATrayOrLauncherEntryTheGeneralFooterNamesTheCommands)
+{
+    Tray::setAvailableForTesting(false);
+    Tray::setLauncherEntryForTesting(false);
+    EXPECT_EQ(tab("General")->findChild<QLabel *>("livesIn")->text(),
+        "Tavelko runs in the background: the command “TavelkoVantor --settings” opens its settings and "
+        "“TavelkoVantor --quit” quits it. Press Alt+V anytime to open your history.");
+}
+
+// A shortcut recorded while the window is open shows in the General footer at once.
+TEST_F(SettingsWindowTest, TheGeneralFooterFollowsTheRecordedShortcut)
+{
+    AppState::shared().registerHotKeys();
+    QLabel *livesIn = tab("General")->findChild<QLabel *>("livesIn");
+    EXPECT_EQ(livesIn->text(), "Tavelko lives in the tray. Press Alt+V anytime to open your history.");
+    record(Shortcut::Slot::History, Qt::Key_J, Qt::AltModifier);
+    EXPECT_EQ(livesIn->text(), "Tavelko lives in the tray. Press Alt+J anytime to open your history.");
+}
+
+// Where nothing done while the program runs can turn auto paste on (no XTEST), the row says
+// it is off and offers no button.
+TEST_F(SettingsWindowTest, AutoPasteThatCannotChangeShowsNoButton)
+{
+    static UnchangeableTrust trust;
+    fake.accessibility = &trust;
+    QWidget *general = tab("General");
+    EXPECT_FALSE(shown(control<QPushButton>("General", "Turn On…")));
+    EXPECT_TRUE(shown(general->findChild<QLabel *>("autoPasteOff")));
+}
+
+// Without the screenshot folder the card offers to make it, and its button does.
+TEST_F(SettingsWindowTest, ScreenshotsTurnOnWithoutTheFolderOffersToCreateIt)
+{
+    const QString pictures = m_home.path() + QStringLiteral("/Pictures");
+    fake.fakeScreenshotSettings.locationValue = pictures;
+    click("Screenshots", "Turn On…");
+    SetupCardView *card = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->findChild<SetupCardView *>())
+            card = widget->findChild<SetupCardView *>();
+    }
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->turnOnButton()->text(), "Create Folder");
+    EXPECT_EQ(card->findChild<QLabel *>("folderLine")->text(),
+        "Yours save to <b>Pictures</b>, which isn't there yet.");
+    QTest::mouseClick(card->turnOnButton(), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(pictures).isDir());
+    EXPECT_EQ(AppState::shared().screenshots().folder(), pictures);
+    EXPECT_TRUE(fake.fakeAlerts.shown.isEmpty());
 }
 
 TEST_F(SettingsWindowTest, WithoutATrayTheGeneralFooterNamesTheLauncher)
@@ -497,6 +562,99 @@ TEST_F(SettingsWindowTest, ScreenshotsOfEachTab)
     }
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setWindowIcon(QIcon());
+}
+
+namespace {
+
+// What the widget shows that is cut: a label or control smaller than its text, or reaching
+// past a widget around it.
+QStringList cutTexts(QWidget *window)
+{
+    QStringList cut;
+    const auto name = [](const QWidget *widget) {
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            return label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            return button->text();
+        return QString::fromLatin1(widget->metaObject()->className());
+    };
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window) || widget->size().isEmpty())
+            continue;
+        const auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->wordWrap()) {
+            if (label->height() < label->heightForWidth(label->width()))
+                cut << QStringLiteral("wrapped %1: %2 < %3")
+                           .arg(name(widget))
+                           .arg(label->height())
+                           .arg(label->heightForWidth(label->width()));
+        } else if (label || qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)) {
+            const QSize needed = widget->minimumSizeHint();
+            if (widget->width() < needed.width() || widget->height() < needed.height())
+                cut << QStringLiteral("%1: %2x%3 < %4x%5")
+                           .arg(name(widget))
+                           .arg(widget->width())
+                           .arg(widget->height())
+                           .arg(needed.width())
+                           .arg(needed.height());
+        }
+        for (QWidget *around = widget->parentWidget(); around && around != window->parentWidget();
+             around = around->parentWidget()) {
+            const QRect inside(widget->mapTo(around, QPoint(0, 0)), widget->size());
+            if (!around->rect().contains(inside)) {
+                cut << QStringLiteral("%1 reaches past %2").arg(name(widget), name(around));
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+// At the desktop font sizes people choose, every tab's label is whole (no scroll arrows that
+// hide one) and no text of any tab is cut.
+TEST_F(SettingsWindowTest, EveryTabFitsAtLargerDesktopFonts)
+{
+    const QFont previous = QApplication::font();
+    for (const int points : {10, 11, 12, 14}) {
+        QFont font = previous;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        AppState::resetShared();
+        fake.memoryDefaults.setStringList("ignoredApps", {"Password Vault"});
+        SettingsWindow &settings = window();
+        QTabBar *bar = settings.tabs()->tabBar();
+        for (int i = 0; i < settings.tabs()->count(); ++i) {
+            settings.tabs()->setCurrentIndex(i);
+            QApplication::processEvents();
+            const std::string where = std::to_string(points) + " pt, " + bar->tabText(i).toStdString();
+            for (const QToolButton *arrow : bar->findChildren<QToolButton *>())
+                EXPECT_FALSE(arrow->isVisible()) << where << ": scroll arrows";
+            for (int t = 0; t < bar->count(); ++t) {
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(t))) << where << ": tab " << t;
+                EXPECT_GE(bar->tabRect(t).width(),
+                    bar->fontMetrics().horizontalAdvance(bar->tabText(t)) + bar->iconSize().width())
+                    << where << ": tab " << t;
+            }
+            EXPECT_EQ(cutTexts(&settings), QStringList()) << where;
+        }
+        if (points == 14) {
+            for (const bool dark : {false, true}) {
+                QApplication::setPalette(screenshotPalette(dark));
+                for (int i = 0; i < settings.tabs()->count(); ++i) {
+                    settings.tabs()->setCurrentIndex(i);
+                    QApplication::processEvents();
+                    EXPECT_TRUE(settings.grab().save(
+                        QStringLiteral(TAVELKO_BUILD_DIR "/settings_14pt_%1_%2.png")
+                            .arg(settings.tabs()->tabText(i).toLower(),
+                                dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+                }
+            }
+            QApplication::setPalette(QApplication::style()->standardPalette());
+        }
+    }
+    QApplication::setFont(previous);
 }
 
 TEST_F(SettingsWindowTest, TheKeepingNoteStaysOnOneLineBesideItsField)

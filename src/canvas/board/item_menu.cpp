@@ -240,14 +240,20 @@ QList<ItemMenuEntry> colourMenu(const CanvasItem &item, CanvasStore *store)
         return onStore(store, [id, name](CanvasStore &s) { s.setNoteColor(id, name); });
     };
     QList<ItemMenuEntry> menu;
+    const auto add = [&menu, &item, &choose](const QString &title, const std::optional<QString> &name) {
+        ItemMenuEntry entry = action(title, choose(name));
+        entry.checkable = true;
+        entry.checked = item.color == name;
+        menu.append(entry);
+    };
     if (item.isFrame()) {
-        menu.append(action(QStringLiteral("Default"), choose(std::nullopt)));
+        add(QStringLiteral("Default"), std::nullopt);
         for (const PinPaletteEntry &entry : pinPalette())
-            menu.append(action(capitalised(entry.name), choose(entry.name)));
+            add(capitalised(entry.name), entry.name);
         return menu;
     }
     for (const char *name : {"sky", "rose", "peach", "lilac", "peri", "stone"})
-        menu.append(action(capitalised(QLatin1String(name)), choose(QLatin1String(name))));
+        add(capitalised(QLatin1String(name)), QString::fromLatin1(name));
     return menu;
 }
 
@@ -275,6 +281,10 @@ QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
             QAction *item = menu->addAction(entry.title);
             QObject::connect(item, &QAction::triggered, menu, entry.command);
             item->setProperty(destructiveProperty, entry.destructive);
+            if (entry.checkable) {
+                item->setCheckable(true);
+                item->setChecked(entry.checked);
+            }
             if (!entry.symbol.isEmpty())
                 item->setIcon(SymbolImages::icon(entry.symbol, iconColor));
             if (!entry.shortcut.isEmpty()) {

@@ -22,6 +22,9 @@ struct ItemMenuEntry
     QKeySequence shortcut;
     std::function<void()> command;
     QList<ItemMenuEntry> submenu;
+    // A choice among others, shown with a check mark when it is the current one.
+    bool checkable = false;
+    bool checked = false;
 
     static ItemMenuEntry separator() { return {Type::Separator, {}, {}, false, {}, {}, {}}; }
 };
@@ -32,7 +35,8 @@ struct ItemMenuEntry
 // `zoomedImage`: the item is the picture shown in picture zoom.
 QList<ItemMenuEntry> itemMenu(
     const CanvasItem &item, bool zoomedImage, CanvasStore *store, CanvasViewport *viewport);
-// The "Colour" submenu: "Default" and the pin palette for a frame, the note colours otherwise.
+// The "Colour" submenu: "Default" and the pin palette for a frame, the note colours otherwise;
+// the item's own colour is checked.
 QList<ItemMenuEntry> colourMenu(const CanvasItem &item, CanvasStore *store);
 // The entries as a menu owned by `parent`, deleted when closed; destructive entries in red.
 QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent);

@@ -112,6 +112,8 @@ void beginExport(CanvasDocument &document, QWidget *window, bool pdf)
     // The window's light or dark palette reaches the dialog.
     dialog->setAttribute(Qt::WA_WindowPropagation);
     dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(QStringLiteral("Export"));
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(pdf ? QStringLiteral("PDF Document (*.pdf)") : QStringLiteral("PNG Image (*.png)"));

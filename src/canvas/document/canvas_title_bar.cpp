@@ -291,7 +291,29 @@ void CanvasTitleBar::updateUndoTitles()
 void CanvasTitleBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        WindowMove::start(window(), event->globalPosition());
+        m_pressAt = event->globalPosition();
+}
+
+// The move starts only once the pointer has left the press with the button down: a window
+// manager handed a move by a tap released before it grabbed the pointer keeps moving the
+// window with the bare pointer.
+void CanvasTitleBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressAt || !(event->buttons() & Qt::LeftButton)) {
+        m_pressAt.reset();
+        return;
+    }
+    if (!WindowMove::pastDragThreshold(*m_pressAt, event->globalPosition()))
+        return;
+    const QPointF press = *m_pressAt;
+    m_pressAt.reset();
+    WindowMove::start(window(), press);
+}
+
+void CanvasTitleBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressAt.reset();
 }
 
 void CanvasTitleBar::mouseDoubleClickEvent(QMouseEvent *event)

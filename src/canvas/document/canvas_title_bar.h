@@ -52,6 +52,8 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -75,4 +77,6 @@ private:
     QList<QAction *> m_menuActions;
     QHash<QString, QAbstractButton *> m_buttons;
     std::optional<QColor> m_backing;
+    // Where the left button went down on the strip, until the drag becomes a window move.
+    std::optional<QPointF> m_pressAt;
 };

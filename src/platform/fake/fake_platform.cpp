@@ -5,6 +5,7 @@
 FakePlatform::FakePlatform()
 {
     Tray::setAvailableForTesting(true);
+    Tray::setLauncherEntryForTesting(true);
     clock = &fakeClock;
     mainQueue = &fakeMainQueue;
     dispatcher = &fakeDispatcher;
@@ -39,6 +40,7 @@ FakePlatform::~FakePlatform()
 {
     Platform::install(m_previous);
     Tray::setAvailableForTesting(std::nullopt);
+    Tray::setLauncherEntryForTesting(std::nullopt);
 }
 
 void FakePlatform::settle()

@@ -10,5 +10,9 @@ std::optional<QString> XdgScreenshotSettings::location() const
     if (pictures.isEmpty())
         return std::nullopt;
     const QString screenshots = QDir(pictures).filePath(QStringLiteral("Screenshots"));
-    return QFileInfo(screenshots).isDir() ? screenshots : pictures;
+    // GNOME's screenshot tool makes its folder at its first screenshot: it is where they go
+    // even before it exists.
+    const bool gnome
+        = qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
+    return gnome || QFileInfo(screenshots).isDir() ? screenshots : pictures;
 }

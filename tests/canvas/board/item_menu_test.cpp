@@ -264,3 +264,35 @@ TEST_F(ItemMenuTest, ARightClickOpensTheMenuAndItsEntriesRun)
     EXPECT_EQ(store.editingID(), note.id);
     menu->close();
 }
+
+// The colour submenu checks the item's own colour, and only it; a frame without one checks
+// "Default". The menu shows the check on its action.
+TEST_F(ItemMenuTest, TheColourSubmenuMarksTheCurrentColour)
+{
+    CanvasItem note = CanvasTest::note(100, 100, 240, 180);
+    note.color = QStringLiteral("rose");
+    CanvasItem frame = CanvasTest::frame(500, 300, 300, 200);
+    frame.color.reset();
+    const struct
+    {
+        CanvasItem item;
+        QString checked;
+    } cases[] = {{note, QStringLiteral("Rose")}, {frame, QStringLiteral("Default")}};
+    for (const auto &row : cases) {
+        const QList<ItemMenuEntry> colours = colourMenu(row.item, &store);
+        QStringList checked;
+        for (const ItemMenuEntry &entry : colours) {
+            EXPECT_TRUE(entry.checkable) << entry.title.toStdString();
+            if (entry.checked)
+                checked << entry.title;
+        }
+        EXPECT_EQ(checked, QStringList {row.checked});
+        std::unique_ptr<QMenu> menu(toMenu(colours, nullptr));
+        menu->setAttribute(Qt::WA_DeleteOnClose, false);
+        QStringList shownChecked;
+        for (const QAction *action : menu->actions())
+            if (action->isChecked())
+                shownChecked << action->text();
+        EXPECT_EQ(shownChecked, QStringList {row.checked});
+    }
+}

@@ -72,6 +72,8 @@ TEST_F(CanvasExportTest, TheDialogProposesTheCanvasNameInItsFolder)
             QStringList {pdf ? QStringLiteral("PDF Document (*.pdf)") : QStringLiteral("PNG Image (*.png)")});
         EXPECT_EQ(dialog->defaultSuffix(), pdf ? QStringLiteral("pdf") : QStringLiteral("png"));
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Export"));
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         EXPECT_TRUE(dialog->isVisible());
         // Choosing the file starts the export; the dialog goes with its answer.
