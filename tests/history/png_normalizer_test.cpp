@@ -228,12 +228,7 @@ namespace {
 // The result read reduced to 64 × 64, so that no full-size picture is held.
 QImage thumbnailOf(const QByteArray &png)
 {
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setScaledSize(QSize(64, 64));
-    return reader.read().convertToFormat(QImage::Format_ARGB32);
+    return PictureSource::fromData(png)->decodeAtMost(64).convertToFormat(QImage::Format_ARGB32);
 }
 
 QColor expectedQuarter(size_t quarter, StreamedPictures::Colour colour)
@@ -287,7 +282,10 @@ TEST(PngNormalizer, EveryDepthAndColourTypeIsRecordedAtItsSize)
         EXPECT_EQ(sizeOf(result), c.expected) << c.name;
         const QImage seen = thumbnailOf(result);
         ASSERT_FALSE(seen.isNull()) << c.name;
-        const QPoint corners[] = {{4, 4}, {59, 4}, {4, 59}, {59, 59}};
+        const int w = seen.width();
+        const int h = seen.height();
+        const QPoint corners[] = {{w / 16, h / 16}, {w - 1 - w / 16, h / 16}, {w / 16, h - 1 - h / 16},
+            {w - 1 - w / 16, h - 1 - h / 16}};
         for (size_t quarter = 0; quarter < 4; ++quarter) {
             const QColor pixel = seen.pixelColor(corners[quarter]);
             const QColor expected = expectedQuarter(quarter, c.colour);
