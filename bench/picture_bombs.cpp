@@ -1,14 +1,15 @@
 // Hostile pictures and texts on every path they can take: peak memory and time of each, every
 // case in a process of its own, beside a bare process that only starts. Each must be refused
 // or bounded, none above 300 MB.
-#include "history/clip_item.h"
-#include "history/clipboard_monitor.h"
-#include "history/history_store.h"
-#include "history/png_normalizer.h"
 #include "canvas/document/dorel_writer.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/model/link_preview.h"
+#include "history/clip_item.h"
+#include "history/clipboard_monitor.h"
+#include "history/history_store.h"
+#include "history/png_normalizer.h"
+#include "history/streamed_picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/pasteboard.h"
 #include "thumbnail_provider.h"
@@ -115,7 +116,12 @@ struct World
         fake.fakePasteboard.copyFromOtherApplication(contents);
         monitor.poll();
         fake.settle();
-        return history.items().isEmpty() ? QStringLiteral("refused") : QStringLiteral("recorded");
+        if (history.items().isEmpty())
+            return QStringLiteral("refused");
+        QFile file(history.imagesFolder() + QLatin1Char('/')
+            + history.items().first().imageName.value_or(QString()));
+        return QStringLiteral("recorded ")
+            + (file.open(QIODevice::ReadOnly) ? sizeText(file.read(64)) : QString());
     }
 };
 
@@ -147,8 +153,7 @@ const QList<Case> &cases()
                 file.write(w.bomb);
                 file.close();
                 // What the thumbnail queue decodes for a row of the panel.
-                return imageText(
-                    HistoryStore::decodeThumbnail(file.fileName(), QSize(436, 150), 2));
+                return imageText(HistoryStore::decodeThumbnail(file.fileName(), QSize(436, 150), 2));
             }},
         {"JPEG 20000^2: canvas intake",
             [](World &w) {
@@ -179,6 +184,31 @@ const QList<Case> &cases()
                 DorelWriter::write(path,
                     {{QStringLiteral("canvas.json"), "[]", {}}, {QStringLiteral("preview.png"), w.bomb, {}}});
                 return imageText(Glimmerel::ThumbnailProvider::thumbnail(path, QSize(256, 256)));
+            }},
+        {"PNG 16-bit RGB 6000 x 4000 copied",
+            [](World &w) {
+                using namespace StreamedPictures;
+                return w.monitorCopy({{PasteboardType::png, pngPicture(6000, 4000, 16, Colour::Rgb)}});
+            }},
+        {"PNG 16-bit RGBA 12000 x 4000 copied",
+            [](World &w) {
+                using namespace StreamedPictures;
+                return w.monitorCopy({{PasteboardType::png, pngPicture(12000, 4000, 16, Colour::Rgba)}});
+            }},
+        {"PNG 8-bit RGB 20000 x 20000 copied",
+            [](World &w) {
+                using namespace StreamedPictures;
+                return w.monitorCopy({{PasteboardType::png, pngPicture(20000, 20000, 8, Colour::Rgb)}});
+            }},
+        {"PNG 16-bit RGBA 20000 x 20000 copied",
+            [](World &w) {
+                using namespace StreamedPictures;
+                return w.monitorCopy({{PasteboardType::png, pngPicture(20000, 20000, 16, Colour::Rgba)}});
+            }},
+        {"TIFF 16-bit RGB 10000 x 5000 copied",
+            [](World &w) {
+                using namespace StreamedPictures;
+                return w.monitorCopy({{PasteboardType::tiff, tiffPicture(10000, 5000, 16, Colour::Rgb)}});
             }},
         {"SVG 200,000 shapes offered as image/png",
             [](World &w) {

@@ -67,6 +67,10 @@ AppState::AppState()
     m_historyHotKeyAction = [this] { panel().toggle(); };
     m_canvasHotKeyAction = [this] { canvasShortcutAction(); };
     HotKeyRegistry::setCurrent(this);
+    connect(m_store, &HistoryStore::pictureRefused, this, [](PictureRefusal why) {
+        const HUDMessage message = pictureNotSavedHUD(why);
+        showHUD(message.symbol, message.title, message.detail);
+    });
     EraseAll::setServices({
         [this] {
             monitor().stop();

@@ -120,11 +120,16 @@ void HistoryStore::addImage(const QByteArray &data, const std::optional<QString>
     MainQueue *mainQueue = platform().mainQueue;
     convertQueue().async([data, sourceApp, captured, generation, self, mainQueue] {
         const QByteArray png = normalizedPNGData(data);
-        if (png.isEmpty())
-            return;
-        mainQueue->async([png, sourceApp, captured, generation, self] {
+        const PictureRefusal why = !png.isEmpty() || PictureSource::fromData(data)->withinPixelLimit()
+            ? PictureRefusal::Unreadable
+            : PictureRefusal::TooLarge;
+        mainQueue->async([png, why, sourceApp, captured, generation, self] {
             // A pause, clear or erase since the copy means the user no longer wants it.
-            if (self && self->m_generation == generation && !ClipboardMonitor::isPaused())
+            if (!self || self->m_generation != generation || ClipboardMonitor::isPaused())
+                return;
+            if (png.isEmpty())
+                Q_EMIT self->pictureRefused(why);
+            else
                 self->addPNG(png, sourceApp, captured);
         });
     });

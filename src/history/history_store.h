@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/clip_item.h"
+#include "history/hud_message.h"
 
 #include <QCache>
 #include <QImage>
@@ -107,6 +108,8 @@ Q_SIGNALS:
     void changed();
     // A decode asked for by thumbnail() ended; made is false when the file gave no picture.
     void thumbnailFinished(const QString &imageName, bool made);
+    // A copied picture was left out: said, so that no copy disappears without a word.
+    void pictureRefused(PictureRefusal why);
 
 protected:
     void setItems(QList<ClipItem> items);

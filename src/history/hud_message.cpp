@@ -9,3 +9,11 @@ HUDMessage pausedHUD(bool paused)
     return {QStringLiteral("play.circle.fill"), QStringLiteral("Saving Copies"),
         QStringLiteral("New copies are saved again.")};
 }
+
+HUDMessage pictureNotSavedHUD(PictureRefusal why)
+{
+    const QString detail = why == PictureRefusal::TooLarge
+        ? QStringLiteral("The copied picture has more than 400 million pixels.")
+        : QStringLiteral("The copied picture couldn't be read.");
+    return {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("Picture Not Saved"), detail};
+}

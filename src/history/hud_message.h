@@ -15,3 +15,12 @@ struct HUDMessage
 
 // The message after pausing or resuming recording.
 HUDMessage pausedHUD(bool paused);
+
+// Why a copied picture was left out of the history.
+enum class PictureRefusal {
+    TooLarge, // more pixels than any picture is read with
+    Unreadable,
+};
+
+// The message after a copied picture could not be recorded.
+HUDMessage pictureNotSavedHUD(PictureRefusal why);

@@ -1,5 +1,8 @@
 #include "history/picture_source.h"
 
+#include "history/reducing_reader.h"
+
+#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -61,23 +64,45 @@ bool PictureSource::withinPixelLimit(QImageReader &reader)
     return !size.isValid() || pixelsOf(size) <= pixelLimit;
 }
 
+QSize PictureSource::fittedSize(QSize size, int side)
+{
+    const int target = std::clamp(side, 1, std::max(size.width(), size.height()));
+    return size.scaled(target, target, Qt::KeepAspectRatio).expandedTo({1, 1});
+}
+
 QImage PictureSource::decodeAtMost(int side)
 {
     const auto size = pixelSize();
     if (!size || size->isEmpty() || !withinPixelLimit())
         return {};
+    const auto fitted = [&size](int target) { return fittedSize(*size, target); };
+    int target = std::clamp(side, 1, std::max(size->width(), size->height()));
+    while (target > 1 && pixelsOf(fitted(target)) > decodeBudgetPixels)
+        target = target * 3 / 4;
+    if (std::optional<QImage> reduced = readReduced(fitted(target)))
+        return *reduced;
     const bool scalesWhileDecoding = m_reader.supportsOption(QImageIOHandler::ScaledSize);
     // Decoders without their own scaling build the whole picture first.
     if (!scalesWhileDecoding && pixelsOf(*size) > decodeBudgetPixels)
         return {};
-    const auto fitted = [&size](int target) {
-        return size->scaled(target, target, Qt::KeepAspectRatio).expandedTo({1, 1});
-    };
-    int target = std::clamp(side, 1, std::max(size->width(), size->height()));
-    while (target > 1 && pixelsOf(fitted(target)) > decodeBudgetPixels)
-        target = target * 3 / 4;
     m_reader.setAutoTransform(true);
     if (fitted(target) != *size)
         m_reader.setScaledSize(fitted(target));
     return m_reader.read();
+}
+
+std::optional<QImage> PictureSource::readReduced(QSize target)
+{
+    QByteArray data = m_buffer.data();
+    if (data.isEmpty()) {
+        QFile file(m_reader.fileName());
+        if (!file.open(QIODevice::ReadOnly) || file.size() > PngNormalizer::maxFileBytes
+            || !ReducingReader::readsFormatOf(file.peek(8)))
+            return std::nullopt;
+        data = file.readAll();
+    }
+    const auto reader = ReducingReader::open(data);
+    if (!reader)
+        return std::nullopt;
+    return reader->image(target);
 }

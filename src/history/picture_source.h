@@ -46,12 +46,17 @@ public:
     // the decoder could only get there through a full decode above the budget.
     QImage decodeAtMost(int side);
 
+    // The size at most `side` pixels on its longer side, aspect kept, never enlarged.
+    static QSize fittedSize(QSize size, int side);
+
     // PNG bytes of the image; empty for a null image or a failed encoding.
     static QByteArray encodePNG(const QImage &image) { return ::encodePNG(image); }
 
 private:
     PictureSource() = default;
     bool isRaster();
+    // PNG and TIFF pictures, reduced while read; none for other formats.
+    std::optional<QImage> readReduced(QSize target);
 
     QBuffer m_buffer;
     QImageReader m_reader;

@@ -2,6 +2,7 @@
 
 #include "history/picture_source.h"
 #include "history/picture_structure.h"
+#include "history/reducing_reader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -272,6 +273,16 @@ QByteArray normalizedPNGData(const QByteArray &data)
 {
     if (data.startsWith("%PDF-"))
         return drawnPDFData(data);
+    // PNG and TIFF pictures of any depth are reduced as they are read, straight into the
+    // encoder, so even the largest allowed costs a few rows.
+    if (const auto reader = ReducingReader::open(data)) {
+        const QSize size = reader->size();
+        if (qint64(size.width()) * size.height() > PngNormalizer::maxPixels)
+            return {};
+        // A picture without a resolution has a point per pixel.
+        return reader->png(
+            PictureSource::fittedSize(size, PngNormalizer::maxSide), reader->dotsPerInch().value_or(72));
+    }
     QImage image = PictureSource::fromData(data)->decodeAtMost(PngNormalizer::maxSide);
     if (image.isNull())
         return {};

@@ -4,6 +4,9 @@
 #include "history/history_store.h"
 #include "history/picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
+#include "ui/overlays.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -66,4 +69,24 @@ TEST_F(AppStateTest, TrustedPickPastesBeforeTheBump)
     fake.advance(1);
     EXPECT_EQ(store().items().last().id, picture.id);
     EXPECT_GT(store().items().last().date, picture.date);
+}
+
+// A copied picture that cannot be recorded is said to be left out on the heads-up card.
+TEST_F(AppStateTest, CopiedPictureLeftOutShowsTheHeadsUp)
+{
+    if (QWidget *hud = currentHUDPanel())
+        hud->hide();
+    AppState::shared().start();
+    fake.fakePasteboard.copyFromOtherApplication(
+        {{PasteboardType::png, PictureFixtures::hugeBlankPng(20000, 20001)}});
+    fake.advance(1);
+    fake.settle();
+    EXPECT_TRUE(store().items().isEmpty());
+    QWidget *hud = currentHUDPanel();
+    ASSERT_TRUE(hud && hud->isVisible());
+    const QLabel *title = hud->findChild<QLabel *>(QStringLiteral("title"));
+    const QLabel *detail = hud->findChild<QLabel *>(QStringLiteral("detail"));
+    ASSERT_TRUE(title && detail);
+    EXPECT_EQ(title->text(), QStringLiteral("Picture Not Saved"));
+    EXPECT_EQ(detail->text(), QStringLiteral("The copied picture has more than 400 million pixels."));
 }

@@ -1,6 +1,7 @@
 #include "history/history_fixtures.h"
 #include "history/history_store.h"
 #include "history/picture_fixtures.h"
+#include "history/streamed_picture_fixtures.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_utils.h"
 #include "test_support.h"
@@ -243,6 +244,34 @@ TEST_F(HistoryStoreTest, CopiedPictureIsConvertedOffTheMainThreadAndKeepsItsCapt
     store->addImage("not a picture", safari);
     fake.settle();
     EXPECT_EQ(store->items().size(), 3);
+}
+
+// A copy is recorded or said to be left out, never dropped without a word.
+TEST_F(HistoryStoreTest, CopiedPictureIsRecordedOrSaidToBeLeftOut)
+{
+    QList<PictureRefusal> refusals;
+    QObject::connect(store.get(), &HistoryStore::pictureRefused,
+        [&refusals](PictureRefusal why) { refusals.append(why); });
+
+    // A common export: sixteen bits a sample, more than a whole decode may take.
+    store->addImage(StreamedPictures::pngPicture(6000, 4000, 16, StreamedPictures::Colour::Rgb), safari);
+    fake.settle();
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(PictureFixtures::sizeOf(TestSupport::readFile(picturePath(store->items().first()))),
+        QSize(6000, 4000));
+    EXPECT_TRUE(refusals.isEmpty());
+
+    store->addImage(PictureFixtures::png(40, 40).left(60), safari);
+    store->addImage(PictureFixtures::hugeBlankPng(20000, 20001), safari);
+    fake.settle();
+    EXPECT_EQ(store->items().size(), 1);
+    EXPECT_EQ(refusals, QList<PictureRefusal>({PictureRefusal::Unreadable, PictureRefusal::TooLarge}));
+
+    // Nothing is said for a copy the user no longer wants.
+    store->addImage(PictureFixtures::png(40, 40).left(60), safari);
+    store->clearHistory();
+    fake.settle();
+    EXPECT_EQ(refusals.size(), 2);
 }
 
 TEST_F(HistoryStoreTest, ConversionFinishingAfterClearOrEraseRecordsNothing)

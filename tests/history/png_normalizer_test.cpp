@@ -1,6 +1,7 @@
 #include "history/picture_fixtures.h"
 #include "history/picture_source.h"
 #include "history/png_normalizer.h"
+#include "history/streamed_picture_fixtures.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -220,8 +221,82 @@ TEST(PngNormalizer, LargeHeadersDecodeReducedWithinTheBudget)
     EXPECT_EQ(QImageReader::allocationLimit(), limit);
     // Below the pixel limit yet above the budget: reduced until it fits.
     EXPECT_EQ(sizeOf(normalizedPNGData(jpegDeclaring(7000, 5000))), QSize(5250, 3750));
-    // A picture without scaled decoding is decoded whole, so only within the budget.
-    EXPECT_TRUE(normalizedPNGData(hugeBlankPng(8000, 5000)).isEmpty());
+}
+
+namespace {
+
+// The result read reduced to 64 × 64, so that no full-size picture is held.
+QImage thumbnailOf(const QByteArray &png)
+{
+    return PictureSource::fromData(png)->decodeAtMost(64).convertToFormat(QImage::Format_ARGB32);
+}
+
+QColor expectedQuarter(size_t quarter, StreamedPictures::Colour colour)
+{
+    using namespace StreamedPictures;
+    const auto &q = quarters[quarter];
+    const bool grey = colour == Colour::Grey || colour == Colour::GreyAlpha;
+    return QColor(q[0], grey ? q[0] : q[1], grey ? q[0] : q[2], hasAlpha(colour) ? q[3] : 255);
+}
+
+} // namespace
+
+// PNG and TIFF pictures of every depth and colour type are read reduced, whatever their size
+// within the pixel limit: none is refused for the memory a whole decode would take.
+TEST(PngNormalizer, EveryDepthAndColourTypeIsRecordedAtItsSize)
+{
+    using StreamedPictures::Colour;
+    struct Case
+    {
+        const char *name;
+        bool tiff;
+        bool tiled;
+        int depth;
+        Colour colour;
+        QSize size;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"16-bit RGB PNG", false, false, 16, Colour::Rgb, {6000, 4000}, {6000, 4000}},
+        {"16-bit RGB PNG, wide", false, false, 16, Colour::Rgb, {12000, 4000}, {8192, 2730}},
+        {"16-bit RGBA PNG", false, false, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
+        {"16-bit grey PNG", false, false, 16, Colour::Grey, {10000, 5000}, {8192, 4096}},
+        {"16-bit grey and alpha PNG", false, false, 16, Colour::GreyAlpha, {12000, 4000}, {8192, 2730}},
+        {"8-bit RGB PNG", false, false, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
+        {"8-bit RGBA PNG", false, false, 8, Colour::Rgba, {12000, 4000}, {8192, 2730}},
+        {"8-bit grey PNG", false, false, 8, Colour::Grey, {20000, 20000}, {8192, 8192}},
+        {"8-bit grey and alpha PNG", false, false, 8, Colour::GreyAlpha, {10000, 5000}, {8192, 4096}},
+        {"palette PNG", false, false, 8, Colour::Palette, {10000, 5000}, {8192, 4096}},
+        {"palette PNG with transparency", false, false, 8, Colour::PaletteAlpha, {6000, 4000}, {6000, 4000}},
+        {"8-bit RGB TIFF in strips", true, false, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
+        {"16-bit RGBA TIFF in strips", true, false, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
+        {"16-bit grey TIFF in tiles", true, true, 16, Colour::Grey, {12000, 4000}, {8192, 2730}},
+        {"8-bit grey and alpha TIFF in tiles", true, true, 8, Colour::GreyAlpha, {6000, 4000}, {6000, 4000}},
+    };
+    for (const Case &c : cases) {
+        const QByteArray picture = c.tiff
+            ? StreamedPictures::tiffPicture(c.size.width(), c.size.height(), c.depth, c.colour, c.tiled)
+            : StreamedPictures::pngPicture(c.size.width(), c.size.height(), c.depth, c.colour);
+        ASSERT_EQ(sizeOf(picture), c.size) << c.name;
+        const QByteArray result = normalizedPNGData(picture);
+        EXPECT_EQ(sizeOf(result), c.expected) << c.name;
+        const QImage seen = thumbnailOf(result);
+        ASSERT_FALSE(seen.isNull()) << c.name;
+        const int w = seen.width();
+        const int h = seen.height();
+        const QPoint corners[] = {{w / 16, h / 16}, {w - 1 - w / 16, h / 16}, {w / 16, h - 1 - h / 16},
+            {w - 1 - w / 16, h - 1 - h / 16}};
+        for (size_t quarter = 0; quarter < 4; ++quarter) {
+            const QColor pixel = seen.pixelColor(corners[quarter]);
+            const QColor expected = expectedQuarter(quarter, c.colour);
+            EXPECT_NEAR(pixel.red(), expected.red(), 2) << c.name << " quarter " << quarter;
+            EXPECT_NEAR(pixel.green(), expected.green(), 2) << c.name << " quarter " << quarter;
+            EXPECT_NEAR(pixel.blue(), expected.blue(), 2) << c.name << " quarter " << quarter;
+            EXPECT_EQ(pixel.alpha(), expected.alpha()) << c.name << " quarter " << quarter;
+        }
+    }
+    // One-bit grey, whose rows Qt's reader would have decoded whole.
+    EXPECT_EQ(sizeOf(normalizedPNGData(hugeBlankPng(8000, 5000))), QSize(8000, 5000));
 }
 
 namespace {
