@@ -15,7 +15,7 @@ class FontFamilyList : public QListView
     Q_OBJECT
 public:
     // New faces read per paint; the other rows wait in the interface's face for the next.
-    static constexpr int facesPerPaint = 4;
+    static constexpr int facesPerPaint = 2;
 
     explicit FontFamilyList(const QStringList &families, QWidget *parent = nullptr);
 

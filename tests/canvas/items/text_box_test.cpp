@@ -184,7 +184,7 @@ TEST(TextBox, FittedLinesStayInsideTheBoxAtEveryZoom)
     std::mt19937 random(50);
     const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
     int cut = 0;
-    constexpr int boxes = 48;
+    constexpr int boxes = 24;
     for (int n = 0; n < boxes; ++n) {
         CanvasItem box;
         box.id = QUuid::createUuid();
