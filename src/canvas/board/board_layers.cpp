@@ -3,7 +3,6 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/items/canvas_item_view.h"
 #include "canvas/model/canvas_store.h"
-#include "canvas/model/link_card_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -262,8 +261,8 @@ bool itemUnder(const BoardState &state, const QRectF &area)
     });
 }
 
-QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *store,
-    const QList<qsizetype> &indexes, const std::optional<QRectF> &within)
+QList<QRectF> selectionOutlines(
+    const BoardState &state, const QList<qsizetype> &indexes, const std::optional<QRectF> &within)
 {
     QList<QRectF> outlines;
     if (state.selectedIDs.size() < 2 || state.focus)
@@ -274,7 +273,7 @@ QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *stor
             continue;
         const QRectF shown = state.view.toView(state.drafts.value(item.id, item.rect()));
         if (!within || shown.intersects(*within))
-            outlines.append(LinkCardLayout::outline(item, shown, state.view.zoom, store));
+            outlines.append(shown);
     }
     return outlines;
 }

@@ -96,8 +96,8 @@ bool itemUnder(const BoardState &state, const QRectF &area);
 // the items at `indexes` (store order) are looked at: they hold every selected one, as the culled
 // items do, so a drag step need not scan the whole canvas. With `within`, only the outlines of
 // items reaching into that board rectangle (each outline lies inside its item).
-QList<QRectF> selectionOutlines(const BoardState &state, const CanvasStore *store,
-    const QList<qsizetype> &indexes, const std::optional<QRectF> &within = std::nullopt);
+QList<QRectF> selectionOutlines(const BoardState &state, const QList<qsizetype> &indexes,
+    const std::optional<QRectF> &within = std::nullopt);
 // The single selected item that gets the selection overlay, if any.
 std::optional<CanvasItem> selectionOverlayItem(const BoardState &state);
 std::optional<CanvasItem> cropOverlayItem(const BoardState &state);

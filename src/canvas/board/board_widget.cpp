@@ -153,14 +153,13 @@ BoardWidget::BoardWidget(CanvasStore *store, CanvasViewport *viewport, QWidget *
     setLayer(Layer::SelectionOverlay,
         {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
              if (m_selectionItem)
-                 SelectionOverlay(*m_selectionItem, state, drawn, m_store)
+                 SelectionOverlay(*m_selectionItem, state, drawn)
                      .paint(painter, palette().color(QPalette::Highlight),
                          state.light ? Qt::black : Qt::white, !state.light);
          },
             [this](QPointF point) -> std::optional<HitTarget> {
-                return m_selectionItem
-                    ? SelectionOverlay(*m_selectionItem, m_state, m_state.view, m_store).hit(point)
-                    : std::nullopt;
+                return m_selectionItem ? SelectionOverlay(*m_selectionItem, m_state, m_state.view).hit(point)
+                                       : std::nullopt;
             }});
     setLayer(Layer::CropOverlay,
         {[this](QPainter &painter, const BoardState &state, const ViewState &drawn) {
@@ -921,8 +920,7 @@ void BoardWidget::paintOverlays(QPainter &painter, const ViewState &view, const 
 {
     // Only what reaches the area painted, at the board's own view.
     const QRectF canvasVisible(view.toCanvas(visible.topLeft()), visible.size() / view.zoom);
-    const QList<QRectF> outlines
-        = selectionOutlines(m_state, m_store, m_culled, m_state.view.toView(canvasVisible));
+    const QList<QRectF> outlines = selectionOutlines(m_state, m_culled, m_state.view.toView(canvasVisible));
     if (!outlines.isEmpty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
@@ -1164,7 +1162,7 @@ QRect BoardWidget::movingArea(const ViewState &view) const
     if (m_selectionItem) {
         // Handles and their shadows, and the badge's.
         const double margin = 24;
-        const SelectionOverlay overlay(*m_selectionItem, m_state, view, m_store);
+        const SelectionOverlay overlay(*m_selectionItem, m_state, view);
         add(overlay.screenRect().adjusted(-margin, -margin, margin, margin));
         add(overlay.badgeRect().adjusted(-margin, -margin, margin, margin));
     }
@@ -1605,8 +1603,7 @@ void BoardWidget::updateHoverNames(const std::optional<HitTarget> &under)
     std::optional<QRect> badge;
     if (under && under->layer == HitTarget::Layer::SelectionOverlay
         && under->part == SelectionOverlay::badgePart && m_selectionItem) {
-        badge
-            = SelectionOverlay(*m_selectionItem, m_state, m_state.view, m_store).badgeRect().toAlignedRect();
+        badge = SelectionOverlay(*m_selectionItem, m_state, m_state.view).badgeRect().toAlignedRect();
     }
     const auto follow = [](HoverName *name, const std::optional<QRect> &area) {
         if (area)

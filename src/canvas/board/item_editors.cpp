@@ -7,13 +7,20 @@
 #include "canvas/items/text_box_layout.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
+#include "ui/menu_look.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTextEdit>
+#include <cmath>
 
 namespace {
+
+// How far a frameless line edit sets its text in from its left and top edges (Qt's own margins).
+constexpr QSize lineEditMargin(2, 1);
 
 // Canvas fonts are sized for a 72-dpi device; a widget draws at the screen's.
 QFont onScreen(QFont font, const QWidget *widget)
@@ -33,6 +40,32 @@ void setTransparent(QWidget *widget, const QColor &text)
     widget->setAutoFillBackground(false);
 }
 
+// The editing menu of a text field, in the canvas window's look as the board's other menus:
+// the desktop's own is drawn in the application's palette.
+void openEditMenu(QMenu *standard, QWidget *field, QPoint globalPos)
+{
+    standard->setAttribute(Qt::WA_DeleteOnClose);
+    takeWindowLook(standard, field);
+    standard->popup(globalPos);
+}
+
+// A one-line field for a title: frameless, its editing menu in the canvas look.
+class TitleField : public QLineEdit
+{
+public:
+    explicit TitleField(QWidget *parent)
+        : QLineEdit(parent)
+    {
+        setFrame(false);
+    }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        openEditMenu(createStandardContextMenu(), this, event->globalPos());
+    }
+};
+
 // A text box's editor: a plain, frameless text field whose text area is the layout's rectangle.
 class TextBoxEditor : public QTextEdit
 {
@@ -47,6 +80,8 @@ public:
         setLineWrapMode(QTextEdit::WidgetWidth);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         document()->setDocumentMargin(0);
+        // As the idle box lays its lines out: the breaks then scale with the zoom.
+        document()->setUseDesignMetrics(true);
         viewport()->setAutoFillBackground(false);
     }
 
@@ -61,6 +96,12 @@ public:
         setTransparent(viewport(), layout.color);
         const QSignalBlocker blocker(this);
         layout.alignBlocks(*document());
+    }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        openEditMenu(createStandardContextMenu(event->pos()), this, event->globalPos());
     }
 };
 
@@ -130,8 +171,7 @@ void ItemEditors::openFrameTitle(const QUuid &id)
 {
     // The field sits in the frame's top band; the rest of the frame keeps taking clicks.
     auto *holder = new QWidget(m_board);
-    auto *field = new QLineEdit(holder);
-    field->setFrame(false);
+    auto *field = new TitleField(holder);
     field->setPlaceholderText(QStringLiteral("Dorel"));
     field->setText(m_controller.editText());
     connect(field, &QLineEdit::textEdited, this,
@@ -148,8 +188,7 @@ void ItemEditors::openFrameTitle(const QUuid &id)
 void ItemEditors::openNote(const QUuid &id)
 {
     auto *holder = new QWidget(m_board);
-    auto *title = new QLineEdit(holder);
-    title->setFrame(false);
+    auto *title = new TitleField(holder);
     title->setPlaceholderText(QStringLiteral("Title"));
     title->setText(m_controller.editTitle());
     connect(title, &QLineEdit::textEdited, this,
@@ -215,11 +254,15 @@ void ItemEditors::restyle()
     if (m_title) {
         m_title->setFont(onScreen(FrameContent::titleFont(zoom), m_title));
         setTransparent(m_title, withOpacity(primary, 0.85));
-        const QRect inside
-            = FrameContent::titleRect(shown.translated(-QPointF(m_editor->geometry().topLeft())), zoom)
-                  .toAlignedRect();
-        m_title->setGeometry(
-            inside.x(), inside.y(), std::max(0, inside.width()), m_title->sizeHint().height());
+        // The field's text stands its own margins in from its edges: the field starts that far
+        // up and left of the label, so its text lands on the label's.
+        const QRectF inside
+            = FrameContent::titleRect(shown.translated(-QPointF(m_editor->geometry().topLeft())), zoom);
+        m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_title->setGeometry(int(std::lround(inside.x())) - lineEditMargin.width(),
+            int(std::lround(inside.y())) - lineEditMargin.height(),
+            std::max(0, int(std::lround(inside.width())) + lineEditMargin.width()),
+            m_title->sizeHint().height());
         m_editor->setMask(m_title->geometry());
     }
 }

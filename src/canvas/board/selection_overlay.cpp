@@ -1,10 +1,9 @@
 #include "canvas/board/selection_overlay.h"
 
 #include "canvas/model/canvas_colors.h"
-#include "canvas/model/link_card_layout.h"
+#include "platform/symbol_images.h"
 #include "ui/card_shadow.h"
 #include "ui/glass_surface.h"
-#include "platform/symbol_images.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -45,11 +44,9 @@ QFont badgeFont()
 
 } // namespace
 
-SelectionOverlay::SelectionOverlay(
-    const CanvasItem &item, const BoardState &state, const ViewState &view, const CanvasStore *store)
+SelectionOverlay::SelectionOverlay(const CanvasItem &item, const BoardState &state, const ViewState &view)
     : m_item(item)
-    , m_screen(LinkCardLayout::outline(
-          item, view.toView(state.drafts.value(item.id, item.rect())), view.zoom, store))
+    , m_screen(view.toView(state.drafts.value(item.id, item.rect())))
 {
 }
 

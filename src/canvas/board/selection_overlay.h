@@ -10,7 +10,6 @@
 #include <QSizeF>
 #include <optional>
 
-class CanvasStore;
 class QPainter;
 
 // The box, eight handles and "Move" badge of the one selected item: the handles resize it
@@ -26,9 +25,7 @@ public:
     static constexpr double dragDistance = 10;
     static constexpr double minimumSide = 30;
 
-    // `store` gives a link its card, which the box hugs.
-    SelectionOverlay(
-        const CanvasItem &item, const BoardState &state, const ViewState &view, const CanvasStore *store);
+    SelectionOverlay(const CanvasItem &item, const BoardState &state, const ViewState &view);
 
     QRectF screenRect() const { return m_screen; }
     QPointF point(Handle handle) const;

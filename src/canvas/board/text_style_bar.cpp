@@ -1,6 +1,7 @@
 #include "canvas/board/text_style_bar.h"
 
 #include "canvas/board/bar_capsule.h"
+#include "canvas/board/font_family_list.h"
 #include "canvas/board/text_color_well.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
@@ -165,13 +166,17 @@ QAction *addEntry(QMenu *menu, const QString &title, QObject *context, std::func
     return entry;
 }
 
-// A font menu entry, drawn in the face its name stands for.
+// A font menu entry, drawn in the face its name stands for when that face writes its name.
 void addFontEntry(
     QMenu *menu, const QString &title, const QString &name, QObject *context, std::function<void()> action)
 {
+    QAction *entry = addEntry(menu, title, context, std::move(action));
+    const QString family = FontSubstitutes::family(name);
+    if (!TextStyleRules::writesLatin(family))
+        return;
     QFont face = menu->font();
-    face.setFamilies({FontSubstitutes::family(name)});
-    addEntry(menu, title, context, std::move(action))->setFont(face);
+    face.setFamilies({family});
+    entry->setFont(face);
 }
 
 } // namespace
@@ -343,8 +348,12 @@ void TextStyleBar::fillFontMenu()
     QMenu *more = menuOf(m_fontMenu);
     more->setTitle(QStringLiteral("More Fonts"));
     m_fontMenu->addMenu(more);
-    for (const QString &family : installedFamilies())
-        addFontEntry(more, family, family, this, [this, family] { apply(setFamily(family)); });
+    FontFamilyList *list = FontFamilyList::addTo(more, installedFamilies());
+    connect(list, &FontFamilyList::chosen, this, [this, more](const QString &family) {
+        more->hide();
+        m_fontMenu->hide();
+        apply(setFamily(family));
+    });
 }
 
 void TextStyleBar::paintEvent(QPaintEvent *)

@@ -161,6 +161,12 @@ const QStringList &featuredFamilies()
     return families;
 }
 
+bool writesLatin(const QString &family)
+{
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    return systems.contains(QFontDatabase::Latin) && !systems.contains(QFontDatabase::Symbol);
+}
+
 QColor drawnTextColor(const CanvasItem &item, bool light)
 {
     return hexColor(item).value_or(light ? QColor(Qt::black) : QColor(Qt::white));

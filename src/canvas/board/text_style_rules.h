@@ -59,6 +59,10 @@ QStringList featuredFamilies(const QStringList &installed);
 const QStringList &installedFamilies();
 const QStringList &featuredFamilies();
 
+// Whether a family's own face can show its name: it writes Latin and is no symbol font (whose
+// letters are pictures). Other families are named in the interface's face.
+bool writesLatin(const QString &family);
+
 // The colour a text box's text is drawn in: its own, else the board's primary colour.
 QColor drawnTextColor(const CanvasItem &item, bool light);
 

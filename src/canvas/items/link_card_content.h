@@ -7,6 +7,6 @@ class LinkCardContent : public ItemContent
 {
 public:
     void paint(QPainter &painter, const CanvasItem &item, const ItemPaintContext &context) const override;
-    // The card as drawn: without a preview, the short card in the item's middle.
+    // The card as drawn: the item's rectangle, with or without a preview.
     QPainterPath shadowShape(const CanvasItem &item, const ItemPaintContext &context) const override;
 };

@@ -1,8 +1,8 @@
 #include "canvas/items/text_box_content.h"
 
-#include "canvas/items/text_box_layout.h"
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_store.h"
+#include "canvas/model/text_box_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -22,18 +22,19 @@ void TextBoxContent::paint(QPainter &painter, const CanvasItem &item, const Item
     const double z = context.zoom;
     const bool editing = context.store && context.store->editingID() == item.id;
     const bool hovering = context.view && context.view->hovering;
-    // Board points: the outline's line and dashes and the text's side space are not zoomed.
-    painter.save();
-    painter.scale(1 / z, 1 / z);
-    const QRectF shown(item.x * z, item.y * z, item.width * z, item.height * z);
     const QPen pen = outlinePen(hovering, context.selected, editing, context.primary());
     if (pen.style() != Qt::NoPen) {
+        // Board points: the outline's line and dashes are not zoomed.
+        painter.save();
+        painter.scale(1 / z, 1 / z);
+        const QRectF shown(item.x * z, item.y * z, item.width * z, item.height * z);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         const double radius = 8 * z;
         painter.drawRoundedRect(shown.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        painter.restore();
     }
-    if (!editing && item.text)
-        TextBoxLayout::of(item, shown, z, context.primary()).paint(painter, *item.text, shown);
-    painter.restore();
+    // The lines as the store measured them, scaled: at every zoom they keep the height it fitted.
+    if (!editing)
+        TextBoxText::draw(painter, item, hexColor(item).value_or(context.primary()));
 }

@@ -3,6 +3,7 @@
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/canvas_item.h"
 #include "canvas/model/font_substitutes.h"
+#include "canvas/model/text_box_text.h"
 #include "canvas/model/text_item_font.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,9 +15,11 @@
 TextBoxLayout TextBoxLayout::of(
     const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary)
 {
-    const double m = margin(zoom);
+    // Every inset zoomed: the lines then wrap as the board draws them, at the zoom-1 width scaled.
+    const double side = TextBoxText::sideInset * zoom;
+    const double top = TextBoxText::topInset * zoom;
     TextBoxLayout layout;
-    layout.textRect = shown.adjusted(m + sidePadding, m, -(m + sidePadding), -m);
+    layout.textRect = shown.adjusted(side, top, -side, -top);
     layout.font = textItemFont(item, zoom);
     layout.alignment = textItemAlignment(item);
     layout.color = hexColor(item).value_or(primary);
@@ -42,6 +45,7 @@ TextBoxLayout TextBoxLayout::card(
 void TextBoxLayout::setUp(QTextDocument &document, const QString &text) const
 {
     document.setDocumentMargin(0);
+    document.setUseDesignMetrics(true);
     document.setDefaultFont(font);
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

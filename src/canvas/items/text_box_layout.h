@@ -19,18 +19,18 @@ struct TextBoxLayout
     Qt::Alignment alignment = Qt::AlignLeft;
     QColor color;
 
-    // `shown`: the item's shown rectangle on the board; `primary`: the board's label colour.
+    // A text box's editor. `shown`: the item's shown rectangle on the board; `primary`: the board's
+    // label colour. Its lines stand where the idle box draws them (TextBoxText), at the zoom.
     static TextBoxLayout of(const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary);
     // A text card's editor: the system font at 14 points, 10 all round, white on a coloured card
     // (near black on paper), else the primary colour.
     static TextBoxLayout card(
         const CanvasItem &item, const QRectF &shown, double zoom, const QColor &primary);
-    // Margin on each side, zoomed, and the unzoomed space on the left and right inside it.
-    static double margin(double zoom) { return 6 * zoom; }
+    // The unzoomed space a note's body editor keeps on its left and right.
     static constexpr double sidePadding = 5;
 
-    // Lays `text` out in `document` as the editor does: no document margin, wrapped at the
-    // rectangle's width, the line alignment on every paragraph.
+    // Lays `text` out in `document` as the editor does: no document margin, design metrics,
+    // wrapped at the rectangle's width, the line alignment on every paragraph.
     void setUp(QTextDocument &document, const QString &text) const;
     // Gives every paragraph of `document` the line alignment.
     void alignBlocks(QTextDocument &document) const;

@@ -4,6 +4,7 @@
 #include "canvas/model/font_substitutes.h"
 #include "canvas/model/link_card_layout.h"
 #include "canvas/model/stroke_geometry.h"
+#include "canvas/model/text_box_text.h"
 #include "history/inline_image_draw.h"
 #include "history/picture_source.h"
 #include "platform/file_utils.h"
@@ -128,13 +129,7 @@ void drawPlainCard(QPainter &painter, const CanvasItem &item, const Theme &theme
 
 void drawTextBox(QPainter &painter, const CanvasItem &item, const Theme &theme)
 {
-    Qt::Alignment alignment = Qt::AlignLeft;
-    if (item.align == QLatin1String("center"))
-        alignment = Qt::AlignHCenter;
-    else if (item.align == QLatin1String("right"))
-        alignment = Qt::AlignRight;
-    drawText(painter, item.rect().adjusted(11, 6, -11, -6), *item.text, CanvasStore::textFont(item),
-        hexColor(item).value_or(theme.base), alignment);
+    TextBoxText::draw(painter, item, hexColor(item).value_or(theme.base));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "canvas/model/canvas_colors.h"
 #include "canvas/model/font_substitutes.h"
 #include "canvas/model/stroke_geometry.h"
+#include "canvas/model/text_box_text.h"
 #include "canvas/model/text_item_font.h"
 #include "platform/defaults.h"
 #include "platform/platform.h"
@@ -61,7 +62,7 @@ bool CanvasStore::fitTextHeightInPlace(const QUuid &id)
     if (index < 0 || m_items[index].fill != QLatin1String("clear"))
         return false;
     const CanvasItem &item = m_items[index];
-    const double width = std::max(20.0, item.width - 22);
+    const double width = TextBoxText::lineWidth(item.width);
     const QString text = item.text.value_or(QStringLiteral(" "));
     const QFont font = textFont(item);
     const double measured

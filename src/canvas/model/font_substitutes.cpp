@@ -1,5 +1,6 @@
 #include "canvas/model/font_substitutes.h"
 
+#include "canvas/model/text_box_text.h"
 #include "platform/system_font.h"
 
 #include <QFont>
@@ -39,19 +40,7 @@ double measuredHeight(const QString &text, const QFont &font, double width)
     QString laidOut = text;
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laidOut, font, const_cast<QImage *>(&canvasMetricsDevice()));
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    double height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLeadingIncluded(true);
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    return height;
+    return TextBoxText::layOut(layout, width);
 }
 
 } // namespace FontSubstitutes

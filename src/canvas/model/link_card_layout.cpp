@@ -76,9 +76,10 @@ LinkCardLayout LinkCardLayout::make(const CanvasItem &item, const QRectF &shown,
     const double rowHeight = hostMetrics.height();
     const double caption = padding + titleHeight + spacing + rowHeight + padding;
 
-    const double top = hasPreview ? shown.top() : shown.center().y() - caption / 2;
-    layout.card = hasPreview ? shown : QRectF(shown.left(), top, shown.width(), caption);
-    const double captionTop = layout.card.bottom() - caption;
+    // The card is the item's rectangle, so what is drawn is what its handles resize and what
+    // takes clicks; without a preview the caption stands in its middle.
+    layout.card = shown;
+    const double captionTop = hasPreview ? shown.bottom() - caption : shown.center().y() - caption / 2;
     if (hasPreview)
         layout.preview
             = QRectF(shown.left(), shown.top(), shown.width(), std::max(0.0, captionTop - shown.top()));
@@ -88,14 +89,6 @@ LinkCardLayout LinkCardLayout::make(const CanvasItem &item, const QRectF &shown,
     layout.host = QRectF(layout.symbol.right() + spacing, rowTop,
         std::max(0.0, shown.right() - padding - layout.symbol.right() - spacing), rowHeight);
     return layout;
-}
-
-QRectF LinkCardLayout::outline(
-    const CanvasItem &item, const QRectF &shown, double zoom, const CanvasStore *store)
-{
-    if (!item.isLink())
-        return shown;
-    return make(item, shown, zoom, picture(item, store).has_value()).card;
 }
 
 void LinkCardLayout::paint(QPainter &painter, const QImage *picture, const QColor &fill,

@@ -17,7 +17,7 @@ struct CanvasItem;
 // Titles and hosts come from the web and are only ever drawn as plain text.
 struct LinkCardLayout
 {
-    QRectF card; // the card as drawn; without a preview, the caption's height centred in the item
+    QRectF card; // the item's rectangle; without a preview the caption stands in its middle
     QRectF preview; // empty without a preview
     double radius = 12;
     QFont titleFont;
@@ -34,9 +34,6 @@ struct LinkCardLayout
     static std::optional<QImage> picture(const CanvasItem &item, const CanvasStore *store);
     // `shown`: the item's rectangle at `zoom` (any origin); every length scales with the zoom.
     static LinkCardLayout make(const CanvasItem &item, const QRectF &shown, double zoom, bool hasPreview);
-
-    // What outlines an item at `zoom` when selected: a link's card, any other item's `shown` rectangle.
-    static QRectF outline(const CanvasItem &item, const QRectF &shown, double zoom, const CanvasStore *store);
 
     // Draws the card in the painter's units (those of `shown`).
     void paint(QPainter &painter, const QImage *picture, const QColor &fill, const QColor &primary,

@@ -205,16 +205,16 @@ TEST(BoardLayersTest, MultiSelectionOutlinesLeaveArrowsOutAndFollowDrafts)
     BoardState state = boardOf({a, b, arrow});
     state.view = {2, QSizeF(5, 7)};
     state.selectedIDs = {a.id};
-    EXPECT_TRUE(selectionOutlines(state, nullptr, culledIndexes(state, {})).isEmpty());
+    EXPECT_TRUE(selectionOutlines(state, culledIndexes(state, {})).isEmpty());
     state.selectedIDs = {a.id, b.id, arrow.id};
     state.drafts = {{b.id, QRectF(0, 0, 10, 10)}};
-    EXPECT_EQ(selectionOutlines(state, nullptr, culledIndexes(state, {})),
+    EXPECT_EQ(selectionOutlines(state, culledIndexes(state, {})),
         (QList<QRectF> {QRectF(25, 47, 200, 100), QRectF(5, 7, 20, 20)}));
     // Only those reaching into the area asked for: the drafted one alone here, by its corner.
-    EXPECT_EQ(selectionOutlines(state, nullptr, culledIndexes(state, {}), QRectF(0, 0, 6, 8)),
+    EXPECT_EQ(selectionOutlines(state, culledIndexes(state, {}), QRectF(0, 0, 6, 8)),
         (QList<QRectF> {QRectF(5, 7, 20, 20)}));
     state.focus = true;
-    EXPECT_TRUE(selectionOutlines(state, nullptr, culledIndexes(state, {})).isEmpty());
+    EXPECT_TRUE(selectionOutlines(state, culledIndexes(state, {})).isEmpty());
 }
 
 TEST(BoardLayersTest, ActionBarShrinksInNarrowWindowsAndOpensLabelsUpwardsAboveItsItem)

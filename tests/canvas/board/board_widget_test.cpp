@@ -470,7 +470,7 @@ TEST_F(BoardWidgetTest, AnEditorFollowsItsItemOnTheBoard)
     EXPECT_EQ(editor->geometry(), QRect(210, 120, 520, 88));
 }
 
-TEST_F(BoardWidgetTest, ALinkWithoutPreviewCastsTheShadowOfItsShortCard)
+TEST_F(BoardWidgetTest, ALinkWithoutPreviewCastsTheShadowOfItsCard)
 {
     store.setLight(true);
     CanvasItem link;
@@ -486,10 +486,10 @@ TEST_F(BoardWidgetTest, ALinkWithoutPreviewCastsTheShadowOfItsShortCard)
     const QImage shot = board()->grab().toImage();
     const QRgb background = shot.pixel(100, 100);
     const QRectF card = LinkCardLayout::make(link, link.rect(), 1, false).card;
-    ASSERT_GT(card.top(), 230);
-    // Above the short card, inside the item's rectangle and just outside it: no halo there.
-    for (const QPoint at : {QPoint(350, 196), QPoint(350, 215)})
-        EXPECT_EQ(shot.pixel(at), background) << at.x() << "," << at.y();
+    ASSERT_EQ(card, link.rect());
+    // The card is the item: drawn from its top edge, no halo far above it.
+    EXPECT_NE(shot.pixel(350, 215), background);
+    EXPECT_EQ(shot.pixel(350, 170), background);
     // Just under the card its shadow shows.
     EXPECT_NE(shot.pixel(350, int(card.bottom()) + 3), background);
 }

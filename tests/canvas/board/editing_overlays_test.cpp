@@ -593,8 +593,7 @@ TEST_F(EditingOverlaysTest, GripAndBadgeNameThemselvesAfterTheDelay)
 
     store.select(pic.id);
     settle();
-    const QRectF badgeRect
-        = SelectionOverlay(pic, board()->state(), board()->state().view, &store).badgeRect();
+    const QRectF badgeRect = SelectionOverlay(pic, board()->state(), board()->state().view).badgeRect();
     send(board(), QEvent::MouseMove, badgeRect.center(), Qt::NoButton, Qt::NoButton);
     fake.advance(0.4);
     EXPECT_TRUE(badge->shown());

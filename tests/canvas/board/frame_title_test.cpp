@@ -94,3 +94,46 @@ TEST_F(FrameTitle, TheBandAtZoomHalfAndTheFills)
     QDir().mkpath(folder);
     EXPECT_TRUE(board()->grab().save(folder + QStringLiteral("/frames_and_link_zoom_half.png")));
 }
+
+namespace {
+
+// The ink of light text on the board inside `area`: the box of pixels much brighter than the
+// frame's fill.
+QRect inkIn(const QImage &image, const QRect &area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) > 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+} // namespace
+
+// The title field opens with its text exactly where the label's was, at every zoom.
+TEST_F(FrameTitle, TheFieldsTextStandsOnTheLabel)
+{
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        store.setEditingID(std::nullopt);
+        viewport.setZoom(zoom);
+        viewport.setPan(QSizeF(0, 0));
+        settle();
+        const QRectF shown = viewport.view().toView(frame.rect());
+        const QRect band
+            = QRectF(shown.left(), shown.top(), std::min(300.0, shown.width()), 34 * zoom).toAlignedRect();
+        const QRect label = inkIn(board()->grab().toImage(), band);
+        ASSERT_FALSE(label.isEmpty());
+        store.setEditingID(frame.id);
+        settle();
+        ASSERT_NE(board()->editors().titleEditor(), nullptr);
+        board()->editors().titleEditor()->deselect();
+        settle();
+        // Left of the caret, which stands after the text.
+        const QRect field
+            = inkIn(board()->grab().toImage(), band.intersected(QRect(0, 0, label.right() - 1, 10000)));
+        EXPECT_LE(std::abs(field.left() - label.left()), 1) << field.left() << " " << label.left();
+        EXPECT_LE(std::abs(field.top() - label.top()), 1) << field.top() << " " << label.top();
+    }
+}

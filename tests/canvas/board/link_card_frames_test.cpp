@@ -1,6 +1,7 @@
 #include "board_test_support.h"
 
 #include "canvas/model/link_card_layout.h"
+#include "platform/undo_manager.h"
 
 #include <QDir>
 #include <QPainter>
@@ -124,24 +125,57 @@ TEST_F(LinkCardFramesTest, TheBoardAndTheRendererDrawTheSameCard)
             EXPECT_EQ(export_.pixelColor(picture).red(), 255) << "export";
         }
     }
+}
 
-    // The box of the one selected card hugs the card, not the item's taller rectangle.
-    store.select(plain.id);
+// A card without a preview is its item's rectangle: its bottom handle resizes what is drawn, and
+// the box, the handles and the hits stay on the drawn card.
+TEST_F(LinkCardFramesTest, APreviewlessCardResizesWhereItIsDrawn)
+{
+    UndoManager undo;
+    store.setUndoManager(&undo);
+    CanvasItem link;
+    link.id = QUuid::createUuid();
+    link.kind = QStringLiteral("link");
+    link.url = QStringLiteral("https://example.com/page");
+    link.x = 200;
+    link.y = 150;
+    link.width = 300;
+    link.height = 96;
+    store.setItems({link});
+    store.select(link.id);
     settle();
-    const QImage selected = this->board()->grab().toImage();
-    const QRectF card = view.toView(LinkCardLayout::make(plain, plain.rect(), 1, false).card);
-    ASSERT_GT(card.top(), view.toView(plain.rect()).top() + 10);
-    // The accent line, antialiased over a pixel row or two at the edge.
+    const ViewState view = board()->state().view;
+    const QRectF shown = view.toView(link.rect());
+    const QPointF handle(shown.center().x(), shown.bottom());
+    drag(board(), {handle, handle + QPointF(0, 20), handle + QPointF(0, 100)});
+    settle();
+    const CanvasItem &after = store.items().constFirst();
+    EXPECT_EQ(after.y, 150);
+    EXPECT_EQ(after.height, 196);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Resize"));
+
+    const QRectF now = view.toView(after.rect());
+    const QImage shot = board()->grab().toImage();
+    const QPoint inside(int(now.left()) + 10, int(now.bottom()) - 11);
+    const QRectF drawn = cardEdges(shot, inside, inside.x(), inside.y(), shot.pixelColor(inside));
+    EXPECT_NEAR(drawn.top(), now.top(), 2.5);
+    EXPECT_NEAR(drawn.bottom(), now.bottom(), 2.5);
+    // The box's accent line lies on the card's top and bottom edges.
     const auto accentNear = [&](QPointF at) {
         for (int dy = -1; dy <= 1; ++dy) {
-            const QColor c = selected.pixelColor(at.toPoint() + QPoint(0, dy));
+            const QColor c = shot.pixelColor(at.toPoint() + QPoint(0, dy));
             if (c.blue() > c.red() + 40)
                 return true;
         }
         return false;
     };
-    EXPECT_TRUE(accentNear(QPointF(card.center().x() + 40, card.top())));
-    EXPECT_FALSE(accentNear(QPointF(card.center().x() + 40, view.toView(plain.rect()).top())));
+    EXPECT_TRUE(accentNear(QPointF(now.center().x() + 40, now.top())));
+    EXPECT_TRUE(accentNear(QPointF(now.center().x() + 40, now.bottom() - 1)));
+    // The card takes clicks to its drawn edges, and its handle stands on the new bottom edge.
+    EXPECT_EQ(board()->hitAt(QPointF(now.center().x() + 60, now.top() + 3)).id, link.id);
+    EXPECT_EQ(board()->hitAt(QPointF(now.center().x() + 60, now.bottom() - 3)).id, link.id);
+    EXPECT_EQ(
+        board()->hitAt(QPointF(now.center().x(), now.bottom())).layer, HitTarget::Layer::SelectionOverlay);
 }
 
 TEST_F(LinkCardFramesTest, SelectionsTakeTheDesktopAccent)

@@ -57,7 +57,7 @@ TEST(SelectionOverlayTest, OverlappingSquaresGoToTheLaterHandleAndTheBadgeWins)
     BoardState state;
     const CanvasItem small = note(100, 100, 40, 40);
     state.items = {small};
-    const SelectionOverlay overlay(small, state, ViewState {}, nullptr);
+    const SelectionOverlay overlay(small, state, ViewState {});
     // (105, 130) lies in the squares of bottomLeft (100, 140), bottom (120, 140) and left (100, 120).
     EXPECT_EQ(overlay.hit(QPointF(105, 130))->part, int(Handle::Left) + 1);
     EXPECT_EQ(overlay.hit(overlay.badgeRect().center())->part, SelectionOverlay::badgePart);

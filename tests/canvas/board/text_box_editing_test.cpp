@@ -1,10 +1,13 @@
 #include "board_test_support.h"
 
 #include "canvas/board/item_editors.h"
+#include "canvas/document/canvas_window.h"
 #include "canvas/items/text_box_layout.h"
 #include "platform/undo_manager.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
 #include <QTest>
 #include <QTextEdit>
 
@@ -245,4 +248,59 @@ TEST_F(TextBoxEditing, TheEditorFollowsZoomAndPan)
     EXPECT_DOUBLE_EQ(editor()->font().pointSizeF() * editor()->logicalDpiY() / 72.0, 36);
     EXPECT_EQ(editor()->toPlainText(), QStringLiteral("follow!"));
     EXPECT_EQ(store.draftText.value(box.id), QStringLiteral("follow!"));
+}
+
+// The editing menu of an open text box, note or frame title takes the canvas window's look.
+TEST_F(TextBoxEditing, TheEditorsMenuTakesTheCanvasLook)
+{
+    CanvasItem note = CanvasTest::note(500, 100, 240, 180);
+    note.title = QStringLiteral("Plans");
+    const CanvasItem frame = CanvasTest::frame(100, 350, 400, 250);
+    const CanvasItem box = textBox(100, 100, QStringLiteral("Hello board"));
+    for (const bool light : {false, true}) {
+        window.setPalette(CanvasWindow::canvasPalette(light));
+        store.setLight(light);
+        for (const CanvasItem &item : {box, note, frame}) {
+            store.setItems({box, note, frame});
+            store.setEditingID(item.id);
+            settle();
+            QWidget *field = board()->editors().textEditor()
+                ? static_cast<QWidget *>(board()->editors().textEditor()->viewport())
+                : board()->editors().titleEditor();
+            ASSERT_NE(field, nullptr);
+            const QPoint at(5, 5);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+            QApplication::sendEvent(field, &event);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->palette().color(QPalette::Window), window.palette().color(QPalette::Window))
+                << (light ? "light" : "dark");
+            EXPECT_EQ(
+                menu->palette().color(QPalette::WindowText), window.palette().color(QPalette::WindowText));
+            menu->close();
+            settle();
+            store.setEditingID(std::nullopt);
+        }
+    }
+}
+
+// A text box at 41 %, in both looks, for a person to look at: every line whole.
+TEST_F(TextBoxEditing, ATextBoxAtFortyOnePercent)
+{
+    CanvasItem box = textBox(100, 100,
+        QStringLiteral("Thursday's review: bring the sketches, the typography samples and the "
+                       "glossy proofs.\nAgenda last, questions first."),
+        300, 40);
+    for (const bool light : {false, true}) {
+        window.setPalette(CanvasWindow::canvasPalette(light));
+        store.setLight(light);
+        store.setItems({box});
+        store.fitTextHeight(box.id);
+        store.select(box.id);
+        viewport.setZoom(0.41);
+        viewport.setPan(QSizeF(0, 0));
+        settle();
+        saveShot(QStringLiteral("text_box_zoom_0.41_%1.png")
+                     .arg(light ? QStringLiteral("light") : QStringLiteral("dark")));
+    }
 }

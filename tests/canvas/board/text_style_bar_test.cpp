@@ -11,12 +11,15 @@
 #include "platform/undo_manager.h"
 #include "ui/bar_button.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QDir>
 #include <QFont>
 #include <QFontInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -304,12 +307,16 @@ TEST_F(TextStyleBarTest, FontMenuListsDesignsFeaturedAndMoreFonts)
     EXPECT_EQ(titles.last(), QStringLiteral("More Fonts"));
     QMenu *more = menu->actions().last()->menu();
     ASSERT_TRUE(more);
-    EXPECT_EQ(more->actions().size(), Rules::installedFamilies().size());
+    auto *list = more->findChild<QAbstractItemView *>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->model()->rowCount(), Rules::installedFamilies().size());
     QSet<QString> listed;
-    for (const QAction *a : more->actions()) {
-        EXPECT_FALSE(a->text().startsWith(QLatin1Char('.')));
-        EXPECT_FALSE(listed.contains(a->text())) << "twice: " << a->text().toStdString();
-        listed.insert(a->text());
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QString name = list->model()->index(row, 0).data().toString();
+        EXPECT_EQ(name, Rules::installedFamilies()[row]);
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.')));
+        EXPECT_FALSE(listed.contains(name)) << "twice: " << name.toStdString();
+        listed.insert(name);
     }
     // Each name is drawn in the face it stands for.
     const QList<std::pair<int, QString>> faces {{0, QStringLiteral("Inter")},
@@ -322,8 +329,6 @@ TEST_F(TextStyleBarTest, FontMenuListsDesignsFeaturedAndMoreFonts)
         EXPECT_EQ(QFontInfo(a->font()).family().section(QStringLiteral(" ["), 0, 0),
             FontSubstitutes::family(a->text()))
             << a->text().toStdString();
-    for (const QAction *a : more->actions())
-        EXPECT_EQ(a->font().family(), a->text());
     menu->popup(bar()->mapToGlobal(QPoint(0, bar()->height())));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
@@ -487,5 +492,62 @@ TEST_F(TextStyleBarTest, ANarrowWindowScalesTheBarAndItsHits)
             }
             store.setLight(false);
         }
+    }
+}
+
+TEST(TextStyleRules, SymbolFontsAreNamedInTheInterfaceFace)
+{
+    const std::pair<const char *, bool> families[]
+        = {{"Material Icons", false}, {"D050000L", false}, {"Standard Symbols PS", false},
+            {"Noto Sans Math", false}, {"DejaVu Sans", true}, {"Noto Serif", true}, {"C059", true}};
+    for (const auto &[family, latin] : families)
+        EXPECT_EQ(Rules::writesLatin(QLatin1String(family)), latin) << family;
+}
+
+// "More Fonts" opens as one list on the screen that scrolls to every family; a click on a row
+// sets the family and closes the menus.
+TEST_F(TextStyleBarTest, MoreFontsStaysOnTheScreenAndScrollsToEveryFamily)
+{
+    for (const bool light : {false, true}) {
+        window.setPalette(CanvasWindow::canvasPalette(light));
+        store.setLight(light);
+        settle();
+        QMenu *menu = bar()->fontMenu();
+        menu->popup(bar()->mapToGlobal(QPoint(0, bar()->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QMenu *more = menu->actions().last()->menu();
+        ASSERT_TRUE(more);
+        more->popup(menu->mapToGlobal(menu->actionGeometry(menu->actions().last()).topRight()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(more));
+        settle();
+        const QRect screen = more->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(more->geometry()))
+            << more->geometry().height() << " in " << screen.height();
+        auto *list = more->findChild<QAbstractItemView *>();
+        ASSERT_TRUE(list);
+        const int rows = list->model()->rowCount();
+        for (const int row : {0, rows / 2, rows - 1}) {
+            const QModelIndex index = list->model()->index(row, 0);
+            list->scrollTo(index);
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(index))) << row;
+        }
+        list->scrollToTop();
+        settle();
+        const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(more->grab().save(
+            folder + QStringLiteral("/text_style_more_fonts_%1.png").arg(light ? "light" : "dark")));
+
+        const QString chosen = QStringLiteral("DejaVu Serif");
+        const int row = int(Rules::installedFamilies().indexOf(chosen));
+        ASSERT_GE(row, 0);
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        settle();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        settle();
+        EXPECT_EQ(store.items()[0].font, chosen);
+        EXPECT_FALSE(more->isVisible());
+        EXPECT_FALSE(menu->isVisible());
     }
 }

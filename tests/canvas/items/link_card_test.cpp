@@ -28,10 +28,9 @@ TEST(LinkCard, TitlesAndSizes)
     auto card = LinkCardLayout::make(item, shown, 1, false);
     EXPECT_EQ(card.titleLines, QStringList {*item.url}) << "without a fetched title the address stands";
     EXPECT_EQ(card.hostText, QStringLiteral("example.com"));
-    // No preview: a short card centred in the item, as wide as it.
-    EXPECT_LT(card.card.height(), 120);
-    EXPECT_NEAR(card.card.center().y(), shown.center().y(), 0.5);
-    EXPECT_EQ(card.card.width(), shown.width());
+    // No preview: the card is the item, its caption in the middle.
+    EXPECT_EQ(card.card, shown);
+    EXPECT_NEAR((card.title.top() + card.host.bottom()) / 2, shown.center().y(), 0.5);
 
     item.linkTitle
         = QStringLiteral("A very long page title that goes on and on, far longer than two lines of "
