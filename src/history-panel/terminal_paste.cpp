@@ -115,9 +115,12 @@ void TerminalPaste::start()
     m_settingsObserver = platform().notifications->addObserver(
         Notifications::monitorSettingsChanged, [this] { refreshPaused(); });
     // The key handler only reads what these checks cached. Where the pasteboard announces
-    // its changes, and where the trust cannot change, nothing is polled.
+    // its changes, and where the trust cannot change, nothing is polled. Our own writes (a
+    // screenshot, a pick from the history, a canvas copy) change what a paste brings as much
+    // as anyone's.
     Pasteboard &pasteboard = *platform().pasteboard;
-    if (!pasteboard.observeChanges(m_activationContext.get(), [this] { refreshPasteboardKind(); }))
+    if (!pasteboard.observeChanges(
+            m_activationContext.get(), [this] { refreshPasteboardKind(); }, Pasteboard::Changes::All))
         m_pasteboardTimer = platform().mainQueue->scheduleRepeating(
             pasteboardCheckInterval, pasteboardCheckTolerance, [this] { refreshPasteboardKind(); });
     refreshPasteboardKind();
@@ -212,17 +215,19 @@ void TerminalPaste::refreshPasteboardKind()
 {
     refreshPaused();
     Pasteboard &pasteboard = *platform().pasteboard;
-    if (pasteboard.changeCount() == m_lastChangeCount)
+    const qint64 count = pasteboard.changeCount();
+    if (count == m_lastChangeCount)
         return;
-    m_lastChangeCount = pasteboard.changeCount();
+    m_lastChangeCount = count;
     // The owner may be slow to list its types: the answer comes back to the main thread.
     QPointer<QObject> alive(m_activationContext.get());
-    pasteboard.readContents([this, alive](const PasteboardContents &contents) {
+    pasteboard.readContents([this, alive, count](const PasteboardContents &contents) {
         const QStringList types = contents.types();
         const bool imageOnly = (types.contains(PasteboardType::png) || types.contains(PasteboardType::tiff))
             && !types.contains(PasteboardType::string) && !types.contains(PasteboardType::fileURL);
-        return std::function<void()>([this, alive, imageOnly] {
-            if (!alive)
+        return std::function<void()>([this, alive, imageOnly, count] {
+            // A newer change is being read: its answer is the one that holds.
+            if (!alive || count != m_lastChangeCount)
                 return;
             const std::lock_guard guard(m_lock);
             m_imageOnly = imageOnly;

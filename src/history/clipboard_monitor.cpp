@@ -13,6 +13,7 @@
 #include "platform/workspace.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -129,22 +130,34 @@ void ClipboardMonitor::poll()
     lastChange = count;
     if (isPaused() || readAccess() == ReadAccess::Denied)
         return;
+    // These rules ask nothing of the copy: what an excluded application copied is never read.
+    const std::optional<QString> source = nameOf(platform().workspace->frontmostApplication());
+    if (excluded(source))
+        return;
     m_reading = true;
     QPointer<ClipboardMonitor> self(this);
-    m_pasteboard.readContents([self, writes = m_ownWrites](const PasteboardContents &contents) {
-        return std::function<void()>([self, writes, types = contents.types()] {
-            if (self)
-                self->typesRead(types, writes);
+    m_pasteboard.readContents(
+        [self, source, count, writes = m_ownWrites](const PasteboardContents &contents) {
+            // The markers and the entry come from one look at the copy: another copy made in
+            // between can neither slip past the markers nor be recorded in its place.
+            Capture found = isMarked(contents.types()) ? Capture {} : capture(contents);
+            if (contents.isCutShort())
+                found = {};
+            return std::function<void()>([self, found = std::move(found), source, count, writes] {
+                if (self)
+                    self->captured(found, source, count, writes);
+            });
         });
-    });
 }
 
-bool ClipboardMonitor::skipped(const QStringList &types, const std::optional<QString> &source) const
+bool ClipboardMonitor::isMarked(const QStringList &types)
 {
-    for (const QString &marker : skippedTypes()) {
-        if (types.contains(marker))
-            return true;
-    }
+    return std::any_of(skippedTypes().cbegin(), skippedTypes().cend(),
+        [&types](const QString &marker) { return types.contains(marker); });
+}
+
+bool ClipboardMonitor::excluded(const std::optional<QString> &source) const
+{
     const QStringList ignored = ignoredApps();
     if (source && ignored.contains(*source))
         return true;
@@ -152,27 +165,12 @@ bool ClipboardMonitor::skipped(const QStringList &types, const std::optional<QSt
         && platform().clock->now().since(m_switchedAt) < excludedAppGrace;
 }
 
-void ClipboardMonitor::typesRead(const QStringList &types, quint64 ownWrites)
-{
-    const std::optional<QString> source = nameOf(platform().workspace->frontmostApplication());
-    if (!m_watching || ownWrites != m_ownWrites || skipped(types, source)) {
-        finishReading();
-        return;
-    }
-    QPointer<ClipboardMonitor> self(this);
-    m_pasteboard.readContents([self, ownWrites, source](const PasteboardContents &contents) {
-        return std::function<void()>([self, ownWrites, source, found = capture(contents)] {
-            if (self)
-                self->captured(found, source, ownWrites);
-        });
-    });
-}
-
 void ClipboardMonitor::captured(
-    const Capture &capture, const std::optional<QString> &source, quint64 ownWrites)
+    const Capture &capture, const std::optional<QString> &source, qint64 count, quint64 ownWrites)
 {
-    // Our own write, a pause or a stop since the read began: the copy is no longer ours to record.
-    if (m_watching && ownWrites == m_ownWrites && !isPaused()) {
+    // Our own write, a pause or a stop since the read began: the copy is no longer ours to
+    // record. Another copy since then: what was read may be either, and the newer is read next.
+    if (m_watching && ownWrites == m_ownWrites && !isPaused() && m_pasteboard.changeCount() == count) {
         switch (capture.kind) {
         case Capture::Kind::Files:
             m_store.addFiles(capture.files, source);
@@ -201,9 +199,11 @@ namespace {
 
 std::optional<QByteArray> pictureData(const PasteboardContents &contents)
 {
-    // Any program can offer any bytes under a picture type: only that type's bytes are read.
+    // Any program can offer any bytes under a picture type: only that type's bytes are read,
+    // and no more of them than a picture kept anywhere may have.
     for (const QString &type : ClipboardMonitor::pictureTypes()) {
-        if (auto data = contents.data(type); data && carriesSignature(*data, type))
+        auto data = contents.data(type, ClipboardMonitor::maxPictureBytes);
+        if (data && data->size() <= ClipboardMonitor::maxPictureBytes && carriesSignature(*data, type))
             return data;
     }
     return std::nullopt;
@@ -219,9 +219,9 @@ ClipboardMonitor::Capture ClipboardMonitor::capture(const PasteboardContents &co
         found.kind = Capture::Kind::Files;
         return found;
     }
-    // A text above the history's limit is refused from its offered bytes, before it is ever
-    // converted, so a huge offer never exists in several forms at once.
-    if (const auto offered = contents.data(PasteboardType::string);
+    // A text above the history's limit is refused from its offered bytes, read no further than
+    // needed to tell, before it is ever converted.
+    if (const auto offered = contents.data(PasteboardType::string, HistoryStore::maxTextBytes);
         offered && offered->size() > HistoryStore::maxTextBytes)
         return found;
     const std::optional<QByteArray> picture = pictureData(contents);

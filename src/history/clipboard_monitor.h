@@ -1,9 +1,10 @@
 #pragma once
 
+#include "history/png_normalizer.h"
 #include "platform/timestamp.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QUrl>
 #include <memory>
@@ -30,6 +31,8 @@ public:
     static constexpr double lowPowerPollInterval = 0.8;
     // A copy polled this soon after leaving an excluded application counts as made there.
     static constexpr double excludedAppGrace = 1.5;
+    // A copied picture larger than this is not read: no larger one is kept anywhere.
+    static constexpr qint64 maxPictureBytes = PngNormalizer::maxFileBytes;
 
     explicit ClipboardMonitor(HistoryStore &store, QObject *parent = nullptr);
     ~ClipboardMonitor() override;
@@ -83,12 +86,14 @@ public:
 
 private:
     void applicationActivated(const std::optional<RunningApplication> &app);
-    void typesRead(const QStringList &types, quint64 ownWrites);
-    void captured(const Capture &capture, const std::optional<QString> &source, quint64 ownWrites);
+    void captured(
+        const Capture &capture, const std::optional<QString> &source, qint64 count, quint64 ownWrites);
     // Ends the look at one change and takes up any that came meanwhile.
     void finishReading();
-    // Whether a rule drops the copy before its contents are read.
-    bool skipped(const QStringList &types, const std::optional<QString> &source) const;
+    // Whether the copy carries a marker type.
+    static bool isMarked(const QStringList &types);
+    // Whether the application rules drop a copy made with `source` in front.
+    bool excluded(const std::optional<QString> &source) const;
 
     HistoryStore &m_store;
     Pasteboard &m_pasteboard;

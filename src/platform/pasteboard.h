@@ -35,13 +35,25 @@ QStringList typesForFormats(const QStringList &formats, bool hasText);
 class PasteboardContents
 {
 public:
+    // The most any one answer may hold, for callers that know no smaller bound.
+    static constexpr qint64 maxAnswerBytes = qint64(512) * 1024 * 1024;
+
     virtual ~PasteboardContents() = default;
 
     virtual QStringList types() const = 0;
-    virtual std::optional<QByteArray> data(const QString &type) const = 0;
+    // An answer longer than maxBytes comes back cut to maxBytes + 1 bytes: enough to tell it is
+    // too long, without ever holding more.
+    virtual std::optional<QByteArray> data(const QString &type, qint64 maxBytes) const = 0;
+    std::optional<QByteArray> data(const QString &type) const { return data(type, maxAnswerBytes); }
     virtual std::optional<QString> string() const = 0;
     // file: addresses only.
     virtual QList<QUrl> fileURLs() const = 0;
+    // Whether the read ended before the owner answered all it was asked: it missed its
+    // deadline, or a newer copy replaced it. What was read then may be only part of a copy.
+    virtual bool isCutShort() const { return false; }
+
+    // Up to maxBytes + 1 bytes of an answer held whole, as data() returns them.
+    static QByteArray bounded(const QByteArray &answer, qint64 maxBytes);
 };
 
 // The general pasteboard: one item with several types. The change count grows with every
@@ -51,10 +63,17 @@ class Pasteboard : public PasteboardContents
 public:
     virtual qint64 changeCount() const = 0;
 
-    // Runs `changed` on the main thread each time another program changed the pasteboard, once
-    // the count has moved, for as long as `context` lives. False where the platform announces
-    // nothing: there the count has to be polled.
-    virtual bool observeChanges(QObject *context, std::function<void()> changed);
+    enum class Changes {
+        // Changes made by other programs only: our own writers note theirs themselves.
+        OtherPrograms,
+        // Our own writes too, each announced as soon as it is made.
+        All,
+    };
+    // Runs `changed` on the main thread each time the pasteboard changed in the way asked for,
+    // once the count has moved, for as long as `context` lives. False where the platform
+    // announces nothing: there the count has to be polled.
+    virtual bool observeChanges(
+        QObject *context, std::function<void()> changed, Changes changes = Changes::OtherPrograms);
 
     // `read` looks at the contents and returns what to do with them on the main thread. While
     // another program owns the pasteboard it runs off the main thread on a connection of its
@@ -75,6 +94,8 @@ public:
 protected:
     // Tells the observers of a change made by another program.
     void announceChange();
+    // Tells those that asked for every change of one of our own writes, after it was counted.
+    void announceOwnWrite();
     // Set by backends whose platform announces changes.
     bool m_announcesChanges = false;
 
@@ -83,6 +104,9 @@ private:
     {
         QPointer<QObject> context;
         std::function<void()> changed;
+        Changes changes;
     };
+    void announce(bool own);
+
     QList<Observer> m_observers;
 };

@@ -30,11 +30,13 @@ TapEvent up(int key, quint32 modifiers)
     return {key, modifiers, false, false};
 }
 
-class TerminalPasteTest : public ::testing::Test
+// Each case runs where the pasteboard announces its changes (X11) and where it is polled.
+class TerminalPasteTest : public ::testing::TestWithParam<bool>
 {
 protected:
     TerminalPasteTest()
     {
+        fake.fakePasteboard.setAnnouncesChanges(GetParam());
         fake.fakeAccessibility.trusted = true;
         focusEditor();
         fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::png, QByteArray("png")}});
@@ -79,7 +81,10 @@ using Keystrokes = QList<FakeKeyPoster::Keystroke>;
 
 } // namespace
 
-TEST_F(TerminalPasteTest, PasteAfterAScreenshotChordWaitsForTheScreenshot)
+INSTANTIATE_TEST_SUITE_P(Pasteboard, TerminalPasteTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Announced" : "Polled"; });
+
+TEST_P(TerminalPasteTest, PasteAfterAScreenshotChordWaitsForTheScreenshot)
 {
     screenshotChord();
     fake.advance(3);
@@ -101,7 +106,7 @@ TEST_F(TerminalPasteTest, PasteAfterAScreenshotChordWaitsForTheScreenshot)
     EXPECT_EQ(posted().size(), 1);
 }
 
-TEST_F(TerminalPasteTest, NoMarkWithoutACopiedScreenshot)
+TEST_P(TerminalPasteTest, NoMarkWithoutACopiedScreenshot)
 {
     struct Case
     {
@@ -133,7 +138,7 @@ TEST_F(TerminalPasteTest, NoMarkWithoutACopiedScreenshot)
     }
 }
 
-TEST_F(TerminalPasteTest, EscapeAndAgeEndTheMark)
+TEST_P(TerminalPasteTest, EscapeAndAgeEndTheMark)
 {
     screenshotChord();
     EXPECT_EQ(send(down(MacKeyCode::Escape, 0)), pass);
@@ -151,7 +156,7 @@ TEST_F(TerminalPasteTest, EscapeAndAgeEndTheMark)
     EXPECT_TRUE(posted().isEmpty());
 }
 
-TEST_F(TerminalPasteTest, HeldPasteIsReplayedWhenTheScreenshotNeverComes)
+TEST_P(TerminalPasteTest, HeldPasteIsReplayedWhenTheScreenshotNeverComes)
 {
     screenshotChord();
     fake.advance(1);
@@ -169,7 +174,7 @@ TEST_F(TerminalPasteTest, HeldPasteIsReplayedWhenTheScreenshotNeverComes)
     EXPECT_FALSE(paste.isPasteWaiting());
 }
 
-TEST_F(TerminalPasteTest, ReplayIntoATerminalWithoutAssistantDropsAPicture)
+TEST_P(TerminalPasteTest, ReplayIntoATerminalWithoutAssistantDropsAPicture)
 {
     screenshotChord();
     focusTerminal();
@@ -185,7 +190,7 @@ TEST_F(TerminalPasteTest, ReplayIntoATerminalWithoutAssistantDropsAPicture)
     EXPECT_EQ(posted(), Keystrokes({{V, ctrl}}));
 }
 
-TEST_F(TerminalPasteTest, ScreenshotAfterTheWaitLimitPastesNothing)
+TEST_P(TerminalPasteTest, ScreenshotAfterTheWaitLimitPastesNothing)
 {
     // Chords pressed again keep the mark alive past the 20 s limit of the wait.
     screenshotChord();
@@ -203,7 +208,7 @@ TEST_F(TerminalPasteTest, ScreenshotAfterTheWaitLimitPastesNothing)
     EXPECT_TRUE(posted().isEmpty());
 }
 
-TEST_F(TerminalPasteTest, OnlyTheNewestHeldPasteIsReplayed)
+TEST_P(TerminalPasteTest, OnlyTheNewestHeldPasteIsReplayed)
 {
     screenshotChord();
     press(ctrl);
@@ -215,7 +220,7 @@ TEST_F(TerminalPasteTest, OnlyTheNewestHeldPasteIsReplayed)
     EXPECT_EQ(posted().size(), 1);
 }
 
-TEST_F(TerminalPasteTest, OtherChordsAndOwnInjectionsPass)
+TEST_P(TerminalPasteTest, OtherChordsAndOwnInjectionsPass)
 {
     screenshotChord();
     for (const quint32 modifiers : {ctrl | shift, ctrl | alt, ctrl | super, quint32(0), super})
@@ -225,7 +230,7 @@ TEST_F(TerminalPasteTest, OtherChordsAndOwnInjectionsPass)
     EXPECT_TRUE(paste.screenshotPending());
 }
 
-TEST_F(TerminalPasteTest, HeldKeyUpIsForgottenWhenControlGoesFirst)
+TEST_P(TerminalPasteTest, HeldKeyUpIsForgottenWhenControlGoesFirst)
 {
     // Ctrl released before V: the V key-up still belongs to the held press...
     screenshotChord();
@@ -243,7 +248,7 @@ TEST_F(TerminalPasteTest, HeldKeyUpIsForgottenWhenControlGoesFirst)
     EXPECT_EQ(press(ctrl), std::pair(pass, pass));
 }
 
-TEST_F(TerminalPasteTest, PicturePasteInATerminalWithAnAssistantBecomesCtrlV)
+TEST_P(TerminalPasteTest, PicturePasteInATerminalWithAnAssistantBecomesCtrlV)
 {
     focusTerminal();
     struct Case
@@ -281,7 +286,7 @@ TEST_F(TerminalPasteTest, PicturePasteInATerminalWithAnAssistantBecomesCtrlV)
     EXPECT_EQ(press(ctrl), std::pair(pass, pass));
 }
 
-TEST_F(TerminalPasteTest, ScreenshotPasteIntoATerminal)
+TEST_P(TerminalPasteTest, ScreenshotPasteIntoATerminal)
 {
     focusTerminal();
     screenshotChord();
@@ -298,7 +303,7 @@ TEST_F(TerminalPasteTest, ScreenshotPasteIntoATerminal)
     EXPECT_EQ(posted(), Keystrokes({{V, ctrl}}));
 }
 
-TEST_F(TerminalPasteTest, TapFollowsTrust)
+TEST_P(TerminalPasteTest, TapFollowsTrust)
 {
     EXPECT_TRUE(fake.fakeKeyTap.running);
     EXPECT_EQ(fake.fakeKeyTap.chords, (TapChords {V, {ctrl, ctrl | shift}}));
@@ -331,7 +336,7 @@ TEST_F(TerminalPasteTest, TapFollowsTrust)
     resetKeyboardLayoutWatchForTesting();
 }
 
-TEST_F(TerminalPasteTest, AfterQuitBeganNothingIsHeldOrChanged)
+TEST_P(TerminalPasteTest, AfterQuitBeganNothingIsHeldOrChanged)
 {
     focusTerminal();
     runAssistant();
@@ -344,7 +349,7 @@ TEST_F(TerminalPasteTest, AfterQuitBeganNothingIsHeldOrChanged)
     EXPECT_FALSE(fake.fakeKeyTap.running);
 }
 
-TEST_F(TerminalPasteTest, APasteJustAfterSwitchingIsJudgedAgainstTheNewWindowAndPause)
+TEST_P(TerminalPasteTest, APasteJustAfterSwitchingIsJudgedAgainstTheNewWindowAndPause)
 {
     runAssistant();
     fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::png, "p"}});
@@ -365,7 +370,7 @@ TEST_F(TerminalPasteTest, APasteJustAfterSwitchingIsJudgedAgainstTheNewWindowAnd
     ClipboardMonitor::setPaused(false);
 }
 
-TEST_F(TerminalPasteTest, AnIdleTapDoesNotAskForTheFocusedWindow)
+TEST_P(TerminalPasteTest, AnIdleTapDoesNotAskForTheFocusedWindow)
 {
     const int before = fake.fakeWindowFocus.focusQueries;
     fake.advance(60);
@@ -373,4 +378,45 @@ TEST_F(TerminalPasteTest, AnIdleTapDoesNotAskForTheFocusedWindow)
     // A switch of application is what makes it look.
     fake.fakeWorkspace.activateApplication(std::nullopt);
     EXPECT_EQ(fake.fakeWindowFocus.focusQueries, before + 1);
+}
+
+// Our own writes change what a paste brings as much as another program's copy does.
+TEST_P(TerminalPasteTest, OwnWritesAreJudgedAsOtherCopiesAre)
+{
+    focusTerminal();
+    runAssistant();
+    FakePasteboard &pasteboard = fake.fakePasteboard;
+    const auto ourPicture = [&pasteboard] {
+        // As a copied screenshot, a picture picked from the history or a canvas copy is written.
+        pasteboard.clearContents();
+        pasteboard.setData("png", PasteboardType::png);
+        pasteboard.setDataProvider(PasteboardType::tiff, [] { return QByteArray("tiff"); });
+    };
+    const auto ourText = [&pasteboard] {
+        pasteboard.clearContents();
+        pasteboard.setString(QStringLiteral("picked text"));
+    };
+    const auto ourFiles = [&pasteboard] {
+        pasteboard.clearContents();
+        pasteboard.writeFileURLs({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
+    };
+    struct Case
+    {
+        const char *what;
+        QMap<QString, QByteArray> before;
+        std::function<void()> write;
+        TapDecision decision;
+    };
+    const Case cases[] = {
+        {"text copied elsewhere, then our picture", {{PasteboardType::string, "t"}}, ourPicture, asCtrlV},
+        {"a picture copied elsewhere, then our text", {{PasteboardType::png, "p"}}, ourText, pass},
+        {"a picture copied elsewhere, then our files", {{PasteboardType::png, "p"}}, ourFiles, pass},
+    };
+    for (const Case &c : cases) {
+        pasteboard.copyFromOtherApplication(c.before);
+        fake.advance(0.5);
+        c.write();
+        fake.advance(0.5);
+        EXPECT_EQ(press(ctrl | shift), std::pair(c.decision, c.decision)) << c.what;
+    }
 }

@@ -269,6 +269,25 @@ TEST_F(ClipboardMonitorTest, WhatHappensWhileAnOwnerIsReadDecidesTheRecord)
     }
 }
 
+// A password manager copies while the copy before is being looked at: whatever is recorded
+// was judged by its own markers.
+TEST_F(ClipboardMonitorTest, TheMarkersAndTheEntryComeFromOneLookAtTheCopy)
+{
+    fake.fakePasteboard.setAnnouncesChanges(true);
+    startMonitor();
+    fake.fakePasteboard.holdReads(true);
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::string, "plain"}});
+    ASSERT_TRUE(fake.fakePasteboard.releaseOneRead());
+    fake.fakePasteboard.copyFromOtherApplication(
+        {{PasteboardType::string, "secret"}, {PasteboardType::concealed, ""}});
+    while (fake.fakePasteboard.releaseOneRead()) { }
+    fake.settle();
+    QStringList texts;
+    for (const ClipItem &item : store->items())
+        texts.append(item.text.value_or(QString()));
+    EXPECT_EQ(texts, QStringList {QStringLiteral("plain")});
+}
+
 TEST_F(ClipboardMonitorTest, PollIntervalFollowsPowerSavingAtStart)
 {
     startMonitor();

@@ -65,6 +65,44 @@ X11SelectionReader makeReader()
     return X11SelectionReader(displayName(x11Display()));
 }
 
+// An owner that answers as no well-behaved program does (unruly_owner.cpp).
+class UnrulyOwner
+{
+public:
+    explicit UnrulyOwner(const QStringList &arguments)
+    {
+        m_process.start(QStringLiteral(UNRULY_OWNER), arguments);
+        if (!waitForLine("ready"))
+            ADD_FAILURE() << "the owner did not take the clipboard";
+    }
+    ~UnrulyOwner()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+    bool waitForLine(const QByteArray &line)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                while (m_process.canReadLine()) {
+                    if (m_process.readLine().trimmed() == line)
+                        return true;
+                }
+                m_process.waitForReadyRead(50);
+                return false;
+            },
+            10000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Text in parts of 4 KB, one every 1.5 s: 30 s for the whole of it.
+const QStringList trickle {
+    QStringLiteral("trickle"), QStringLiteral("4096"), QStringLiteral("1500"), QStringLiteral("20")};
+
 } // namespace
 
 TEST(X11SelectionReader, ReadsWhatOtherProgramsOffer)
@@ -140,4 +178,103 @@ TEST(X11SelectionReader, ThePasteboardReadsAnotherOwnerOffTheMainThread)
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 20000));
     EXPECT_EQ(*read, std::nullopt);
     dispatcher.serialQueue(QStringLiteral("tavelko.clipboard.read")).drain();
+}
+
+TEST(X11SelectionReader, AnOwnerThatTricklesKeepsTheReaderNoLongerThanAReadMayTake)
+{
+    const std::chrono::milliseconds readDeadline {3000};
+    X11SelectionReader reader(displayName(x11Display()), readDeadline);
+    UnrulyOwner owner(trickle);
+    QElapsedTimer read;
+    read.start();
+    const PasteboardContents &contents = reader.contents();
+    EXPECT_TRUE(contents.types().contains(PasteboardType::string));
+    EXPECT_EQ(contents.string(), std::nullopt);
+    EXPECT_TRUE(contents.isCutShort());
+    EXPECT_LT(read.elapsed(), readDeadline.count() + 1000);
+}
+
+TEST(X11SelectionReader, ThousandsOfMadeUpFormatsAreNotAllLookedUp)
+{
+    X11SelectionReader reader = makeReader();
+    UnrulyOwner owner({QStringLiteral("targets"), QStringLiteral("1000000")});
+    for (int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE(copy);
+        QElapsedTimer read;
+        read.start();
+        const PasteboardContents &contents = reader.contents();
+        EXPECT_EQ(contents.types(), QStringList {PasteboardType::string});
+        EXPECT_EQ(contents.string(), std::optional(QStringLiteral("listed")));
+        // Looked up one by one, a million names took more than half a minute.
+        EXPECT_LT(read.elapsed(), 5000);
+    }
+}
+
+TEST(X11SelectionReader, AnAnswerIsReadNoFurtherThanItsCallerCanUse)
+{
+    const QByteArray oneProperty = QByteArray("0123456789abcdef").repeated(6400);
+    const QByteArray inParts = QByteArray(4096, 'x').repeated(400);
+    X11SelectionReader reader = makeReader();
+    for (const bool parts : {false, true}) {
+        SCOPED_TRACE(parts ? "in parts" : "in one property");
+        const QByteArray &text = parts ? inParts : oneProperty;
+        std::optional<Owner> xclip;
+        std::optional<UnrulyOwner> unruly;
+        if (parts)
+            unruly.emplace(QStringList {QStringLiteral("trickle"), QStringLiteral("4096"),
+                QStringLiteral("0"), QStringLiteral("400")});
+        else
+            xclip.emplace(QStringLiteral("UTF8_STRING"), text);
+        const PasteboardContents &contents = reader.contents();
+        EXPECT_EQ(contents.data(PasteboardType::string, 1000), std::optional(text.first(1001)));
+        // A caller that can use more asks again.
+        EXPECT_EQ(contents.data(PasteboardType::string), std::optional(text));
+        EXPECT_FALSE(contents.isCutShort());
+    }
+}
+
+TEST(X11SelectionReader, ANewCopyEndsAReadUnderWayOffTheMainThread)
+{
+    ThreadDispatcher dispatcher;
+    QtMainQueue mainQueue;
+    QtPasteboard pasteboard(&dispatcher, &mainQueue);
+    UnrulyOwner trickling(trickle);
+    ASSERT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
+    std::optional<std::optional<QString>> first;
+    pasteboard.readContents([&first](const PasteboardContents &contents) {
+        return std::function<void()>([&first, text = contents.string()] { first = text; });
+    });
+    ASSERT_TRUE(trickling.waitForLine("part"));
+    QElapsedTimer sinceCopy;
+    sinceCopy.start();
+    const Owner newer(QStringLiteral("UTF8_STRING"), "the newer copy");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 20000));
+    EXPECT_EQ(*first, std::nullopt);
+    // Not the read's own deadline: the copy ended it.
+    EXPECT_LT(sinceCopy.elapsed(), X11SelectionReader::defaultReadDeadline.count() / 2);
+    std::optional<std::optional<QString>> second;
+    pasteboard.readContents([&second](const PasteboardContents &contents) {
+        return std::function<void()>([&second, text = contents.string()] { second = text; });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 20000));
+    EXPECT_EQ(*second, std::optional(QStringLiteral("the newer copy")));
+    dispatcher.serialQueue(QStringLiteral("tavelko.clipboard.read")).drain();
+}
+
+TEST(QtPasteboardX11, OwnWritesAreAnnouncedOnlyToThoseThatAskForEveryChange)
+{
+    QtPasteboard pasteboard;
+    QObject context;
+    int every = 0;
+    int others = 0;
+    ASSERT_TRUE(pasteboard.observeChanges(
+        &context, [&every] { ++every; }, Pasteboard::Changes::All));
+    ASSERT_TRUE(pasteboard.observeChanges(&context, [&others] { ++others; }));
+    pasteboard.clearContents();
+    pasteboard.setString(QStringLiteral("ours"));
+    EXPECT_EQ(every, 2);
+    EXPECT_EQ(others, 0);
+    const Owner another(QStringLiteral("UTF8_STRING"), "theirs");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return others == 1; }, 5000));
+    EXPECT_EQ(every, 3);
 }

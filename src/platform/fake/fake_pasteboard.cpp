@@ -17,11 +17,11 @@ const QByteArray *FakePasteboard::make(const QString &type) const
     return it == m_contents.cend() ? nullptr : &*it;
 }
 
-std::optional<QByteArray> FakePasteboard::data(const QString &type) const
+std::optional<QByteArray> FakePasteboard::data(const QString &type, qint64 maxBytes) const
 {
     ++contentReads;
     const QByteArray *made = make(type);
-    return made ? std::optional(*made) : std::nullopt;
+    return made ? std::optional(bounded(*made, maxBytes)) : std::nullopt;
 }
 
 std::optional<QString> FakePasteboard::string() const
@@ -48,6 +48,7 @@ void FakePasteboard::clearContents()
     m_contents.clear();
     m_providers.clear();
     ++m_changeCount;
+    announceOwnWrite();
 }
 
 void FakePasteboard::setData(const QByteArray &data, const QString &type)
@@ -55,6 +56,7 @@ void FakePasteboard::setData(const QByteArray &data, const QString &type)
     m_providers.remove(type);
     m_contents.insert(type, data);
     ++m_changeCount;
+    announceOwnWrite();
 }
 
 void FakePasteboard::setDataProvider(const QString &type, std::function<QByteArray()> provide)
@@ -62,6 +64,7 @@ void FakePasteboard::setDataProvider(const QString &type, std::function<QByteArr
     m_contents.remove(type);
     m_providers.insert(type, std::move(provide));
     ++m_changeCount;
+    announceOwnWrite();
 }
 
 void FakePasteboard::setString(const QString &text)
@@ -99,4 +102,12 @@ void FakePasteboard::releaseReads()
     // A read may start another.
     while (!m_heldReads.isEmpty())
         Pasteboard::readContents(m_heldReads.takeFirst());
+}
+
+bool FakePasteboard::releaseOneRead()
+{
+    if (m_heldReads.isEmpty())
+        return false;
+    Pasteboard::readContents(m_heldReads.takeFirst());
+    return true;
 }

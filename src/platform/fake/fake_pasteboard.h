@@ -10,7 +10,8 @@ class FakePasteboard : public Pasteboard
 public:
     qint64 changeCount() const override { return m_changeCount; }
     QStringList types() const override;
-    std::optional<QByteArray> data(const QString &type) const override;
+    using PasteboardContents::data;
+    std::optional<QByteArray> data(const QString &type, qint64 maxBytes) const override;
     std::optional<QString> string() const override;
     QList<QUrl> fileURLs() const override;
 
@@ -26,6 +27,7 @@ public:
     // pasteboard announces changes.
     void copyFromOtherApplication(const QMap<QString, QByteArray> &contents);
     // Whether changes are announced (as on X11) or have to be polled; set before observing.
+    // Announced, our own writes are announced too to those that ask for every change.
     void setAnnouncesChanges(bool announces) { m_announcesChanges = announces; }
     // The data made so far; a type offered on demand appears once someone asked for it.
     const QMap<QString, QByteArray> &contents() const { return m_contents; }
@@ -36,6 +38,8 @@ public:
     // against the contents as they are then.
     void holdReads(bool hold) { m_holdReads = hold; }
     void releaseReads();
+    // Runs the oldest held read only, and holds those it starts; false when none was held.
+    bool releaseOneRead();
 
     // How often each accessor that reads contents was called, to check that polls stay cheap.
     mutable int contentReads = 0;

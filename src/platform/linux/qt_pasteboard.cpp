@@ -82,12 +82,19 @@ QtPasteboard::QtPasteboard(Dispatcher *dispatcher, MainQueue *mainQueue, QObject
         // Our own writes were counted when they were made.
         if (mode != QClipboard::Clipboard || m_writing)
             return;
+        // What a read still under way would bring is no longer on the clipboard.
+        if (m_reader)
+            m_reader->abandonRead();
         ++m_changeCount;
         announceChange();
     });
 }
 
-QtPasteboard::~QtPasteboard() = default;
+QtPasteboard::~QtPasteboard()
+{
+    if (m_reader)
+        m_reader->abandonRead();
+}
 
 void QtPasteboard::readContents(ContentsReader read)
 {
@@ -116,12 +123,12 @@ QStringList QtPasteboard::types() const
     return PasteboardType::typesForFormats(mime->formats(), mime->hasText());
 }
 
-std::optional<QByteArray> QtPasteboard::data(const QString &type) const
+std::optional<QByteArray> QtPasteboard::data(const QString &type, qint64 maxBytes) const
 {
     const QMimeData *mime = current();
     if (!mime || !mime->hasFormat(type))
         return std::nullopt;
-    return mime->data(type);
+    return bounded(mime->data(type), maxBytes);
 }
 
 std::optional<QString> QtPasteboard::string() const
@@ -161,7 +168,10 @@ void QtPasteboard::install(QMimeData *mime)
     m_writing = true;
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
     m_writing = false;
+    if (m_reader)
+        m_reader->abandonRead();
     m_lastOwnChange = ++m_changeCount;
+    announceOwnWrite();
 }
 
 void QtPasteboard::clearContents()

@@ -13,20 +13,22 @@ class ProvidedMimeData;
 class X11SelectionReader;
 
 // The general pasteboard on the system clipboard (the X11 CLIPBOARD selection). Qt announces
-// other programs' changes (XFixes on X11). Given a dispatcher and the main queue, what another
-// program offers is read on a worker with an X connection of its own; without them, or off
-// X11, reading happens in place.
+// other programs' changes (XFixes on X11); our own writes are announced as they are made. Given
+// a dispatcher and the main queue, what another program offers is read on a worker with an X
+// connection of its own, and any change ends a read still under way there; without them, or
+// off X11, reading happens in place.
 class QtPasteboard : public QObject, public Pasteboard
 {
     Q_OBJECT
 public:
-    explicit QtPasteboard(Dispatcher *dispatcher = nullptr, MainQueue *mainQueue = nullptr,
-        QObject *parent = nullptr);
+    explicit QtPasteboard(
+        Dispatcher *dispatcher = nullptr, MainQueue *mainQueue = nullptr, QObject *parent = nullptr);
     ~QtPasteboard() override;
 
     qint64 changeCount() const override { return m_changeCount; }
     QStringList types() const override;
-    std::optional<QByteArray> data(const QString &type) const override;
+    using PasteboardContents::data;
+    std::optional<QByteArray> data(const QString &type, qint64 maxBytes) const override;
     std::optional<QString> string() const override;
     QList<QUrl> fileURLs() const override;
 

@@ -1,9 +1,13 @@
 #include "platform/linux/x11_selection_reader.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -30,23 +34,28 @@ bool isProtocolTarget(const QByteArray &name)
         || name == "DELETE" || name == "INSERT_SELECTION" || name == "INSERT_PROPERTY";
 }
 
-// The next event `accept` takes, or null once the deadline passed or the connection broke.
-xcb_generic_event_t *waitFor(xcb_connection_t *connection,
-    const std::function<bool(const xcb_generic_event_t *)> &accept, Clock::time_point deadline)
+// The next event `accept` takes, or null once `end` passed, `abandoned` holds or the connection
+// broke. `wake` wakes the wait to look at `abandoned` again.
+xcb_generic_event_t *waitFor(xcb_connection_t *connection, int wake, const std::function<bool()> &abandoned,
+    const std::function<bool(const xcb_generic_event_t *)> &accept, Clock::time_point end)
 {
     for (;;) {
+        if (abandoned())
+            return nullptr;
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             if (accept(event))
                 return event;
             std::free(event);
         }
-        if (xcb_connection_has_error(connection))
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (xcb_connection_has_error(connection) || left.count() <= 0)
             return nullptr;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return nullptr;
-        pollfd socket {xcb_get_file_descriptor(connection), POLLIN, 0};
-        ::poll(&socket, 1, int(left.count()) + 1);
+        pollfd sockets[] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}};
+        ::poll(sockets, wake >= 0 ? 2 : 1, int(left.count()) + 1);
+        if (sockets[1].revents & POLLIN) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t taken = ::read(wake, &count, sizeof count);
+        }
     }
 }
 
@@ -55,8 +64,9 @@ xcb_generic_event_t *waitFor(xcb_connection_t *connection,
 class X11SelectionReader::Contents : public PasteboardContents
 {
 public:
-    explicit Contents(X11SelectionReader &reader)
+    Contents(X11SelectionReader &reader, const Read &read)
         : m_reader(reader)
+        , m_read(read)
     {
     }
 
@@ -75,17 +85,18 @@ public:
         return PasteboardType::typesForFormats(formats, hasText);
     }
 
-    std::optional<QByteArray> data(const QString &type) const override
+    using PasteboardContents::data;
+    std::optional<QByteArray> data(const QString &type, qint64 maxBytes) const override
     {
         if (type != PasteboardType::string)
-            return fetch(type.toUtf8());
+            return fetch(type.toUtf8(), maxBytes);
         for (const char *utf8 : {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain"}) {
             if (offers(utf8))
-                return fetch(utf8);
+                return fetch(utf8, maxBytes);
         }
         if (offers("STRING")) {
-            if (const auto latin1 = fetch("STRING"))
-                return QString::fromLatin1(*latin1).toUtf8();
+            if (const auto latin1 = fetch("STRING", maxBytes))
+                return bounded(QString::fromLatin1(*latin1).toUtf8(), maxBytes);
         }
         return std::nullopt;
     }
@@ -99,7 +110,7 @@ public:
     QList<QUrl> fileURLs() const override
     {
         QList<QUrl> urls;
-        const auto list = fetch(PasteboardType::fileURL.toUtf8());
+        const auto list = fetch(PasteboardType::fileURL.toUtf8(), maxAnswerBytes);
         if (!list)
             return urls;
         for (const QByteArray &line : list->split('\n')) {
@@ -113,17 +124,28 @@ public:
         return urls;
     }
 
+    bool isCutShort() const override { return m_read.cutShort; }
+
 private:
+    struct Answer
+    {
+        std::optional<QByteArray> bytes;
+        qint64 maxBytes = 0;
+    };
+
     const QList<std::uint32_t> &targets() const
     {
         if (!m_targets) {
             m_targets.emplace();
-            const auto answer = convert(m_reader.atom("TARGETS"));
+            // Past the first few hundred, a list of formats is no copy's but an attack's.
+            const auto answer = convert(m_reader.atom("TARGETS"), qint64(maxTargets) * 4);
             if (answer) {
-                const qsizetype count = answer->size() / qsizetype(sizeof(std::uint32_t));
+                const qsizetype count
+                    = std::min(answer->size() / qsizetype(sizeof(std::uint32_t)), qsizetype(maxTargets));
                 const auto *atoms = reinterpret_cast<const std::uint32_t *>(answer->constData());
                 for (qsizetype i = 0; i < count; ++i)
                     m_targets->append(atoms[i]);
+                m_reader.lookUpNames(*m_targets);
             }
         }
         return *m_targets;
@@ -131,45 +153,63 @@ private:
 
     bool offers(const QByteArray &name) const { return targets().contains(m_reader.atom(name)); }
 
-    std::optional<QByteArray> fetch(const QByteArray &name) const
+    std::optional<QByteArray> fetch(const QByteArray &name, qint64 maxBytes) const
     {
         if (!offers(name))
             return std::nullopt;
-        return convert(m_reader.atom(name));
+        return convert(m_reader.atom(name), maxBytes);
     }
 
-    // Each target is asked for once; after a missed deadline the owner is asked nothing more.
-    std::optional<QByteArray> convert(std::uint32_t target) const
+    // Each target is asked for once, unless a larger bound wants more of an answer that was cut;
+    // once the read is cut short the owner is asked nothing more.
+    std::optional<QByteArray> convert(std::uint32_t target, qint64 maxBytes) const
     {
-        if (const auto known = m_answers.constFind(target); known != m_answers.cend())
-            return *known;
-        std::optional<QByteArray> answer;
-        if (!m_silent)
-            answer = m_reader.convert(target, m_silent);
-        m_answers.insert(target, answer);
+        if (const auto known = m_answers.constFind(target); known != m_answers.cend()) {
+            const bool whole = !known->bytes || known->bytes->size() <= known->maxBytes;
+            if (whole || maxBytes <= known->maxBytes)
+                return known->bytes ? std::optional(bounded(*known->bytes, maxBytes)) : std::nullopt;
+        }
+        const std::optional<QByteArray> answer = m_reader.convert(target, maxBytes, m_read);
+        m_answers.insert(target, {answer, maxBytes});
         return answer;
     }
 
     X11SelectionReader &m_reader;
+    mutable Read m_read;
     mutable std::optional<QList<std::uint32_t>> m_targets;
-    mutable QHash<std::uint32_t, std::optional<QByteArray>> m_answers;
-    mutable bool m_silent = false;
+    mutable QHash<std::uint32_t, Answer> m_answers;
 };
 
-X11SelectionReader::X11SelectionReader(QByteArray displayName)
+X11SelectionReader::X11SelectionReader(QByteArray displayName, std::chrono::milliseconds readDeadline)
     : m_displayName(std::move(displayName))
+    , m_readDeadline(readDeadline)
+    , m_wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
 X11SelectionReader::~X11SelectionReader()
 {
     disconnect();
+    if (m_wake >= 0)
+        close(m_wake);
 }
 
 const PasteboardContents &X11SelectionReader::contents()
 {
-    m_contents = std::make_unique<Contents>(*this);
+    Read read;
+    read.end = Clock::now() + m_readDeadline;
+    read.changes = m_changes.load();
+    m_contents = std::make_unique<Contents>(*this, read);
     return *m_contents;
+}
+
+void X11SelectionReader::abandonRead()
+{
+    ++m_changes;
+    if (m_wake >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof one);
+    }
 }
 
 bool X11SelectionReader::connect()
@@ -226,69 +266,116 @@ QByteArray X11SelectionReader::atomName(std::uint32_t atom)
 {
     if (const auto known = m_names.constFind(atom); known != m_names.cend())
         return *known;
-    if (atom == XCB_ATOM_NONE || !connect())
+    if (m_unnamed.contains(atom))
         return {};
-    const Reply<xcb_get_atom_name_reply_t> reply(
-        xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr));
-    if (!reply)
-        return {};
-    const QByteArray name(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
-    m_names.insert(atom, name);
-    m_atoms.insert(name, atom);
-    return name;
+    lookUpNames({atom});
+    return m_names.value(atom);
 }
 
-std::optional<QByteArray> X11SelectionReader::convert(std::uint32_t target, bool &silent)
+void X11SelectionReader::lookUpNames(const QList<std::uint32_t> &atoms)
 {
-    if (target == XCB_ATOM_NONE || !connect())
+    if (!connect())
+        return;
+    // All asked before any answer is awaited: one round trip for the whole list.
+    std::vector<std::pair<std::uint32_t, xcb_get_atom_name_cookie_t>> asked;
+    QSet<std::uint32_t> seen;
+    for (const std::uint32_t atom : atoms) {
+        if (atom == XCB_ATOM_NONE || m_names.contains(atom) || m_unnamed.contains(atom)
+            || seen.contains(atom))
+            continue;
+        seen.insert(atom);
+        asked.emplace_back(atom, xcb_get_atom_name(m_connection, atom));
+    }
+    // Made-up atoms cost little to remember, but not without end.
+    if (m_unnamed.size() > 65536)
+        m_unnamed.clear();
+    for (const auto &[atom, cookie] : asked) {
+        xcb_generic_error_t *error = nullptr;
+        const Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookie, &error));
+        const bool refused = error != nullptr;
+        std::free(error);
+        if (!reply) {
+            // A broken connection says nothing about the atom.
+            if (refused)
+                m_unnamed.insert(atom);
+            continue;
+        }
+        const QByteArray name(
+            xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+        m_names.insert(atom, name);
+        m_atoms.insert(name, atom);
+    }
+}
+
+void X11SelectionReader::cutShort(Read &read)
+{
+    read.cutShort = true;
+    // A late answer must not be taken for the next one's: it goes to a window that is gone.
+    disconnect();
+}
+
+std::optional<QByteArray> X11SelectionReader::convert(std::uint32_t target, qint64 maxBytes, Read &read)
+{
+    if (read.cutShort || target == XCB_ATOM_NONE || !connect())
         return std::nullopt;
+    const qint64 bound = std::min(maxBytes, read.bytesLeft);
     xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     const std::uint32_t window = m_window;
     const Reply<xcb_generic_event_t> event(waitFor(
-        m_connection,
+        m_connection, m_wake, [this, &read] { return abandoned(read); },
         [window](const xcb_generic_event_t *e) {
             return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY
                 && reinterpret_cast<const xcb_selection_notify_event_t *>(e)->requestor == window;
         },
-        Clock::now() + answerDeadline));
+        std::min(Clock::now() + answerDeadline, read.end)));
     if (!event) {
-        // A late answer must not be taken for the next one's: it goes to a window that is gone.
-        silent = true;
-        disconnect();
+        cutShort(read);
         return std::nullopt;
     }
     if (reinterpret_cast<const xcb_selection_notify_event_t *>(event.get())->property == XCB_ATOM_NONE)
         return std::nullopt;
     std::uint32_t type = XCB_ATOM_NONE;
-    std::optional<QByteArray> answer = takeProperty(type);
+    std::optional<QByteArray> answer = takeProperty(type, bound);
     if (answer && type == m_incr)
-        answer = receiveIncrementally(silent);
+        answer = receiveIncrementally(bound, read);
+    if (!answer)
+        return std::nullopt;
+    if (answer->size() > bound && bound < maxBytes) {
+        // Not the caller's bound but the read's: the read is over.
+        cutShort(read);
+        return std::nullopt;
+    }
+    read.bytesLeft = std::max<qint64>(0, read.bytesLeft - answer->size());
     return answer;
 }
 
-std::optional<QByteArray> X11SelectionReader::takeProperty(std::uint32_t &type)
+std::optional<QByteArray> X11SelectionReader::takeProperty(std::uint32_t &type, qint64 maxBytes)
 {
     // Deleting the property as it is read is what asks an owner for the next part.
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
         xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-            std::uint32_t(maxAnswerBytes / 4)),
+            std::uint32_t((maxBytes + 4) / 4)),
         nullptr));
-    if (!reply || reply->bytes_after > 0)
+    if (!reply)
         return std::nullopt;
     type = reply->type;
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+    // The server deletes only a property read to its end; the rest of a longer one is not wanted.
+    if (reply->bytes_after > 0)
+        xcb_delete_property(m_connection, m_window, m_property);
+    const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply.get())),
         xcb_get_property_value_length(reply.get()));
+    return PasteboardContents::bounded(value, maxBytes);
 }
 
-std::optional<QByteArray> X11SelectionReader::receiveIncrementally(bool &silent)
+std::optional<QByteArray> X11SelectionReader::receiveIncrementally(qint64 maxBytes, Read &read)
 {
     const std::uint32_t window = m_window;
     const std::uint32_t property = m_property;
     QByteArray whole;
     for (;;) {
         const Reply<xcb_generic_event_t> event(waitFor(
-            m_connection,
+            m_connection, m_wake, [this, &read] { return abandoned(read); },
             [window, property](const xcb_generic_event_t *e) {
                 if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                     return false;
@@ -296,23 +383,22 @@ std::optional<QByteArray> X11SelectionReader::receiveIncrementally(bool &silent)
                 return notify->window == window && notify->atom == property
                     && notify->state == XCB_PROPERTY_NEW_VALUE;
             },
-            Clock::now() + answerDeadline));
+            std::min(Clock::now() + answerDeadline, read.end)));
         if (!event) {
-            silent = true;
-            disconnect();
+            cutShort(read);
             return std::nullopt;
         }
         std::uint32_t type = XCB_ATOM_NONE;
-        const std::optional<QByteArray> part = takeProperty(type);
+        const std::optional<QByteArray> part = takeProperty(type, maxBytes - whole.size());
         if (!part)
             return std::nullopt;
         if (part->isEmpty())
             return whole;
-        if (whole.size() + part->size() > maxAnswerBytes) {
+        whole += *part;
+        if (whole.size() > maxBytes) {
             // Leaving ends the transfer: the owner's next part has nowhere to go.
             disconnect();
-            return std::nullopt;
+            return whole;
         }
-        whole += *part;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -13,38 +15,62 @@ struct xcb_connection_t;
 
 // Reads what the owner of the X11 CLIPBOARD selection offers, on an X connection of its own, so
 // that the thread waiting for an owner is never the one that paints. Every request has a
-// deadline; an owner that misses it is not asked again within the same read. Used by one
-// thread at a time.
+// deadline, and so has each read as a whole, in time and in bytes: an owner that misses one is
+// not asked again within the same read, and one that trickles its answer cannot keep the reader
+// for longer than a read may take. Used by one thread at a time, except abandonRead().
 class X11SelectionReader
 {
 public:
     // How long an owner may take to start answering, and between two parts of a long answer.
     static constexpr std::chrono::milliseconds answerDeadline {2000};
-    // Answers above this are refused rather than held in memory.
-    static constexpr qint64 maxAnswerBytes = qint64(512) * 1024 * 1024;
+    // How long one read of a copy may take, all its answers together.
+    static constexpr std::chrono::milliseconds defaultReadDeadline {10000};
+    // What one read may take in, all its answers together.
+    static constexpr qint64 maxReadBytes = PasteboardContents::maxAnswerBytes;
+    // The formats of a copy looked at; an owner may list any number of them.
+    static constexpr int maxTargets = 256;
 
-    explicit X11SelectionReader(QByteArray displayName);
+    explicit X11SelectionReader(
+        QByteArray displayName, std::chrono::milliseconds readDeadline = defaultReadDeadline);
     ~X11SelectionReader();
     X11SelectionReader(const X11SelectionReader &) = delete;
     X11SelectionReader &operator=(const X11SelectionReader &) = delete;
 
     // The contents of the selection as it is now; valid until the next call.
     const PasteboardContents &contents();
+    // Any thread: the clipboard changed. A read under way ends at once, cut short, so that the
+    // newer copy can be read.
+    void abandonRead();
 
 private:
     class Contents;
+    // What is left of one read.
+    struct Read
+    {
+        std::chrono::steady_clock::time_point end;
+        qint64 bytesLeft = maxReadBytes;
+        quint64 changes = 0;
+        // Set once the owner missed a deadline or the read was abandoned; nothing more is asked.
+        bool cutShort = false;
+    };
 
     bool connect();
     void disconnect();
     std::uint32_t atom(const QByteArray &name);
     QByteArray atomName(std::uint32_t atom);
-    // The owner's answer for one target; none when it refuses or is gone, and none with
-    // `silent` set when it missed a deadline.
-    std::optional<QByteArray> convert(std::uint32_t target, bool &silent);
-    std::optional<QByteArray> takeProperty(std::uint32_t &type);
-    std::optional<QByteArray> receiveIncrementally(bool &silent);
+    // Looks up the names of all these atoms at once; names no atom has are remembered as such.
+    void lookUpNames(const QList<std::uint32_t> &atoms);
+    // The owner's answer for one target, cut to maxBytes + 1 bytes when longer; none when it
+    // refuses, is gone, or the read was cut short.
+    std::optional<QByteArray> convert(std::uint32_t target, qint64 maxBytes, Read &read);
+    std::optional<QByteArray> takeProperty(std::uint32_t &type, qint64 maxBytes);
+    std::optional<QByteArray> receiveIncrementally(qint64 maxBytes, Read &read);
+    // Whether a change was announced since the read began.
+    bool abandoned(const Read &read) const { return m_changes.load() != read.changes; }
+    void cutShort(Read &read);
 
     QByteArray m_displayName;
+    std::chrono::milliseconds m_readDeadline;
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_window = 0;
     std::uint32_t m_clipboard = 0;
@@ -52,5 +78,11 @@ private:
     std::uint32_t m_incr = 0;
     QHash<QByteArray, std::uint32_t> m_atoms;
     QHash<std::uint32_t, QByteArray> m_names;
+    // Atoms the server knows no name for: an owner may list a million of them.
+    QSet<std::uint32_t> m_unnamed;
     std::unique_ptr<Contents> m_contents;
+    // Counts the changes announced; a read ends once the count moves past the one it began with.
+    std::atomic<quint64> m_changes {0};
+    // Wakes a reader waiting for an owner when a change is announced.
+    int m_wake = -1;
 };
