@@ -197,7 +197,12 @@ TEST_F(BottomPillsTable, AClickOnTheZoomOutButtonZoomsOutInTheNarrowestWindow)
         for (QAbstractButton *button : controls())
             zoomOut = button->accessibleName().startsWith(QStringLiteral("Zoom out")) ? button : zoomOut;
         ASSERT_TRUE(zoomOut);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, zoomOut->mapTo(&window, zoomOut->rect().center()));
+        // A click given to the window stays with the window; the press goes to whatever lies on
+        // top at the point, as the window system's would.
+        const QPoint at = zoomOut->mapTo(view, zoomOut->rect().center());
+        QWidget *target = view->childAt(at);
+        ASSERT_TRUE(target) << width;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view, at));
         EXPECT_DOUBLE_EQ(viewport.zoom(), 0.8) << width;
     }
 }

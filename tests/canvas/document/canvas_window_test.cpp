@@ -669,12 +669,13 @@ TEST_F(CanvasWindowTest, TheTitleIsElidedInTheRoomBetweenTheButtons)
     CanvasWindow *window = document->window();
     CanvasTitleBar *strip = window->titleBar();
     const QString title = QStringLiteral("Moodboard for the autumn collection — Edited");
-    strip->setTitle(title);
     auto *label = strip->findChild<QLabel *>();
     ASSERT_TRUE(label);
     for (const bool light : {false, true}) {
         document->store().setLight(light);
         m_fake.settle();
+        // Set after the change of look, which marks the document edited and writes its own title.
+        strip->setTitle(title);
         for (const int width : {360, 440, 560, 760, 1000}) {
             window->resize(width, 520);
             QApplication::processEvents();
