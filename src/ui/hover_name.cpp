@@ -147,10 +147,15 @@ bool HoverName::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::Hide:
         case QEvent::HideToParent:
-            // Gone with its control, at once; a pending show must not bring it back.
+            // Gone with its control, at once; a pending show must not bring it back. The label
+            // is deleted later: this hide may come while Qt walks the label's siblings.
             if (m_work)
                 m_work->cancel();
-            delete m_label;
+            if (m_label) {
+                m_label->hide();
+                m_label->deleteLater();
+                m_label = nullptr;
+            }
             m_area.reset();
             break;
         default:

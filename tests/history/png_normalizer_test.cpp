@@ -241,61 +241,78 @@ QColor expectedQuarter(size_t quarter, StreamedPictures::Colour colour)
 
 } // namespace
 
-// PNG and TIFF pictures of every depth and colour type are read reduced, whatever their size
-// within the pixel limit: none is refused for the memory a whole decode would take.
-TEST(PngNormalizer, EveryDepthAndColourTypeIsRecordedAtItsSize)
+namespace {
+
+struct DepthCase
 {
-    using StreamedPictures::Colour;
-    struct Case
-    {
-        const char *name;
-        bool tiff;
-        bool tiled;
-        int depth;
-        Colour colour;
-        QSize size;
-        QSize expected;
-    };
-    const Case cases[] = {
-        {"16-bit RGB PNG", false, false, 16, Colour::Rgb, {6000, 4000}, {6000, 4000}},
-        {"16-bit RGB PNG, wide", false, false, 16, Colour::Rgb, {12000, 4000}, {8192, 2730}},
-        {"16-bit RGBA PNG", false, false, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
-        {"16-bit grey PNG", false, false, 16, Colour::Grey, {10000, 5000}, {8192, 4096}},
-        {"16-bit grey and alpha PNG", false, false, 16, Colour::GreyAlpha, {12000, 4000}, {8192, 2730}},
-        {"8-bit RGB PNG", false, false, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
-        {"8-bit RGBA PNG", false, false, 8, Colour::Rgba, {12000, 4000}, {8192, 2730}},
-        {"8-bit grey PNG", false, false, 8, Colour::Grey, {20000, 20000}, {8192, 8192}},
-        {"8-bit grey and alpha PNG", false, false, 8, Colour::GreyAlpha, {10000, 5000}, {8192, 4096}},
-        {"palette PNG", false, false, 8, Colour::Palette, {10000, 5000}, {8192, 4096}},
-        {"palette PNG with transparency", false, false, 8, Colour::PaletteAlpha, {6000, 4000}, {6000, 4000}},
-        {"8-bit RGB TIFF in strips", true, false, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
-        {"16-bit RGBA TIFF in strips", true, false, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
-        {"16-bit grey TIFF in tiles", true, true, 16, Colour::Grey, {12000, 4000}, {8192, 2730}},
-        {"8-bit grey and alpha TIFF in tiles", true, true, 8, Colour::GreyAlpha, {6000, 4000}, {6000, 4000}},
-    };
-    for (const Case &c : cases) {
-        const QByteArray picture = c.tiff
-            ? StreamedPictures::tiffPicture(c.size.width(), c.size.height(), c.depth, c.colour, c.tiled)
-            : StreamedPictures::pngPicture(c.size.width(), c.size.height(), c.depth, c.colour);
-        ASSERT_EQ(sizeOf(picture), c.size) << c.name;
-        const QByteArray result = normalizedPNGData(picture);
-        EXPECT_EQ(sizeOf(result), c.expected) << c.name;
-        const QImage seen = thumbnailOf(result);
-        ASSERT_FALSE(seen.isNull()) << c.name;
-        const int w = seen.width();
-        const int h = seen.height();
-        const QPoint corners[] = {{w / 16, h / 16}, {w - 1 - w / 16, h / 16}, {w / 16, h - 1 - h / 16},
-            {w - 1 - w / 16, h - 1 - h / 16}};
-        for (size_t quarter = 0; quarter < 4; ++quarter) {
-            const QColor pixel = seen.pixelColor(corners[quarter]);
-            const QColor expected = expectedQuarter(quarter, c.colour);
-            EXPECT_NEAR(pixel.red(), expected.red(), 2) << c.name << " quarter " << quarter;
-            EXPECT_NEAR(pixel.green(), expected.green(), 2) << c.name << " quarter " << quarter;
-            EXPECT_NEAR(pixel.blue(), expected.blue(), 2) << c.name << " quarter " << quarter;
-            EXPECT_EQ(pixel.alpha(), expected.alpha()) << c.name << " quarter " << quarter;
-        }
+    const char *name;
+    bool tiff;
+    bool tiled;
+    int depth;
+    StreamedPictures::Colour colour;
+    QSize size;
+    QSize expected;
+};
+
+using StreamedPictures::Colour;
+const DepthCase depthCases[] = {
+    {"Png16Rgb", false, false, 16, Colour::Rgb, {6000, 4000}, {6000, 4000}},
+    {"Png16RgbWide", false, false, 16, Colour::Rgb, {12000, 4000}, {8192, 2730}},
+    {"Png16Rgba", false, false, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
+    {"Png16Grey", false, false, 16, Colour::Grey, {10000, 5000}, {8192, 4096}},
+    {"Png16GreyAlpha", false, false, 16, Colour::GreyAlpha, {12000, 4000}, {8192, 2730}},
+    {"Png8Rgb", false, false, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
+    {"Png8Rgba", false, false, 8, Colour::Rgba, {12000, 4000}, {8192, 2730}},
+    {"Png8Grey", false, false, 8, Colour::Grey, {20000, 20000}, {8192, 8192}},
+    {"Png8GreyAlpha", false, false, 8, Colour::GreyAlpha, {10000, 5000}, {8192, 4096}},
+    {"PngPalette", false, false, 8, Colour::Palette, {10000, 5000}, {8192, 4096}},
+    {"PngPaletteTransparent", false, false, 8, Colour::PaletteAlpha, {6000, 4000}, {6000, 4000}},
+    {"Tiff8RgbStrips", true, false, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
+    {"Tiff16RgbaStrips", true, false, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
+    {"Tiff16GreyTiles", true, true, 16, Colour::Grey, {12000, 4000}, {8192, 2730}},
+    {"Tiff8GreyAlphaTiles", true, true, 8, Colour::GreyAlpha, {6000, 4000}, {6000, 4000}},
+};
+
+class PictureDepths : public ::testing::TestWithParam<DepthCase>
+{
+};
+
+} // namespace
+
+// PNG and TIFF pictures of every depth and colour type are read reduced, whatever their size
+// within the pixel limit: none is refused for the memory a whole decode would take. One case a
+// test, since each writes and reads a picture of tens of megapixels.
+TEST_P(PictureDepths, AreRecordedAtTheirSize)
+{
+    const DepthCase &c = GetParam();
+    const QByteArray picture = c.tiff
+        ? StreamedPictures::tiffPicture(c.size.width(), c.size.height(), c.depth, c.colour, c.tiled)
+        : StreamedPictures::pngPicture(c.size.width(), c.size.height(), c.depth, c.colour);
+    ASSERT_EQ(sizeOf(picture), c.size);
+    const QByteArray result = normalizedPNGData(picture);
+    EXPECT_EQ(sizeOf(result), c.expected);
+    const QImage seen = thumbnailOf(result);
+    ASSERT_FALSE(seen.isNull());
+    const int w = seen.width();
+    const int h = seen.height();
+    const QPoint corners[] = {{w / 16, h / 16}, {w - 1 - w / 16, h / 16}, {w / 16, h - 1 - h / 16},
+        {w - 1 - w / 16, h - 1 - h / 16}};
+    for (size_t quarter = 0; quarter < 4; ++quarter) {
+        const QColor pixel = seen.pixelColor(corners[quarter]);
+        const QColor expected = expectedQuarter(quarter, c.colour);
+        EXPECT_NEAR(pixel.red(), expected.red(), 2) << "quarter " << quarter;
+        EXPECT_NEAR(pixel.green(), expected.green(), 2) << "quarter " << quarter;
+        EXPECT_NEAR(pixel.blue(), expected.blue(), 2) << "quarter " << quarter;
+        EXPECT_EQ(pixel.alpha(), expected.alpha()) << "quarter " << quarter;
     }
-    // One-bit grey, whose rows Qt's reader would have decoded whole.
+}
+
+INSTANTIATE_TEST_SUITE_P(PngNormalizer, PictureDepths, ::testing::ValuesIn(depthCases),
+    [](const ::testing::TestParamInfo<DepthCase> &info) { return std::string(info.param.name); });
+
+// One-bit grey, whose rows Qt's reader would have decoded whole.
+TEST(PngNormalizer, OneBitGreyIsRecordedAtItsSize)
+{
     EXPECT_EQ(sizeOf(normalizedPNGData(hugeBlankPng(8000, 5000))), QSize(8000, 5000));
 }
 

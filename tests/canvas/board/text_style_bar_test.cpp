@@ -463,7 +463,9 @@ TEST_F(TextStyleBarTest, ANarrowWindowScalesTheBarAndItsHits)
         ASSERT_TRUE(actionBar && bar());
         const double scale = narrowBarScale(width, std::max(470, bar()->naturalWidth()));
         EXPECT_DOUBLE_EQ(bar()->scale(), scale) << width;
-        EXPECT_NEAR(bar()->width(), bar()->naturalWidth() * scale, 3) << width;
+        // Each control and gap is rounded to whole pixels on its own.
+        const qsizetype pieces = bar()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size();
+        EXPECT_NEAR(bar()->width(), bar()->naturalWidth() * scale, pieces) << width;
         EXPECT_NEAR(bar()->height(), 40 * scale, 1) << width;
         const QRect onBoard = actionBar->geometry();
         EXPECT_TRUE(view->rect().adjusted(7, 0, -7, 0).contains(onBoard))
