@@ -10,6 +10,8 @@
 #include <memory>
 #include <variant>
 
+class QWidget;
+
 class UndoManager;
 
 enum class SaveOperation {
@@ -120,6 +122,8 @@ public:
     virtual void hideWindows() { }
     // Whether the application's active window is one of this document's.
     virtual bool ownsActiveWindow() const { return false; }
+    // The window this document's dialogs open over; null for a document without one.
+    virtual QWidget *dialogWindow() const { return nullptr; }
     virtual void duplicateDocument();
     // For a copy just read from the passing file a duplicate goes through: whatever the
     // source's contents still fetch from the source's own file, the copy fetches there too.

@@ -424,8 +424,16 @@ void DocumentController::send(DocumentAction action)
 }
 
 namespace {
-// A dialog belongs to the window it was asked from (the document's, active as its menu or key
-// was used) and takes its light or dark look, as every other dialog that window opens does.
+// A document's dialog opens over the document's own window, whichever window the application
+// counts as active at that moment (none while the pointer is elsewhere).
+QWidget *windowFor(const Document *document)
+{
+    QWidget *window = document ? document->dialogWindow() : nullptr;
+    return window ? window : QApplication::activeWindow();
+}
+
+// A dialog belongs to the window it was asked from and takes its light or dark look, as every
+// other dialog that window opens does.
 void belongTo(QDialog &dialog, QWidget *window)
 {
     if (!window)
@@ -441,7 +449,7 @@ QUrl DocumentController::runSavePanel(Document *document)
 {
     const QString extension = fileExtension();
     QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
-    belongTo(dialog, QApplication::activeWindow());
+    belongTo(dialog, windowFor(document));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(extension);
     dialog.selectFile(document->displayName() + QLatin1Char('.') + extension);
@@ -467,7 +475,7 @@ QList<QUrl> DocumentController::runOpenPanel()
 std::optional<QString> DocumentController::runRenamePanel(Document *document)
 {
     QInputDialog dialog;
-    belongTo(dialog, QApplication::activeWindow());
+    belongTo(dialog, windowFor(document));
     dialog.setWindowTitle(QStringLiteral("Rename"));
     dialog.setLabelText(QStringLiteral("Name:"));
     dialog.setTextValue(document->displayName());
@@ -480,7 +488,7 @@ std::optional<QString> DocumentController::runMovePanel(Document *document)
 {
     QFileDialog dialog(
         nullptr, QStringLiteral("Move To"), QFileInfo(document->fileUrl().toLocalFile()).absolutePath());
-    belongTo(dialog, QApplication::activeWindow());
+    belongTo(dialog, windowFor(document));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

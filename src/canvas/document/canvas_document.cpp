@@ -608,6 +608,11 @@ bool CanvasDocument::ownsActiveWindow() const
     return m_window && m_window->isActiveWindow();
 }
 
+QWidget *CanvasDocument::dialogWindow() const
+{
+    return m_window;
+}
+
 bool CanvasDocument::showWindow()
 {
     if (!viewport() || isClosed())

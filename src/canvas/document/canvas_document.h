@@ -82,6 +82,7 @@ public:
     bool hasVisibleWindow() const override;
     void hideWindows() override;
     bool ownsActiveWindow() const override;
+    QWidget *dialogWindow() const override;
 
     // The Edit commands on canvas items. Each does nothing while commandsBlocked(): slides
     // shown, a picture cropped, the template gallery open or a note drawn on.

@@ -24,7 +24,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 using TestSupport::readFile;
@@ -620,8 +622,14 @@ TEST_F(CanvasDocumentTest, AFailedMoveDuringRevertKeepsTheWorkingFolder)
     CanvasDocument *document = savedWithPicture("Keep.dorel");
     const QString folder = document->store().folder();
     const QList<CanvasItem> items = document->store().items();
-    // Something in the way of setting the old folder aside.
-    ASSERT_TRUE(writeFile(folder + "-old", "in the way"));
+    // Something in the way of setting the old folder aside that cannot be cleared, even by
+    // root: a folder holding an entry whose name is not UTF-8, which no QString path can name.
+    const QByteArray aside = QFile::encodeName(folder + "-old");
+    const QByteArray stuck = aside + "/\xff";
+    ASSERT_TRUE(QDir().mkpath(folder + "-old"));
+    const int file = ::open(stuck.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ::close(file);
     m_fake.fakeAlerts.answer = 0;
     document->updateChangeCount(ChangeKind::Done);
     document->revertDocumentToSaved();
@@ -630,7 +638,8 @@ TEST_F(CanvasDocumentTest, AFailedMoveDuringRevertKeepsTheWorkingFolder)
     EXPECT_FALSE(QFileInfo::exists(folder + "-new"));
     EXPECT_EQ(document->store().items(), items);
     EXPECT_TRUE(document->isDocumentEdited());
-    QFile::remove(folder + "-old");
+    ::unlink(stuck.constData());
+    ::rmdir(aside.constData());
 }
 
 TEST_F(CanvasDocumentTest, StoreCallbacksReachTheDocument)
