@@ -110,6 +110,11 @@ int main(int argc, char *argv[])
                     xcb_change_window_attributes(connection, request->requestor, XCB_CW_EVENT_MASK, &mask);
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor,
                         request->property, incr, 32, 1, &size);
+                    // A window id comes back once its window is gone: a transfer to the old one is over.
+                    const xcb_window_t requestor = request->requestor;
+                    transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
+                                        [requestor](const Transfer &t) { return t.window == requestor; }),
+                        transfers.end());
                     transfers.push_back({request->requestor, request->property, 0, true, {}});
                 } else if (request->target == utf8) {
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor,
