@@ -15,7 +15,7 @@ class TemplatePreviews : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int cacheVersion = 6;
+    static constexpr int cacheVersion = 7;
     static constexpr double longSide = 1400;
 
     // `folder` is the cache folder; its parent holds the folders of other versions.
@@ -23,7 +23,7 @@ public:
     // A render under way stops after its current template.
     ~TemplatePreviews() override;
 
-    // <Caches>/TemplatePreviews-v6.
+    // <Caches>/TemplatePreviews-v7.
     static QString defaultFolder();
     // The instance the gallery shows, made on first use; installing returns the one it replaces
     // (null: back to the default).

@@ -674,11 +674,12 @@ TEST_F(CanvasWindowTest, TheTitleIsElidedInTheRoomBetweenTheButtons)
     for (const bool light : {false, true}) {
         document->store().setLight(light);
         m_fake.settle();
-        // Set after the change of look, which marks the document edited and writes its own title.
-        strip->setTitle(title);
         for (const int width : {360, 440, 560, 760, 1000}) {
             window->resize(width, 520);
             QApplication::processEvents();
+            // Set after the events of the change of look, which marks the document edited and
+            // writes its own title.
+            strip->setTitle(title);
             ASSERT_EQ(strip->width(), width);
             QList<QRect> taken {strip->menuBar()->geometry()};
             for (const char *name : {"theme", "focus", "pin", "more"})

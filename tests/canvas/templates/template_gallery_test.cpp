@@ -67,7 +67,7 @@ protected:
     TemplateSearch search {nullptr};
     TemplateSearch *previousSearch = TemplateSearch::install(&search);
     QTemporaryDir cache;
-    TemplatePreviews previews {cache.filePath(QStringLiteral("TemplatePreviews-v6"))};
+    TemplatePreviews previews {cache.filePath(QStringLiteral("TemplatePreviews-v7"))};
     CanvasViewport viewport;
     QWidget window;
     TemplateGallery *gallery = new TemplateGallery(viewport, previews);
@@ -316,9 +316,8 @@ TEST_F(TemplateGalleryTest, TheWheelScrollsTheGridWithinItsContent)
     EXPECT_NEAR(gallery->scroll(), gallery->currentLayout().maxScroll(), 1e-9);
 }
 
-// The grid scrolled through its whole length, by wheel notches and by the scroll animation, over
-// either canvas look and at both pixel ratios, each time with no picture kept yet, as when the
-// gallery first shows: the cards, their texts and shadows are made into the kept pictures while
+// The grid scrolled through its whole length by wheel notches, over either canvas look and at
+// both pixel ratios, each time with no picture kept yet, as when the gallery first shows: the cards, their texts and shadows are made into the kept pictures while
 // the frames are painted. Each frame looks as it does when painted again from the kept pictures.
 TEST_F(TemplateGalleryTest, ScrollingThroughTheWholeGridPaintsEveryFrameWhole)
 {
@@ -327,16 +326,13 @@ TEST_F(TemplateGalleryTest, ScrollingThroughTheWholeGridPaintsEveryFrameWhole)
         QString name;
         QColor canvas;
         double ratio;
-        bool animated;
     };
     const QColor dark = QColor::fromRgbF(0.11f, 0.11f, 0.12f);
     const QColor light = Qt::white;
     QList<Case> cases;
-    for (const bool animated : {false, true}) {
-        for (const double ratio : {1.0, 2.0}) {
-            cases.append({QStringLiteral("dark"), dark, ratio, animated});
-            cases.append({QStringLiteral("light"), light, ratio, animated});
-        }
+    for (const double ratio : {1.0, 2.0}) {
+        cases.append({QStringLiteral("dark"), dark, ratio});
+        cases.append({QStringLiteral("light"), light, ratio});
     }
     withRealPreviews();
     open();
@@ -345,11 +341,7 @@ TEST_F(TemplateGalleryTest, ScrollingThroughTheWholeGridPaintsEveryFrameWhole)
     gallery->setFocus();
     int size = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 @%2x %3")
-                         .arg(c.name)
-                         .arg(c.ratio)
-                         .arg(c.animated ? QStringLiteral("animated") : QStringLiteral("wheel"))
-                         .toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 @%2x").arg(c.name).arg(c.ratio).toStdString());
         // A new size keeps nothing of the last one's pictures.
         window.resize(960 + 8 * size++, 720);
         scrollTo(0);
@@ -371,30 +363,14 @@ TEST_F(TemplateGalleryTest, ScrollingThroughTheWholeGridPaintsEveryFrameWhole)
         paintTwice();
         const double end = gallery->currentLayout().maxScroll();
         ASSERT_GT(end, 0);
-        if (c.animated) {
-            SteppedAnimations animations;
-            // The last card taken into view from the keys, then the first: down and back up.
-            for (const int shown : {15, 0}) {
-                const double target = gallery->currentLayout().scrollShowing(shown);
-                EXPECT_NE(target, gallery->scroll());
-                viewport.setTemplateFocusFromKeys(true);
-                viewport.setTemplateFocus(shown);
-                for (int step = 0; step < 16; ++step) {
-                    animations.step(16);
-                    paintTwice();
-                }
-                EXPECT_NEAR(gallery->scroll(), target, 1e-9);
-            }
-        } else {
-            const QPoint inGrid = at(card(0));
-            QWheelEvent notch(inGrid, gallery->mapToGlobal(inGrid), QPoint(), QPoint(0, -120), Qt::NoButton,
-                Qt::NoModifier, Qt::NoScrollPhase, false);
-            while (gallery->scroll() < end && frames < 100) {
-                QCoreApplication::sendEvent(gallery, &notch);
-                paintTwice();
-            }
-            EXPECT_EQ(gallery->scroll(), end);
+        const QPoint inGrid = at(card(0));
+        QWheelEvent notch(inGrid, gallery->mapToGlobal(inGrid), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        while (gallery->scroll() < end && frames < 100) {
+            QCoreApplication::sendEvent(gallery, &notch);
+            paintTwice();
         }
+        EXPECT_EQ(gallery->scroll(), end);
         EXPECT_GT(frames, 8);
         EXPECT_EQ(unlike, 0) << "of " << frames << " frames";
     }

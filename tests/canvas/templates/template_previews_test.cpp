@@ -23,7 +23,7 @@ class TemplatePreviewsTest : public ::testing::Test
 protected:
     FakePlatform fake;
     QTemporaryDir parent;
-    QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v6"));
+    QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v7"));
     TemplatePreviews previews {folder};
     QList<CanvasTemplate> arrivals;
     QSet<CanvasTemplate> seen;
@@ -141,10 +141,10 @@ TEST_F(TemplatePreviewsTest, OtherVersionsGoAndOtherEntriesStay)
 {
     QTemporaryDir outside;
     ASSERT_TRUE(TestSupport::writeFile(outside.filePath(QStringLiteral("keep")), "x"));
-    for (const char *name : {"TemplatePreviews-v5", "TemplatePreviews-v60", "TemplatePreviewsOld", "Other"})
+    for (const char *name : {"TemplatePreviews-v5", "TemplatePreviews-v70", "TemplatePreviewsOld", "Other"})
         ASSERT_TRUE(QDir().mkpath(parent.filePath(QString::fromLatin1(name) + QStringLiteral("/sub"))));
     ASSERT_TRUE(TestSupport::writeFile(parent.filePath(QStringLiteral("TemplatePreviews-v4")), "file"));
-    ASSERT_TRUE(QFile::link(outside.path(), parent.filePath(QStringLiteral("TemplatePreviews-v7"))));
+    ASSERT_TRUE(QFile::link(outside.path(), parent.filePath(QStringLiteral("TemplatePreviews-v8"))));
     fillCacheExcept({});
 
     previews.start();
@@ -153,7 +153,7 @@ TEST_F(TemplatePreviewsTest, OtherVersionsGoAndOtherEntriesStay)
 
     const QStringList left
         = QDir(parent.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, (QStringList {"Other", "TemplatePreviews-v6", "TemplatePreviewsOld"}));
+    EXPECT_EQ(left, (QStringList {"Other", "TemplatePreviews-v7", "TemplatePreviewsOld"}));
     EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("keep"))));
     EXPECT_EQ(previews.images().size(), 16);
 }
@@ -163,12 +163,12 @@ TEST(TemplatePreviews, AJobOutlivingItsInstanceStopsAndHandsNothingBack)
     FakePlatform fake;
     QTemporaryDir parent;
     auto previews
-        = std::make_unique<TemplatePreviews>(parent.filePath(QStringLiteral("TemplatePreviews-v6")));
+        = std::make_unique<TemplatePreviews>(parent.filePath(QStringLiteral("TemplatePreviews-v7")));
     previews->start();
     previews.reset();
     fake.fakeDispatcher.runGlobal();
     EXPECT_EQ(fake.fakeMainQueue.runPending(), 0);
-    EXPECT_TRUE(QDir(parent.filePath(QStringLiteral("TemplatePreviews-v6"))).isEmpty());
+    EXPECT_TRUE(QDir(parent.filePath(QStringLiteral("TemplatePreviews-v7"))).isEmpty());
 }
 
 namespace {
@@ -209,7 +209,7 @@ TEST(TemplatePreviews, OnRealThreadsPicturesArriveAndAGoneInstanceStopsTheJob)
 {
     RealThreads threads;
     QTemporaryDir parent;
-    const QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v6"));
+    const QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v7"));
     auto previews = std::make_unique<TemplatePreviews>(folder);
     previews->start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return previews->images().size() >= 2; }, 60000));
@@ -226,7 +226,7 @@ TEST(TemplatePreviews, StoppingWaitsForTheTemplateInHandAndNothingFollows)
 {
     RealThreads threads;
     QTemporaryDir parent;
-    const QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v6"));
+    const QString folder = parent.filePath(QStringLiteral("TemplatePreviews-v7"));
     TemplatePreviews previews(folder);
     previews.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !previews.images().isEmpty(); }, 60000));
