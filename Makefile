@@ -1,4 +1,6 @@
 BUILD ?= build
+# The tests build in a folder of their own, under the sanitizers; `make run` stays optimised.
+TEST_BUILD ?= $(BUILD)-san
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build run test clean install fuzz
@@ -15,8 +17,12 @@ build: configure
 run: build
 	$(BUILD)/TavelkoVantor
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: export UBSAN_OPTIONS = print_stacktrace=1
+test: export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+test: deps
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DTAVELKO_SANITIZE=ON >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 install: build
 	cmake --install $(BUILD)
@@ -31,4 +37,4 @@ fuzz: deps
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-fuzz

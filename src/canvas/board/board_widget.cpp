@@ -1150,6 +1150,9 @@ QRect BoardWidget::movingArea(const ViewState &view) const
             continue;
         const Rendering &rendering = *found;
         add(view.toView(rendering.slot.key.rect).adjusted(-reach, -reach, reach, reach));
+        // Before the first paint no ratio is known and nothing of the rendering was drawn.
+        if (m_pixelRatio == 0)
+            continue;
         // The rendering itself, when its shadow reaches further.
         const QRectF device = deviceBounds(rendering, m_pixelRatio);
         const double f = view.zoom / rendering.slot.key.zoom / m_pixelRatio;

@@ -45,17 +45,19 @@ std::unique_ptr<RepeatingTimer> FakeMainQueue::scheduleRepeating(double interval
     state->block = std::move(block);
     m_timers.push_back(state);
 
-    // Each firing schedules the next one while the timer lives.
+    // Each firing schedules the next one while the timer lives. The firing holds itself only
+    // weakly: the queued step owns it, so it goes with the last step once the timer is gone.
     auto fire = std::make_shared<std::function<void()>>();
     std::weak_ptr<TimerState> weak = state;
-    *fire = [this, weak, fire] {
+    std::weak_ptr<std::function<void()>> self = fire;
+    *fire = [this, weak, self] {
         const auto live = weak.lock();
         if (!live || !live->valid)
             return;
-        schedule(m_clock.monotonic() + live->interval, *fire);
+        schedule(m_clock.monotonic() + live->interval, [next = self.lock()] { (*next)(); });
         live->block();
     };
-    schedule(m_clock.monotonic() + interval, *fire);
+    schedule(m_clock.monotonic() + interval, [fire] { (*fire)(); });
     return std::make_unique<Timer>(state);
 }
 

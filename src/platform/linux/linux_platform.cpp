@@ -18,6 +18,7 @@
 #include "platform/linux/widget_alerts.h"
 #include "platform/linux/x11_accessibility_trust.h"
 #include "platform/linux/x11_hot_key_center.h"
+#include "platform/linux/x11_support.h"
 #include "platform/linux/x11_idle_time.h"
 #include "platform/linux/x11_key_poster.h"
 #include "platform/linux/x11_key_tap.h"
@@ -90,6 +91,7 @@ LinuxPlatform::LinuxPlatform()
     share = &m_backends->share;
     processes = &m_backends->processes;
     keyTap = &m_backends->keyTap;
+    leaveWhenDisplayLost();
     m_previous = Platform::install(this);
 }
 

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <mutex>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -36,7 +37,22 @@ int routeError(Display *display, XErrorEvent *event)
     return previousHandler ? previousHandler(display, event) : 0;
 }
 
+// Xlib's own handler calls exit() from inside the call that met the loss: destructors would then
+// run on objects still in use, some half made. Leaving at once keeps every file as it stands; a
+// canvas's working folder is offered back at the next start.
+int displayLost(Display *)
+{
+    static const char message[] = "The X display was lost; leaving.\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+
 } // namespace
+
+void leaveWhenDisplayLost()
+{
+    XSetIOErrorHandler(displayLost);
+}
 
 Display *x11Display()
 {

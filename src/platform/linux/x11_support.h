@@ -8,6 +8,8 @@ typedef struct _XDisplay Display;
 
 // The application's X11 connection; null when Qt does not run on X11 (Wayland, offscreen).
 Display *x11Display();
+// From now on a lost display ends the process at once, wherever a call meets the loss.
+void leaveWhenDisplayLost();
 // Whether the server has XFixes, which announces each new owner of a selection.
 bool hasXFixes(Display *display);
 // The name the connection was opened with, for another connection to the same server.

@@ -190,7 +190,8 @@ TEST_F(CanvasShareTest, TheButtonPopsTheMenuBelowItselfAndLooksNative)
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Share"));
     bar.show();
     QTest::mouseMove(button, QPoint(16, 16));
-    QApplication::sendEvent(button, new QEnterEvent(QPointF(16, 16), QPointF(16, 16), QPointF(16, 16)));
+    QEnterEvent enter(QPointF(16, 16), QPointF(16, 16), QPointF(16, 16));
+    QApplication::sendEvent(button, &enter);
     ASSERT_TRUE(bar.grab().toImage().save(QStringLiteral(TAVELKO_BUILD_DIR "/item_share_button.png")));
 
     button->click();
