@@ -1,3 +1,4 @@
+// CanvasStore clipboard: copying items out as data and pictures, and pasting them back in.
 #include "canvas/model/canvas_store.h"
 
 #include "canvas/model/canvas_clipping.h"

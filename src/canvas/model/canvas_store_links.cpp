@@ -1,3 +1,4 @@
+// CanvasStore link cards: adding links, fetching their previews and reading preview pictures.
 #include "canvas/model/canvas_store.h"
 
 #include "history/picture_source.h"

@@ -1,3 +1,4 @@
+// CanvasStore pictures: intake and new items, picture geometry and cropping, decoded pictures.
 #include "canvas/model/canvas_store.h"
 
 #include "history/clip_item.h"

@@ -1,3 +1,4 @@
+// CanvasStore rendering: drawing items, the preview picture written after changes, and PDF data.
 #include "canvas/model/canvas_store.h"
 
 #include "canvas/model/canvas_colors.h"

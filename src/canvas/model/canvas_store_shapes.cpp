@@ -1,3 +1,4 @@
+// CanvasStore shapes: frames, ink, arrows and Tidy Up.
 #include "canvas/model/canvas_store.h"
 
 #include "canvas/model/stroke_geometry.h"

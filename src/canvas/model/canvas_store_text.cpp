@@ -1,3 +1,4 @@
+// CanvasStore text boxes and notes: fitting and styling text, note colours and drawing on notes.
 #include "canvas/model/canvas_store.h"
 
 #include "canvas/model/canvas_colors.h"

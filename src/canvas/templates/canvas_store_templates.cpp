@@ -1,3 +1,4 @@
+// CanvasStore templates: template items put on the canvas as one undo step.
 #include "canvas/model/canvas_store.h"
 #include "canvas/templates/canvas_template.h"
 #include "canvas/templates/template_pictures.h"
