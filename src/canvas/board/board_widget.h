@@ -1,3 +1,4 @@
+// BoardWidget, the board of a canvas window; its members are defined in the board_widget*.cpp files.
 #pragma once
 
 #include "canvas/board/arrows_layer.h"
@@ -149,10 +150,25 @@ private:
         bool belowMarksHovered = false;
     };
 
+    // The update, the view drawn and the paint order: board_widget.cpp
+
     // Every repaint of the board goes through here (the whole board for a null area), so that
     // paintAsked() follows each one.
     void askPaint(const QRect &area = QRect());
     void scheduleUpdate();
+    void startAnimation(const ViewportAnimation &animation);
+    void paintLayer(QPainter &painter, Layer layer);
+    // Every layer in its order, or while the backdrop is painted only what stays still.
+    void paintBoard(
+        QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
+    // The items, arrows and grips: everything beneath the selection and the bars.
+    void paintItemLayers(
+        QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
+    void paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible);
+    void paintOverlays(QPainter &painter, const ViewState &view, const QRectF &visible);
+
+    // The layout and the hit scene: board_widget_layout.cpp
+
     // Culls, orders and follows every item; after a drag step only the drafted ones follow.
     void layOut();
     void followDrafts();
@@ -161,24 +177,20 @@ private:
     bool followPan(QSizeF panned);
     // Takes the item's slot, marking its rendering for drawing again when its look changed.
     void followItem(Rendering &rendering, const CanvasItem &item);
-    // Marks the rendering for drawing again; the kept board showing it is dropped.
-    void redraw(Rendering &rendering);
     QPainterPath hitArea(const CanvasItem &item) const;
     // A drafted item at a drag step, its look unchanged.
     void followDraft(Rendering &rendering);
     // Moves a rendering whose item only changed place during a drag; false when it must be drawn again.
     bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
     bool shiftRendering(Rendering &rendering, const QRectF &rect, double zoom) const;
-    void startAnimation(const ViewportAnimation &animation);
     void buildHitScene();
-    // Whether a press at the point draws on the note in drawing mode: inside its card, off its buttons.
-    bool onDrawingSurface(const HitTarget &target, QPointF point) const;
-    // A drag step of the stroke on the drawn-on note, and its area painted again.
-    void drawOnNote(QPointF point);
-    void updateItemArea(const QUuid &id);
     // What a point inside a note reaches: its title, body or buttons; none for other items.
     std::function<int(QPointF)> notePartProbe(const CanvasItem &item) const;
-    void setHovered(const std::optional<QUuid> &id);
+
+    // The renderings: board_widget_renderings.cpp
+
+    // Marks the rendering for drawing again; the kept board showing it is dropped.
+    void redraw(Rendering &rendering);
     void pictureReady(const QString &key);
     // The device rectangle of an item's rendering (shadow included) on the unpanned board.
     QRectF deviceBounds(const Rendering &rendering, double pixelRatio) const;
@@ -198,14 +210,12 @@ private:
         const QRectF &visible, bool &budgetLeft, double deadline);
     void drawRendering(QPainter &painter, const QImage &image, QPoint origin, double zoom,
         const ViewState &view, double pixelRatio);
-    void paintLayer(QPainter &painter, Layer layer);
-    // Every layer in its order, or while the backdrop is painted only what stays still.
-    void paintBoard(
-        QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
-    // The items, arrows and grips: everything beneath the selection and the bars.
-    void paintItemLayers(
-        QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
-    void paintOverlays(QPainter &painter, const ViewState &view, const QRectF &visible);
+    // Whether a paint of the whole board at the view would still have to make the rendering.
+    bool awaitsDrawing(const Rendering &rendering, const ViewState &view) const;
+    void trimCache();
+
+    // The kept board, the drag backdrop and the outline pictures: board_widget_kept.cpp
+
     bool keptFits() const;
     // How far the kept board moves to show the view, in device pixels; none when it must be painted
     // afresh.
@@ -217,8 +227,6 @@ private:
     // Fills the area of the kept board and draws the item layers there.
     void paintKept(
         QPainter &painter, const ViewState &view, const QRectF &area, bool &budgetLeft, double deadline);
-    // Whether a paint of the whole board at the view would still have to make the rendering.
-    bool awaitsDrawing(const Rendering &rendering, const ViewState &view) const;
     // A drag step puts the selection outlines down from kept pictures.
     bool keepsOutlines() const;
     // An empty picture of the whole board at its pixel ratio.
@@ -228,15 +236,25 @@ private:
     void buildBackdrop(const ViewState &view, bool &budgetLeft, double deadline);
     // What a drag step paints differently from the backdrop, in board points.
     QRect movingArea(const ViewState &view) const;
-    void trimCache();
+
+    // The editors and bars over the board: board_widget_bars.cpp
+
     void placeEditors();
+    // Keeps the crop bar and the action bar over what they belong to, at the view drawn now.
+    void placeBars();
+
+    // Pointer input: board_widget_input.cpp
+
+    // Whether a press at the point draws on the note in drawing mode: inside its card, off its buttons.
+    bool onDrawingSurface(const HitTarget &target, QPointF point) const;
+    // A drag step of the stroke on the drawn-on note, and its area painted again.
+    void drawOnNote(QPointF point);
+    void updateItemArea(const QUuid &id);
+    void setHovered(const std::optional<QUuid> &id);
     void openBoardMenu(QPoint globalPos);
     void openArrowMenu(const QUuid &id, QPoint globalPos);
     void dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers);
     std::optional<HitTarget> gripAt(QPointF point) const;
-    void paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible);
-    // Keeps the crop bar and the action bar over what they belong to, at the view drawn now.
-    void placeBars();
     // The cursor and hover labels of what lies under the pointer.
     void updateCursor();
     void updateHoverNames(const std::optional<HitTarget> &under);
