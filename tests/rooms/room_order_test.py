@@ -5,9 +5,10 @@ platform -> history -> ui -> {history-panel, canvas, settings} -> app: a room in
 and rooms before it; the three siblings never include each other; inside canvas, model
 includes no other canvas folder (and nothing of ui); the thumbnailer includes only itself.
 """
-import pathlib
 import re
 import sys
+
+from sources import report, sources
 
 RANK = {"platform": 0, "history": 1, "ui": 2, "history-panel": 3, "canvas": 3, "settings": 3, "app": 4}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
@@ -42,12 +43,8 @@ def violation(source, target):
 
 
 def main():
-    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
     failures = []
-    for file in sorted(src.rglob("*")):
-        if file.suffix not in (".h", ".cpp"):
-            continue
-        relative = file.relative_to(src).as_posix()
+    for file, relative in sources(sys.argv):
         for target in INCLUDE.findall(file.read_text(encoding="utf-8")):
             if "/" not in target:
                 if relative.startswith("thumbnail-extension/"):
@@ -57,10 +54,8 @@ def main():
             reason = violation(relative, target)
             if reason:
                 failures.append('src/%s includes "%s": %s' % (relative, target, reason))
-    for failure in failures:
-        print(failure)
-    return 1 if failures else 0
+    report(failures)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()
