@@ -18,12 +18,11 @@ constexpr int openings = 5;
 // Milliseconds from the call to `menu`'s first paint, then closes it.
 double opened(QMenu *menu, const QPoint &at)
 {
-    QElapsedTimer timer;
-    timer.start();
-    menu->popup(at);
-    menu->repaint();
-    QCoreApplication::processEvents();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = Bench::timed([&] {
+        menu->popup(at);
+        menu->repaint();
+        QCoreApplication::processEvents();
+    });
     menu->hide();
     QCoreApplication::processEvents();
     return ms;

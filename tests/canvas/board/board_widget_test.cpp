@@ -473,14 +473,7 @@ TEST_F(BoardWidgetTest, AnEditorFollowsItsItemOnTheBoard)
 TEST_F(BoardWidgetTest, ALinkWithoutPreviewCastsTheShadowOfItsCard)
 {
     store.setLight(true);
-    CanvasItem link;
-    link.id = QUuid::createUuid();
-    link.kind = QStringLiteral("link");
-    link.url = QStringLiteral("https://example.com");
-    link.x = 200;
-    link.y = 200;
-    link.width = 300;
-    link.height = 200;
+    const CanvasItem link = CanvasTest::link(QStringLiteral("https://example.com"), 200, 200, 300, 200);
     store.setItems({link});
     settle();
     const QImage shot = board()->grab().toImage();

@@ -66,15 +66,7 @@ TEST_F(LinkCardFramesTest, TheBoardAndTheRendererDrawTheSameCard)
     ASSERT_TRUE(red.save(QDir(dir.path()).filePath(pictureName), "PNG"));
 
     const auto link = [](double y, double height) {
-        CanvasItem item;
-        item.id = QUuid::createUuid();
-        item.kind = QStringLiteral("link");
-        item.url = QStringLiteral("https://www.example.com/page");
-        item.x = 60;
-        item.y = y;
-        item.width = 300;
-        item.height = height;
-        return item;
+        return CanvasTest::link(QStringLiteral("https://www.example.com/page"), 60, y, 300, height);
     };
     CanvasItem plain = link(40, 96);
     CanvasItem titled = link(170, 96);
@@ -133,14 +125,7 @@ TEST_F(LinkCardFramesTest, APreviewlessCardResizesWhereItIsDrawn)
 {
     UndoManager undo;
     store.setUndoManager(&undo);
-    CanvasItem link;
-    link.id = QUuid::createUuid();
-    link.kind = QStringLiteral("link");
-    link.url = QStringLiteral("https://example.com/page");
-    link.x = 200;
-    link.y = 150;
-    link.width = 300;
-    link.height = 96;
+    const CanvasItem link = CanvasTest::link(QStringLiteral("https://example.com/page"), 200, 150, 300, 96);
     store.setItems({link});
     store.select(link.id);
     settle();

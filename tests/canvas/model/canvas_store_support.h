@@ -38,6 +38,19 @@ inline CanvasItem picture(double x, double y, double w = 200, double h = 100)
     return item;
 }
 
+inline CanvasItem link(const QString &url, double x, double y, double w, double h)
+{
+    CanvasItem item;
+    item.id = QUuid::createUuid();
+    item.kind = QStringLiteral("link");
+    item.url = url;
+    item.x = x;
+    item.y = y;
+    item.width = w;
+    item.height = h;
+    return item;
+}
+
 inline CanvasItem frame(double x, double y, double w, double h)
 {
     CanvasItem item;
