@@ -44,8 +44,13 @@ alert_focused() {
     [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$pid" ] && [ "$(xdotool getwindowname "$w")" = Tavelko ]
 }
 wait_until 10 alert_focused || { echo "no erase alert"; exit 1; }
-# "Erase" is the alert's default button.
-xdotool key Return
+# "Erase" is the alert's default button. A slow start can hand the alert the focus before it
+# takes keys, and the key is lost: Return goes again while the alert still has the focus.
+alert_gone() { ! alert_focused; }
+for _ in $(seq 10); do
+    xdotool key Return
+    wait_until 2 alert_gone && break
+done
 
 wait_until 20 gone "$pid" || { echo "this copy did not end"; exit 1; }
 status=0
