@@ -44,12 +44,15 @@ alert_focused() {
     [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$pid" ] && [ "$(xdotool getwindowname "$w")" = Tavelko ]
 }
 wait_until 10 alert_focused || { echo "no erase alert"; exit 1; }
-# "Erase" is the alert's default button. A slow start can hand the alert the focus before it
-# takes keys, and the key is lost: Return goes again while the alert still has the focus.
-alert_gone() { ! alert_focused; }
+# "Erase" is the alert's default button. On a slow start the settings window, still being
+# raised, can take the focus back from its alert: while the alert shows it is focused again
+# before each Return.
 for _ in $(seq 10); do
+    alerts=$(windows_named "$pid" Tavelko)
+    [ -n "$alerts" ] || break
+    xdotool windowfocus --sync "${alerts%%$'\n'*}" 2>/dev/null || true
     xdotool key Return
-    wait_until 2 alert_gone && break
+    wait_until 2 gone "$pid" && break
 done
 
 wait_until 20 gone "$pid" || { echo "this copy did not end"; exit 1; }
