@@ -54,10 +54,13 @@ protected:
         }
         if (event->type() != QEvent::KeyPress)
             return false;
-        // A key a widget leaves unhandled travels on to its parents; judge it once, at the
-        // widget it was meant for.
-        QWidget *target = QApplication::focusWidget();
-        if (watched != target && !(target == nullptr && watched == m_controller->m_panel))
+        // A key that reached the panel is the panel's: the window system gave it the keyboard,
+        // even where the application's record of the active window lags behind (the panel
+        // hidden and shown again at once). A key a widget leaves unhandled travels on to its
+        // parents; judge it once, at the widget it was meant for.
+        QWidget *panel = m_controller->m_panel;
+        QWidget *target = panel->focusWidget() ? panel->focusWidget() : panel;
+        if (watched != target)
             return false;
         return m_controller->handleKey(*static_cast<QKeyEvent *>(event));
     }
@@ -243,7 +246,7 @@ void HistoryPanelController::removeKeyMonitor()
 
 bool HistoryPanelController::handleKey(const QKeyEvent &event)
 {
-    if (!m_panel->isActiveWindow())
+    if (!m_panel->isVisible())
         return false;
     // Every key belongs to an input method while it composes, Escape and Return included.
     if (m_keyMonitor->composing)

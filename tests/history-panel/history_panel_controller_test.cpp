@@ -366,6 +366,20 @@ TEST_F(PanelControllerTest, KeysPassWhileAnotherWindowHasTheKeyboard)
     EXPECT_TRUE(picked.isEmpty());
 }
 
+// Hidden and shown again at once, the panel gets the keyboard from the window system before the
+// application records it as the active window: the keys reaching it are still its own.
+TEST_F(PanelControllerTest, KeysReachingThePanelAreItsOwnBeforeItIsRecordedActive)
+{
+    store.setItems({textItem("a"), textItem("b")});
+    open();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(controller.panel().isActiveWindow());
+    QTest::keyClick(searchField(), Qt::Key_Down);
+    EXPECT_EQ(model().selection(), 1);
+    QTest::keyClick(searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(controller.panel().isVisible());
+}
+
 TEST_F(PanelControllerTest, LosingTheKeyboardClosesUnlessThePinEditorIsOpen)
 {
     store.setItems({pinned(textItem("p"), 1)});

@@ -1,10 +1,15 @@
+#include "app/app_state.h"
 #include "history-panel/history_panel_controller.h"
 #include "history-panel/panel_model.h"
 #include "history/history_store.h"
+#include "history/hot_key.h"
+#include "history/paste_key_code.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/linux/qt_pointer.h"
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/x11_accessibility_trust.h"
+#include "platform/linux/x11_hot_key_center.h"
+#include "platform/linux/x11_keyboard_layout.h"
 #include "platform/linux/x11_window_focus.h"
 #include "ui/floating_panel.h"
 
@@ -150,4 +155,65 @@ TEST_F(HistoryPanelWindowManagerTest, HandsTheKeyboardBackThroughTheManager)
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
+}
+
+namespace {
+
+// The panel opened and closed by the history shortcut, as a user does it.
+class HistoryPanelShortcutTest : public HistoryPanelX11Test
+{
+protected:
+    HistoryPanelShortcutTest()
+    {
+        fake.hotKeys = &hotKeys;
+        fake.keyboardLayout = &layout;
+        AppState::shared().setHotKeyActions([this] { controller.toggle(); }, [] {});
+        AppState::shared().registerHotKeys();
+    }
+    ~HistoryPanelShortcutTest() override
+    {
+        AppState::resetShared();
+        resetKeyboardLayoutWatchForTesting();
+    }
+
+    // Types the keys with the event loop running, so each reaches the application when it
+    // would in use, however close together.
+    void type(const QStringList &arguments)
+    {
+        QProcess typing;
+        typing.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(QTest::qWaitFor([&typing] { return typing.state() == QProcess::NotRunning; }, 10000));
+    }
+    bool shownWithTheKeyboard()
+    {
+        return QTest::qWaitFor(
+            [this] { return controller.panel().isVisible() && focusedWindow() == panelWindow(); }, 5000);
+    }
+
+    X11HotKeyCenter hotKeys;
+    X11KeyboardLayout layout;
+};
+
+} // namespace
+
+// Escape pressed and the shortcut pressed again at once reopen the panel; Escape then closes
+// it, however quickly the two came.
+TEST_F(HistoryPanelShortcutTest, EscapeClosesAPanelReopenedAtOnce)
+{
+    ASSERT_TRUE(AppState::shared().hotKey()->isRegistered());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
+    type({QStringLiteral("key"), QStringLiteral("alt+v")});
+    ASSERT_TRUE(shownWithTheKeyboard());
+    for (const int delay : {10, 20, 25, 30, 50}) {
+        type({QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delay),
+            QStringLiteral("Escape"), QStringLiteral("alt+v")});
+        ASSERT_TRUE(shownWithTheKeyboard()) << delay << " ms";
+        type({QStringLiteral("key"), QStringLiteral("Escape")});
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000))
+            << delay << " ms";
+        if (controller.panel().isVisible())
+            controller.close();
+        type({QStringLiteral("key"), QStringLiteral("alt+v")});
+        ASSERT_TRUE(shownWithTheKeyboard()) << delay << " ms";
+    }
 }
