@@ -372,11 +372,24 @@ TEST_F(PanelControllerTest, KeysReachingThePanelAreItsOwnBeforeItIsRecordedActiv
 {
     store.setItems({textItem("a"), textItem("b")});
     open();
+    // The record of the active window loses the panel without the panel hearing of it.
+    struct : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            return event->type() == QEvent::WindowDeactivate;
+        }
+    } lagging;
+    controller.panel().installEventFilter(&lagging);
     QApplication::setActiveWindow(nullptr);
+    controller.panel().removeEventFilter(&lagging);
+    ASSERT_TRUE(controller.panel().isVisible());
     ASSERT_FALSE(controller.panel().isActiveWindow());
-    QTest::keyClick(searchField(), Qt::Key_Down);
+    // The window delivers each key to its own focus widget, else to itself.
+    QWidget &panel = controller.panel();
+    QTest::keyClick(panel.focusWidget() ? panel.focusWidget() : &panel, Qt::Key_Down);
     EXPECT_EQ(model().selection(), 1);
-    QTest::keyClick(searchField(), Qt::Key_Escape);
+    QTest::keyClick(panel.focusWidget() ? panel.focusWidget() : &panel, Qt::Key_Escape);
     EXPECT_FALSE(controller.panel().isVisible());
 }
 
