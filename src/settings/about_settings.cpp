@@ -4,7 +4,6 @@
 #include "platform/workspace.h"
 #include "settings/app_version.h"
 #include "settings/settings_form.h"
-#include "ui/text_styles.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -18,6 +17,23 @@ QList<std::pair<QString, QUrl>> AboutSettings::links(const QString &makerSite)
         {QStringLiteral("Privacy"), site.resolved(QUrl("privacy/"))},
         {QStringLiteral("Terms"), site.resolved(QUrl("terms/"))}};
 }
+
+namespace {
+
+// The name stands above the body text at whatever size the desktop reads: 18 against 13.
+QFont titleFont(const QFont &desktopFont)
+{
+    constexpr double scale = 18.0 / 13;
+    QFont font = desktopFont;
+    if (desktopFont.pixelSize() > 0)
+        font.setPixelSize(qRound(desktopFont.pixelSize() * scale));
+    else
+        font.setPointSizeF(desktopFont.pointSizeF() * scale);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
 
 AboutSettings::AboutSettings(const QString &makerSite, QWidget *parent)
     : QWidget(parent)
@@ -34,7 +50,8 @@ AboutSettings::AboutSettings(const QString &makerSite, QWidget *parent)
     icon->setFixedSize(72, 72);
     stack->addWidget(icon, 0, Qt::AlignHCenter);
     auto *name = new QLabel(QStringLiteral("Tavelko"));
-    name->setFont(systemFont(18, QFont::DemiBold));
+    name->setObjectName(QStringLiteral("name"));
+    name->setFont(titleFont(name->font()));
     stack->addWidget(name, 0, Qt::AlignHCenter);
     QLabel *version = SettingsForm::footnote(AppVersion::aboutVersionText());
     version->setObjectName(QStringLiteral("version"));

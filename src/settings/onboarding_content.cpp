@@ -52,14 +52,21 @@ QString OnboardingContent::body(const OnboardingState &state, const OnboardingSh
                         + LauncherTexts::openSettings(state.launcherEntry) + QLatin1Char('.'));
         return state.screenshotProblem.isEmpty() ? off : state.screenshotProblem + QLatin1Char(' ') + off;
     }
-    case OnboardingStep::AutoPaste:
+    case OnboardingStep::AutoPaste: {
         if (state.autoPasteOn)
             return QStringLiteral("Pick a card and it lands right where you're typing.");
+        const QString returnKey = keyChordText({}, MacKeyCode::Return);
+        const QString pasteKeys = keyChordText(Qt::ControlModifier, MacKeyCode::V);
+        if (state.x11Session)
+            return QStringLiteral("This X11 session doesn't let programs type (**XTEST**). In a session that "
+                                  "does, %1 pastes right where you are; here you paste with %2 instead.")
+                .arg(returnKey, pasteKeys);
         // Without X11 (on Wayland) no program may type into another: there is no list to turn
         // Tavelko on in, only the session to change.
-        return QStringLiteral("Sign in to an **X11** session, and ") + keyChordText({}, MacKeyCode::Return)
-            + QStringLiteral(" pastes right where you are. Skip it and you paste with ")
-            + keyChordText(Qt::ControlModifier, MacKeyCode::V) + QStringLiteral(" instead.");
+        return QStringLiteral("Sign in to an **X11** session, and %1 pastes right where you are. Skip it and "
+                              "you paste with %2 instead.")
+            .arg(returnKey, pasteKeys);
+    }
     case OnboardingStep::Ready:
         return (state.trayShown ? QStringLiteral("Tavelko lives in your tray. Press ")
                                 : QStringLiteral("Tavelko runs in the background: ")

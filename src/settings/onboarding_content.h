@@ -17,6 +17,8 @@ struct OnboardingState
     // Whether anything the user does while the program runs can turn auto paste on; where it
     // cannot, the step offers no settings to open.
     bool trustCanChange = true;
+    // An X11 session, where auto paste is off only because the server lacks XTEST.
+    bool x11Session = false;
     // The desktop's screenshot folder is there; the screenshots step offers to make it if not.
     bool screenshotFolderExists = true;
     // Why copying did not turn on, told on the step that says it is off.

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -74,14 +75,14 @@ QWidget *keyStack(QLabel *key, const QString &caption, const QPalette &palette)
     return stack;
 }
 
-// The size at which every one of the shortcuts' texts fits its tile: tiles side by side show
-// their keys alike.
-double shortcutKeySize(const QStringList &texts)
+// The size, at most largest, at which every one of the texts fits its tile: tiles side by side
+// show their keys alike.
+double shortcutKeySize(const QStringList &texts, double largest = 34, QFont::Weight weight = QFont::Medium)
 {
     constexpr double roomInTile = KeyTile::side - 12;
-    double size = 34;
-    const auto fits = [&size](const QString &text) {
-        return QFontMetricsF(systemFont(size, QFont::Medium)).horizontalAdvance(text) <= roomInTile;
+    double size = largest;
+    const auto fits = [&size, weight](const QString &text) {
+        return QFontMetricsF(systemFont(size, weight)).horizontalAdvance(text) <= roomInTile;
     };
     while (size > 12 && !std::all_of(texts.cbegin(), texts.cend(), fits))
         size -= 1;
@@ -91,6 +92,36 @@ double shortcutKeySize(const QStringList &texts)
 QLabel *shortcutKey(const QString &text, double size, const QPalette &palette)
 {
     return textLabel(text, systemFont(size, QFont::Medium), OnboardingColors::primary(palette));
+}
+
+// The history shortcut as the keys to press: its modifiers on one tile, "+", its key on another.
+QList<QWidget *> historyKeyTiles(const QPalette &palette)
+{
+    using namespace OnboardingColors;
+    const Shortcut history = Shortcut::load(Shortcut::Slot::History);
+    // The shown text is the modifiers, each followed by "+", then the key.
+    const QString modifiers = keyChordText(physicalModifiers(quint32(history.modifiers)), QString());
+    const QString key = history.text().mid(modifiers.size());
+    const QString held = modifiers.chopped(modifiers.isEmpty() ? 0 : 1);
+    QList<QWidget *> tiles;
+    if (!held.isEmpty()) {
+        // More than two modifiers take two lines, smaller, so that the tile holds them.
+        const QStringList names = held.split(QLatin1Char('+'));
+        const qsizetype half = (names.size() + 1) / 2;
+        const QStringList lines = names.size() > 2
+            ? QStringList {names.mid(0, half).join(QLatin1Char('+')) + QLatin1Char('+'),
+                names.mid(half).join(QLatin1Char('+'))}
+            : QStringList {held};
+        const double size = shortcutKeySize(lines, lines.size() > 1 ? 22 : 44, QFont::Light);
+        const QString caption = names.size() > 1 ? QStringLiteral("keys") : QStringLiteral("key");
+        tiles << new KeyTile(false,
+            keyStack(
+                textLabel(lines.join(QLatin1Char('\n')), systemFont(size, QFont::Light), primary(palette)),
+                caption, palette))
+              << textLabel(QStringLiteral("+"), systemFont(28, QFont::Light), tertiary(palette));
+    }
+    tiles << new KeyTile(true, shortcutKey(key, shortcutKeySize({key}, 46), palette));
+    return tiles;
 }
 
 QWidget *row(int spacing, const QList<QWidget *> &widgets)
@@ -154,6 +185,8 @@ OnboardingView::OnboardingView(
     m_state.trayShown = Tray::isAvailable();
     m_state.launcherEntry = Tray::launcherEntryInstalled();
     m_state.trustCanChange = platform().accessibility->canChange();
+    // On X11 the one thing auto paste needs is the server's XTEST.
+    m_state.x11Session = QGuiApplication::platformName() == QLatin1String("xcb");
 
     m_content = new QWidget();
     auto *layout = new QVBoxLayout(this);
@@ -272,17 +305,9 @@ QWidget *OnboardingView::illustration() const
     const QPalette &colors = palette();
     const OnboardingShortcuts shortcuts = currentShortcuts();
     switch (m_state.step) {
-    case OnboardingStep::Welcome: {
-        // The default shortcut, whatever is stored: this picture introduces it.
-        auto *modifier
-            = keyStack(textLabel(QStringLiteral("Alt"), systemFont(44, QFont::Light), primary(colors)),
-                QStringLiteral("key"), colors);
-        return row(18,
-            {new KeyTile(false, modifier),
-                textLabel(QStringLiteral("+"), systemFont(28, QFont::Light), tertiary(colors)),
-                new KeyTile(
-                    true, textLabel(QStringLiteral("V"), systemFont(46, QFont::Medium), primary(colors)))});
-    }
+    case OnboardingStep::Welcome:
+        // The shortcut the user has, which the next step names.
+        return row(18, historyKeyTiles(colors));
     case OnboardingStep::History:
         return new MiniHistory();
     case OnboardingStep::Screenshots:

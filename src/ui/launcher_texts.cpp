@@ -2,12 +2,14 @@
 
 namespace {
 const QString program = QStringLiteral("TavelkoVantor");
-
-QString command(const QString &option)
-{
-    return QStringLiteral("“%1 --%2”").arg(program, option);
-}
 } // namespace
+
+QString LauncherTexts::command(const QString &option)
+{
+    // The space does not break, nor does the word joiner after the dashes, where line breaking
+    // would otherwise allow a break.
+    return QStringLiteral("“%1\u00A0--\u2060%2”").arg(program, option);
+}
 
 QString LauncherTexts::reachMenu(const QString &subject, bool entryInstalled)
 {

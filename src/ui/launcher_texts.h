@@ -11,5 +11,8 @@ namespace LauncherTexts {
 QString reachMenu(const QString &subject, bool entryInstalled);
 // "right-click Tavelko in your app launcher", or the command that opens the settings.
 QString openSettings(bool entryInstalled);
+// The quoted command with that option ("settings", "quit"), kept on one line wherever the text
+// around it wraps.
+QString command(const QString &option);
 
 } // namespace LauncherTexts

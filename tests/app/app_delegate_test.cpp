@@ -8,6 +8,7 @@
 #include "platform/fake/fake_platform.h"
 #include "settings/onboarding_controller.h"
 #include "settings/updates.h"
+#include "ui/launcher_texts.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,8 +82,9 @@ TEST(SingleInstance, AlertTexts)
     // Without the desktop entry no launcher lists it: the commands are named.
     EXPECT_EQ(AppDelegate::singleInstanceAlert(1, own, {app(2, OwnBundle::identifier, own)}, false, false)
                   ->informativeText,
-        QStringLiteral("It's running in the background: the command “TavelkoVantor --settings” opens its "
-                       "settings and “TavelkoVantor --quit” quits it. This copy will close."));
+        QStringLiteral("It's running in the background: the command ") + LauncherTexts::command("settings")
+            + QStringLiteral(" opens its settings and ") + LauncherTexts::command("quit")
+            + QStringLiteral(" quits it. This copy will close."));
     RunningApplication ended = app(2, OwnBundle::identifier, own);
     ended.isTerminated = true;
     EXPECT_FALSE(AppDelegate::singleInstanceAlert(1, own, {ended}).has_value());

@@ -11,6 +11,7 @@
 #include "settings/palettes.h"
 #include "settings/pill_button.h"
 #include "settings/updates.h"
+#include "ui/launcher_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -372,28 +373,64 @@ TEST_F(OnboardingTest, TicksChangeNothingOnOtherSteps)
     EXPECT_EQ(labelText(view(), "title"), "Auto paste is on");
 }
 
-TEST_F(OnboardingTest, StoredShortcutShowsInTextsButNotTheWelcomePicture)
-{
-    Shortcut changed;
-    changed.keyCode = 11; // B
-    changed.modifiers = 0x1000 | 0x200; // Control, Shift
-    changed.display = QStringLiteral("⌃⇧B");
-    fake.memoryDefaults.setData(
-        QStringLiteral("shortcutHistory"), QJsonDocument(toJson(changed)).toJson(QJsonDocument::Compact));
+namespace {
 
-    make().show(OnboardingStep::History);
-    EXPECT_EQ(labelText(view(), "title"), "Press Ctrl+Shift+B to see your history");
-    controller->show(OnboardingStep::Ready);
-    EXPECT_EQ(labelText(view(), "body"),
-        "Tavelko lives in your tray. Press Ctrl+Shift+B for your history and Alt+Shift+V for your canvas.");
-    controller->show(OnboardingStep::Welcome);
+// The page as it shows, for a person to look at.
+void saveShot(QWidget *view, const QString &name)
+{
+    EXPECT_TRUE(view->grab().save(QStringLiteral(TAVELKO_BUILD_DIR "/onboarding_%1.png").arg(name)));
+}
+
+// The texts of the welcome picture's tiles, left to right.
+QStringList welcomeKeys(QWidget *view)
+{
     QStringList keys;
-    for (const KeyTile *tile : view()->findChildren<KeyTile *>()) {
+    for (const KeyTile *tile : view->findChildren<KeyTile *>()) {
         for (const QLabel *label : tile->findChildren<QLabel *>())
             keys << label->text();
     }
-    EXPECT_TRUE(keys.contains("Alt")) << keys.join(", ").toStdString();
-    EXPECT_TRUE(keys.contains("V"));
+    return keys;
+}
+
+} // namespace
+
+// The welcome picture shows the shortcut the user has, its keys whole inside their tiles.
+TEST_F(OnboardingTest, StoredShortcutShowsInTextsAndTheWelcomePicture)
+{
+    const struct
+    {
+        qint64 keyCode;
+        qint64 modifiers;
+        QString display;
+        QString history;
+        QStringList keys;
+    } cases[] = {
+        {9, 0x800, "⌥V", "Alt+V", {"Alt", "key", "V"}},
+        {11, 0x1000 | 0x200, "⌃⇧B", "Ctrl+Shift+B", {"Ctrl+Shift", "keys", "B"}},
+        {36, 0x1000 | 0x800 | 0x100 | 0x200, "⌃⌥⇧⌘↩", "Ctrl+Alt+Super+Shift+Return",
+            {"Ctrl+Alt+\nSuper+Shift", "keys", "Return"}},
+        {96, 0, "F5", "F5", {"F5"}},
+    };
+    for (const auto &c : cases) {
+        const Shortcut changed {c.keyCode, c.modifiers, c.display};
+        fake.memoryDefaults.setData(
+            QStringLiteral("shortcutHistory"), QJsonDocument(toJson(changed)).toJson(QJsonDocument::Compact));
+        make().show(OnboardingStep::History);
+        EXPECT_EQ(labelText(view(), "title"), "Press " + c.history + " to see your history");
+        controller->show(OnboardingStep::Ready);
+        EXPECT_EQ(labelText(view(), "body"),
+            "Tavelko lives in your tray. Press " + c.history
+                + " for your history and Alt+Shift+V for your canvas.");
+        controller->show(OnboardingStep::Welcome);
+        EXPECT_EQ(welcomeKeys(view()), c.keys);
+        saveShot(view(), QStringLiteral("welcome_") + c.history);
+        for (const KeyTile *tile : view()->findChildren<KeyTile *>()) {
+            for (const QLabel *label : tile->findChildren<QLabel *>())
+                EXPECT_LE(label->sizeHint().width(), tile->width()) << label->text().toStdString();
+        }
+        delete controller;
+        controller = nullptr;
+    }
 }
 
 TEST(OnboardingContent, FolderToShowIsTheNearestThatExists)
@@ -536,13 +573,17 @@ TEST_F(OnboardingTest, WithoutALauncherEntryTheTextsNameTheCommands)
     Tray::setLauncherEntryForTesting(false);
     make().show(OnboardingStep::Ready);
     EXPECT_EQ(labelText(view(), "body"),
-        "Tavelko runs in the background: the command “TavelkoVantor --settings” opens its settings and "
-        "“TavelkoVantor --quit” quits it. Press Alt+V for your history and Alt+Shift+V for your canvas.");
+        "Tavelko runs in the background: the command " + LauncherTexts::command("settings")
+            + " opens its settings and " + LauncherTexts::command("quit")
+            + " quits it. Press Alt+V for your history and Alt+Shift+V for your canvas.");
+    saveShot(view(), QStringLiteral("ready_commands"));
     delete controller;
     make().show(OnboardingStep::ScreenshotsOff);
     EXPECT_EQ(labelText(view(), "body"),
         "New screenshots won't copy on their own. Everything else you copy still works. You can turn it on "
-        "anytime in Settings: run the command “TavelkoVantor --settings”.");
+        "anytime in Settings: run the command "
+            + LauncherTexts::command("settings") + ".");
+    saveShot(view(), QStringLiteral("screenshotsOff_commands"));
 }
 
 // Where the trust cannot change while the program runs (no XTEST), the step offers no settings
@@ -559,6 +600,30 @@ TEST_F(OnboardingTest, AutoPasteThatCannotChangeOffersOnlyGoingOn)
     EXPECT_EQ(fake.memoryDefaults.boolValue("onboardingDone"), true);
 }
 
+// The step names what keeps auto paste off here: the session, or on X11 the server's XTEST.
+TEST(OnboardingContent, AutoPasteThatIsOffNamesWhy)
+{
+    const struct
+    {
+        bool x11Session;
+        QString body;
+    } cases[] = {
+        {false,
+            "Sign in to an **X11** session, and Return pastes right where you are. Skip it and you paste "
+            "with Ctrl+V instead."},
+        {true,
+            "This X11 session doesn't let programs type (**XTEST**). In a session that does, Return pastes "
+            "right where you are; here you paste with Ctrl+V instead."},
+    };
+    for (const auto &c : cases) {
+        OnboardingState state;
+        state.step = OnboardingStep::AutoPaste;
+        state.trustCanChange = false;
+        state.x11Session = c.x11Session;
+        EXPECT_EQ(OnboardingContent::body(state, {}), c.body);
+    }
+}
+
 // A shortcut recorded while the guide is open shows on the page at once.
 TEST_F(OnboardingTest, TheShownStepFollowsARecordedShortcut)
 {
@@ -570,6 +635,11 @@ TEST_F(OnboardingTest, TheShownStepFollowsARecordedShortcut)
     shortcut.display = QStringLiteral("⌥J");
     ASSERT_TRUE(Shortcut::save(shortcut, Shortcut::Slot::History));
     EXPECT_EQ(labelText(view(), "title"), "Press Alt+J to see your history");
+    controller->show(OnboardingStep::Welcome);
+    shortcut.keyCode = 40;
+    shortcut.display = QStringLiteral("⌥K");
+    ASSERT_TRUE(Shortcut::save(shortcut, Shortcut::Slot::History));
+    EXPECT_EQ(welcomeKeys(view()), (QStringList {"Alt", "key", "K"}));
 }
 
 TEST_F(OnboardingTest, TheReadyKeysShareOneSizeAndTheGreyTileStaysLight)

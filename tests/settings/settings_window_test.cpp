@@ -12,6 +12,7 @@
 #include "settings/palettes.h"
 #include "settings/settings_window.h"
 #include "settings/updates.h"
+#include "ui/launcher_texts.h"
 #include "ui/overlays.h"
 #include "ui/setup_card_view.h"
 #include "ui/shortcut_recorder.h"
@@ -471,8 +472,9 @@ TEST_F(SettingsWindowTest, WithoutATrayOrLauncherEntryTheGeneralFooterNamesTheCo
     Tray::setAvailableForTesting(false);
     Tray::setLauncherEntryForTesting(false);
     EXPECT_EQ(tab("General")->findChild<QLabel *>("livesIn")->text(),
-        "Tavelko runs in the background: the command “TavelkoVantor --settings” opens its settings and "
-        "“TavelkoVantor --quit” quits it. Press Alt+V anytime to open your history.");
+        "Tavelko runs in the background: the command " + LauncherTexts::command("settings")
+            + " opens its settings and " + LauncherTexts::command("quit")
+            + " quits it. Press Alt+V anytime to open your history.");
 }
 
 // A shortcut recorded while the window is open shows in the General footer at once.
@@ -639,6 +641,10 @@ TEST_F(SettingsWindowTest, EveryTabFitsAtLargerDesktopFonts)
             }
             EXPECT_EQ(cutTexts(&settings), QStringList()) << where;
         }
+        // The About tab's name follows the desktop's size too, and stays above the body text.
+        const auto *name = tab("About")->findChild<QLabel *>("name");
+        EXPECT_GT(QFontInfo(name->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize() * 5 / 4)
+            << points << " pt";
         if (points == 14) {
             for (const bool dark : {false, true}) {
                 QApplication::setPalette(screenshotPalette(dark));
