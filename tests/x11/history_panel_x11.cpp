@@ -217,3 +217,16 @@ TEST_F(HistoryPanelShortcutTest, EscapeClosesAPanelReopenedAtOnce)
         ASSERT_TRUE(shownWithTheKeyboard()) << delay << " ms";
     }
 }
+
+// A panel reopened at once closes when the user goes to another window, as any panel does.
+TEST_F(HistoryPanelShortcutTest, LeavingAPanelReopenedAtOnceClosesIt)
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
+    type({QStringLiteral("key"), QStringLiteral("alt+v")});
+    ASSERT_TRUE(shownWithTheKeyboard());
+    type({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Escape"),
+        QStringLiteral("alt+v")});
+    ASSERT_TRUE(shownWithTheKeyboard());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
+}
