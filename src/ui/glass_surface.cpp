@@ -70,6 +70,18 @@ GlassSurface::GlassSurface(QWidget *content, const SurfaceShape &shape, QWidget 
     m_hairline->raise();
 }
 
+void GlassSurface::setShape(const SurfaceShape &shape)
+{
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    update();
+    m_hairline->update();
+    // The shadow under it follows the outline.
+    if (parentWidget())
+        parentWidget()->update();
+}
+
 void GlassSurface::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

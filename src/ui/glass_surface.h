@@ -26,6 +26,8 @@ public:
     GlassSurface(QWidget *content, const SurfaceShape &shape, QWidget *parent = nullptr);
 
     const SurfaceShape &shape() const { return m_shape; }
+    // A content that grows taller (a notice on more lines) may want other corners.
+    void setShape(const SurfaceShape &shape);
     QWidget *content() const { return m_content; }
 
 protected:

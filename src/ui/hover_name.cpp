@@ -5,6 +5,7 @@
 #include "ui/text_capsule.h"
 #include "ui/widget_fade.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -165,6 +166,11 @@ bool HoverName::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void HoverName::dismiss()
+{
+    left();
+}
+
 void HoverName::entered()
 {
     if (m_work)
@@ -186,6 +192,10 @@ void HoverName::left()
 void HoverName::show()
 {
     if (m_label || !m_control->isVisible())
+        return;
+    // A menu or popover opened over the window holds the pointer; the control saw no leave.
+    const QWidget *popup = QApplication::activePopupWidget();
+    if (popup && popup != m_control->window())
         return;
     QWidget *host = m_control->window();
     for (QWidget *w = m_control->parentWidget(); w && w != host; w = w->parentWidget()) {

@@ -38,6 +38,9 @@ public:
     // The pointer is over `area`, in the owner's coordinates; another area starts again.
     void enterArea(const QRect &area);
     void leaveArea();
+    // The pointer went into something the control opened (its menu): the label goes as on
+    // leaving, and comes back only with the next entry.
+    void dismiss();
 
     // Labels are drawn over every sibling, however the host restacks its children: `host` puts
     // the ones it holds back on top.

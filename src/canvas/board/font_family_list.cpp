@@ -149,11 +149,27 @@ void FontFamilyList::paintEvent(QPaintEvent *event)
 
 void FontFamilyList::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        Q_EMIT chosen(currentIndex().data().toString());
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As in a menu: the highlighted row, and nothing while none is.
+        if (currentIndex().isValid())
+            Q_EMIT chosen(currentIndex().data().toString());
+        event->accept();
         return;
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // The menu holding the list closes it or moves between menus.
+        event->ignore();
+        return;
+    default:
+        // Arrows, Home, End, the page keys and typing to jump to a name.
+        QListView::keyPressEvent(event);
+        event->accept();
     }
-    QListView::keyPressEvent(event);
 }
 
 FontFamilyList *FontFamilyList::addTo(QMenu *menu, const QStringList &families)
@@ -169,6 +185,8 @@ FontFamilyList *FontFamilyList::addTo(QMenu *menu, const QStringList &families)
             list->fitTo(screen->availableGeometry());
             menu->adjustSize();
         }
+        // Keys go to the open menu's focus: the list's, so it moves its own highlight.
+        list->setFocus(Qt::PopupFocusReason);
     });
     return list;
 }

@@ -51,6 +51,8 @@ ImageZoomPill::ImageZoomPill(CanvasViewport *viewport, QWidget *parent)
     , m_viewport(viewport)
 {
     setFixedHeight(pillHeight);
+    // The pill sits on the board's bottom edge: labels below it would be cut off.
+    setProperty(HoverName::aboveProperty, true);
     const auto chevron = [this](const QString &symbol, const QString &help) {
         QAbstractButton *button = symbolButtonLabel(symbol, help, QFont::DemiBold, 26, 11, this);
         button->setCursor(Qt::ArrowCursor);

@@ -10,6 +10,7 @@
 #include "canvas/board/image_zoom_pill.h"
 #include "canvas/board/multi_select_bar.h"
 #include "canvas/board/overlay_capsule.h"
+#include "canvas/board/pill_text.h"
 #include "canvas/board/present_counter.h"
 #include "canvas/board/viewport_animation.h"
 #include "canvas/board/zoom_pill.h"
@@ -42,7 +43,7 @@ QLabel *pillText(const QString &text, QWidget *parent = nullptr)
     return label;
 }
 
-// A row 32 pt tall with 14 pt either side, as the notice and export pills are.
+// A row 32 pt tall with 14 pt either side, as the export pill is.
 QWidget *pillRow(const QList<QWidget *> &parts)
 {
     auto *row = new QWidget;
@@ -179,13 +180,13 @@ OverlayCapsule *unshadowed(OverlayCapsule *capsule)
 
 QWidget *noticePill(CanvasView &view)
 {
-    auto *text = pillText(view.viewport()->notice().value_or(QString()));
+    auto *text = new PillText(view.viewport()->notice().value_or(QString()), &view);
     // The notice may change while shown.
     QObject::connect(view.viewport(), &CanvasViewport::changed, text, [text, viewport = view.viewport()] {
         if (viewport->notice())
             text->setText(*viewport->notice());
     });
-    return unshadowed(new OverlayCapsule(pillRow({text})));
+    return unshadowed(new OverlayCapsule(text));
 }
 
 QWidget *exportingPill(CanvasView &)

@@ -93,7 +93,9 @@ public:
         setAttribute(Qt::WA_Hover);
         setFont(font);
         setMenu(menu);
-        HoverName::attach(this, hover);
+        // The open menu takes the pointer without a leave reaching the button.
+        HoverName *name = HoverName::attach(this, hover);
+        connect(menu, &QMenu::aboutToShow, name, &HoverName::dismiss);
     }
 
     // The title as drawn, without the escapes of a mnemonic.

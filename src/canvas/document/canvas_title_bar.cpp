@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -87,6 +88,11 @@ StripButton *stripButton(QWidget *parent, const QString &symbol, const QString &
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     return button;
+}
+
+QString editedMark()
+{
+    return QStringLiteral(" — Edited");
 }
 
 } // namespace
@@ -191,10 +197,27 @@ QRect titlePlace(int stripWidth, int left, int right, int textWidth, int height)
     return QRect(x, 0, width, height);
 }
 
-void CanvasTitleBar::setTitle(const QString &title)
+QString elidedTitle(const QString &name, const QString &mark, const QFontMetrics &metrics, int width)
 {
-    m_fullTitle = title;
-    m_title->setAccessibleName(title);
+    if (metrics.horizontalAdvance(name + mark) <= width)
+        return name + mark;
+    const QString shortened
+        = metrics.elidedText(name, Qt::ElideRight, width - metrics.horizontalAdvance(mark));
+    if (shortened.isEmpty() || shortened == QString(QChar(0x2026)))
+        return {};
+    return shortened + mark;
+}
+
+bool foldsMenus(int roomBesideMenus, int titleWidth, int wanted)
+{
+    return roomBesideMenus < std::min(titleWidth, wanted);
+}
+
+void CanvasTitleBar::setTitle(const QString &name, bool edited)
+{
+    m_name = name;
+    m_edited = edited;
+    m_title->setAccessibleName(title());
     placeTitle();
 }
 
@@ -217,14 +240,33 @@ void CanvasTitleBar::placeTitle()
 {
     // The menus and the controls keep a little space to either side of it.
     constexpr int gap = 12;
-    const int left = m_menuBar->geometry().right() + 1 + gap;
     const int right = m_buttons.value(QStringLiteral("theme"))->geometry().left() - gap;
     const QFontMetrics metrics(m_title->font());
-    const QRect place
-        = titlePlace(width(), left, right, metrics.horizontalAdvance(m_fullTitle) + 1, stripHeight);
-    m_title->setText(metrics.elidedText(m_fullTitle, Qt::ElideRight, place.width()));
+    const QString mark = m_edited ? editedMark() : QString();
+    const int textWidth = metrics.horizontalAdvance(m_name + mark) + 1;
+    // In a narrow window the menus give the title their room, behind their overflow button.
+    const int menusLeft = layout()->contentsMargins().left();
+    const bool fold
+        = foldsMenus(right - (menusLeft + m_menuBar->sizeHint().width() + gap), textWidth, titleRoomWanted);
+    if (fold != m_menusFolded) {
+        m_menusFolded = fold;
+        m_menuBar->setMaximumWidth(fold ? foldedMenusWidth() : QWIDGETSIZE_MAX);
+        layout()->activate();
+    }
+    const int left = m_menuBar->geometry().right() + 1 + gap;
+    const QRect place = titlePlace(width(), left, right, textWidth, stripHeight);
+    m_title->setText(elidedTitle(m_name, mark, metrics, place.width()));
     m_title->setGeometry(place);
     m_title->setVisible(!place.isEmpty() && !m_title->text().isEmpty());
+}
+
+int CanvasTitleBar::foldedMenusWidth() const
+{
+    const QStyle *style = m_menuBar->style();
+    const int margins = 2
+        * (style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, m_menuBar)
+            + style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, m_menuBar));
+    return style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, m_menuBar) + margins;
 }
 
 void CanvasTitleBar::setBacking(const std::optional<QColor> &fill)
@@ -248,7 +290,7 @@ void CanvasTitleBar::paintEvent(QPaintEvent *)
 
 QString CanvasTitleBar::title() const
 {
-    return m_fullTitle;
+    return m_name + (m_edited ? editedMark() : QString());
 }
 
 QAbstractButton *CanvasTitleBar::button(const QString &name) const

@@ -7,6 +7,7 @@
 
 class CanvasToolbar;
 class QAbstractButton;
+class QFontMetrics;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -16,6 +17,12 @@ class UndoManager;
 // (the menus' and the controls' edges): centred on the strip when it fits there, else as near
 // the centre as the room allows, never wider than the room. Empty when there is no room.
 QRect titlePlace(int stripWidth, int left, int right, int textWidth, int height);
+// The title shortened to `width`: the name gives up its end to "…" and the edited mark after it
+// stays whole. Empty when not even the name's first letter fits beside the mark.
+QString elidedTitle(const QString &name, const QString &mark, const QFontMetrics &metrics, int width);
+// Whether the menus fold into their overflow button: beside them the title would get less
+// room than it needs, up to `wanted`.
+bool foldsMenus(int roomBesideMenus, int titleWidth, int wanted);
 
 // The title strip of a canvas window, laid over the board's top edge: the menus, the title,
 // the toolbar controls and the window buttons. Dragging it moves the window; a double click
@@ -31,8 +38,11 @@ public:
         const QList<QAction *> &editActions, const QList<QAction *> &helpActions, QWidget *parent);
     ~CanvasTitleBar() override;
 
-    void setTitle(const QString &title);
+    static constexpr int titleRoomWanted = 160; // what the menus fold for at most
+    // The document's name, with " — Edited" after it while it has unsaved changes.
+    void setTitle(const QString &name, bool edited);
     QString title() const;
+    bool menusFolded() const { return m_menusFolded; }
     // The fill behind the strip while items pass beneath it, with a hairline under it; none: clear.
     void setBacking(const std::optional<QColor> &fill);
     std::optional<QColor> backing() const { return m_backing; }
@@ -64,12 +74,16 @@ private:
     void updateUndoTitles();
     // The title in the room between the menus and the controls, elided to fit it.
     void placeTitle();
+    // The menu bar showing only its overflow button.
+    int foldedMenusWidth() const;
 
     QPointer<CanvasToolbar> m_toolbar;
     QPointer<UndoManager> m_undoManager;
     QMenuBar *m_menuBar = nullptr;
     QLabel *m_title = nullptr;
-    QString m_fullTitle;
+    QString m_name;
+    bool m_edited = false;
+    bool m_menusFolded = false;
     QMenu *m_editMenu = nullptr;
     QMenu *m_moreMenu = nullptr;
     QAction *m_undo = nullptr;

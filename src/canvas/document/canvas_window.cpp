@@ -245,10 +245,8 @@ void CanvasWindow::updateTitle()
 {
     if (!m_document)
         return;
-    const QString title = m_document->displayName()
-        + (m_document->isDocumentEdited() ? QStringLiteral(" — Edited") : QString());
-    setWindowTitle(title);
-    m_titleBar->setTitle(title);
+    m_titleBar->setTitle(m_document->displayName(), m_document->isDocumentEdited());
+    setWindowTitle(m_titleBar->title());
 }
 
 void CanvasWindow::bringForward()

@@ -7,6 +7,7 @@
 #include "canvas/board/multi_select_bar.h"
 #include "canvas/board/overlay_capsule.h"
 #include "canvas/board/overlay_hosts.h"
+#include "canvas/board/pill_text.h"
 #include "canvas/board/present_counter.h"
 #include "canvas/board/zoom_pill.h"
 #include "history/shortcut.h"
@@ -666,4 +667,112 @@ TEST_F(OverlayHosts, PicturePillFadesAsAnnouncedAndComesBackAtOnce)
     fake.memoryDefaults.setBool(ReduceMotion::key, true);
     fake.fakeMainQueue.advance(2.2);
     EXPECT_DOUBLE_EQ(opacity(), 0) << "hidden at once under Reduce Motion";
+}
+
+// The picture pill sits on the bottom edge: its hover labels open above it, whole in the window,
+// as those of the other pills along that edge do.
+TEST_F(OverlayHosts, PicturePillLabelsOpenAboveIt)
+{
+    const CanvasItem first = CanvasTest::picture(100, 100);
+    store.setItems({first, CanvasTest::picture(400, 100), CanvasTest::picture(700, 100)});
+    store.setSelectedIDs({});
+    for (const bool light : {false, true}) {
+        store.setLight(light);
+        for (const int width : {360, 600, 800, 1280}) {
+            window.resize(width, 500);
+            view->resize(width, 500);
+            viewport.zoomToImage(store.items()[1].id);
+            settle();
+            auto *pill = view->findChild<ImageZoomPill *>();
+            ASSERT_TRUE(pill);
+            const QRect surface = surfaceIn(OverlaySlot::ImageZoomPill);
+            int labels = 0;
+            for (QAbstractButton *button : pill->findChildren<QAbstractButton *>()) {
+                auto *name = button->findChild<HoverName *>();
+                if (!name)
+                    continue;
+                ++labels;
+                const QPointF at = QRectF(button->rect()).center();
+                QEnterEvent enter(at, at, button->mapToGlobal(at));
+                QApplication::sendEvent(button, &enter);
+                fake.fakeMainQueue.advance(0.5);
+                ASSERT_TRUE(name->shown()) << width;
+                const QWidget *label = name->label();
+                const QRect placed(label->mapTo(view, QPoint(0, 0)), label->size());
+                const std::string where
+                    = QStringLiteral("%1 at %2 px").arg(name->name()).arg(width).toStdString();
+                EXPECT_TRUE(view->rect().contains(placed)) << where;
+                EXPECT_LT(placed.bottom(), surface.top()) << where;
+                if (width == 800 && labels == 1)
+                    saveShot(
+                        QStringLiteral("overlay-picture-pill-label-%1.png").arg(light ? "light" : "dark"));
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(button, &leave);
+            }
+            EXPECT_EQ(labels, 2) << width;
+            viewport.dropImageZoom();
+            settle();
+        }
+    }
+}
+
+// A notice over the board is read whole at every width the window allows: on one line where it
+// fits, else on as many as it needs, never cut at the window's edges.
+TEST_F(OverlayHosts, NoticesWrapToTheBoardsWidth)
+{
+    struct Notice
+    {
+        const char *name;
+        QString text;
+    };
+    const QList<Notice> notices {
+        {"short", QStringLiteral("Only pictures can go on the canvas")},
+        {"unreadable",
+            QStringLiteral("3 items couldn't be read. Use File › Duplicate to keep your changes.")},
+        {"save",
+            QStringLiteral(
+                "2 parts of the original file were left out of the save: they changed or went away "
+                "since the canvas was opened. 1 part of the canvas was left out of the save: a file "
+                "holds at most 10000 parts.")},
+    };
+    for (const bool light : {false, true}) {
+        store.setLight(light);
+        for (const Notice &notice : notices) {
+            viewport.showNotice(notice.text);
+            for (const int width : {360, 400, 480, 630, 760, 1280}) {
+                window.resize(width, 500);
+                view->resize(width, 500);
+                settle();
+                const std::string where
+                    = QStringLiteral("%1 at %2 px").arg(notice.name).arg(width).toStdString();
+                ASSERT_TRUE(view->overlay(OverlaySlot::Notice)) << where;
+                auto *text = view->overlay(OverlaySlot::Notice)->findChild<PillText *>();
+                ASSERT_TRUE(text) << where;
+                const QRect surface = surfaceIn(OverlaySlot::Notice);
+                EXPECT_TRUE(view->rect().adjusted(14, 0, -14, 0).contains(surface)) << where;
+                EXPECT_NEAR(surface.center().x(), width / 2.0, 1) << where;
+                EXPECT_EQ(surface.top(), 60) << where;
+                const QStringList lines = text->lines();
+                EXPECT_EQ(lines.join(QLatin1Char(' ')), notice.text) << where;
+                const QFontMetricsF metrics(text->font());
+                for (const QString &line : lines)
+                    EXPECT_LE(metrics.horizontalAdvance(line), surface.width() - 2 * PillText::padding)
+                        << where;
+                if (lines.size() == 1) {
+                    EXPECT_EQ(surface.height(), 32) << where;
+                } else {
+                    EXPECT_GE(surface.height(), lines.size() * metrics.lineSpacing() + 2 * 8) << where;
+                }
+                if (width >= 760 && notice.text.size() < 80) {
+                    EXPECT_EQ(lines.size(), 1) << where;
+                }
+                if (width == 360 || width == 630 || width == 1280) {
+                    saveShot(QStringLiteral("overlay-notice-%1-%2-%3.png")
+                                 .arg(QLatin1String(notice.name))
+                                 .arg(width)
+                                 .arg(light ? "light" : "dark"));
+                }
+            }
+        }
+    }
 }

@@ -10,10 +10,12 @@
 #include "canvas/model/font_substitutes.h"
 #include "platform/undo_manager.h"
 #include "ui/bar_button.h"
+#include "ui/hover_name.h"
 
 #include <QAbstractItemView>
 #include <QColorDialog>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFont>
 #include <QFontInfo>
 #include <QMenu>
@@ -552,4 +554,114 @@ TEST_F(TextStyleBarTest, MoreFontsStaysOnTheScreenAndScrollsToEveryFamily)
         EXPECT_FALSE(more->isVisible());
         EXPECT_FALSE(menu->isVisible());
     }
+}
+
+// "More Fonts" answers the keys of any menu: the arrows, Home and End move the highlight and
+// keep it in view, typing jumps to a name, Return picks the highlighted family (not the one under
+// the pointer) and Escape closes the list alone. Keys go where the window system sends them: to
+// the open menu's focus.
+TEST_F(TextStyleBarTest, MoreFontsAnswersTheKeysOfAMenu)
+{
+    const QStringList families = Rules::installedFamilies();
+    ASSERT_GE(families.size(), 10);
+    const auto key = [](Qt::Key k) { QTest::keyClick(static_cast<QWidget *>(nullptr), k); };
+    QMenu *menu = bar()->fontMenu();
+    QMenu *more = menu->actions().last()->menu();
+    ASSERT_TRUE(more);
+    const auto open = [&] {
+        menu->popup(bar()->mapToGlobal(QPoint(0, bar()->height())));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(menu->actions().last());
+        key(Qt::Key_Right);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(more));
+        settle();
+    };
+    open();
+    auto *list = more->findChild<QAbstractItemView *>();
+    ASSERT_TRUE(list);
+    const auto row = [list] { return list->currentIndex().row(); };
+    const auto shownInFull
+        = [list] { return list->viewport()->rect().contains(list->visualRect(list->currentIndex())); };
+    struct Step
+    {
+        Qt::Key key;
+        int row;
+    };
+    const int last = int(families.size()) - 1;
+    EXPECT_EQ(row(), 0) << "opened from the keyboard, on its first row";
+    for (const Step &step :
+        {Step {Qt::Key_Down, 1}, Step {Qt::Key_Down, 2}, Step {Qt::Key_Up, 1}, Step {Qt::Key_End, last},
+            Step {Qt::Key_Down, last}, Step {Qt::Key_Home, 0}, Step {Qt::Key_Up, 0}}) {
+        key(step.key);
+        EXPECT_EQ(row(), step.row) << "after " << QKeySequence(step.key).toString().toStdString();
+        EXPECT_TRUE(shownInFull()) << step.row;
+    }
+    // Typing jumps to the first name that begins with what was typed.
+    const QString typed = QStringLiteral("dejavu se");
+    const auto match = std::find_if(families.cbegin(), families.cend(),
+        [&typed](const QString &family) { return family.startsWith(typed, Qt::CaseInsensitive); });
+    ASSERT_NE(match, families.cend());
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), typed);
+    EXPECT_EQ(row(), int(match - families.cbegin()));
+    EXPECT_TRUE(shownInFull());
+    // The pointer over a row highlights it; the keys move on from there.
+    list->scrollToTop();
+    const QModelIndex pointed = list->model()->index(3, 0);
+    QTest::mouseMove(list->viewport(), list->visualRect(pointed).center());
+    ASSERT_EQ(row(), 3);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(current().font, families[4]);
+    EXPECT_FALSE(more->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Font"));
+
+    // Escape closes the list and leaves the font menu open; a second one closes that too.
+    open();
+    key(Qt::Key_Down);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(more->isVisible());
+    EXPECT_TRUE(menu->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(current().font, families[4]) << "nothing chosen";
+}
+
+// A control's hover label gives way to the menu it opens and is gone once a choice is made,
+// however long the pointer stays away.
+TEST_F(TextStyleBarTest, TheMenuButtonsLabelsGoWhenTheirMenusOpen)
+{
+    struct Case
+    {
+        QToolButton *button;
+        QString entry;
+        double hovered; // seconds over the button before it is clicked
+    };
+    for (const Case &c : {Case {bar()->fontButton(), QStringLiteral("Mono"), 0.5},
+             Case {bar()->fontButton(), QStringLiteral("System"), 0.2},
+             Case {bar()->sizeButton(), QStringLiteral("32"), 0.5}}) {
+        auto *name = c.button->findChild<HoverName *>();
+        ASSERT_TRUE(name);
+        const QPointF at = QRectF(c.button->rect()).center();
+        QEnterEvent enter(at, at, c.button->mapToGlobal(at));
+        QApplication::sendEvent(c.button, &enter);
+        fake.fakeMainQueue.advance(c.hovered);
+        EXPECT_EQ(name->shown(), c.hovered >= HoverName::delay);
+        QMenu *menu = c.button->menu();
+        menu->popup(c.button->mapToGlobal(QPoint(0, c.button->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        fake.fakeMainQueue.advance(1);
+        EXPECT_FALSE(name->shown()) << "over the open menu: " << c.entry.toStdString();
+        QAction *entry = action(menu, c.entry);
+        ASSERT_TRUE(entry);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        settle();
+        fake.fakeMainQueue.advance(1);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(name->shown()) << "after choosing " << c.entry.toStdString();
+        nextStep();
+    }
+    EXPECT_EQ(current().fontSize, 32);
+    EXPECT_FALSE(current().font.has_value());
 }

@@ -661,14 +661,15 @@ TEST(CanvasTitleRules, TheTitleTakesTheRoomBetweenTheMenusAndTheControls)
     EXPECT_TRUE(titlePlace(360, 200, 190, 100, 44).isEmpty()) << "no room at all";
 }
 
-// At every width the title lies between the menus and the controls, whole or shortened with
-// "…", never cut at its ends or drawn over a button.
+// At every width the title lies between the menus and the controls, whole or its name shortened
+// with "…" before the edited mark, never cut at its ends or drawn over a button.
 TEST_F(CanvasWindowTest, TheTitleIsElidedInTheRoomBetweenTheButtons)
 {
     CanvasDocument *document = activeCanvas();
     CanvasWindow *window = document->window();
     CanvasTitleBar *strip = window->titleBar();
-    const QString title = QStringLiteral("Moodboard for the autumn collection — Edited");
+    const QString name = QStringLiteral("Moodboard for the autumn collection");
+    const QString title = name + QStringLiteral(" — Edited");
     auto *label = strip->findChild<QLabel *>();
     ASSERT_TRUE(label);
     for (const bool light : {false, true}) {
@@ -679,7 +680,7 @@ TEST_F(CanvasWindowTest, TheTitleIsElidedInTheRoomBetweenTheButtons)
             QApplication::processEvents();
             // Set after the events of the change of look, which marks the document edited and
             // writes its own title.
-            strip->setTitle(title);
+            strip->setTitle(name, true);
             ASSERT_EQ(strip->width(), width);
             QList<QRect> taken {strip->menuBar()->geometry()};
             for (const char *name : {"theme", "focus", "pin", "more"})
@@ -690,7 +691,10 @@ TEST_F(CanvasWindowTest, TheTitleIsElidedInTheRoomBetweenTheButtons)
                 for (const QRect &button : taken)
                     EXPECT_FALSE(place.intersects(button)) << width;
                 const QString shown = label->text();
-                EXPECT_TRUE(shown == title || shown.endsWith(QChar(0x2026))) << width << shown.toStdString();
+                EXPECT_TRUE(shown == title
+                    || (shown.endsWith(QStringLiteral("\u2026 — Edited"))
+                        && name.startsWith(shown.section(QChar(0x2026), 0, 0))))
+                    << width << shown.toStdString();
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), place.width()) << width;
             }
             if (width >= 760) {
