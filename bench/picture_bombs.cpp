@@ -210,6 +210,34 @@ const QList<Case> &cases()
                 using namespace StreamedPictures;
                 return w.monitorCopy({{PasteboardType::tiff, tiffPicture(10000, 5000, 16, Colour::Rgb)}});
             }},
+        {"JPEG 8000 x 6000 copied",
+            [](World &w) {
+                return w.monitorCopy({{PasteboardType::jpeg, StreamedPictures::jpegPicture(8000, 6000)}});
+            }},
+        {"JPEG 12000 x 6000 copied",
+            [](World &w) {
+                return w.monitorCopy({{PasteboardType::jpeg, StreamedPictures::jpegPicture(12000, 6000)}});
+            }},
+        {"JPEG 20000 x 15000 copied",
+            [](World &w) {
+                return w.monitorCopy({{PasteboardType::jpeg, StreamedPictures::jpegPicture(20000, 15000)}});
+            }},
+        {"PNG interlaced 8-bit RGBA 8000 x 6000 copied",
+            [](World &w) {
+                using namespace StreamedPictures;
+                return w.monitorCopy({{PasteboardType::png, pngPicture(8000, 6000, 8, Colour::Rgba, true)}});
+            }},
+        {"PNG interlaced 16-bit RGBA 8000 x 6000 copied",
+            [](World &w) {
+                using namespace StreamedPictures;
+                return w.monitorCopy({{PasteboardType::png, pngPicture(8000, 6000, 16, Colour::Rgba, true)}});
+            }},
+        {"TIFF one deflate strip 8-bit RGB 10000 x 5000 copied",
+            [](World &w) {
+                using namespace StreamedPictures;
+                return w.monitorCopy(
+                    {{PasteboardType::tiff, tiffPicture(10000, 5000, 8, Colour::Rgb, TiffLayout::OneStrip)}});
+            }},
         {"SVG 200,000 shapes offered as image/png",
             [](World &w) {
                 return w.monitorCopy({{PasteboardType::png, manyShapes(200'000)}});

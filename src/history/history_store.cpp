@@ -120,9 +120,7 @@ void HistoryStore::addImage(const QByteArray &data, const std::optional<QString>
     MainQueue *mainQueue = platform().mainQueue;
     convertQueue().async([data, sourceApp, captured, generation, self, mainQueue] {
         const QByteArray png = normalizedPNGData(data);
-        const PictureRefusal why = !png.isEmpty() || PictureSource::fromData(data)->withinPixelLimit()
-            ? PictureRefusal::Unreadable
-            : PictureRefusal::TooLarge;
+        const PictureRefusal why = png.isEmpty() ? pictureRefusal(data) : PictureRefusal::Unreadable;
         mainQueue->async([png, why, sourceApp, captured, generation, self] {
             // A pause, clear or erase since the copy means the user no longer wants it.
             if (!self || self->m_generation != generation || ClipboardMonitor::isPaused())

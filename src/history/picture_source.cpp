@@ -75,12 +75,12 @@ QImage PictureSource::decodeAtMost(int side)
     const auto size = pixelSize();
     if (!size || size->isEmpty() || !withinPixelLimit())
         return {};
+    if (std::optional<QImage> reduced = readReduced(side))
+        return *reduced;
     const auto fitted = [&size](int target) { return fittedSize(*size, target); };
     int target = std::clamp(side, 1, std::max(size->width(), size->height()));
     while (target > 1 && pixelsOf(fitted(target)) > decodeBudgetPixels)
         target = target * 3 / 4;
-    if (std::optional<QImage> reduced = readReduced(fitted(target)))
-        return *reduced;
     const bool scalesWhileDecoding = m_reader.supportsOption(QImageIOHandler::ScaledSize);
     // Decoders without their own scaling build the whole picture first.
     if (!scalesWhileDecoding && pixelsOf(*size) > decodeBudgetPixels)
@@ -91,7 +91,7 @@ QImage PictureSource::decodeAtMost(int side)
     return m_reader.read();
 }
 
-std::optional<QImage> PictureSource::readReduced(QSize target)
+std::optional<QImage> PictureSource::readReduced(int side)
 {
     QByteArray data = m_buffer.data();
     if (data.isEmpty()) {
@@ -104,5 +104,5 @@ std::optional<QImage> PictureSource::readReduced(QSize target)
     const auto reader = ReducingReader::open(data);
     if (!reader)
         return std::nullopt;
-    return reader->image(target);
+    return reader->image(fittedSize(reader->size(), side));
 }

@@ -14,7 +14,8 @@
 
 // The one checked reader every picture decode goes through. The header is read first, so
 // size checks come before any decoding, and large pictures decode straight to a reduced size
-// without ever making the decoder hold more than decodeBudgetPixels. Only raster formats are
+// without ever making a decoder hold more than the result, or decodeBudgetPixels for the
+// formats Qt's own readers decode. Only raster formats are
 // read, taken from the content: canvas picture files keep whatever format they arrived in
 // under a ".png" name, and vector drawings are rendered only where they are offered as such.
 // Qt's process-wide allocation limit is left as it is: one decode cannot raise it for others.
@@ -24,7 +25,7 @@ public:
     static constexpr qint64 pixelLimit = PngNormalizer::maxPixels;
     // The longest side a canvas decode gives.
     static constexpr int maxDecodedSide = 4096;
-    // The most pixels one decode may hold at a time: what Qt's allocation limit allows by default.
+    // The most pixels one of Qt's own decoders may hold: what its allocation limit allows by default.
     static constexpr qint64 decodeBudgetPixels = 32LL * 1024 * 1024;
 
     static std::unique_ptr<PictureSource> fromData(const QByteArray &data);
@@ -40,10 +41,11 @@ public:
     static bool withinPixelLimit(QImageReader &reader);
     // Upright, at most maxPixelSize (capped at maxDecodedSide) on the long side, never enlarged.
     QImage decode(int maxPixelSize) { return decodeAtMost(std::clamp(maxPixelSize, 1, maxDecodedSide)); }
-    // Upright, at most `side` pixels on the long side, never enlarged, and smaller still where
-    // that size would not fit the decode budget (decoders that scale while reading, JPEG's,
-    // hold no more than the result). Null when unreadable, above the pixel limit, or when
-    // the decoder could only get there through a full decode above the budget.
+    // Upright, at most `side` pixels on the long side, never enlarged. PNG, TIFF and JPEG are
+    // reduced while read and hold no more than the result; other formats come out smaller
+    // still where that size would not fit the decode budget. Null when unreadable, above the
+    // pixel limit, or when the decoder could only get there through a full decode above the
+    // budget.
     QImage decodeAtMost(int side);
 
     // The size at most `side` pixels on its longer side, aspect kept, never enlarged.
@@ -55,8 +57,9 @@ public:
 private:
     PictureSource() = default;
     bool isRaster();
-    // PNG and TIFF pictures, reduced while read; none for other formats.
-    std::optional<QImage> readReduced(QSize target);
+    // PNG, TIFF and JPEG pictures, reduced while read to at most `side` on the longer side;
+    // none for other formats.
+    std::optional<QImage> readReduced(int side);
 
     QBuffer m_buffer;
     QImageReader m_reader;

@@ -311,6 +311,25 @@ QByteArray normalizedPNGFile(const QString &path, const std::function<double()> 
     return normalizedPNGData(file.readAll());
 }
 
+PictureRefusal pictureRefusal(const QByteArray &data)
+{
+    return PictureSource::fromData(data)->withinPixelLimit() ? PictureRefusal::Unreadable
+                                                             : PictureRefusal::TooLarge;
+}
+
+std::optional<PictureRefusal> pictureFileRefusal(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A damaged picture may give no size, but still begins as one.
+    const auto source = PictureSource::fromFile(path);
+    if (!source->pixelSize() && !ReducingReader::readsFormatOf(file.peek(8)))
+        return std::nullopt;
+    const bool tooLarge = !source->withinPixelLimit() || file.size() > PngNormalizer::maxFileBytes;
+    return tooLarge ? PictureRefusal::TooLarge : PictureRefusal::Unreadable;
+}
+
 QByteArray drawnPNGData(const QByteArray &svg, const std::function<double()> &now)
 {
     if (svg.size() > PngNormalizer::maxDrawingBytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/hud_message.h"
+
 #include <QByteArray>
 #include <QPointF>
 #include <QString>
@@ -9,7 +11,8 @@
 class QImage;
 
 // Raster picture bytes of any readable format to fresh PNG bytes: upright, at most 8192 pixels
-// on the longer side (less where the decode would not fit PictureSource's budget). A PDF gives
+// on the longer side (less for formats only Qt decodes, where the decode would not fit
+// PictureSource's budget). A PDF gives
 // its first page, drawn at twice its size in points within the same limits. Pictures
 // above 400,000,000 stored pixels are refused before any decoding; vector drawings are not read
 // here (drawnPNGData). Empty on refusal or any failure. Safe on any thread; meant for
@@ -20,6 +23,12 @@ QByteArray normalizedPNGData(const QByteArray &data);
 // ".svg" (drawn on `now`). The header is checked first: a file that is no picture, is larger
 // than maxFileBytes or stores too many pixels is never read whole.
 QByteArray normalizedPNGFile(const QString &path, const std::function<double()> &now);
+
+// Why the normaliser gave nothing for picture bytes.
+PictureRefusal pictureRefusal(const QByteArray &data);
+
+// Why the normaliser gave nothing for a file; none when the file is no raster picture.
+std::optional<PictureRefusal> pictureFileRefusal(const QString &path);
 
 // An SVG drawing, offered as one, to PNG bytes: drawn at twice its size in points, the longer
 // side capped at maxSide. Empty when larger than maxDrawingBytes, or when drawing ran past

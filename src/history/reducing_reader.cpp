@@ -1,10 +1,12 @@
 #include "history/reducing_reader.h"
 
+#include "history/jpeg_row_reader.h"
+#include "history/tiff_row_reader.h"
+
 #include <QColorSpace>
 #include <algorithm>
 #include <cstring>
 #include <png.h>
-#include <tiffio.h>
 #include <vector>
 
 namespace {
@@ -14,11 +16,6 @@ constexpr double inchesPerMetre = 1 / 0.0254;
 bool isPng(const QByteArray &data)
 {
     return data.startsWith("\x89PNG\r\n\x1a\n");
-}
-
-bool isTiff(const QByteArray &data)
-{
-    return data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4));
 }
 
 // libpng reports a failure by calling its error function, which must not return: it throws,
@@ -87,40 +84,38 @@ public:
                 png_set_expand_gray_1_2_4_to_8(m_png);
             if (png_get_valid(m_png, m_info, PNG_INFO_tRNS))
                 png_set_tRNS_to_alpha(m_png);
-            m_passes = png_set_interlace_handling(m_png);
+            m_interlaced = png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE;
             png_read_update_info(m_png, m_info);
             m_size = QSize(int(png_get_image_width(m_png, m_info)), int(png_get_image_height(m_png, m_info)));
             m_channels = png_get_channels(m_png, m_info);
+            m_storedHeight = m_size.height();
             readColourAndResolution();
         } catch (const PngFailure &) {
             return false;
         }
-        // An interlaced picture completes no row before its last pass, so it is held whole.
-        const bool heldWhole = m_passes > 1;
-        return !m_size.isEmpty() && m_channels >= 1 && m_channels <= 4
-            && (!heldWhole || qint64(m_size.width()) * m_size.height() * 4 <= bandBudgetBytes);
+        return !m_size.isEmpty() && m_channels >= 1 && m_channels <= 4;
     }
 
 protected:
+    // The last of the seven passes holds every odd row whole: where the picture is reduced to
+    // half its height or less, it alone is read, as a picture of half the height.
+    void scaleToAtLeast(QSize stored) override
+    {
+        m_oddRowsOnly = m_interlaced && qint64(stored.height()) * 2 <= m_size.height();
+        if (m_oddRowsOnly)
+            m_size.setHeight(m_size.height() / 2);
+    }
+
     bool readRows(const Row &row) override
     {
         try {
-            const size_t rowBytes = png_get_rowbytes(m_png, m_info);
-            if (m_passes <= 1) {
-                std::vector<uchar> samples(rowBytes);
-                for (int y = 0; y < m_size.height(); ++y) {
-                    png_read_row(m_png, samples.data(), nullptr);
-                    row(samples.data());
-                }
-                return true;
+            if (m_interlaced)
+                return readPasses(row);
+            std::vector<uchar> samples(png_get_rowbytes(m_png, m_info));
+            for (int y = 0; y < m_size.height(); ++y) {
+                png_read_row(m_png, samples.data(), nullptr);
+                row(samples.data());
             }
-            std::vector<uchar> picture(rowBytes * size_t(m_size.height()));
-            std::vector<png_bytep> rows(size_t(m_size.height()));
-            for (size_t y = 0; y < rows.size(); ++y)
-                rows[y] = picture.data() + y * rowBytes;
-            png_read_image(m_png, rows.data());
-            for (png_bytep samples : rows)
-                row(samples);
             return true;
         } catch (const PngFailure &) {
             return false;
@@ -150,220 +145,58 @@ private:
             m_gamma = gamma;
     }
 
+    // Adam7 hands seven subsampled pictures in turn. The first six together make the even
+    // rows, which are held until the last pass brings the odd rows between them.
+    bool readPasses(const Row &row)
+    {
+        constexpr int passes = 7;
+        constexpr int oddRowsPass = passes - 1;
+        const auto width = png_uint_32(m_size.width());
+        const auto height = png_uint_32(m_storedHeight);
+        const size_t pixelBytes = size_t(m_channels);
+        const size_t rowBytes = size_t(width) * pixelBytes;
+        const size_t evenRows = m_oddRowsOnly ? 0 : (size_t(height) + 1) / 2;
+        if (qint64(rowBytes) * qint64(evenRows) > bandBudgetBytes)
+            return false;
+        std::vector<uchar> even(rowBytes * evenRows);
+        std::vector<uchar> pass(rowBytes);
+        size_t evenHanded = 0;
+        for (int p = 0; p < passes; ++p) {
+            const png_uint_32 columns = PNG_PASS_COLS(width, p);
+            const png_uint_32 rows = PNG_PASS_ROWS(height, p);
+            if (columns == 0 || rows == 0)
+                continue;
+            for (png_uint_32 r = 0; r < rows; ++r) {
+                png_read_row(m_png, pass.data(), nullptr);
+                if (p == oddRowsPass) {
+                    if (!m_oddRowsOnly)
+                        row(even.data() + evenHanded++ * rowBytes);
+                    row(pass.data());
+                    continue;
+                }
+                if (m_oddRowsOnly)
+                    continue;
+                const png_uint_32 y = PNG_PASS_START_ROW(p) + r * PNG_PASS_ROW_OFFSET(p);
+                uchar *line = even.data() + size_t(y / 2) * rowBytes;
+                for (png_uint_32 i = 0; i < columns; ++i) {
+                    const png_uint_32 x = PNG_PASS_START_COL(p) + i * PNG_PASS_COL_OFFSET(p);
+                    std::memcpy(
+                        line + size_t(x) * pixelBytes, pass.data() + size_t(i) * pixelBytes, pixelBytes);
+                }
+            }
+        }
+        for (; evenHanded < evenRows; ++evenHanded)
+            row(even.data() + evenHanded * rowBytes);
+        return true;
+    }
+
     const QByteArray m_data;
     MemorySource m_source;
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
-    int m_passes = 1;
-};
-
-// libtiff reads the bytes in place, through a mapping of them.
-struct TiffSource
-{
-    const QByteArray *data = nullptr;
-    toff_t at = 0;
-};
-
-tmsize_t readTiff(thandle_t handle, void *out, tmsize_t length)
-{
-    auto *source = static_cast<TiffSource *>(handle);
-    const toff_t size = toff_t(source->data->size());
-    const tmsize_t available = source->at >= size ? 0 : tmsize_t(size - source->at);
-    const tmsize_t count = std::clamp<tmsize_t>(length, 0, available);
-    std::memcpy(out, source->data->constData() + source->at, size_t(count));
-    source->at += toff_t(count);
-    return count;
-}
-
-tmsize_t writeNoTiff(thandle_t, void *, tmsize_t)
-{
-    return -1;
-}
-
-toff_t seekTiff(thandle_t handle, toff_t offset, int whence)
-{
-    auto *source = static_cast<TiffSource *>(handle);
-    const toff_t size = toff_t(source->data->size());
-    const toff_t base = whence == SEEK_CUR ? source->at : whence == SEEK_END ? size : 0;
-    if (offset > size || base + offset > size)
-        return toff_t(-1);
-    source->at = base + offset;
-    return source->at;
-}
-
-int closeTiff(thandle_t)
-{
-    return 0;
-}
-
-toff_t sizeOfTiff(thandle_t handle)
-{
-    return toff_t(static_cast<TiffSource *>(handle)->data->size());
-}
-
-int mapTiff(thandle_t handle, void **base, toff_t *size)
-{
-    const QByteArray &data = *static_cast<TiffSource *>(handle)->data;
-    *base = const_cast<char *>(data.constData());
-    *size = toff_t(data.size());
-    return 1;
-}
-
-void unmapTiff(thandle_t, void *, toff_t) { }
-
-int quietTiff(TIFF *, void *, const char *, const char *, va_list)
-{
-    return 1;
-}
-
-class TiffRowReader : public ReducingReader
-{
-public:
-    explicit TiffRowReader(const QByteArray &data)
-        : m_data(data)
-    {
-        m_source.data = &m_data;
-        TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
-        TIFFOpenOptionsSetErrorHandlerExtR(options, quietTiff, nullptr);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, quietTiff, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(bandBudgetBytes));
-        m_tiff = TIFFClientOpenExt("picture", "r", &m_source, readTiff, writeNoTiff, seekTiff, closeTiff,
-            sizeOfTiff, mapTiff, unmapTiff, options);
-        TIFFOpenOptionsFree(options);
-    }
-    ~TiffRowReader() override
-    {
-        if (m_tiff)
-            TIFFClose(m_tiff);
-    }
-
-    bool readHeader()
-    {
-        if (!m_tiff)
-            return false;
-        uint32_t width = 0;
-        uint32_t height = 0;
-        uint16_t orientation = ORIENTATION_TOPLEFT;
-        if (!TIFFGetField(m_tiff, TIFFTAG_IMAGEWIDTH, &width)
-            || !TIFFGetField(m_tiff, TIFFTAG_IMAGELENGTH, &height) || width > uint32_t(INT_MAX)
-            || height > uint32_t(INT_MAX))
-            return false;
-        TIFFGetFieldDefaulted(m_tiff, TIFFTAG_ORIENTATION, &orientation);
-        char message[1024] = {};
-        if (orientation != ORIENTATION_TOPLEFT || !TIFFRGBAImageOK(m_tiff, message))
-            return false;
-        TIFFRGBAImage image {};
-        if (!TIFFRGBAImageBegin(&image, m_tiff, 0, message))
-            return false;
-        const bool alpha = image.alpha != 0;
-        const bool grey
-            = image.photometric == PHOTOMETRIC_MINISBLACK || image.photometric == PHOTOMETRIC_MINISWHITE;
-        // libtiff premultiplies colour by a separate alpha, but not grey.
-        m_premultiplied = image.alpha == EXTRASAMPLE_ASSOCALPHA || (alpha && !grey);
-        TIFFRGBAImageEnd(&image);
-        m_size = QSize(int(width), int(height));
-        m_channels = (grey ? 1 : 3) + (alpha ? 1 : 0);
-        readColourAndResolution();
-        return !m_size.isEmpty() && findBand();
-    }
-
-protected:
-    bool readRows(const Row &row) override
-    {
-        const bool tiled = TIFFIsTiled(m_tiff);
-        const uint32_t bandWidth = m_bandWidth;
-        const uint32_t bandHeight = m_bandHeight;
-        const qint64 width = m_size.width();
-        // libtiff hands each strip or tile with its first row at the bottom.
-        std::vector<uint32_t> band(size_t(width) * bandHeight);
-        std::vector<uint32_t> tile(tiled ? size_t(bandWidth) * bandHeight : 0);
-        std::vector<uchar> samples(size_t(width) * size_t(m_channels));
-        for (uint32_t top = 0; top < uint32_t(m_size.height()); top += bandHeight) {
-            const uint32_t rows = std::min(bandHeight, uint32_t(m_size.height()) - top);
-            if (!tiled && !TIFFReadRGBAStrip(m_tiff, top, band.data()))
-                return false;
-            for (uint32_t left = 0; tiled && left < uint32_t(width); left += bandWidth) {
-                if (!TIFFReadRGBATile(m_tiff, left, top, tile.data()))
-                    return false;
-                const uint32_t columns = std::min(bandWidth, uint32_t(width) - left);
-                for (uint32_t y = 0; y < rows; ++y) {
-                    std::memcpy(band.data() + size_t(y) * width + left,
-                        tile.data() + size_t(bandHeight - 1 - y) * bandWidth, columns * sizeof(uint32_t));
-                }
-            }
-            for (uint32_t y = 0; y < rows; ++y) {
-                const uint32_t at = tiled ? y : rows - 1 - y;
-                unpack(band.data() + size_t(at) * width, samples.data());
-                row(samples.data());
-            }
-        }
-        return true;
-    }
-
-private:
-    // A strip, or a row of tiles with one tile besides, is decoded at a time: it must fit.
-    bool findBand()
-    {
-        if (TIFFIsTiled(m_tiff)) {
-            TIFFGetField(m_tiff, TIFFTAG_TILEWIDTH, &m_bandWidth);
-            TIFFGetField(m_tiff, TIFFTAG_TILELENGTH, &m_bandHeight);
-        } else {
-            m_bandWidth = uint32_t(m_size.width());
-            TIFFGetFieldDefaulted(m_tiff, TIFFTAG_ROWSPERSTRIP, &m_bandHeight);
-            m_bandHeight = std::min(m_bandHeight, uint32_t(m_size.height()));
-        }
-        const qint64 bandPixels = (qint64(m_size.width()) + m_bandWidth) * qint64(m_bandHeight);
-        return m_bandWidth > 0 && m_bandHeight > 0 && bandPixels * 4 <= bandBudgetBytes;
-    }
-
-    // libtiff's packed pixels as this reader's samples.
-    void unpack(const uint32_t *pixels, uchar *out) const
-    {
-        const bool alpha = m_channels == 2 || m_channels == 4;
-        const bool grey = m_channels <= 2;
-        for (int x = 0; x < m_size.width(); ++x) {
-            const uint32_t pixel = pixels[x];
-            const uint32_t a = TIFFGetA(pixel);
-            const auto straight = [premultiplied = m_premultiplied, a](uint32_t value) {
-                return uchar(!premultiplied || a == 255 ? value
-                        : a == 0                        ? 0
-                                                        : std::min<uint32_t>(255, (value * 255 + a / 2) / a));
-            };
-            if (grey) {
-                *out++ = straight(TIFFGetR(pixel));
-            } else {
-                *out++ = straight(TIFFGetR(pixel));
-                *out++ = straight(TIFFGetG(pixel));
-                *out++ = straight(TIFFGetB(pixel));
-            }
-            if (alpha)
-                *out++ = uchar(a);
-        }
-    }
-
-    void readColourAndResolution()
-    {
-        float resolution = 0;
-        uint16_t unit = RESUNIT_INCH;
-        TIFFGetFieldDefaulted(m_tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-        if (TIFFGetField(m_tiff, TIFFTAG_XRESOLUTION, &resolution) && resolution > 0) {
-            if (unit == RESUNIT_INCH)
-                m_dotsPerInch = resolution;
-            else if (unit == RESUNIT_CENTIMETER)
-                m_dotsPerInch = resolution * 2.54;
-        }
-        uint32_t length = 0;
-        void *profile = nullptr;
-        if (TIFFGetField(m_tiff, TIFFTAG_ICCPROFILE, &length, &profile) && profile)
-            m_iccProfile = QByteArray(static_cast<const char *>(profile), qsizetype(length));
-    }
-
-    const QByteArray m_data;
-    TiffSource m_source;
-    TIFF *m_tiff = nullptr;
-    uint32_t m_bandWidth = 0;
-    uint32_t m_bandHeight = 0;
-    bool m_premultiplied = false;
+    bool m_interlaced = false;
+    bool m_oddRowsOnly = false;
+    int m_storedHeight = 0;
 };
 
 // Sums each target pixel's share of the source rows and hands the average once its last
@@ -523,7 +356,7 @@ ReducingReader::~ReducingReader() = default;
 
 bool ReducingReader::readsFormatOf(const QByteArray &start)
 {
-    return isPng(start) || isTiff(start);
+    return isPng(start) || isTiff(start) || isJpeg(start);
 }
 
 std::unique_ptr<ReducingReader> ReducingReader::open(const QByteArray &data)
@@ -532,20 +365,94 @@ std::unique_ptr<ReducingReader> ReducingReader::open(const QByteArray &data)
         auto reader = std::make_unique<PngRowReader>(data);
         return reader->readHeader() ? std::move(reader) : nullptr;
     }
-    if (isTiff(data)) {
-        auto reader = std::make_unique<TiffRowReader>(data);
-        return reader->readHeader() ? std::move(reader) : nullptr;
-    }
+    if (isTiff(data))
+        return openTiff(data);
+    if (isJpeg(data))
+        return openJpeg(data);
     return nullptr;
 }
 
 bool ReducingReader::read(QSize target, const Row &row)
 {
-    if (target == m_size)
-        return readRows(row);
-    if (target.isEmpty() || target.width() > m_size.width() || target.height() > m_size.height())
+    const QSize upright = size();
+    if (target.isEmpty() || target.width() > upright.width() || target.height() > upright.height())
         return false;
-    RowReducer reducer(m_size, target, m_channels, row);
+    const QSize stored = m_orientation >= 5 ? target.transposed() : target;
+    if (m_orientation == 1)
+        return readStored(stored, row);
+    // A turned row gathers a pixel from every stored row: the reduced picture is held whole.
+    const size_t pixelBytes = size_t(m_channels);
+    const size_t storedRowBytes = size_t(stored.width()) * pixelBytes;
+    std::vector<uchar> held(storedRowBytes * size_t(stored.height()));
+    size_t y = 0;
+    const bool complete = readStored(stored, [&held, &y, storedRowBytes](const uchar *samples) {
+        std::memcpy(held.data() + y++ * storedRowBytes, samples, storedRowBytes);
+    });
+    if (!complete)
+        return false;
+    std::vector<uchar> line(size_t(target.width()) * pixelBytes);
+    for (int ty = 0; ty < target.height(); ++ty) {
+        const QPoint first = storedPoint(ty, stored);
+        const qint64 step = storedStep(stored);
+        qint64 at = qint64(first.y()) * stored.width() + first.x();
+        for (int tx = 0; tx < target.width(); ++tx, at += step)
+            std::memcpy(
+                line.data() + size_t(tx) * pixelBytes, held.data() + size_t(at) * pixelBytes, pixelBytes);
+        row(line.data());
+    }
+    return true;
+}
+
+QPoint ReducingReader::storedPoint(int uprightRow, QSize stored) const
+{
+    const int y = uprightRow;
+    const int right = stored.width() - 1;
+    const int bottom = stored.height() - 1;
+    switch (m_orientation) {
+    case 2:
+        return {right, y};
+    case 3:
+        return {right, bottom - y};
+    case 4:
+        return {0, bottom - y};
+    case 5:
+        return {y, 0};
+    case 6:
+        return {y, bottom};
+    case 7:
+        return {right - y, bottom};
+    case 8:
+        return {right - y, 0};
+    default:
+        return {0, y};
+    }
+}
+
+qint64 ReducingReader::storedStep(QSize stored) const
+{
+    switch (m_orientation) {
+    case 2:
+    case 3:
+        return -1;
+    case 5:
+    case 8:
+        return stored.width();
+    case 6:
+    case 7:
+        return -qint64(stored.width());
+    default:
+        return 1;
+    }
+}
+
+bool ReducingReader::readStored(QSize stored, const Row &row)
+{
+    scaleToAtLeast(stored);
+    if (stored == m_size)
+        return readRows(row);
+    if (stored.width() > m_size.width() || stored.height() > m_size.height())
+        return false;
+    RowReducer reducer(m_size, stored, m_channels, row);
     return readRows([&reducer](const uchar *samples) { reducer.add(samples); }) && reducer.finish();
 }
 

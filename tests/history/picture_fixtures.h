@@ -44,12 +44,9 @@ inline QByteArray formatOf(const QByteArray &bytes)
     return QImageReader(&buffer).format();
 }
 
-// A JPEG whose EXIF block records the given orientation.
-inline QByteArray jpegWithOrientation(int width, int height, quint16 orientation, QColor colour = Qt::green)
+// The JPEG with an EXIF segment recording that orientation.
+inline QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    const QByteArray jpeg = encoded(image, "jpeg");
     QByteArray exif = QByteArray("Exif\0\0", 6)
         + QByteArray::fromHex("4d4d002a00000008" // big-endian TIFF header, IFD at 8
                               "0001" // one entry
@@ -59,6 +56,14 @@ inline QByteArray jpegWithOrientation(int width, int height, quint16 orientation
     QByteArray segment = QByteArray::fromHex("ffe1");
     segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xff)).append(exif);
     return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// A JPEG of one colour whose EXIF block records the given orientation.
+inline QByteArray jpegWithOrientation(int width, int height, quint16 orientation, QColor colour = Qt::green)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return withOrientation(encoded(image, "jpeg"), orientation);
 }
 
 // A JPEG whose EXIF orientation tag asks for a quarter turn clockwise (orientation 6).

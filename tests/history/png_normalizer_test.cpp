@@ -2,6 +2,7 @@
 #include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "history/streamed_picture_fixtures.h"
+#include "proc_value.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -205,22 +206,63 @@ TEST(PngNormalizer, DrawingsStayWithinTheirBounds)
     EXPECT_TRUE(drawnPNGData(oversized, noTime).isEmpty());
 }
 
-// A header declaring 20000 x 20000 is within the pixel limit: it decodes reduced, within the
-// decode budget, and Qt's process-wide allocation limit is never raised for it.
-TEST(PngNormalizer, LargeHeadersDecodeReducedWithinTheBudget)
+// A header declaring 20000 x 20000 is within the pixel limit: it is recorded at the longest
+// side allowed, whatever the memory a whole decode would take, and Qt's process-wide
+// allocation limit is never raised for it.
+TEST(PngNormalizer, LargeHeadersAreRecordedAtTheLongestSideAllowed)
 {
     const int limit = QImageReader::allocationLimit();
     const QByteArray bomb = jpegDeclaring(20000, 20000);
     ASSERT_EQ(sizeOf(bomb), QSize(20000, 20000));
     const QByteArray result = normalizedPNGData(bomb);
-    ASSERT_FALSE(result.isEmpty());
-    const QSize size = sizeOf(result);
-    EXPECT_EQ(size.width(), size.height());
-    EXPECT_LE(qint64(size.width()) * size.height(), PictureSource::decodeBudgetPixels);
+    EXPECT_EQ(sizeOf(result), QSize(PngNormalizer::maxSide, PngNormalizer::maxSide));
     EXPECT_TRUE(tiffData(result).size() > 0);
     EXPECT_EQ(QImageReader::allocationLimit(), limit);
-    // Below the pixel limit yet above the budget: reduced until it fits.
-    EXPECT_EQ(sizeOf(normalizedPNGData(jpegDeclaring(7000, 5000))), QSize(5250, 3750));
+    EXPECT_EQ(sizeOf(normalizedPNGData(jpegDeclaring(7000, 5000))), QSize(7000, 5000));
+}
+
+namespace {
+
+// The colour at the middle of each quarter of the image.
+QList<QColor> quarterColours(const QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    return {image.pixelColor(w / 4, h / 4), image.pixelColor(w * 3 / 4, h / 4),
+        image.pixelColor(w / 4, h * 3 / 4), image.pixelColor(w * 3 / 4, h * 3 / 4)};
+}
+
+} // namespace
+
+// Each of the eight stored orientations is set upright as Qt's own reader sets it, at the
+// picture's size and reduced.
+TEST(PngNormalizer, JpegOrientationsAreSetUpright)
+{
+    const QByteArray stored = StreamedPictures::jpegPicture(64, 32);
+    for (quint16 orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QByteArray jpeg = withOrientation(stored, orientation);
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader qtReader(&buffer);
+        qtReader.setAutoTransform(true);
+        const QImage expected = qtReader.read();
+        ASSERT_FALSE(expected.isNull());
+        const QImage whole = QImage::fromData(normalizedPNGData(jpeg));
+        const QImage reduced = PictureSource::fromData(jpeg)->decode(32);
+        ASSERT_EQ(whole.size(), expected.size());
+        ASSERT_EQ(reduced.size(), expected.size() / 2);
+        const QList<QColor> wanted = quarterColours(expected);
+        for (const QImage &seen : {whole, reduced}) {
+            const QList<QColor> colours = quarterColours(seen);
+            for (qsizetype q = 0; q < 4; ++q) {
+                EXPECT_NEAR(colours[q].red(), wanted[q].red(), 6) << "quarter " << q;
+                EXPECT_NEAR(colours[q].green(), wanted[q].green(), 6) << "quarter " << q;
+                EXPECT_NEAR(colours[q].blue(), wanted[q].blue(), 6) << "quarter " << q;
+            }
+        }
+    }
 }
 
 namespace {
@@ -243,11 +285,12 @@ QColor expectedQuarter(size_t quarter, StreamedPictures::Colour colour)
 
 namespace {
 
+enum class Stored { Png, PngInterlaced, TiffStrips, TiffOneStrip, TiffTiles, Jpeg };
+
 struct DepthCase
 {
     const char *name;
-    bool tiff;
-    bool tiled;
+    Stored stored;
     int depth;
     StreamedPictures::Colour colour;
     QSize size;
@@ -256,22 +299,52 @@ struct DepthCase
 
 using StreamedPictures::Colour;
 const DepthCase depthCases[] = {
-    {"Png16Rgb", false, false, 16, Colour::Rgb, {6000, 4000}, {6000, 4000}},
-    {"Png16RgbWide", false, false, 16, Colour::Rgb, {12000, 4000}, {8192, 2730}},
-    {"Png16Rgba", false, false, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
-    {"Png16Grey", false, false, 16, Colour::Grey, {10000, 5000}, {8192, 4096}},
-    {"Png16GreyAlpha", false, false, 16, Colour::GreyAlpha, {12000, 4000}, {8192, 2730}},
-    {"Png8Rgb", false, false, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
-    {"Png8Rgba", false, false, 8, Colour::Rgba, {12000, 4000}, {8192, 2730}},
-    {"Png8Grey", false, false, 8, Colour::Grey, {20000, 20000}, {8192, 8192}},
-    {"Png8GreyAlpha", false, false, 8, Colour::GreyAlpha, {10000, 5000}, {8192, 4096}},
-    {"PngPalette", false, false, 8, Colour::Palette, {10000, 5000}, {8192, 4096}},
-    {"PngPaletteTransparent", false, false, 8, Colour::PaletteAlpha, {6000, 4000}, {6000, 4000}},
-    {"Tiff8RgbStrips", true, false, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
-    {"Tiff16RgbaStrips", true, false, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
-    {"Tiff16GreyTiles", true, true, 16, Colour::Grey, {12000, 4000}, {8192, 2730}},
-    {"Tiff8GreyAlphaTiles", true, true, 8, Colour::GreyAlpha, {6000, 4000}, {6000, 4000}},
+    {"Png16Rgb", Stored::Png, 16, Colour::Rgb, {6000, 4000}, {6000, 4000}},
+    {"Png16RgbWide", Stored::Png, 16, Colour::Rgb, {12000, 4000}, {8192, 2730}},
+    {"Png16Rgba", Stored::Png, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
+    {"Png16Grey", Stored::Png, 16, Colour::Grey, {10000, 5000}, {8192, 4096}},
+    {"Png16GreyAlpha", Stored::Png, 16, Colour::GreyAlpha, {12000, 4000}, {8192, 2730}},
+    {"Png8Rgb", Stored::Png, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
+    {"Png8Rgba", Stored::Png, 8, Colour::Rgba, {12000, 4000}, {8192, 2730}},
+    {"Png8Grey", Stored::Png, 8, Colour::Grey, {20000, 20000}, {8192, 8192}},
+    {"Png8GreyAlpha", Stored::Png, 8, Colour::GreyAlpha, {10000, 5000}, {8192, 4096}},
+    {"PngPalette", Stored::Png, 8, Colour::Palette, {10000, 5000}, {8192, 4096}},
+    {"PngPaletteTransparent", Stored::Png, 8, Colour::PaletteAlpha, {6000, 4000}, {6000, 4000}},
+    {"PngInterlaced8Rgba", Stored::PngInterlaced, 8, Colour::Rgba, {8000, 6000}, {8000, 6000}},
+    {"PngInterlaced16Rgba", Stored::PngInterlaced, 16, Colour::Rgba, {8000, 6000}, {8000, 6000}},
+    // Reduced to less than half its height: the last pass alone is read.
+    {"PngInterlaced8GreyTall", Stored::PngInterlaced, 8, Colour::Grey, {4000, 20000}, {1638, 8192}},
+    {"Tiff8RgbStrips", Stored::TiffStrips, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
+    {"Tiff16RgbaStrips", Stored::TiffStrips, 16, Colour::Rgba, {6000, 4000}, {6000, 4000}},
+    {"Tiff8RgbOneStrip", Stored::TiffOneStrip, 8, Colour::Rgb, {10000, 5000}, {8192, 4096}},
+    {"Tiff16GreyAlphaOneStrip", Stored::TiffOneStrip, 16, Colour::GreyAlpha, {8000, 6000}, {8000, 6000}},
+    {"Tiff16GreyTiles", Stored::TiffTiles, 16, Colour::Grey, {12000, 4000}, {8192, 2730}},
+    {"Tiff8GreyAlphaTiles", Stored::TiffTiles, 8, Colour::GreyAlpha, {6000, 4000}, {6000, 4000}},
+    {"Jpeg48Megapixels", Stored::Jpeg, 8, Colour::Rgb, {8000, 6000}, {8000, 6000}},
+    {"Jpeg72Megapixels", Stored::Jpeg, 8, Colour::Rgb, {12000, 6000}, {8192, 4096}},
+    {"Jpeg300Megapixels", Stored::Jpeg, 8, Colour::Rgb, {20000, 15000}, {8192, 6144}},
 };
+
+QByteArray storedPicture(const DepthCase &c)
+{
+    using namespace StreamedPictures;
+    const int w = c.size.width();
+    const int h = c.size.height();
+    switch (c.stored) {
+    case Stored::Png:
+    case Stored::PngInterlaced:
+        return pngPicture(w, h, c.depth, c.colour, c.stored == Stored::PngInterlaced);
+    case Stored::TiffStrips:
+        return tiffPicture(w, h, c.depth, c.colour, TiffLayout::Strips);
+    case Stored::TiffOneStrip:
+        return tiffPicture(w, h, c.depth, c.colour, TiffLayout::OneStrip);
+    case Stored::TiffTiles:
+        return tiffPicture(w, h, c.depth, c.colour, TiffLayout::Tiles);
+    case Stored::Jpeg:
+        return jpegPicture(w, h);
+    }
+    return {};
+}
 
 class PictureDepths : public ::testing::TestWithParam<DepthCase>
 {
@@ -285,9 +358,7 @@ class PictureDepths : public ::testing::TestWithParam<DepthCase>
 TEST_P(PictureDepths, AreRecordedAtTheirSize)
 {
     const DepthCase &c = GetParam();
-    const QByteArray picture = c.tiff
-        ? StreamedPictures::tiffPicture(c.size.width(), c.size.height(), c.depth, c.colour, c.tiled)
-        : StreamedPictures::pngPicture(c.size.width(), c.size.height(), c.depth, c.colour);
+    const QByteArray picture = storedPicture(c);
     ASSERT_EQ(sizeOf(picture), c.size);
     const QByteArray result = normalizedPNGData(picture);
     EXPECT_EQ(sizeOf(result), c.expected);
@@ -297,12 +368,14 @@ TEST_P(PictureDepths, AreRecordedAtTheirSize)
     const int h = seen.height();
     const QPoint corners[] = {{w / 16, h / 16}, {w - 1 - w / 16, h / 16}, {w / 16, h - 1 - h / 16},
         {w - 1 - w / 16, h - 1 - h / 16}};
+    // JPEG keeps colour to within a few steps.
+    const int tolerance = c.stored == Stored::Jpeg ? 6 : 2;
     for (size_t quarter = 0; quarter < 4; ++quarter) {
         const QColor pixel = seen.pixelColor(corners[quarter]);
         const QColor expected = expectedQuarter(quarter, c.colour);
-        EXPECT_NEAR(pixel.red(), expected.red(), 2) << "quarter " << quarter;
-        EXPECT_NEAR(pixel.green(), expected.green(), 2) << "quarter " << quarter;
-        EXPECT_NEAR(pixel.blue(), expected.blue(), 2) << "quarter " << quarter;
+        EXPECT_NEAR(pixel.red(), expected.red(), tolerance) << "quarter " << quarter;
+        EXPECT_NEAR(pixel.green(), expected.green(), tolerance) << "quarter " << quarter;
+        EXPECT_NEAR(pixel.blue(), expected.blue(), tolerance) << "quarter " << quarter;
         EXPECT_EQ(pixel.alpha(), expected.alpha()) << "quarter " << quarter;
     }
 }
@@ -321,14 +394,7 @@ namespace {
 // Bytes this process has read through system calls so far.
 qint64 bytesReadByProcess()
 {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
+    return TestSupport::procValue(QStringLiteral("/proc/self/io"), "rchar:");
 }
 
 } // namespace

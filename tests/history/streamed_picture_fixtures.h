@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
+#include <cstdio>
+#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <vector>
@@ -73,7 +75,7 @@ inline void appendBytes(png_structp png, png_bytep data, size_t length)
 
 inline void flushNothing(png_structp) { }
 
-inline QByteArray pngPicture(int width, int height, int depth, Colour colour)
+inline QByteArray pngPicture(int width, int height, int depth, Colour colour, bool interlaced = false)
 {
     QByteArray bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -88,8 +90,9 @@ inline QByteArray pngPicture(int width, int height, int depth, Colour colour)
         : colour == Colour::Rgb             ? PNG_COLOR_TYPE_RGB
         : colour == Colour::Rgba            ? PNG_COLOR_TYPE_RGBA
                                             : PNG_COLOR_TYPE_PALETTE;
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, type, PNG_INTERLACE_NONE,
-        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, type,
+        interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
     if (type == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[4];
         png_byte alpha[4];
@@ -108,16 +111,24 @@ inline QByteArray pngPicture(int width, int height, int depth, Colour colour)
     png_write_info(png, info);
     std::vector<uchar> upper = halfRow(width, depth, colour, false);
     std::vector<uchar> lower = halfRow(width, depth, colour, true);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, y < height / 2 ? upper.data() : lower.data());
+    // Interlaced, libpng takes every row once for each pass and keeps that pass's pixels.
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, y < height / 2 ? upper.data() : lower.data());
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;
 }
 
-// Stored in strips of a few rows, or in 256 × 256 tiles.
-inline QByteArray tiffPicture(int width, int height, int depth, Colour colour, bool tiled = false)
+enum class TiffLayout { Strips, OneStrip, Tiles };
+
+// Stored in strips of a few rows, in one strip, or in 256 × 256 tiles.
+inline QByteArray tiffPicture(
+    int width, int height, int depth, Colour colour, TiffLayout layout = TiffLayout::Strips)
 {
+    const bool tiled = layout == TiffLayout::Tiles;
     QTemporaryDir dir;
     const QByteArray path = dir.filePath(QStringLiteral("picture.tif")).toLocal8Bit();
     TIFF *tiff = TIFFOpen(path.constData(), "w");
@@ -159,7 +170,8 @@ inline QByteArray tiffPicture(int width, int height, int depth, Colour colour, b
             }
         }
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
+            layout == TiffLayout::OneStrip ? uint32_t(height) : TIFFDefaultStripSize(tiff, 0));
         for (int y = 0; written && y < height; ++y)
             written
                 = TIFFWriteScanline(tiff, y < height / 2 ? upper.data() : lower.data(), uint32_t(y), 0) == 1;
@@ -167,6 +179,37 @@ inline QByteArray tiffPicture(int width, int height, int depth, Colour colour, b
     TIFFClose(tiff);
     QFile file(QString::fromLocal8Bit(path));
     return written && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An RGB JPEG at `quality`, written a row at a time; each quarter its colour, so that each
+// block is one colour.
+inline QByteArray jpegPicture(int width, int height, int quality = 90)
+{
+    jpeg_compress_struct jpeg {};
+    jpeg_error_mgr errors {};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = JDIMENSION(width);
+    jpeg.image_height = JDIMENSION(height);
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, quality, TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<uchar> upper = halfRow(width, 8, Colour::Rgb, false);
+    std::vector<uchar> lower = halfRow(width, 8, Colour::Rgb, true);
+    while (jpeg.next_scanline < jpeg.image_height) {
+        JSAMPROW row[] = {int(jpeg.next_scanline) < height / 2 ? upper.data() : lower.data()};
+        jpeg_write_scanlines(&jpeg, row, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    const QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
 }
 
 } // namespace StreamedPictures

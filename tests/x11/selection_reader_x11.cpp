@@ -1,13 +1,17 @@
+#include "history/clipboard_monitor.h"
 #include "platform/linux/qt_pasteboard.h"
 #include "platform/linux/thread_dispatcher.h"
 #include "platform/linux/x11_selection_reader.h"
 #include "platform/linux/x11_support.h"
+#include "proc_value.h"
 #include "x11/x11_fixture.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryFile>
+#include <cstdio>
 
 namespace {
 
@@ -214,23 +218,68 @@ TEST(X11SelectionReader, AnAnswerIsReadNoFurtherThanItsCallerCanUse)
 {
     const QByteArray oneProperty = QByteArray("0123456789abcdef").repeated(6400);
     const QByteArray inParts = QByteArray(4096, 'x').repeated(400);
+    enum class Sent { OneProperty, PartsAnnouncingNoSize, PartsAnnouncingTheirSize };
     X11SelectionReader reader = makeReader();
-    for (const bool parts : {false, true}) {
-        SCOPED_TRACE(parts ? "in parts" : "in one property");
-        const QByteArray &text = parts ? inParts : oneProperty;
+    for (const Sent sent : {Sent::OneProperty, Sent::PartsAnnouncingNoSize, Sent::PartsAnnouncingTheirSize}) {
+        SCOPED_TRACE(int(sent));
+        const QByteArray &text = sent == Sent::OneProperty ? oneProperty : inParts;
         std::optional<Owner> xclip;
         std::optional<UnrulyOwner> unruly;
-        if (parts)
-            unruly.emplace(QStringList {QStringLiteral("trickle"), QStringLiteral("4096"),
-                QStringLiteral("0"), QStringLiteral("400")});
-        else
+        if (sent == Sent::OneProperty) {
             xclip.emplace(QStringLiteral("UTF8_STRING"), text);
+        } else {
+            const QString announced
+                = sent == Sent::PartsAnnouncingNoSize ? QStringLiteral("0") : QString::number(text.size());
+            unruly.emplace(QStringList {QStringLiteral("trickle"), QStringLiteral("4096"),
+                QStringLiteral("0"), QStringLiteral("400"), announced});
+        }
         const PasteboardContents &contents = reader.contents();
-        EXPECT_EQ(contents.data(PasteboardType::string, 1000), std::optional(text.first(1001)));
+        // Announced past the bound, parts are refused before any is taken.
+        const std::optional<QByteArray> cut
+            = sent == Sent::PartsAnnouncingTheirSize ? std::nullopt : std::optional(text.first(1001));
+        EXPECT_EQ(contents.data(PasteboardType::string, 1000), cut);
         // A caller that can use more asks again.
         EXPECT_EQ(contents.data(PasteboardType::string), std::optional(text));
         EXPECT_FALSE(contents.isCutShort());
     }
+}
+
+namespace {
+
+// The most this process has held resident since the count was last reset.
+qint64 peakResidentBytes()
+{
+    const qint64 kibibytes = TestSupport::procValue(QStringLiteral("/proc/self/status"), "VmHWM:");
+    return kibibytes < 0 ? -1 : kibibytes * 1024;
+}
+
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace
+
+// A picture answer in parts announcing 1 GiB, past what any picture kept may take: refused
+// at once, before a part is taken, so the read holds nothing of it.
+TEST(X11SelectionReader, AnAnswerAnnouncedPastItsBoundIsRefusedUnread)
+{
+    constexpr qint64 gibibyte = qint64(1) << 30;
+    constexpr int partBytes = 256 * 1024;
+    UnrulyOwner owner({QStringLiteral("trickle"), QString::number(partBytes), QStringLiteral("0"),
+        QString::number(gibibyte / partBytes), QString::number(gibibyte), PasteboardType::png});
+    X11SelectionReader reader = makeReader();
+    ASSERT_TRUE(resetPeakResident());
+    const qint64 before = peakResidentBytes();
+    const PasteboardContents &contents = reader.contents();
+    ASSERT_TRUE(contents.types().contains(PasteboardType::png));
+    EXPECT_EQ(contents.data(PasteboardType::png, ClipboardMonitor::maxPictureBytes), std::nullopt);
+    EXPECT_FALSE(contents.isCutShort());
+    const qint64 grown = peakResidentBytes() - before;
+    EXPECT_LT(grown, 32 * 1024 * 1024) << grown;
+    std::printf("reading a 1 GiB picture answer: process peak %.1f MB, grown by %.1f MB\n",
+        double(peakResidentBytes()) / 1e6, double(grown) / 1e6);
 }
 
 TEST(X11SelectionReader, ANewCopyEndsAReadUnderWayOffTheMainThread)

@@ -1,7 +1,11 @@
 // A clipboard owner that answers the way no well-behaved program does, for the reader's tests.
 // Usage:
-//   unruly_owner trickle PART_BYTES INTERVAL_MS PARTS   text in parts (INCR) of PART_BYTES,
-//                                                      one every INTERVAL_MS, PARTS of them
+//   unruly_owner trickle PART_BYTES INTERVAL_MS PARTS [ANNOUNCED [TARGET]]
+//                                                      text in parts (INCR) of PART_BYTES,
+//                                                      one every INTERVAL_MS, PARTS of them,
+//                                                      announcing ANNOUNCED bytes (all of
+//                                                      them unless given), offered as TARGET
+//                                                      (UTF8_STRING unless given)
 //   unruly_owner targets COUNT                         lists COUNT made-up formats after the
 //                                                      text, and hands over "listed" as text
 // Prints "ready" once it owns the clipboard and "part" as each part goes. A transfer under way
@@ -58,6 +62,9 @@ int main(int argc, char *argv[])
     const int partBytes = trickle ? std::atoi(argv[2]) : 0;
     const auto interval = std::chrono::milliseconds(trickle && argc > 3 ? std::atoi(argv[3]) : 0);
     const int parts = trickle && argc > 4 ? std::atoi(argv[4]) : 0;
+    const std::uint32_t announced = trickle && argc > 5 ? std::uint32_t(std::strtoul(argv[5], nullptr, 10))
+                                                        : std::uint32_t(partBytes) * std::uint32_t(parts);
+    const char *offeredName = trickle && argc > 6 ? argv[6] : "UTF8_STRING";
     const long targetCount = trickle ? 0 : std::atol(argv[2]);
 
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -71,6 +78,7 @@ int main(int argc, char *argv[])
     const xcb_atom_t targets = intern(connection, "TARGETS");
     const xcb_atom_t utf8 = intern(connection, "UTF8_STRING");
     const xcb_atom_t incr = intern(connection, "INCR");
+    const xcb_atom_t offered = intern(connection, offeredName);
     xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
     xcb_get_selection_owner_reply_t *owner
         = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
@@ -81,7 +89,7 @@ int main(int argc, char *argv[])
     say("ready");
 
     // Atoms past any the server has made: no name is known for them.
-    std::vector<xcb_atom_t> listed {targets, utf8};
+    std::vector<xcb_atom_t> listed {targets, offered};
     for (long i = 0; i < targetCount; ++i)
         listed.push_back(xcb_atom_t(0x10000000 + i));
     const std::vector<char> part(std::size_t(std::max(partBytes, 0)), 'x');
@@ -103,9 +111,9 @@ int main(int argc, char *argv[])
                 if (request->target == targets) {
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor,
                         request->property, XCB_ATOM_ATOM, 32, std::uint32_t(listed.size()), listed.data());
-                } else if (request->target == utf8 && trickle) {
+                } else if (request->target == offered && trickle) {
                     // The size given is only a lower bound: the parts decide.
-                    const std::uint32_t size = std::uint32_t(partBytes) * std::uint32_t(parts);
+                    const std::uint32_t size = announced;
                     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
                     xcb_change_window_attributes(connection, request->requestor, XCB_CW_EVENT_MASK, &mask);
                     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor,
@@ -150,8 +158,8 @@ int main(int argc, char *argv[])
             }
             // The last part is the empty one that ends the transfer.
             const bool last = transfer.sent == parts;
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, transfer.window, transfer.property, utf8,
-                8, last ? 0 : std::uint32_t(part.size()), part.data());
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, transfer.window, transfer.property,
+                offered, 8, last ? 0 : std::uint32_t(part.size()), part.data());
             ++transfer.sent;
             transfer.waitingForDelete = true;
             if (!last)

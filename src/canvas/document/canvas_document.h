@@ -140,6 +140,8 @@ private:
     qsizetype savedMemberCount() const;
     QRectF visibleRect() const;
     void showNotice(const QString &text);
+    // From any queue: the notice, on the main queue, if the document is still there.
+    static void showNoticeLater(const QPointer<CanvasDocument> &self, const QString &text);
     void placePasted(const PasteRules::PastedContents &pasted, const QRectF &visible);
     // The paste after the canvas items: files, picture data, text.
     void pasteContents(const PasteRules::PastedContents &pasted, const QRectF &visible);

@@ -20,6 +20,13 @@ namespace {
 
 const QString pictureWriteQueue = QStringLiteral("tavelko.canvas.pasted-pictures");
 
+// What the canvas says of a picture it could not take.
+QString refusedPictureNotice(PictureRefusal why)
+{
+    return why == PictureRefusal::TooLarge ? QStringLiteral("This picture is too large for the canvas")
+                                           : QStringLiteral("This picture couldn't be read");
+}
+
 } // namespace
 
 QRectF CanvasDocument::visibleRect() const
@@ -134,11 +141,15 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
         // and the main thread only places items.
         SerialQueue &writes = platform().dispatcher->serialQueue(pictureWriteQueue);
         bool any = false;
+        std::optional<PictureRefusal> refusal;
         for (const QUrl &file : files) {
             QByteArray png
                 = normalizedPNGFile(file.toLocalFile(), [] { return platform().clock->monotonic(); });
-            if (png.isEmpty())
+            if (png.isEmpty()) {
+                if (!any && !refusal)
+                    refusal = pictureFileRefusal(file.toLocalFile());
                 continue;
+            }
             any = true;
             writes.async([self, png = std::move(png), target, visible] {
                 const std::optional<CanvasStore::PreparedPicture> picture
@@ -153,10 +164,18 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
         }
         if (any)
             return;
-        platform().mainQueue->async([self] {
-            if (self)
-                self->showNotice(QStringLiteral("Only pictures can go on the canvas"));
-        });
+        // A picture among the files is named as one.
+        const QString notice
+            = refusal ? refusedPictureNotice(*refusal) : QStringLiteral("Only pictures can go on the canvas");
+        showNoticeLater(self, notice);
+    });
+}
+
+void CanvasDocument::showNoticeLater(const QPointer<CanvasDocument> &self, const QString &text)
+{
+    platform().mainQueue->async([self, text] {
+        if (self)
+            self->showNotice(text);
     });
 }
 
@@ -165,9 +184,13 @@ void CanvasDocument::pastePictureData(const QByteArray &data, const QString &typ
     const QPointer<CanvasDocument> self(this);
     platform().dispatcher->globalAsync([self, data, type, visible] {
         // Data offered under a picture type is read only when it is that type.
-        const QByteArray png = carriesSignature(data, type) ? normalizedPNGData(data) : QByteArray();
-        if (png.isEmpty())
+        if (!carriesSignature(data, type))
             return;
+        const QByteArray png = normalizedPNGData(data);
+        if (png.isEmpty()) {
+            showNoticeLater(self, refusedPictureNotice(pictureRefusal(data)));
+            return;
+        }
         platform().mainQueue->async([self, png, visible] {
             if (self)
                 self->m_store->addPicture(png, std::nullopt, visible);

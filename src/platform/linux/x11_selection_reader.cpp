@@ -1,6 +1,7 @@
 #include "platform/linux/x11_selection_reader.h"
 
 #include <QUrl>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -131,6 +132,7 @@ private:
     {
         std::optional<QByteArray> bytes;
         qint64 maxBytes = 0;
+        bool refusedForSize = false;
     };
 
     const QList<std::uint32_t> &targets() const
@@ -165,12 +167,13 @@ private:
     std::optional<QByteArray> convert(std::uint32_t target, qint64 maxBytes) const
     {
         if (const auto known = m_answers.constFind(target); known != m_answers.cend()) {
-            const bool whole = !known->bytes || known->bytes->size() <= known->maxBytes;
+            const bool whole
+                = !known->refusedForSize && (!known->bytes || known->bytes->size() <= known->maxBytes);
             if (whole || maxBytes <= known->maxBytes)
                 return known->bytes ? std::optional(bounded(*known->bytes, maxBytes)) : std::nullopt;
         }
         const std::optional<QByteArray> answer = m_reader.convert(target, maxBytes, m_read);
-        m_answers.insert(target, {answer, maxBytes});
+        m_answers.insert(target, {answer, maxBytes, m_read.refusedForSize});
         return answer;
     }
 
@@ -316,6 +319,7 @@ void X11SelectionReader::cutShort(Read &read)
 
 std::optional<QByteArray> X11SelectionReader::convert(std::uint32_t target, qint64 maxBytes, Read &read)
 {
+    read.refusedForSize = false;
     if (read.cutShort || target == XCB_ATOM_NONE || !connect())
         return std::nullopt;
     const qint64 bound = std::min(maxBytes, read.bytesLeft);
@@ -337,8 +341,15 @@ std::optional<QByteArray> X11SelectionReader::convert(std::uint32_t target, qint
         return std::nullopt;
     std::uint32_t type = XCB_ATOM_NONE;
     std::optional<QByteArray> answer = takeProperty(type, bound);
-    if (answer && type == m_incr)
-        answer = receiveIncrementally(bound, read);
+    if (answer && type == m_incr) {
+        // The owner announces at least how much it will send, in this machine's order.
+        const qint64 announced = answer->size() >= 4 ? qFromUnaligned<quint32>(answer->constData()) : 0;
+        answer = receiveIncrementally(bound, announced, read);
+    }
+    if (read.refusedForSize && bound < maxBytes) {
+        cutShort(read);
+        return std::nullopt;
+    }
     if (!answer)
         return std::nullopt;
     if (answer->size() > bound && bound < maxBytes) {
@@ -368,11 +379,20 @@ std::optional<QByteArray> X11SelectionReader::takeProperty(std::uint32_t &type, 
     return PasteboardContents::bounded(value, maxBytes);
 }
 
-std::optional<QByteArray> X11SelectionReader::receiveIncrementally(qint64 maxBytes, Read &read)
+std::optional<QByteArray> X11SelectionReader::receiveIncrementally(
+    qint64 maxBytes, qint64 announced, Read &read)
 {
+    if (announced > maxBytes) {
+        // Leaving ends the transfer: the owner's first part has nowhere to go.
+        read.refusedForSize = true;
+        disconnect();
+        return std::nullopt;
+    }
     const std::uint32_t window = m_window;
     const std::uint32_t property = m_property;
     QByteArray whole;
+    // Grown once: a buffer grown as the parts arrive holds its old and new self at once.
+    whole.reserve(qsizetype(announced > 0 ? announced : maxBytes + 1));
     for (;;) {
         const Reply<xcb_generic_event_t> event(waitFor(
             m_connection, m_wake, [this, &read] { return abandoned(read); },
@@ -394,6 +414,7 @@ std::optional<QByteArray> X11SelectionReader::receiveIncrementally(qint64 maxByt
             return std::nullopt;
         if (part->isEmpty())
             return whole;
+        // A part is taken only up to a byte past the bound, within what was reserved.
         whole += *part;
         if (whole.size() > maxBytes) {
             // Leaving ends the transfer: the owner's next part has nowhere to go.

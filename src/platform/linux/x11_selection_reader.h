@@ -52,6 +52,8 @@ private:
         quint64 changes = 0;
         // Set once the owner missed a deadline or the read was abandoned; nothing more is asked.
         bool cutShort = false;
+        // Whether the last answer was refused unread, its announced size past the bound.
+        bool refusedForSize = false;
     };
 
     bool connect();
@@ -61,10 +63,13 @@ private:
     // Looks up the names of all these atoms at once; names no atom has are remembered as such.
     void lookUpNames(const QList<std::uint32_t> &atoms);
     // The owner's answer for one target, cut to maxBytes + 1 bytes when longer; none when it
-    // refuses, is gone, or the read was cut short.
+    // refuses, is gone, or the read was cut short, and for an answer in parts announced past
+    // maxBytes, of which nothing is taken.
     std::optional<QByteArray> convert(std::uint32_t target, qint64 maxBytes, Read &read);
     std::optional<QByteArray> takeProperty(std::uint32_t &type, qint64 maxBytes);
-    std::optional<QByteArray> receiveIncrementally(qint64 maxBytes, Read &read);
+    // The parts of an answer sent incrementally; none at once when `announced`, the least
+    // size the owner gives, is past maxBytes.
+    std::optional<QByteArray> receiveIncrementally(qint64 maxBytes, qint64 announced, Read &read);
     // Whether a change was announced since the read began.
     bool abandoned(const Read &read) const { return m_changes.load() != read.changes; }
     void cutShort(Read &read);

@@ -151,6 +151,11 @@ TEST_F(CanvasEditCommandsTest, PasteDecisionTable)
     const QString big = m_files.path() + QStringLiteral("/big.bin");
     ASSERT_TRUE(TestSupport::sparseFile(big, 2'000'000'000));
     const QString jpegFile = file(QStringLiteral("photo.jpg"), jpegWithOrientation(30, 20, 1));
+    const QByteArray hugePicture = hugeBlankPng(20000, 20001);
+    const QString hugeFile = file(QStringLiteral("huge.png"), hugePicture);
+    const QString brokenFile = file(QStringLiteral("broken.png"), png(40, 40).left(60));
+    const QString tooLarge = QStringLiteral("This picture is too large for the canvas");
+    const QString unreadable = QStringLiteral("This picture couldn't be read");
 
     struct Case
     {
@@ -174,6 +179,10 @@ TEST_F(CanvasEditCommandsTest, PasteDecisionTable)
         {"45 files give 40 pictures", {{PasteboardType::fileURL, uriList(fortyFive)}}, fortyPictures},
         {"a text file gives the notice", {{PasteboardType::fileURL, uriList({textFile})}}, {}, true,
             {QStringLiteral("Only pictures can go on the canvas")}},
+        {"a picture file above the pixel limit is named as a picture",
+            {{PasteboardType::fileURL, uriList({textFile, hugeFile})}}, {}, true, {tooLarge}},
+        {"a damaged picture file is named as a picture", {{PasteboardType::fileURL, uriList({brokenFile})}},
+            {}, true, {unreadable}},
         {"a huge non-picture file is skipped, the picture beside it lands",
             {{PasteboardType::fileURL, uriList({big, jpegFile})}}, {QStringLiteral("picture")}},
         {"picture with its address gives the picture",
@@ -195,8 +204,10 @@ TEST_F(CanvasEditCommandsTest, PasteDecisionTable)
             {QStringLiteral("link:https://example.com/a")}, false},
         {"picture data not of its type ends silently",
             {{PasteboardType::png, jpegWithOrientation(30, 20, 1)}}, {}},
-        {"picture data that does not convert ends silently", {{PasteboardType::pdf, "%PDF-1.4 not drawn"}},
-            {}},
+        {"picture data that does not convert says so", {{PasteboardType::pdf, "%PDF-1.4 not drawn"}}, {},
+            true, {unreadable}},
+        {"picture data above the pixel limit says so", {{PasteboardType::png, hugePicture}}, {}, true,
+            {tooLarge}},
         {"an empty pasteboard does nothing", {}, {}, false},
         {"an empty string does nothing", {{PasteboardType::string, ""}}, {}, false},
     };
