@@ -295,11 +295,11 @@ TEST_F(ItemMenuTest, TheShareSymbolShowsOnItsHighlightedRow)
             = shot.pixelColor(QPoint(row.right() - 30, row.center().y()) * shot.devicePixelRatio());
         const QColor wanted = menu->palette().color(QPalette::HighlightedText);
         int nearest = 255 * 3;
-        // The symbol sits before the title, in the row's first 32 points; its ink is the pixel
-        // furthest from the fill.
+        // The symbol sits before the title, in the row's first 32 points, inside the highlight;
+        // its ink is the pixel furthest from the fill.
         int strongest = -1;
-        for (int y = row.top(); y <= row.bottom(); ++y)
-            for (int x = row.left(); x < row.left() + 32; ++x) {
+        for (int y = row.top() + 3; y <= row.bottom() - 3; ++y)
+            for (int x = row.left() + 3; x < row.left() + 32; ++x) {
                 const QColor c = shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio());
                 const int fromFill = std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green())
                     + std::abs(c.blue() - fill.blue());
