@@ -11,6 +11,8 @@
 #include "platform/workspace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 
 namespace {
 void withController(const std::function<void(DocumentController &)> &action)
@@ -86,14 +88,23 @@ AlertRequest AppCommands::helpFailedAlert()
 
 void AppCommands::openHelpPage()
 {
-    platform().workspace->openUrlReporting(QUrl(AppConfig::supportPage), [](bool opened) {
+    // The alert belongs to the window the help was asked from, so it stays above that window.
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    platform().workspace->openUrlReporting(QUrl(AppConfig::supportPage), [window](bool opened) {
         if (opened)
             return;
         // Asked outside the opener's report, which may come from a finishing process.
-        platform().mainQueue->async([] {
+        platform().mainQueue->async([window] {
+            const auto answered = [](int button) {
+                if (button == 0)
+                    copyAddress(AppConfig::supportPage);
+            };
+            if (window && window->isVisible()) {
+                platform().alerts->beginSheet(window, helpFailedAlert(), answered);
+                return;
+            }
             platform().workspace->activate();
-            if (platform().alerts->runModal(helpFailedAlert()) == 0)
-                copyAddress(AppConfig::supportPage);
+            answered(platform().alerts->runModal(helpFailedAlert()));
         });
     });
 }

@@ -445,17 +445,56 @@ void belongTo(QDialog &dialog, QWidget *window)
 }
 } // namespace
 
+namespace {
+// Puts the extension on the typed name before the dialog's own checks, so that the question
+// before replacing a file asks about the file that will be written.
+class SavePanel : public QFileDialog
+{
+public:
+    SavePanel(const QString &filter, const QString &extension)
+        : QFileDialog(nullptr, QString(), QString(), filter)
+        , m_extension(extension)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && !QFileInfo(chosen.first()).isDir()) {
+            const QString file = DocumentController::withExtension(chosen.first(), m_extension);
+            if (file != chosen.first())
+                selectFile(file);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_extension;
+};
+} // namespace
+
+QString DocumentController::withExtension(const QString &path, const QString &extension)
+{
+    if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+        return path;
+    const QString stem = path.endsWith(QLatin1Char('.')) ? path.chopped(1) : path;
+    return stem + QLatin1Char('.') + extension;
+}
+
 QUrl DocumentController::runSavePanel(Document *document)
 {
     const QString extension = fileExtension();
-    QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("%1 (*.%2)").arg(typeName(), extension));
+    SavePanel dialog(QStringLiteral("%1 (*.%2)").arg(typeName(), extension), extension);
     belongTo(dialog, windowFor(document));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(extension);
     dialog.selectFile(document->displayName() + QLatin1Char('.') + extension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
         return {};
-    return dialog.selectedUrls().first();
+    const QUrl chosen = dialog.selectedUrls().first();
+    // A desktop's own dialog hands the name over as typed.
+    return chosen.isLocalFile() ? QUrl::fromLocalFile(withExtension(chosen.toLocalFile(), extension))
+                                : chosen;
 }
 
 QList<QUrl> DocumentController::runOpenPanel()

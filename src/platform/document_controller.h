@@ -78,8 +78,12 @@ public:
     // Delivers a standard action to the current document; nothing happens without one.
     void send(DocumentAction action);
 
-    // The save panel for a document; empty when the user cancelled.
+    // The save panel for a document; empty when the user cancelled. The file it gives always ends in
+    // the documents' extension.
     virtual QUrl runSavePanel(Document *document);
+    // The path with the extension put on, unless it ends in it already: "plan.png" becomes
+    // "plan.png.dorel", which the open panel lists.
+    static QString withExtension(const QString &path, const QString &extension);
     // The open panel; empty when the user cancelled.
     virtual QList<QUrl> runOpenPanel();
     // A new name for the document's file; none when the user cancelled.

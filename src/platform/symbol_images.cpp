@@ -150,16 +150,29 @@ void SymbolImages::draw(
 
 QIcon SymbolImages::icon(const QString &symbolName, const QColor &color)
 {
+    return icon(symbolName, color, color);
+}
+
+QIcon SymbolImages::icon(const QString &symbolName, const QColor &color, const QColor &highlighted)
+{
     constexpr int size = 16;
     QIcon icon;
-    for (const int scale : {1, 2}) {
-        QPixmap pixmap(QSize(size, size) * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        draw(painter, QRectF(0, 0, size, size), symbolName, size, color);
-        painter.end();
-        icon.addPixmap(pixmap);
+    const auto add = [&icon, &symbolName](const QColor &ink, QIcon::Mode mode) {
+        for (const int scale : {1, 2}) {
+            QPixmap pixmap(QSize(size, size) * scale);
+            pixmap.setDevicePixelRatio(scale);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            draw(painter, QRectF(0, 0, size, size), symbolName, size, ink);
+            painter.end();
+            icon.addPixmap(pixmap, mode);
+        }
+    };
+    add(color, QIcon::Normal);
+    // Styles draw a highlighted row's icon in the active or the selected mode.
+    if (highlighted != color) {
+        add(highlighted, QIcon::Active);
+        add(highlighted, QIcon::Selected);
     }
     return icon;
 }

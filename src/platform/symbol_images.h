@@ -23,5 +23,7 @@ void draw(
 
 // A menu or button icon of the symbol at 16 pixels, in one colour, crisp at 1x and 2x.
 QIcon icon(const QString &symbolName, const QColor &color);
+// The same, drawn in the highlighted colour where a menu or list highlights its row.
+QIcon icon(const QString &symbolName, const QColor &color, const QColor &highlighted);
 
 } // namespace SymbolImages

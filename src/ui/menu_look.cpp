@@ -1,5 +1,7 @@
 #include "ui/menu_look.h"
 
+#include "platform/symbol_images.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
@@ -83,4 +85,10 @@ void takeWindowLook(QMenu *menu, const QWidget *over)
 {
     if (over)
         setMenuLook(menu, over->window()->palette());
+}
+
+QIcon menuIcon(const QString &symbolName, const QPalette &palette)
+{
+    return SymbolImages::icon(
+        symbolName, palette.color(QPalette::Text), palette.color(QPalette::HighlightedText));
 }

@@ -88,3 +88,20 @@ TEST_F(AppCommandsTest, HelpThatCannotOpenSaysSoAndOffersTheAddress)
     EXPECT_EQ(m_fake.fakeAlerts.shown.first().buttons.first(), "Copy Address");
     EXPECT_EQ(m_fake.fakePasteboard.string(), AppConfig::supportPage);
 }
+
+// Asked from a canvas window, the alert is that window's own, so it stays above it.
+TEST_F(AppCommandsTest, HelpThatCannotOpenSaysSoOnTheWindowItWasAskedFrom)
+{
+    CanvasDocument *document = newCanvas();
+    document->window()->show();
+    activate(document);
+    m_fake.fakeWorkspace.urlOpens = false;
+    commands.helpAction()->trigger();
+    m_fake.settle();
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+    ASSERT_EQ(m_fake.fakeAlerts.sheets.size(), 1);
+    EXPECT_EQ(m_fake.fakeAlerts.sheets.first().window, document->window());
+    EXPECT_EQ(m_fake.fakeAlerts.sheets.first().alert, AppCommands::helpFailedAlert());
+    m_fake.fakeAlerts.answerSheet(0);
+    EXPECT_EQ(m_fake.fakePasteboard.string(), AppConfig::supportPage);
+}

@@ -6,7 +6,6 @@
 #include "canvas/model/canvas_store.h"
 #include "history/pin_palette.h"
 #include "platform/platform.h"
-#include "platform/symbol_images.h"
 #include "platform/workspace.h"
 #include "ui/appearance.h"
 #include "ui/menu_look.h"
@@ -262,7 +261,6 @@ QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
     auto *menu = new EntryMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     takeWindowLook(menu, parent);
-    const QColor iconColor = menu->palette().color(QPalette::Text);
     for (const ItemMenuEntry &entry : entries) {
         switch (entry.type) {
         case ItemMenuEntry::Type::Separator:
@@ -273,7 +271,7 @@ QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
             sub->setAttribute(Qt::WA_DeleteOnClose, false);
             sub->setTitle(entry.title);
             if (!entry.symbol.isEmpty())
-                sub->setIcon(SymbolImages::icon(entry.symbol, iconColor));
+                sub->setIcon(menuIcon(entry.symbol, menu->palette()));
             menu->addMenu(sub);
             break;
         }
@@ -286,7 +284,7 @@ QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
                 item->setChecked(entry.checked);
             }
             if (!entry.symbol.isEmpty())
-                item->setIcon(SymbolImages::icon(entry.symbol, iconColor));
+                item->setIcon(menuIcon(entry.symbol, menu->palette()));
             if (!entry.shortcut.isEmpty()) {
                 item->setShortcut(entry.shortcut);
                 item->setShortcutContext(Qt::WidgetShortcut);

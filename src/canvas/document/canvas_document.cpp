@@ -261,6 +261,9 @@ void CanvasDocument::saveToUrl(const QUrl &url, SaveOperation operation, Complet
 
 Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
 {
+    // A copy elsewhere leaves the document's own files as they were.
+    if (operation != SaveOperation::SaveTo)
+        m_viewUnwritten = false;
     // The preview member is whatever "preview.png" the folder holds; the renderer keeps it,
     // and writes it now when it has not yet.
     m_store->writePreviewIfMissing();
@@ -349,6 +352,14 @@ void CanvasDocument::autosave(bool implicitlyCancellable, Completion completion)
         return;
     }
     m_lastAutosave = now;
+    // The view is no edit, so no count of edits says that the autosaved copy of an untitled
+    // canvas lacks it; before quitting, that copy is what the canvas comes back from.
+    const QUrl autosaved = autosavedContentsFileUrl();
+    if (!implicitlyCancellable && m_viewUnwritten && fileUrl().isEmpty() && isDocumentEdited()
+        && !hasUnautosavedChanges() && !autosaved.isEmpty()) {
+        saveToUrl(autosaved, SaveOperation::AutosaveElsewhere, std::move(completion));
+        return;
+    }
     Document::autosave(implicitlyCancellable, std::move(completion));
 }
 
@@ -565,6 +576,7 @@ void CanvasDocument::commitViewport()
     m_store->meta.panX = view->pan().width();
     m_store->meta.panY = view->pan().height();
     m_store->saveMeta();
+    m_viewUnwritten = true;
 }
 
 QString CanvasDocument::unreadableItemsNotice(int count)

@@ -64,7 +64,8 @@ public:
     bool canAsynchronouslyWrite(SaveOperation) const override { return true; }
     // Refuses to write an incomplete canvas over its own file.
     void saveToUrl(const QUrl &url, SaveOperation operation, Completion completion) override;
-    // Periodic autosaves of large documents are held back and retried once.
+    // Periodic autosaves of large documents are held back and retried once. The last autosave
+    // of an untitled canvas also writes a view moved since the one before.
     void autosave(bool implicitlyCancellable, Completion completion) override;
     void retryAutosave();
 
@@ -174,6 +175,8 @@ private:
     // Set by write jobs, which may run off the main thread.
     std::shared_ptr<std::atomic<qint64>> m_lastSaveBytes = std::make_shared<std::atomic<qint64>>(0);
     bool m_retryQueued = false;
+    // The zoom or pan changed since the last write took the folder.
+    bool m_viewUnwritten = false;
     int m_unreadableCount = 0;
     QPointer<CanvasWindow> m_window;
     CanvasToolbar *m_toolbar = nullptr;

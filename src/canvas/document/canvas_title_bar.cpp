@@ -1,6 +1,8 @@
 #include "canvas/document/canvas_title_bar.h"
 
 #include "canvas/document/canvas_toolbar.h"
+#include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/symbol_images.h"
 #include "platform/undo_manager.h"
 #include "platform/window_move.h"
@@ -46,14 +48,37 @@ public:
         update();
     }
     QString symbol() const { return m_symbol; }
+    // A popup opened from the button takes the pointer, and no leave reaches the button when the
+    // pointer goes elsewhere meanwhile: asked again once the popup has gone.
+    void recheckHover(const QPointF &globalPointer)
+    {
+        const bool hovered = rect().contains(mapFromGlobal(globalPointer).toPoint());
+        if (hovered == m_hovered)
+            return;
+        m_hovered = hovered;
+        update();
+    }
 
 protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        QAbstractButton::enterEvent(event);
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        m_hovered = false;
+        update();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor ink = palette().color(QPalette::WindowText);
-        if (underMouse() || isDown()) {
+        if (m_hovered || isDown()) {
             QColor fill = ink;
             fill.setAlphaF(isDown() ? 0.16f : 0.09f);
             painter.setPen(Qt::NoPen);
@@ -79,6 +104,7 @@ protected:
 private:
     QString m_symbol;
     bool m_outlined = false;
+    bool m_hovered = false;
 };
 
 StripButton *stripButton(QWidget *parent, const QString &symbol, const QString &tooltip)
@@ -157,6 +183,8 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
         m_moreMenu->popup(more->mapToGlobal(QPoint(0, more->height() + 4)));
         more->setDown(false);
     });
+    connect(m_moreMenu, &QMenu::aboutToHide, more,
+        [more] { more->recheckHover(platform().pointer->position()); });
     more->setAccessibleName(QStringLiteral("More"));
     m_buttons.insert(QStringLiteral("more"), more);
     right->addWidget(more);

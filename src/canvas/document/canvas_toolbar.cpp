@@ -13,7 +13,6 @@
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/platform.h"
-#include "platform/symbol_images.h"
 #include "ui/menu_look.h"
 
 #include <QMenu>
@@ -263,7 +262,7 @@ void CanvasToolbar::menuNeedsUpdate(QMenu *menu)
     takeWindowLook(menu, m_window);
     for (QAction *item : menu->actions()) {
         if (item->data() == templatesSymbol)
-            item->setIcon(SymbolImages::icon(templatesSymbol, menu->palette().color(QPalette::Text)));
+            item->setIcon(menuIcon(templatesSymbol, menu->palette()));
     }
 }
 

@@ -63,6 +63,11 @@ bool LinuxWorkspace::openUrl(const QUrl &url)
 
 void LinuxWorkspace::openUrlReporting(const QUrl &url, std::function<void(bool)> completion)
 {
+    // Told at once when nothing here opens such addresses, not after the opener's long search.
+    if (!UrlOpener::canOpen(url.scheme(), UrlOpener::desktopHandlerPlaces())) {
+        completion(false);
+        return;
+    }
     UrlOpener::open(url, std::move(completion));
 }
 

@@ -1,16 +1,40 @@
 #include "platform/linux/widget_alerts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+// A line without spaces (an address, a path) stays whole: the box would break it at any slash
+// to keep its narrow width, so the text is made at least as wide as that line.
+void keepWholeLines(QMessageBox &box, const QString &text)
+{
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        if (label->text() != text || text.isEmpty())
+            continue;
+        // Laid out, the glyphs take their fractional advances.
+        const QFontMetricsF metrics(label->font());
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (!line.contains(QLatin1Char(' ')))
+                widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(line))) + 2);
+        const QScreen *screen = box.screen();
+        const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+        label->setMinimumWidth(std::min(widest, room));
+    }
+}
 
 QList<QAbstractButton *> fill(QMessageBox &box, const AlertRequest &alert)
 {
     box.setWindowTitle(QStringLiteral("Tavelko"));
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
+    keepWholeLines(box, alert.informativeText);
     box.setIcon(alert.style == AlertRequest::Style::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
     QList<QAbstractButton *> buttons;
     const QMessageBox::ButtonRole firstRole

@@ -1,6 +1,7 @@
 #include "board_test_support.h"
 
 #include "canvas/board/item_menu.h"
+#include "canvas/document/canvas_window.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "platform/undo_manager.h"
@@ -263,6 +264,54 @@ TEST_F(ItemMenuTest, ARightClickOpensTheMenuAndItsEntriesRun)
     menu->actions().first()->trigger();
     EXPECT_EQ(store.editingID(), note.id);
     menu->close();
+}
+
+// A highlighted row draws its symbol in the highlighted text's colour, so it stays as clear as
+// the title in both looks.
+TEST_F(ItemMenuTest, TheShareSymbolShowsOnItsHighlightedRow)
+{
+    const CanvasItem note = CanvasTest::note(100, 100, 240, 180);
+    for (const bool light : {true, false}) {
+        QWidget window;
+        window.setPalette(CanvasWindow::canvasPalette(light));
+        std::unique_ptr<QMenu> menu(toMenu(menuOf(note), &window));
+        menu->setAttribute(Qt::WA_DeleteOnClose, false);
+        QAction *share = nullptr;
+        for (QAction *entry : menu->actions())
+            if (entry->text() == QStringLiteral("Share\u2026"))
+                share = entry;
+        ASSERT_NE(share, nullptr);
+        menu->adjustSize();
+        menu->setActiveAction(share);
+        const QImage shot = menu->grab().toImage();
+        const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+        QDir().mkpath(folder);
+        shot.save(folder
+            + (light ? QStringLiteral("/item_menu_share_light.png")
+                     : QStringLiteral("/item_menu_share_dark.png")));
+        const QRect row = menu->actionGeometry(share);
+        // The row's fill, read at its right end, past the title and the submenu arrow's gap.
+        const QColor fill
+            = shot.pixelColor(QPoint(row.right() - 30, row.center().y()) * shot.devicePixelRatio());
+        const QColor wanted = menu->palette().color(QPalette::HighlightedText);
+        int nearest = 255 * 3;
+        // The symbol sits before the title, in the row's first 32 points, inside the highlight;
+        // its ink is the pixel furthest from the fill.
+        int strongest = -1;
+        for (int y = row.top() + 3; y <= row.bottom() - 3; ++y)
+            for (int x = row.left() + 3; x < row.left() + 32; ++x) {
+                const QColor c = shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio());
+                const int fromFill = std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green())
+                    + std::abs(c.blue() - fill.blue());
+                if (fromFill > strongest) {
+                    strongest = fromFill;
+                    nearest = std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green())
+                        + std::abs(c.blue() - wanted.blue());
+                }
+            }
+        EXPECT_GT(strongest, 150) << (light ? "light" : "dark");
+        EXPECT_LT(nearest, 60) << (light ? "light" : "dark");
+    }
 }
 
 // The colour submenu checks the item's own colour, and only it; a frame without one checks

@@ -1,10 +1,13 @@
+#include "canvas/document/canvas_title_bar.h"
 #include "canvas/document/canvas_window_fixture.h"
 #include "ui/menu_look.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
+#include <QTest>
 #include <algorithm>
 
 namespace {
@@ -60,6 +63,48 @@ TEST_F(DocumentDialogsTest, DialogsTakeTheWindowsLook)
         "over the window");
 }
 
+// Save As writes a canvas the open panel lists, whatever extension the name was typed with.
+TEST_F(DocumentDialogsTest, SaveAsPutsTheCanvasExtensionOnTheTypedName)
+{
+    const struct
+    {
+        const char *typed;
+        const char *written;
+    } cases[] = {
+        {"plan.png", "plan.png.dorel"},
+        {"plan", "plan.dorel"},
+        {"plan.", "plan.dorel"},
+        {"plan.dorel", "plan.dorel"},
+        {"Plan.DOREL", "Plan.DOREL"},
+        {"Trip 1.5", "Trip 1.5.dorel"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(
+            DocumentController::withExtension(path(QString::fromUtf8(c.typed)), QStringLiteral("dorel")),
+            path(QString::fromUtf8(c.written)))
+            << c.typed;
+
+    CanvasDocument *document = newCanvas();
+    ASSERT_TRUE(document && document->window());
+    m_fake.settle();
+    activate(document);
+    for (const auto &c : cases) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, &c] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                dialog->selectFile(path(QString::fromUtf8(c.typed)));
+                static_cast<QDialog *>(dialog)->accept();
+            },
+            Qt::QueuedConnection);
+        EXPECT_EQ(m_documents.DocumentController::runSavePanel(document),
+            QUrl::fromLocalFile(path(QString::fromUtf8(c.written))))
+            << c.typed;
+    }
+}
+
 // An unchecked box in a dark canvas menu ("…") stands out from the menu at least as clearly as
 // on a light one.
 TEST(CanvasMenuLook, UncheckedBoxesShowOnTheDarkMenu)
@@ -85,4 +130,46 @@ TEST(CanvasMenuLook, UncheckedBoxesShowOnTheDarkMenu)
     const int dark = strongestEdge(false);
     EXPECT_GT(dark, 60);
     EXPECT_GE(dark, strongestEdge(true));
+}
+
+// The "…" button is lit while the pointer is over it, and no longer once its menu has closed
+// with the pointer elsewhere.
+TEST_F(DocumentDialogsTest, TheMoreButtonIsLitOnlyUnderThePointer)
+{
+    CanvasDocument *document = newCanvas();
+    ASSERT_TRUE(document && document->window());
+    CanvasWindow *window = document->window();
+    window->show();
+    m_fake.settle();
+    activate(document);
+    CanvasTitleBar *strip = window->titleBar();
+    QAbstractButton *more = strip->button(QStringLiteral("more"));
+    QMenu *menu = strip->moreMenu();
+    const QPoint centre = more->rect().center();
+    const QImage resting = more->grab().toImage();
+    QTest::mouseMove(more, centre);
+    ASSERT_NE(more->grab().toImage(), resting) << "lit under the pointer";
+    const struct
+    {
+        const char *pointer;
+        QPoint closedAt;
+        bool lit;
+    } cases[] = {
+        {"on a menu entry", centre + QPoint(-40, 60), false},
+        {"on the button", centre, true},
+        {"just past its edge", QPoint(more->width() + 1, centre.y()), false},
+    };
+    for (const auto &c : cases) {
+        QTest::mouseMove(more, centre);
+        QTest::mousePress(more, Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(menu->isVisible()) << c.pointer;
+        m_fake.fakePointer.at = more->mapToGlobal(QPointF(c.closedAt));
+        menu->hide();
+        QApplication::processEvents();
+        EXPECT_EQ(more->grab().toImage() != resting, c.lit) << c.pointer;
+        if (!c.lit) {
+            QDir().mkpath(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots"));
+            strip->grab().save(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots/more_button_after_menu.png"));
+        }
+    }
 }

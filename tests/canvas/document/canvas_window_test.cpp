@@ -105,6 +105,45 @@ TEST_F(CanvasWindowTest, CtrlEqualsZoomsAndSavesTheBoard)
     EXPECT_EQ(boardJson(document).value("zoom").toDouble(), 1);
 }
 
+// The zoom is no edit, yet an untitled canvas comes back at the next start with the zoom it had,
+// however long before quitting it was autosaved.
+TEST_F(CanvasWindowTest, AnUntitledCanvasComesBackAtItsZoom)
+{
+    const struct
+    {
+        const char *zoomed;
+        bool afterAutosave;
+    } cases[] = {{"before its autosave", false}, {"after its autosave", true}};
+    for (const auto &c : cases) {
+        CanvasDocument *document = activeCanvas();
+        document->store().setItems({note()});
+        document->updateChangeCount(ChangeKind::Done);
+        const auto zoomIn = [document] {
+            press(document, Qt::Key_Equal, Qt::ControlModifier);
+            press(document, Qt::Key_Equal, Qt::ControlModifier);
+        };
+        if (!c.afterAutosave)
+            zoomIn();
+        m_fake.advance(Document::autosavingDelay);
+        m_fake.settle();
+        ASSERT_FALSE(document->hasUnautosavedChanges()) << c.zoomed;
+        if (c.afterAutosave)
+            zoomIn();
+        const double zoom = document->viewport()->zoom();
+        ASSERT_GT(zoom, 1.5) << c.zoomed;
+
+        m_documents.prepareForQuit();
+        QApplication::processEvents();
+        PanelAnsweringController nextLaunch;
+        nextLaunch.reopenAutosavedDocuments();
+        ASSERT_EQ(nextLaunch.documents().size(), 1) << c.zoomed;
+        auto *restored = static_cast<CanvasDocument *>(nextLaunch.documents().first());
+        EXPECT_DOUBLE_EQ(restored->viewport()->zoom(), zoom) << c.zoomed;
+        restored->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(CanvasWindowTest, EscapeLeavesSelectionThenFocusThenFullScreen)
 {
     CanvasDocument *document = activeCanvas();
