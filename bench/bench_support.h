@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fake/fake_alerts.h"
 #include "platform/fake/memory_defaults.h"
 #include "platform/linux/qt_main_queue.h"
 #include "platform/linux/system_clock.h"
@@ -18,12 +19,41 @@
 
 namespace Bench {
 
+// The suite's form of a bench (TAVELKO_BENCH_QUICK=1): its smallest size and one run, which
+// shows that it still runs to its end; its figures mean nothing then.
+inline bool quick()
+{
+    return qEnvironmentVariableIntValue("TAVELKO_BENCH_QUICK") == 1;
+}
+
+// The full size, or the smallest in the quick form.
+template <typename T> T sized(T full, T smallest)
+{
+    return quick() ? smallest : full;
+}
+
+inline int runs(int full)
+{
+    return sized(full, 1);
+}
+
 // Every standard folder in the scratch folder, so a run leaves nothing behind.
 inline void useScratchFolders(const QString &scratch)
 {
     for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         qputenv(name, (scratch + QLatin1Char('/') + QLatin1String(name)).toUtf8());
 }
+
+// An alert a bench meets is part of what it measured: printed, and answered with the first button.
+class PrintedAlerts : public FakeAlerts
+{
+public:
+    int runModal(const AlertRequest &alert) override
+    {
+        std::printf("alert: %s\n", qPrintable(alert.messageText));
+        return FakeAlerts::runModal(alert);
+    }
+};
 
 // Real clock, threads and main queue; defaults in memory and every standard folder in a
 // scratch folder, so a run leaves nothing behind.
@@ -38,6 +68,7 @@ public:
         dispatcher = &m_dispatcher;
         defaults = &m_defaults;
         notifications = &m_notifications;
+        alerts = &m_alerts;
         m_previous = Platform::install(this);
     }
     ~BenchPlatform()
@@ -56,6 +87,8 @@ private:
     ThreadDispatcher m_dispatcher;
     MemoryDefaults m_defaults;
     NotificationCenter m_notifications;
+    // Answered at once with the first button; an alert a run met is printed with its figures.
+    PrintedAlerts m_alerts;
     Platform *m_previous = nullptr;
 };
 
@@ -88,7 +121,7 @@ inline double timed(const std::function<void()> &body)
 inline double medianMs(int runs, const std::function<void()> &body)
 {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < Bench::runs(runs); ++i)
         times.push_back(timed(body));
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

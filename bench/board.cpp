@@ -208,7 +208,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         counts.append(QByteArray(argv[i]).toInt());
     if (counts.isEmpty())
-        counts = {5000, 10000};
+        counts = Bench::quick() ? QList<int> {5000} : QList<int> {5000, 10000};
     for (const int count : std::as_const(counts)) {
         run(count, folder, pictures, false);
         run(count, folder, pictures, true);

@@ -1,6 +1,7 @@
 // Times key presses and wheel steps sent to a text field of a window that is no canvas, with
 // and without the canvas window manager's application-wide event watch. The watch runs for
 // every event of the application, so it must leave at once when the event is not a canvas's.
+#include "bench_support.h"
 #include "canvas/document/canvas_controller.h"
 #include "canvas/document/canvas_document_controller.h"
 #include "canvas/document/canvas_settings.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr int eventCount = 200'000;
-constexpr int rounds = 5;
+const int eventCount = Bench::sized(200'000, 2000);
+const int rounds = Bench::runs(5);
 
 // Half key presses, half wheel steps, as the windowing system delivers them.
 double sendEvents(QLineEdit &field)

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int boardItems = 5000;
-constexpr int markCount = 1500;
+const int boardItems = Bench::sized(5000, 200);
+const int markCount = Bench::sized(1500, 60);
 constexpr int pointsPerMark = 50;
-constexpr int runs = 15;
+const int runs = Bench::runs(15);
 
 QList<CanvasItem> boardOfItems()
 {

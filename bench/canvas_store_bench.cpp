@@ -2,6 +2,7 @@
 // same file. Goals: load and save within 2x the bare parse and write; one undo checkpoint
 // of a 10,000-item canvas under 5 ms.
 
+#include "bench_support.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_utils.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr int itemCount = 10000;
-constexpr int rawCount = 200;
-constexpr int runs = 10;
+const int itemCount = Bench::sized(10000, 200);
+const int rawCount = Bench::sized(200, 10);
+const int runs = Bench::runs(10);
 
 CanvasItem makeItem(int i, const QList<QUuid> &ids)
 {

@@ -1,6 +1,9 @@
 // Packs and unpacks a canvas holding 300 MB of pictures and compares it with copying the
-// same bytes with cp; then times the thumbnailer on large documents.
+// same bytes with cp; unpacks a canvas of as many small parts as a file may hold; then times
+// the thumbnailer on large documents.
+#include "bench_support.h"
 #include "canvas/document/canvas_document.h"
+#include "canvas/document/dorel_format.h"
 #include "canvas/document/dorel_writer.h"
 #include "canvas/model/canvas_store.h"
 #include "history/png_normalizer.h"
@@ -19,8 +22,15 @@
 
 namespace {
 
-constexpr int pictureCount = 30;
+const int pictureCount = Bench::sized(30, 2);
 constexpr qint64 pictureBytes = 10 * 1000 * 1000;
+const int smallParts = Bench::sized(DorelFormat::maxMembers, 2000);
+constexpr qint64 megabyte = 1000 * 1000;
+// The filler pictures of the large documents; the quick form keeps the second over the
+// thumbnailer's limit of 400 MiB.
+const qint64 fillerBytes = Bench::sized(100 * megabyte, 10 * megabyte);
+const qint64 largeBytes = Bench::sized(300 * megabyte, 30 * megabyte);
+const qint64 overLimitBytes = Bench::sized(1000 * megabyte, 450 * megabyte);
 
 QByteArray randomBytes(qint64 size)
 {
@@ -93,7 +103,24 @@ void packAndUnpack(const QString &scratch)
     reader.close();
 }
 
-void timeThumbnail(const QString &path, const char *label)
+// Each part costs its own read: nothing in it may grow with the largest part a file could hold.
+void unpackSmallParts(const QString &scratch)
+{
+    QList<DorelMember> members {{QStringLiteral("canvas.json"), "[]", {}}};
+    for (int i = 1; i < smallParts; ++i)
+        members.append({QStringLiteral("p%1.png").arg(i), "x", {}});
+    const QString path = scratch + QStringLiteral("/parts.dorel");
+    DorelWriter::write(path, members);
+    CanvasDocument reader;
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentError error = reader.readPackage(path);
+    std::printf("unpack of %d parts of 1 byte: %.1f ms%s\n", smallParts, seconds(timer) * 1000,
+        error ? "  FAILED" : "");
+    reader.close();
+}
+
+void timeThumbnail(const QString &path, const QByteArray &label)
 {
     QElapsedTimer timer;
     timer.start();
@@ -103,8 +130,8 @@ void timeThumbnail(const QString &path, const char *label)
     const int status = QProcess::execute(QStringLiteral(GLIMMEREL_PATH),
         {QStringLiteral("-s"), QStringLiteral("256"), path, path + QStringLiteral(".png")});
     const double command = seconds(timer);
-    std::printf("thumbnail of %s: %.1f ms in process (%s), %.1f ms as a command (exit %d)\n", label,
-        inProcess * 1000, image.isNull() ? "none" : "drawn", command * 1000, status);
+    std::printf("thumbnail of a %s: %.1f ms in process (%s), %.1f ms as a command (exit %d)\n",
+        label.constData(), inProcess * 1000, image.isNull() ? "none" : "drawn", command * 1000, status);
 }
 
 // A document of the given size: preview first, then stored filler pictures.
@@ -114,11 +141,11 @@ QString largeDocument(const QString &scratch, const QString &name, qint64 size)
     {
         QFile filler(fillerPath);
         filler.open(QIODevice::WriteOnly);
-        filler.write(randomBytes(100 * 1000 * 1000));
+        filler.write(randomBytes(fillerBytes));
     }
     QList<DorelMember> members
         = {{QStringLiteral("canvas.json"), "[]", {}}, {QStringLiteral("preview.png"), previewPng(), {}}};
-    for (qint64 total = 0; total + 100 * 1000 * 1000 <= size; total += 100 * 1000 * 1000)
+    for (qint64 total = 0; total + fillerBytes <= size; total += fillerBytes)
         members.append({QStringLiteral("filler-%1.png").arg(members.size()), {}, fillerPath});
     const QString path = scratch + QLatin1Char('/') + name;
     DorelWriter::write(path, members);
@@ -136,10 +163,13 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
 
     packAndUnpack(scratch.path());
+    unpackSmallParts(scratch.path());
     // The thumbnailer refuses files of 400 MiB and more before reading them.
+    const auto label
+        = [](qint64 bytes) -> QByteArray { return QByteArray::number(bytes / megabyte) + " MB document"; };
     timeThumbnail(
-        largeDocument(scratch.path(), QStringLiteral("300mb.dorel"), 300 * 1000 * 1000), "a 300 MB document");
+        largeDocument(scratch.path(), QStringLiteral("large.dorel"), largeBytes), label(largeBytes));
     timeThumbnail(
-        largeDocument(scratch.path(), QStringLiteral("1gb.dorel"), 1000 * 1000 * 1000), "a 1 GB document");
+        largeDocument(scratch.path(), QStringLiteral("over.dorel"), overLimitBytes), label(overLimitBytes));
     return 0;
 }

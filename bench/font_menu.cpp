@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int openings = 5;
+const int openings = Bench::runs(5);
 
 // Milliseconds from the call to `menu`'s first paint, then closes it.
 double opened(QMenu *menu, const QPoint &at)

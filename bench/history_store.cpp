@@ -96,34 +96,37 @@ int main(int argc, char *argv[])
 
     std::printf("history store: median or mean per operation; baseline = bare QJsonDocument parse of the "
                 "same file\n");
-    benchLoad(500);
-    const double bare = benchLoad(5000);
+    const int entries = Bench::sized(5000, 200);
+    const int adds = Bench::sized(1000, 20);
+    const int pacedAdds = Bench::sized(200, 5);
+    benchLoad(entries / 10);
+    const double bare = benchLoad(entries);
 
     // The 5,000-entry history stays whole: the limit is raised so that adds do not trim.
     bench.memoryDefaults().setInt(HistoryKeys::historyLimit, 100000);
     HistoryStore store;
-    const Spread add = timeEach(1000, [&store](int i) {
+    const Spread add = timeEach(adds, [&store](int i) {
         store.addText(QStringLiteral("A new copy %1 ").arg(i).repeated(4), QStringLiteral("Bench"));
     });
     Bench::report("add text to 5,000 entries, back to back (mean)", add.mean, bare);
     Bench::report("add text to 5,000 entries, back to back (worst)", add.max, bare);
     // As copies come in practice: the previous write has finished.
     double paced = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < pacedAdds; ++i) {
         HistoryStore::saveQueue().drain();
         paced += timeEach(1,
                      [&store, i](int) {
                          store.addText(QStringLiteral("A paced copy %1").arg(i), QStringLiteral("Bench"));
                      })
                      .mean
-            / 200;
+            / pacedAdds;
     }
     Bench::report("add text to 6,000 entries, writer idle (mean)", paced, bare);
 
     QList<QUuid> ids;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < adds; ++i)
         ids.append(store.items().at(i * 5).id);
-    const Spread pin = timeEach(2000, [&](int i) { store.togglePin(ids.at(i % 1000)); });
+    const Spread pin = timeEach(adds * 2, [&](int i) { store.togglePin(ids.at(i % adds)); });
     Bench::report("pin or unpin in 6,000 entries (mean)", pin.mean, bare);
 
     const double save = Bench::medianMs(15, [&store] { store.save(); });

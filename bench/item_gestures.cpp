@@ -28,10 +28,11 @@
 namespace {
 
 constexpr QSize boardSize(1280, 800);
-constexpr int itemCount = 5000;
-constexpr int arrowCount = 1000;
-constexpr int selected = 200;
-constexpr int steps = 60;
+const int itemCount = Bench::sized(5000, 300);
+const int arrowCount = Bench::sized(1000, 60);
+const int selected = Bench::sized(200, 20);
+const int steps = Bench::sized(60, 3);
+const int strokePoints = Bench::sized(2000, 50);
 
 QList<CanvasItem> boardItems()
 {
@@ -187,12 +188,12 @@ void strokePoint(const QString &folder)
         QApplication::sendEvent(&overlay, &event);
     };
     send(QEvent::MouseButtonPress, pointAt(0));
-    for (int i = 1; i < 2000; ++i)
+    for (int i = 1; i < strokePoints; ++i)
         send(QEvent::MouseMove, pointAt(i));
 
     std::vector<double> points;
     std::vector<double> bare;
-    for (int i = 2000; i < 2000 + steps; ++i) {
+    for (int i = strokePoints; i < strokePoints + steps; ++i) {
         points.push_back(Bench::timed([&] {
             send(QEvent::MouseMove, pointAt(i));
             image.fill(Qt::transparent);
@@ -211,10 +212,11 @@ void strokePoint(const QString &folder)
                 path, QPen(Qt::black, viewport.strokeWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         }));
     }
-    send(QEvent::MouseButtonRelease, pointAt(2000 + steps));
+    send(QEvent::MouseButtonRelease, pointAt(strokePoints + steps));
     std::sort(points.begin(), points.end());
     std::sort(bare.begin(), bare.end());
-    std::printf("\npen stroke of 2,000 points, board %d x %d\n", boardSize.width(), boardSize.height());
+    std::printf(
+        "\npen stroke of %d points, board %d x %d\n", strokePoints, boardSize.width(), boardSize.height());
     Bench::report("one more point, median", points[points.size() / 2], bare[bare.size() / 2]);
     Bench::goal("one more point within 1.5x", points[points.size() / 2] <= 1.5 * bare[bare.size() / 2]);
 }

@@ -9,6 +9,7 @@
 // recorded within twice the time the bare listener is told of it.
 // Arguments: [SECONDS] (60) [--window-manager PROGRAM] (starts that window manager on the display
 // first and measures beside it, as on a desktop: openbox on a bare Xvfb).
+#include "bench_support.h"
 #include "history/clip_item.h"
 
 #include <QClipboard>
@@ -120,7 +121,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-constexpr int copies = 15;
+const int copies = Bench::sized(15, 2);
 
 // One run of a program in scratch folders of its own.
 class Session
@@ -291,7 +292,7 @@ int main(int argc, char *argv[])
         }
         std::printf("beside the window manager %s\n", qPrintable(program));
     }
-    const int seconds = arguments.isEmpty() ? 60 : std::max(1, arguments.first().toInt());
+    const int seconds = arguments.isEmpty() ? Bench::sized(60, 2) : std::max(1, arguments.first().toInt());
     Figures bare;
     double bareCopy = 0;
     {
@@ -299,7 +300,7 @@ int main(int argc, char *argv[])
         bare = session.idle(seconds);
         bareCopy = session.copyTimes([&session](const QByteArray &) { return session.told(); });
     }
-    for (const int entries : {0, 5000}) {
+    for (const int entries : Bench::quick() ? QList<int> {0} : QList<int> {0, 5000}) {
         Session session(QStringLiteral(TAVELKO_APP), {}, entries);
         const Figures figures = session.idle(seconds);
         const double copy

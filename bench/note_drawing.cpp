@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int markCount = 1000;
+const int markCount = Bench::sized(1000, 40);
 constexpr int pointsPerMark = 50;
 constexpr double zoom = 1.5;
 

@@ -169,7 +169,7 @@ Figures measure(BenchStore &store, const QList<ClipItem> &items)
     figures.close = frameMs(controller, [&] { controller.close(); });
 
     QList<double> opens, closes, keys, scrolls;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < Bench::runs(20); ++i) {
         opens.append(frameMs(controller, open));
         if (!items.isEmpty()) {
             // The first letter of a query changes which rows are shown; deleting it restores them.
@@ -231,9 +231,10 @@ int main(int argc, char **argv)
 
     BenchStore store;
     const Figures empty = measure(store, {});
-    const Figures texts = measure(store, makeHistory(store.imagesFolder(), 5000, 0));
+    const Figures texts = measure(store, makeHistory(store.imagesFolder(), Bench::sized(5000, 100), 0));
     print("5,000 text entries", texts, empty);
-    const Figures pictures = measure(store, makeHistory(store.imagesFolder(), 300, 200));
+    const Figures pictures
+        = measure(store, makeHistory(store.imagesFolder(), Bench::sized(300, 5), Bench::sized(200, 2)));
     print("500 entries, 200 of them 2560 x 1600 screenshots", pictures, empty);
     std::printf("goals: opening and closing within 50 ms, a keystroke under 16 ms, memory after 20 "
                 "openings within 30 MB of idle\n");

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int fileCount = 40;
+const int fileCount = Bench::sized(40, 2);
 
 // 12 megapixels with detail everywhere, as a camera would give.
 QByteArray cameraJpeg()
@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
     std::printf(
         "paste of %d JPEG files of 4000 x 3000 on the real queues; baseline = normalising them in a loop\n",
         fileCount);
-    Bench::report("until the 40th picture is on the canvas", pasteMs, bareMs);
+    Bench::report("until the last picture is on the canvas", pasteMs, bareMs);
     std::printf("%-44s %10.3f ms   goal < 50 ms: %s\n", "longest main-thread turn", app.longestTurnMs(),
         app.longestTurnMs() < 50 ? "met" : "not met");
     Bench::report("longest gap between main-thread turns", heartbeat.longestGapMs());

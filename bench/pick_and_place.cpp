@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int runs = 10;
+const int runs = Bench::runs(10);
 
 double medianMs(const std::function<void()> &body)
 {

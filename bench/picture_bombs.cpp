@@ -271,12 +271,13 @@ const QList<Case> &cases()
     return list;
 }
 
-// Runs one case in a child process; its peak resident size comes from the kernel.
-void runCase(int index)
+// Runs one case in a child process; its peak resident size comes from the kernel. False when
+// the case did not run to its end.
+bool runCase(int index)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return;
+        return false;
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
@@ -307,6 +308,7 @@ void runCase(int index)
         peakMB / baselineMB, qPrintable(result.section(QLatin1Char(' '), 0, 0)),
         qPrintable(result.section(QLatin1Char(' '), 1)));
     std::fflush(stdout);
+    return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -317,7 +319,8 @@ int main()
     // The hostile headers make the decoders complain; the outcome column says what happened.
     qputenv("QT_LOGGING_RULES", "qt.gui.imageio*=false");
     std::printf("peak resident memory and time per case, each in its own process; limit 300 MB\n");
+    bool allEnded = true;
     for (int i = 0; i < cases().size(); ++i)
-        runCase(i);
-    return 0;
+        allEnded = runCase(i) && allEnded;
+    return allEnded ? 0 : 1;
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int itemCount = 2000;
-constexpr int pictureCount = 50;
-constexpr int runs = 5;
+const int itemCount = Bench::sized(2000, 100);
+const int pictureCount = Bench::sized(50, 3);
+const int runs = Bench::runs(5);
 
 QByteArray picturePNG(int seed)
 {

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int runs = 5;
+const int runs = Bench::runs(5);
 
 QString cacheFile(const QString &folder, CanvasTemplate tpl)
 {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int keystrokes = 200;
+const int keystrokes = Bench::sized(200, 10);
 
 QList<CanvasItem> board(int count)
 {

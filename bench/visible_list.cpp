@@ -1,6 +1,7 @@
 // Filters a large history the way the panel does while the user types a query, one
 // character at a time, and prints the time each keystroke takes.
 #include "history-panel/visible_list.h"
+#include "bench_support.h"
 #include "history/history_store.h"
 #include "platform/fake/fake_platform.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int defaultEntryCount = 5000;
+const int defaultEntryCount = Bench::sized(5000, 200);
 
 class BenchStore : public HistoryStore
 {

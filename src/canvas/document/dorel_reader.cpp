@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr qint64 chunkBytes = 1 << 20;
+// Members are read through one buffer per reader: a fresh one for each of thousands of small
+// members costs more than reading them. It grows to the largest member's size, within these.
+constexpr qint64 minChunkBytes = 64 << 10;
+constexpr qint64 maxChunkBytes = 1 << 20;
 
 DocumentError error(DocumentErrorKind kind)
 {
@@ -37,13 +40,28 @@ struct ZipFile
 
 enum class Read { Done, TooLarge, Failed };
 
-// Reads at most limit bytes into the sink, whatever the directory claims.
-template <typename Sink> Read readBounded(zip_t *archive, qint64 index, qint64 limit, Sink &&sink)
+// The size the directory claims, or -1 when it gives none.
+qint64 declaredSize(zip_t *archive, qint64 index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return -1;
+    return stat.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                        : qint64(stat.size);
+}
+
+// Reads at most limit bytes into the sink through the buffer, whatever the directory claims.
+template <typename Sink>
+Read readBounded(zip_t *archive, qint64 index, qint64 limit, QByteArray &buffer, Sink &&sink)
 {
     ZipFile file(zip_fopen_index(archive, zip_uint64_t(index), 0));
     if (!file.handle)
         return Read::Failed;
-    QByteArray buffer(chunkBytes, Qt::Uninitialized);
+    // One byte over the declared size shows at once that the directory understated it.
+    const qint64 wanted = std::clamp(declaredSize(archive, index), minChunkBytes - 1, maxChunkBytes - 1) + 1;
+    if (buffer.size() < wanted)
+        buffer.resize(wanted);
     qint64 total = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(file.handle, buffer.data(), zip_uint64_t(buffer.size()));
@@ -57,17 +75,6 @@ template <typename Sink> Read readBounded(zip_t *archive, qint64 index, qint64 l
         if (!sink(buffer.constData(), qint64(got)))
             return Read::Failed;
     }
-}
-
-// The size the directory claims, or -1 when it gives none.
-qint64 declaredSize(zip_t *archive, qint64 index)
-{
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        return -1;
-    return stat.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                        : qint64(stat.size);
 }
 
 quint64 littleEndian(const QByteArray &bytes, qsizetype at, int size)
@@ -190,7 +197,7 @@ DocumentError DorelReader::readCanvasJson()
         return error(DocumentErrorKind::CorruptFile);
     m_canvasJson.clear();
     const Read read = readBounded(
-        m_archive, index, DorelFormat::maxCanvasJsonBytes, [this](const char *data, qint64 size) {
+        m_archive, index, DorelFormat::maxCanvasJsonBytes, m_chunk, [this](const char *data, qint64 size) {
             m_canvasJson.append(data, size);
             return true;
         });
@@ -353,7 +360,7 @@ DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target, q
     if (isCanvas)
         sink(m_canvasJson.constData(), m_canvasJson.size());
     else
-        read = readBounded(m_archive, index, limit, sink);
+        read = readBounded(m_archive, index, limit, m_chunk, sink);
     *budget -= written;
     const bool overBudget = read == Read::TooLarge && limit < DorelFormat::maxMemberBytes;
     const Copy result = writeFailed ? writeFailure()

@@ -72,4 +72,6 @@ private:
     std::shared_ptr<const HeldFile> m_held;
     zip *m_archive = nullptr;
     QByteArray m_canvasJson;
+    // What every member is read through; reused, so it belongs to no state a caller sees.
+    mutable QByteArray m_chunk;
 };
