@@ -71,6 +71,10 @@ AppState::AppState()
         const HUDMessage message = pictureNotSavedHUD(why);
         showHUD(message.symbol, message.title, message.detail);
     });
+    connect(m_store, &HistoryStore::copiesNotWritten, this, [] {
+        const HUDMessage message = copiesNotWrittenHUD();
+        showHUD(message.symbol, message.title, message.detail);
+    });
     EraseAll::setServices({
         [this] {
             monitor().stop();

@@ -142,9 +142,11 @@ void HistoryStore::addPNG(
         return;
     const QString name
         = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
-    // Made again when a link took the folder's place meanwhile: a picture never lands elsewhere.
-    if (!FileUtils::makePrivateFolder(m_imagesFolder) || !FileUtils::writeNewFile(m_imagesFolder, name, png))
-        return;
+    // Held until the disk takes it: the copy is listed now and its file written at a later try.
+    if (!storePicture(name, png)) {
+        m_unwrittenPictures.insert(name, png);
+        noteWrite(false);
+    }
 
     ClipItem item = newItem(ClipKind::Image);
     item.imageName = name;
@@ -295,7 +297,47 @@ void HistoryStore::removePicture(const QString &imageName)
         if (key.startsWith(prefix))
             m_thumbnails.remove(key);
     }
+    m_unwrittenPictures.remove(imageName);
     FileUtils::removeRegularFiles(m_imagesFolder, {imageName});
+}
+
+bool HistoryStore::storePicture(const QString &name, const QByteArray &png) const
+{
+    // Made again when a link took the folder's place meanwhile: a picture never lands elsewhere.
+    return FileUtils::makePrivateFolder(m_imagesFolder) && FileUtils::writeNewFile(m_imagesFolder, name, png);
+}
+
+void HistoryStore::noteWrite(bool written)
+{
+    if (written && m_unwrittenPictures.isEmpty()) {
+        m_writeFailing = false;
+        if (m_writeRetry)
+            m_writeRetry->cancel();
+        return;
+    }
+    if (!written && !m_writeFailing) {
+        m_writeFailing = true;
+        Q_EMIT copiesNotWritten();
+    }
+    if (m_writeRetry && !m_writeRetry->isCancelled())
+        return;
+    const QPointer<HistoryStore> self(this);
+    m_writeRetry = platform().mainQueue->asyncAfter(writeRetryInterval, [self] {
+        if (self)
+            self->retryWrites();
+    });
+}
+
+void HistoryStore::retryWrites()
+{
+    m_writeRetry.reset();
+    for (auto it = m_unwrittenPictures.begin(); it != m_unwrittenPictures.end();) {
+        if (storePicture(it.key(), it.value()))
+            it = m_unwrittenPictures.erase(it);
+        else
+            ++it;
+    }
+    save();
 }
 
 QSet<QString> HistoryStore::imageNames() const
@@ -374,14 +416,21 @@ void HistoryStore::save()
     }
     if (scheduled)
         return;
-    saveQueue().async([pending = m_pendingSave, path = itemsFile()] {
+    const QPointer<HistoryStore> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    saveQueue().async([pending = m_pendingSave, path = itemsFile(), self, mainQueue] {
         std::optional<QList<ClipItem>> items;
         {
             const std::lock_guard lock(pending->mutex);
             items.swap(pending->items);
         }
-        if (items)
-            FileUtils::writeAtomically(path, encodeHistory(*items));
+        if (!items)
+            return;
+        const bool written = FileUtils::writeAtomically(path, encodeHistory(*items));
+        mainQueue->async([self, written] {
+            if (self)
+                self->noteWrite(written);
+        });
     });
 }
 
@@ -545,6 +594,7 @@ void HistoryStore::eraseAll()
     ++m_generation;
     setItems({});
     m_thumbnails.clear();
+    m_unwrittenPictures.clear();
     // No write queued before this may recreate the file afterwards.
     saveQueue().drain();
     FileUtils::removeEntry(itemsFile());

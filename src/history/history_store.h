@@ -2,6 +2,7 @@
 
 #include "history/clip_item.h"
 #include "history/hud_message.h"
+#include "platform/main_queue.h"
 
 #include <QCache>
 #include <QImage>
@@ -26,6 +27,8 @@ public:
     static constexpr int maxLabelLength = 20;
     static constexpr qint64 thumbnailCostLimit = 64 * 1024 * 1024;
     static constexpr double overnightSeconds = 8 * 60 * 60;
+    // How often writes the disk turned away are tried again.
+    static constexpr double writeRetryInterval = 30;
 
     explicit HistoryStore(QObject *parent = nullptr);
 
@@ -110,6 +113,9 @@ Q_SIGNALS:
     void thumbnailFinished(const QString &imageName, bool made);
     // A copied picture was left out: said, so that no copy disappears without a word.
     void pictureRefused(PictureRefusal why);
+    // The disk turned copies away; said once until they are written, which is tried again
+    // every writeRetryInterval.
+    void copiesNotWritten();
 
 protected:
     void setItems(QList<ClipItem> items);
@@ -120,6 +126,10 @@ private:
     void setAsideItemsFile();
     void removeOrphanedImages();
     void removePicture(const QString &imageName);
+    bool storePicture(const QString &name, const QByteArray &png) const;
+    // After each write of the list or a picture: tells once and tries again while any failed.
+    void noteWrite(bool written);
+    void retryWrites();
     // Moves an entry of that kind and content to the top; false when there is none.
     bool bumpDuplicate(ClipKind kind, const QString &fingerprint);
     // Publishes the list without the items drop picks, asked in list order, and deletes their
@@ -144,6 +154,10 @@ private:
         std::optional<QList<ClipItem>> items;
     };
     std::shared_ptr<PendingSave> m_pendingSave = std::make_shared<PendingSave>();
+    // Pictures of listed copies that the disk turned away, by file name.
+    QHash<QString, QByteArray> m_unwrittenPictures;
+    bool m_writeFailing = false;
+    WorkItemPtr m_writeRetry;
     // Advanced by clearing and erasing, so that captures still converting are dropped.
     quint64 m_generation = 0;
 };

@@ -17,3 +17,9 @@ HUDMessage pictureNotSavedHUD(PictureRefusal why)
         : QStringLiteral("The copied picture couldn't be read.");
     return {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("Picture Not Saved"), detail};
 }
+
+HUDMessage copiesNotWrittenHUD()
+{
+    return {QStringLiteral("doc.on.clipboard"), QStringLiteral("Copies Not Saved Yet"),
+        QStringLiteral("The disk is full. New copies are saved when there's space again.")};
+}

@@ -24,3 +24,6 @@ enum class PictureRefusal {
 
 // The message after a copied picture could not be recorded.
 HUDMessage pictureNotSavedHUD(PictureRefusal why);
+
+// The message when the disk turned copies away; they are written once it takes them.
+HUDMessage copiesNotWrittenHUD();

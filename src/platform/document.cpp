@@ -3,6 +3,7 @@
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/file_utils.h"
+#include "platform/file_version.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/process_table.h"
@@ -63,8 +64,11 @@ void removeStalePartials(const QString &target)
 }
 
 // Runs the job into a temporary file next to the target and moves it into place, so the
-// old file stays whole until the new one is complete.
-DocumentError writeInPlace(const Document::WriteJob &job, const QString &target)
+// old file stays whole until the new one is complete. With `expected`, a file at the target that
+// is no longer the version it gives is left as it is. `written` gets the version put in place.
+DocumentError writeInPlace(const Document::WriteJob &job, const QString &target,
+    const std::function<std::optional<FileVersion>()> &expected = {},
+    std::optional<FileVersion> *written = nullptr)
 {
     const QFileInfo info(target);
     const QFileInfo folder(info.absolutePath());
@@ -80,6 +84,13 @@ DocumentError writeInPlace(const Document::WriteJob &job, const QString &target)
         QFile::remove(temporary);
         return error;
     }
+    // Checked once more at the last moment: a sync tool may have written it meanwhile.
+    if (expected && Document::changedSince(target, expected())) {
+        QFile::remove(temporary);
+        return Document::changedElsewhereError();
+    }
+    if (written)
+        *written = FileVersion::of(temporary);
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
         const bool denied = errno == EACCES || errno == EPERM;
         QFile::remove(temporary);
@@ -200,7 +211,12 @@ DocumentError Document::readFromUrl(const QUrl &url)
     if (DocumentError error = checkReadable(path))
         return error;
     removeStalePartials(path);
-    return readFromFile(path);
+    // Taken first: a change while reading then counts as one.
+    const std::optional<FileVersion> version = FileVersion::of(path);
+    const DocumentError error = readFromFile(path);
+    if (!error)
+        rememberVersion(path, version);
+    return error;
 }
 
 void Document::readFromUrlInBackground(const QUrl &url, Completion done)
@@ -212,12 +228,15 @@ void Document::readFromUrlInBackground(const QUrl &url, Completion done)
         return;
     }
     removeStalePartials(path);
+    const std::optional<FileVersion> version = FileVersion::of(path);
     const ReadJob job = prepareRead(path);
     const QPointer<Document> self(this);
-    platform().dispatcher->globalAsync([self, job, done] {
+    platform().dispatcher->globalAsync([self, job, done, path, version] {
         const MainStep finish = job();
-        platform().mainQueue->async([self, finish, done] {
+        platform().mainQueue->async([self, finish, done, path, version] {
             const DocumentError error = finish();
+            if (self && !error)
+                self->rememberVersion(path, version);
             if (self && done)
                 done(error);
         });
@@ -242,11 +261,17 @@ void Document::saveToUrl(const QUrl &url, SaveOperation operation, Completion co
             completion(DocumentError::of(DocumentErrorKind::WriteFailed));
         return;
     }
+    QPointer<Document> self(this);
+    if (changedSince(target, m_known->expectedAt(target, operation))) {
+        finishWrite(url, operation, std::nullopt, changedElsewhereError());
+        if (completion)
+            completion(changedElsewhereError());
+        return;
+    }
     // The job owns the snapshot taken now; a later save takes its own.
     const WriteJob job = prepareWrite(operation);
     const quint64 generation = m_generation;
     ++m_writesInFlight;
-    QPointer<Document> self(this);
     const auto finish = [self, url, operation, generation, completion](const DocumentError &error) {
         if (self)
             self->finishWrite(url, operation, generation, error);
@@ -255,8 +280,13 @@ void Document::saveToUrl(const QUrl &url, SaveOperation operation, Completion co
     };
     // A copy elsewhere leaves the document's own contents where they were.
     const auto written = operation == SaveOperation::SaveTo ? nullptr : m_writtenGeneration;
-    const auto write = [job, target, written, generation] {
-        const DocumentError error = writeInPlace(job, target);
+    const auto write = [job, target, known = m_known, operation, written, generation] {
+        std::optional<FileVersion> version;
+        const DocumentError error = writeInPlace(
+            job, target, [&] { return known->expectedAt(target, operation); }, &version);
+        // The next write queued finds this one's file as the version it expects.
+        if (!error && operation != SaveOperation::SaveTo && operation != SaveOperation::AutosaveElsewhere)
+            known->remember(target, version);
         if (!error && written) {
             quint64 held = written->load();
             while (held < generation && !written->compare_exchange_weak(held, generation)) { }
@@ -275,14 +305,94 @@ void Document::saveToUrl(const QUrl &url, SaveOperation operation, Completion co
     });
 }
 
+std::optional<FileVersion> Document::KnownVersion::expectedAt(const QString &target, SaveOperation operation)
+{
+    // Save As and copies go where the user chose, over whatever is there.
+    const bool overOwnFile = operation == SaveOperation::Save || operation == SaveOperation::Autosave;
+    const std::lock_guard lock(mutex);
+    if (!overOwnFile || target != path)
+        return std::nullopt;
+    return version;
+}
+
+void Document::KnownVersion::remember(const QString &file, const std::optional<FileVersion> &known)
+{
+    const std::lock_guard lock(mutex);
+    path = file;
+    version = known;
+}
+
+bool Document::changedSince(const QString &path, const std::optional<FileVersion> &expected)
+{
+    if (!expected)
+        return false;
+    // A file gone is not written over.
+    const std::optional<FileVersion> now = FileVersion::of(path);
+    return now && *now != *expected;
+}
+
+DocumentError Document::changedElsewhereError()
+{
+    return DocumentError {DocumentErrorKind::WriteFailed,
+        QStringLiteral("The file was changed by another program."),
+        QStringLiteral("Your changes weren't saved over it.")};
+}
+
+void Document::rememberVersion(const QString &path, const std::optional<FileVersion> &version)
+{
+    m_known->remember(path, version);
+    m_toldChangedElsewhere = false;
+}
+
+void Document::noteChangedElsewhere(SaveOperation operation)
+{
+    // Quitting keeps the edits elsewhere without asking; periodic autosaves say it once.
+    const bool asked = operation == SaveOperation::Save;
+    if (m_writingNow || m_closed || (m_toldChangedElsewhere && !asked))
+        return;
+    m_toldChangedElsewhere = true;
+    m_changeQuestionQueued = true;
+    const QPointer<Document> self(this);
+    // After the completion of the write that found it.
+    platform().mainQueue->async([self] {
+        if (!self)
+            return;
+        self->m_changeQuestionQueued = false;
+        if (!self->m_closed)
+            self->askAboutChangedFile();
+    });
+}
+
+void Document::askAboutChangedFile()
+{
+    AlertRequest question;
+    question.messageText = QStringLiteral("“%1” was changed by another program.").arg(displayName());
+    question.informativeText = QStringLiteral("Your changes are kept and weren't saved over it. Save them as "
+                                              "a new file, or replace the other version.");
+    question.buttons = {QStringLiteral("Save As…"), QStringLiteral("Save Anyway"), QStringLiteral("Cancel")};
+    const int answer = platform().alerts->runModal(question);
+    if (answer == 0) {
+        saveDocumentAs();
+    } else if (answer == 1 && !m_fileUrl.isEmpty()) {
+        // The other version is what the user now chose to replace.
+        const QString path = m_fileUrl.toLocalFile();
+        rememberVersion(path, FileVersion::of(path));
+        saveDocument();
+    }
+}
+
 DocumentError Document::writeSynchronously(const QUrl &url, SaveOperation operation)
 {
     const QString target = url.toLocalFile();
     if (target.isEmpty())
         return DocumentError::of(DocumentErrorKind::WriteFailed);
+    const auto expected
+        = [known = m_known, target, operation] { return known->expectedAt(target, operation); };
+    if (changedSince(target, expected()))
+        return changedElsewhereError();
     const WriteJob job = prepareWrite(operation);
     DocumentError error;
-    writeQueue().sync([&] { error = writeInPlace(job, target); });
+    writeQueue().sync([&] { error = writeInPlace(job, target, expected); });
     return error;
 }
 
@@ -295,9 +405,15 @@ void Document::restoreAutosavedContents(const QUrl &url)
 }
 
 void Document::finishWrite(
-    const QUrl &url, SaveOperation operation, quint64 generation, const DocumentError &error)
+    const QUrl &url, SaveOperation operation, std::optional<quint64> generation, const DocumentError &error)
 {
+    if (!generation) {
+        noteChangedElsewhere(operation);
+        return;
+    }
     --m_writesInFlight;
+    if (error == changedElsewhereError())
+        noteChangedElsewhere(operation);
     if (error)
         return;
     switch (operation) {
@@ -310,13 +426,15 @@ void Document::finishWrite(
                 controller->noteRecentDocumentURL(url);
         }
         m_fileUrl = url;
-        m_autosavedGeneration = std::max(m_autosavedGeneration, generation);
+        // The writer already took this file's version as the one to expect.
+        m_toldChangedElsewhere = false;
+        m_autosavedGeneration = std::max(m_autosavedGeneration, *generation);
         // Edits made while the file was written stay unsaved.
-        if (generation == m_generation)
+        if (*generation == m_generation)
             m_changeCount = 0;
         break;
     case SaveOperation::AutosaveElsewhere:
-        m_autosavedGeneration = std::max(m_autosavedGeneration, generation);
+        m_autosavedGeneration = std::max(m_autosavedGeneration, *generation);
         break;
     case SaveOperation::SaveTo:
         break;
@@ -431,7 +549,9 @@ void Document::saveWithPanel(SaveOperation operation, const Completion &completi
 Document::Completion Document::reportingFailures(const Completion &completion)
 {
     return [completion](const DocumentError &error) {
-        DocumentController::presentError(error);
+        // That one is asked about on its own.
+        if (error != changedElsewhereError())
+            DocumentController::presentError(error);
         if (completion)
             completion(error);
     };
@@ -499,6 +619,13 @@ void Document::performClose(std::function<void(bool)> done)
     autosave(false, [self, report, askToSave](const DocumentError &error) {
         if (!self)
             return;
+        // The question about the other version is the one to answer; the window stays.
+        if (error == changedElsewhereError()) {
+            if (!self->m_changeQuestionQueued)
+                self->askAboutChangedFile();
+            report(false);
+            return;
+        }
         if (error) {
             askToSave();
             return;
@@ -599,6 +726,12 @@ void Document::moveFileTo(const QString &target)
         return;
     }
     const QUrl from = m_fileUrl;
+    // The file moved as it was.
+    {
+        const std::lock_guard lock(m_known->mutex);
+        if (m_known->path == source)
+            m_known->path = target;
+    }
     setFileUrl(QUrl::fromLocalFile(target));
     if (DocumentController *controller = DocumentController::shared())
         controller->replaceRecentDocumentURL(from, m_fileUrl);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document_error.h"
+#include "platform/file_version.h"
 #include "platform/main_queue.h"
 
 #include <QObject>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <variant>
 
 class QWidget;
@@ -103,6 +106,11 @@ public:
     static void runWithWrites(std::function<void()> job);
     // The folder that holds autosaved untitled documents.
     static QString autosaveFolder();
+    // A save over the document's own file found it changed by another program since it was
+    // last read or written here, and left it as it was.
+    static DocumentError changedElsewhereError();
+    // Whether the file at the path is no longer the version expected; never without one.
+    static bool changedSince(const QString &path, const std::optional<FileVersion> &expected);
 
     // The menu commands. Failures other than cancelling are shown to the user.
     void saveDocument(Completion completion = {});
@@ -154,8 +162,25 @@ protected:
     bool isDiscardingChanges() const { return m_discardingChanges; }
 
 private:
-    void finishWrite(
-        const QUrl &url, SaveOperation operation, quint64 generation, const DocumentError &error);
+    // The file as last read or written here, and its path then; writers queued one after
+    // another each find the version the one before put in place.
+    struct KnownVersion
+    {
+        std::mutex mutex;
+        QString path;
+        std::optional<FileVersion> version;
+
+        // What a write of that kind to the target must find there; none when anything will do.
+        std::optional<FileVersion> expectedAt(const QString &target, SaveOperation operation);
+        void remember(const QString &path, const std::optional<FileVersion> &version);
+    };
+    // A write that never started has no generation.
+    void finishWrite(const QUrl &url, SaveOperation operation, std::optional<quint64> generation,
+        const DocumentError &error);
+    void rememberVersion(const QString &path, const std::optional<FileVersion> &version);
+    // Tells the user once, and asks again on each Save they choose.
+    void noteChangedElsewhere(SaveOperation operation);
+    void askAboutChangedFile();
     void scheduleAutosave();
     // Into the autosave folder, at the place taken by the first such autosave.
     void autosaveElsewhere(Completion completion);
@@ -185,4 +210,7 @@ private:
     // writer, which may run off the main thread.
     std::shared_ptr<std::atomic<quint64>> m_writtenGeneration = std::make_shared<std::atomic<quint64>>(0);
     WorkItemPtr m_autosaveWork;
+    std::shared_ptr<KnownVersion> m_known = std::make_shared<KnownVersion>();
+    bool m_toldChangedElsewhere = false;
+    bool m_changeQuestionQueued = false;
 };

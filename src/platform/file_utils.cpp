@@ -1,5 +1,7 @@
 #include "platform/file_utils.h"
 
+#include "platform/disk_space.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,10 @@ bool isRegularFileIn(int folder, const char *name)
 
 bool writeAll(int fd, const QByteArray &data)
 {
+    if (DiskSpace::current().refusesWrites()) {
+        errno = ENOSPC;
+        return false;
+    }
     qsizetype written = 0;
     while (written < data.size()) {
         const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));

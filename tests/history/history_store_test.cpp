@@ -2,6 +2,7 @@
 #include "history/history_store.h"
 #include "history/picture_fixtures.h"
 #include "history/streamed_picture_fixtures.h"
+#include "platform/fake/fake_disk_space.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/file_utils.h"
 #include "test_support.h"
@@ -566,4 +567,45 @@ TEST(HistoryStoreOrder, PinnedAtAscending)
     };
     for (const Case &c : cases)
         EXPECT_EQ(HistoryStore::pinnedAtAscending(pinnedAt(c.a), pinnedAt(c.b)), c.expected);
+}
+
+// Copies the disk turns away stay listed, are said once with a heads-up, and are written when
+// there is space again: nothing goes without a word.
+TEST_F(HistoryStoreTest, CopiesMadeWhileTheDiskIsFullAreToldOnceAndWrittenLater)
+{
+    int told = 0;
+    QObject::connect(store.get(), &HistoryStore::copiesNotWritten, [&] { ++told; });
+    addTexts(1, QStringLiteral("before"));
+    fake.settle();
+    EXPECT_EQ(told, 0);
+
+    FakeDiskSpace disk;
+    disk.full = true;
+    addTexts(2, QStringLiteral("full"));
+    const QByteArray png = PictureFixtures::png(6, 6);
+    store->addPNG(png, safari);
+    fake.settle();
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(store->items().size(), 4);
+    EXPECT_EQ(savedItems()->size(), 1);
+    EXPECT_TRUE(pictureFiles().isEmpty());
+    // Still full at the next try: nothing is said again.
+    fake.advance(HistoryStore::writeRetryInterval);
+    fake.settle();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(savedItems()->size(), 1);
+
+    disk.full = false;
+    fake.advance(HistoryStore::writeRetryInterval);
+    fake.settle();
+    ASSERT_EQ(savedItems()->size(), 4);
+    EXPECT_EQ(savedItems(), store->items());
+    EXPECT_EQ(TestSupport::readFile(picturePath(store->items().first())), png);
+    EXPECT_EQ(told, 1);
+
+    // A later spell of a full disk is told again.
+    disk.full = true;
+    addTexts(1, QStringLiteral("again"));
+    fake.settle();
+    EXPECT_EQ(told, 2);
 }

@@ -6,6 +6,7 @@
 #include "platform/undo_manager.h"
 #include "test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -405,4 +406,133 @@ TEST_F(DocumentTest, StalePartialFilesOfThisDocumentGoAtTheNextSaveOrOpen)
     EXPECT_FALSE(*result);
     EXPECT_EQ(left(), expected);
     EXPECT_EQ(readFile(path(QStringLiteral("a.txtdoc"))), "more");
+}
+
+namespace {
+
+enum class OtherWrite { RewrittenInPlace, ReplacedByRename, TouchedOnly };
+
+// What another program does to the file: a sync tool writing in place, one putting a new file
+// in its place, one only stamping a new time on the same bytes.
+void changeAsAnotherProgram(const QString &file, OtherWrite how)
+{
+    switch (how) {
+    case OtherWrite::RewrittenInPlace: {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write("theirs, longer"), 14);
+        break;
+    }
+    case OtherWrite::ReplacedByRename:
+        ASSERT_TRUE(writeFile(file + QStringLiteral(".sync"), "theirs, longer"));
+        ASSERT_EQ(::rename(QFile::encodeName(file + QStringLiteral(".sync")).constData(),
+                      QFile::encodeName(file).constData()),
+            0);
+        break;
+    case OtherWrite::TouchedOnly: {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(out.setFileTime(
+            QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+// A file another program changed after we read or last wrote it is never written over without
+// the user's word: autosaves keep the edits and say so once, Save asks each time, quitting keeps
+// the edits in the autosave folder, and "Save Anyway" or "Save As…" are the ways on.
+TEST_F(DocumentTest, AFileAnotherProgramChangedIsNotWrittenOver)
+{
+    const struct
+    {
+        OtherWrite how;
+        bool afterOwnSave;
+    } cases[] = {
+        {OtherWrite::RewrittenInPlace, false},
+        {OtherWrite::ReplacedByRename, false},
+        {OtherWrite::TouchedOnly, false},
+        {OtherWrite::RewrittenInPlace, true},
+        {OtherWrite::ReplacedByRename, true},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(QStringLiteral("how %1, after our save %2")
+                         .arg(int(test.how))
+                         .arg(test.afterOwnSave)
+                         .toStdString());
+        const QString name = QStringLiteral("Doc%1.txtdoc").arg(++round);
+        ASSERT_TRUE(writeFile(path(name), "mine"));
+        TextDocument *document = open(name);
+        if (test.afterOwnSave) {
+            edit(document, "saved here");
+            document->saveDocument();
+            m_fake.settle();
+            ASSERT_EQ(readFile(path(name)), "saved here");
+        }
+        changeAsAnotherProgram(path(name), test.how);
+        const QByteArray theirs = readFile(path(name));
+        m_fake.fakeAlerts.shown.clear();
+        m_fake.fakeAlerts.answer = 2;
+
+        // Two rounds of autosave: the file stays theirs, and the user hears it once.
+        for (const QByteArray &text : {QByteArray("edit 1"), QByteArray("edit 2")}) {
+            edit(document, text);
+            m_fake.advance(Document::autosavingDelay);
+            m_fake.settle();
+            EXPECT_EQ(readFile(path(name)), theirs);
+        }
+        ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+        const AlertRequest &asked = m_fake.fakeAlerts.shown[0];
+        EXPECT_EQ(asked.messageText,
+            QStringLiteral("“%1” was changed by another program.").arg(document->displayName()));
+        EXPECT_EQ(asked.buttons, QStringList({"Save As…", "Save Anyway", "Cancel"}));
+        EXPECT_TRUE(document->hasUnwrittenEdits());
+
+        // Closing does not write over it either: the question comes again and the window stays.
+        bool closed = true;
+        document->performClose([&](bool done) { closed = done; });
+        m_fake.settle();
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 2);
+        EXPECT_EQ(readFile(path(name)), theirs);
+
+        // Save As keeps both.
+        m_fake.fakeAlerts.answer = 0;
+        m_controller.savePanelAnswers = {url(name + QStringLiteral(".copy"))};
+        document->saveDocument();
+        m_fake.settle();
+        EXPECT_EQ(readFile(path(name + QStringLiteral(".copy"))), "edit 2");
+        EXPECT_EQ(readFile(path(name)), theirs);
+        document->close();
+    }
+
+    // Save Anyway writes over it; then saves go on as before.
+    ASSERT_TRUE(writeFile(path("Any.txtdoc"), "mine"));
+    TextDocument *document = open("Any.txtdoc");
+    changeAsAnotherProgram(path("Any.txtdoc"), OtherWrite::ReplacedByRename);
+    edit(document, "ours");
+    m_fake.fakeAlerts.shown.clear();
+    m_fake.fakeAlerts.answer = 1;
+    document->saveDocument();
+    m_fake.settle();
+    EXPECT_EQ(readFile(path("Any.txtdoc")), "ours");
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    edit(document, "ours again");
+    m_fake.advance(Document::autosavingDelay);
+    m_fake.settle();
+    EXPECT_EQ(readFile(path("Any.txtdoc")), "ours again");
+    EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+
+    // Quitting asks nothing and keeps the edits where they come back from.
+    changeAsAnotherProgram(path("Any.txtdoc"), OtherWrite::RewrittenInPlace);
+    edit(document, "at quit");
+    m_controller.prepareForQuit();
+    EXPECT_EQ(readFile(path("Any.txtdoc")), "theirs, longer");
+    EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    const QStringList kept = autosavedFiles();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(QDir(Document::autosaveFolder()).filePath(kept[0])), "at quit");
 }

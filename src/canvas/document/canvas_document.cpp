@@ -144,6 +144,7 @@ CanvasDocument::CanvasDocument(std::unique_ptr<CanvasViewState> viewState, QObje
     m_store->setUndoManager(undoManager());
     undoManager()->setLevelsOfUndo(levelsOfUndo);
     installStoreCallbacks();
+    connect(m_store, &CanvasStore::itemsWritten, this, &CanvasDocument::noteStoreWrite);
     connect(this, &Document::changed, this, &CanvasDocument::updateFrameAutosaveName);
     // A file that could not be held is followed through moves and renames by its name.
     connect(this, &Document::changed, this, [this] {
@@ -268,10 +269,11 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
     // and writes it now when it has not yet.
     m_store->writePreviewIfMissing();
     QByteArray canvasJson;
-    const bool saved = m_store->saveItems(&canvasJson);
+    m_store->saveItems(&canvasJson);
     const QString folder = m_store->folder();
-    const SaveSnapshot snapshot = capture(
-        folder, m_store->referencedPictureNames(), saved ? std::optional(canvasJson) : std::nullopt);
+    // The items as they are now, even when the working folder's disk is full.
+    const SaveSnapshot snapshot = capture(folder, m_store->referencedPictureNames(),
+        canvasJson.isEmpty() ? std::nullopt : std::optional(canvasJson));
     // Only a write over the document's own file would lose a picture gone since the open; a
     // copy elsewhere is made whatever is missing.
     const bool overOwnFile = operation == SaveOperation::Save || operation == SaveOperation::Autosave;
@@ -279,14 +281,18 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
     const auto lastSaveBytes = m_lastSaveBytes;
     QList<DorelMember> carried = m_carried;
     // Members too large to unpack come from the file that holds them now, open until written.
+    // One left out is looked for again where it was last missed: the file just written lacks it.
     for (DorelMember &member : carried) {
-        if (!member.archivePath.isEmpty() && m_origin)
-            member.archivePath = m_origin->path();
+        const bool missed = m_leftOutOrigin && m_leftOut.contains(member.name);
+        const auto &from = missed ? m_leftOutOrigin : m_origin;
+        if (!member.archivePath.isEmpty() && from)
+            member.archivePath = from->path();
     }
     const bool holdWritten = needsOrigin();
     const auto written = m_nextWrite ? m_nextWrite : std::make_shared<WrittenFile>();
     const QPointer<CanvasDocument> self(this);
-    return [snapshot, folder, missingAtOpen, carried, lastSaveBytes, origin = m_origin, holdWritten, written,
+    return [snapshot, folder, missingAtOpen, carried, lastSaveBytes,
+               sought = m_leftOutOrigin ? m_leftOutOrigin : m_origin, holdWritten, written,
                self](const QString &path) {
         LeftOut leftOut;
         const DocumentError error = writePackage(path, snapshot, folder, missingAtOpen, carried, &leftOut);
@@ -296,22 +302,24 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
         // Held before the file takes its name, so nothing put there meanwhile is taken for it.
         if (holdWritten)
             written->held = std::make_shared<const HeldFile>(path);
-        if (!leftOut.changed.isEmpty() || !leftOut.overLimit.isEmpty()) {
-            platform().mainQueue->async([self, leftOut] {
-                if (self)
-                    self->noteLeftOut(leftOut.changed, leftOut.overLimit);
-            });
-        }
+        platform().mainQueue->async([self, leftOut, sought] {
+            if (self)
+                self->noteLeftOut(leftOut.changed, leftOut.overLimit, sought);
+        });
         return error;
     };
 }
 
-void CanvasDocument::noteLeftOut(const QStringList &changed, const QStringList &overLimit)
+void CanvasDocument::noteLeftOut(
+    const QStringList &changed, const QStringList &overLimit, const std::shared_ptr<const HeldFile> &sought)
 {
-    // What changed in its file cannot come back from there: later saves go on without it.
-    m_carried.removeIf([&changed](const DorelMember &member) {
-        return member.isOptional() && changed.contains(member.name);
-    });
+    // The members stay carried: a file put back gives them again at the next save. Told once
+    // for as long as the same ones stay out.
+    const bool toldAlready = changed == m_leftOut;
+    m_leftOut = changed;
+    m_leftOutOrigin = changed.isEmpty() ? nullptr : sought;
+    if ((toldAlready || changed.isEmpty()) && overLimit.isEmpty())
+        return;
     QStringList notices;
     if (changed.size() == 1) {
         notices.append(QStringLiteral("1 part of the original file was left out of the save: it changed or "
@@ -536,11 +544,31 @@ bool CanvasDocument::keepWorkingFolder()
         return false;
     AlertRequest alert;
     alert.messageText = QStringLiteral("“%1” couldn't be saved.").arg(displayName());
-    alert.informativeText
-        = QStringLiteral("Its changes are kept, and the canvas comes back the next time Tavelko starts.");
+    // What the folder holds is what its last write put there.
+    alert.informativeText = m_storeWriteFailed
+        ? QStringLiteral("The changes made before the disk became full are kept, and the canvas comes back "
+                         "the next time Tavelko starts. Later changes couldn't be written and are lost.")
+        : QStringLiteral("Its changes are kept, and the canvas comes back the next time Tavelko starts.");
     alert.buttons = {QStringLiteral("OK")};
     platform().alerts->runModal(alert);
     return true;
+}
+
+void CanvasDocument::noteStoreWrite(bool written)
+{
+    const bool told = m_storeWriteFailed;
+    m_storeWriteFailed = !written;
+    // Said once, while it can still help; closing says it in its own words.
+    if (written || told || isClosed())
+        return;
+    AlertRequest alert;
+    alert.messageText = QStringLiteral("Changes to “%1” can't be written.").arg(displayName());
+    alert.informativeText = QStringLiteral(
+        "The disk may be full. Until a change can be written again, new changes are lost when the "
+        "canvas closes; File \u203A Save As can keep them on another disk.");
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = AlertRequest::Style::Warning;
+    platform().alerts->runModal(alert);
 }
 
 bool CanvasDocument::adoptKeptFolder(const QString &kept)

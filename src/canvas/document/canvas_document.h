@@ -153,7 +153,10 @@ private:
     void holdOrigin(const QString &path);
     void adoptOrigin(std::shared_ptr<const HeldFile> held);
     // Runs on the main thread after a write left members out of its file.
-    void noteLeftOut(const QStringList &changed, const QStringList &overLimit);
+    // Tells the user when a write of the working folder failed, once until one succeeds.
+    void noteStoreWrite(bool written);
+    void noteLeftOut(const QStringList &changed, const QStringList &overLimit,
+        const std::shared_ptr<const HeldFile> &sought);
 
     CanvasStore *m_store = nullptr;
     std::unique_ptr<CanvasViewState> m_viewState;
@@ -164,6 +167,10 @@ private:
     // The file the members too large to unpack are copied from, held open: a save must find
     // them even when that file has been removed or replaced since.
     std::shared_ptr<const HeldFile> m_origin;
+    // Carried members the last save could not find as they were, and the file they were
+    // looked for in.
+    QStringList m_leftOut;
+    std::shared_ptr<const HeldFile> m_leftOutOrigin;
     // The file a write made, held by the writer before it is put in place.
     struct WrittenFile
     {
@@ -177,6 +184,8 @@ private:
     bool m_retryQueued = false;
     // The zoom or pan changed since the last write took the folder.
     bool m_viewUnwritten = false;
+    // The working folder's last write failed: it holds less than the canvas shows.
+    bool m_storeWriteFailed = false;
     int m_unreadableCount = 0;
     QPointer<CanvasWindow> m_window;
     CanvasToolbar *m_toolbar = nullptr;

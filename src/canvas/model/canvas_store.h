@@ -108,7 +108,7 @@ public:
     // Loading and saving.
     void load();
     // Writes "canvas.json" now, after every save handed to the writer; false when nothing
-    // current could be written. `written` receives the bytes of a successful write.
+    // current could be written. `written` receives the bytes meant for the file, written or not.
     bool saveItems(QByteArray *written = nullptr);
     // Waits until every save handed to the writer is on disk.
     void finishSaves();
@@ -294,6 +294,8 @@ public:
 Q_SIGNALS:
     // A published field changed.
     void stateChanged();
+    // A write of the items to the working folder ended; false when the disk turned it away.
+    void itemsWritten(bool written);
 
 private:
     struct ItemsSave;

@@ -4,10 +4,12 @@
 #include "canvas/model/canvas_store_files.h"
 #include "platform/file_utils.h"
 #include "platform/json_format.h"
+#include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 
 #include <QDir>
+#include <QPointer>
 #include <cmath>
 
 namespace {
@@ -42,7 +44,8 @@ struct CanvasStore::ItemsSave
         }
         data.append(']');
         const bool saved = FileUtils::writeAtomically(file, data);
-        if (saved && written)
+        // Handed on even when the disk turned it away: a document file elsewhere can hold it.
+        if (written)
             *written = std::move(data);
         return saved;
     }
@@ -64,13 +67,21 @@ bool CanvasStore::saveItems(QByteArray *written)
     const ItemsSave save = beginSave();
     bool saved = false;
     saveQueue().sync([&] { saved = save.write(written); });
+    Q_EMIT itemsWritten(saved);
     return saved;
 }
 
 void CanvasStore::saveItemsInBackground()
 {
     m_saveSubmitted = true;
-    saveQueue().async([save = beginSave()] { save.write(nullptr); });
+    const QPointer<CanvasStore> self(this);
+    saveQueue().async([save = beginSave(), self] {
+        const bool saved = save.write(nullptr);
+        platform().mainQueue->async([self, saved] {
+            if (self)
+                Q_EMIT self->itemsWritten(saved);
+        });
+    });
 }
 
 void CanvasStore::finishSaves()

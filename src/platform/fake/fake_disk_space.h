@@ -11,6 +11,8 @@ class FakeDiskSpace : public DiskSpace
 public:
     static constexpr qint64 plenty = 1LL << 40;
     std::atomic<qint64> available {plenty};
+    // Every write of the file layer fails as on a full volume (ENOSPC).
+    std::atomic<bool> full {false};
 
     FakeDiskSpace()
         : m_previous(DiskSpace::install(this))
@@ -21,6 +23,7 @@ public:
     FakeDiskSpace &operator=(const FakeDiskSpace &) = delete;
 
     qint64 availableBytes(const QString &) const override { return available; }
+    bool refusesWrites() const override { return full; }
 
 private:
     const DiskSpace *m_previous;

@@ -506,7 +506,13 @@ TEST_F(CanvasDocumentTest, CarriedMembersAreWrittenBackAsTheyWereStored)
             ASSERT_TRUE(TestSupport::writeFile(path("Moved.dorel"), "not a package"));
         }
         document->updateChangeCount(ChangeKind::Done);
-        ASSERT_FALSE(save(document));
+        // Another program's file there is written over on the user's word.
+        m_fake.fakeAlerts.answer = 1;
+        const DocumentError saved = save(document);
+        if (replaced)
+            EXPECT_EQ(saved, Document::changedElsewhereError());
+        else
+            ASSERT_FALSE(saved);
         EXPECT_EQ(storedMember(path("Moved.dorel"), "big.png"), bigBefore);
     }
 }
@@ -932,7 +938,18 @@ TEST_F(CanvasDocumentTest, HeldMembersComeFromTheFileReadWhateverHappensAtItsPat
 
         viewState(document).notices.clear();
         document->updateChangeCount(ChangeKind::Done);
-        ASSERT_FALSE(save(document));
+        // Another program's file at the path is written over only on the user's word.
+        m_fake.fakeAlerts.shown.clear();
+        m_fake.fakeAlerts.answer = 1;
+        const DocumentError saved = save(document);
+        if (test.swap == Swap::Removed) {
+            ASSERT_FALSE(saved);
+            EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+        } else {
+            EXPECT_EQ(saved, Document::changedElsewhereError());
+            ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+            EXPECT_EQ(m_fake.fakeAlerts.shown[0].buttons[1], QStringLiteral("Save Anyway"));
+        }
         if (test.swap == Swap::RewrittenInPlace) {
             EXPECT_FALSE(storedMember(path(name), "big.png"));
             ASSERT_EQ(viewState(document).notices.size(), 1);
@@ -1054,4 +1071,100 @@ TEST_F(CanvasDocumentTest, LinksPlantedAtWorkingFoldersAreNeverFollowed)
     closed->close();
     EXPECT_EQ(readFile(target + "/precious.txt"), "keep me");
     EXPECT_FALSE(QFileInfo(folder).isSymLink());
+}
+
+// A carried member missing at one save is looked for again at the next: once its file holds it
+// again, copies and saves have it again, and the loss was told once.
+TEST_F(CanvasDocumentTest, ACarriedMemberLeftOutOnceComesBackWithItsFile)
+{
+    writeWithHeldPicture(path("Original.dorel"), path("zeros"));
+    const QByteArray original = readFile(path("Original.dorel"));
+    const std::optional<StoredMember> big = storedMember(path("Original.dorel"), "big.png");
+    ASSERT_TRUE(big);
+    ASSERT_FALSE(DorelWriter::write(
+        path("Other.dorel"), {{"canvas.json", "[]", {}}, {"big.png", QByteArray(5000, 'o'), {}}}));
+    const QByteArray other = readFile(path("Other.dorel"));
+    const auto rewriteInPlace = [&](const QByteArray &bytes) {
+        QFile file(path("Original.dorel"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    CanvasDocument *document = open("Original.dorel");
+    ASSERT_TRUE(document);
+    const auto copy = [&](const QString &name) {
+        ASSERT_FALSE(document->writeSynchronously(url(name), SaveOperation::SaveTo));
+        m_fake.settle();
+    };
+
+    rewriteInPlace(other);
+    copy("Copy1.dorel");
+    EXPECT_FALSE(storedMember(path("Copy1.dorel"), "big.png"));
+    EXPECT_EQ(viewState(document).notices.size(), 1);
+    copy("Copy2.dorel");
+    EXPECT_EQ(viewState(document).notices.size(), 1);
+    rewriteInPlace(original);
+    copy("Copy3.dorel");
+    EXPECT_EQ(storedMember(path("Copy3.dorel"), "big.png"), big);
+
+    // The file just saved lacks it; it is looked for where it went missing.
+    rewriteInPlace(other);
+    m_controller.savePanelAnswers = {url("Mine.dorel")};
+    document->saveDocumentAs();
+    m_fake.settle();
+    EXPECT_FALSE(storedMember(path("Mine.dorel"), "big.png"));
+    EXPECT_EQ(viewState(document).notices.size(), 2);
+    rewriteInPlace(original);
+    document->updateChangeCount(ChangeKind::Done);
+    ASSERT_FALSE(save(document));
+    EXPECT_EQ(storedMember(path("Mine.dorel"), "big.png"), big);
+    EXPECT_EQ(viewState(document).notices.size(), 2);
+    document->close();
+}
+
+// When the disk turns the working folder's writes away, the user hears it then, once; closing
+// says only what the folder holds: the edits made before.
+TEST_F(CanvasDocumentTest, AFullDiskIsToldAtOnceAndClosingSaysOnlyWhatWasKept)
+{
+    FakeDiskSpace disk;
+    CanvasDocument *document = newDocument();
+    const auto addNote = [&](const QString &text) {
+        CanvasItem note;
+        note.id = QUuid::createUuid();
+        note.text = text;
+        note.width = note.height = 40;
+        QList<CanvasItem> items = document->store().items();
+        items.append(note);
+        document->store().setItems(items);
+        document->store().changed();
+        document->updateChangeCount(ChangeKind::Done);
+        m_fake.advance(CanvasStore::writeDelay);
+        m_fake.settle();
+    };
+    addNote(QStringLiteral("before"));
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+
+    disk.full = true;
+    addNote(QStringLiteral("after"));
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    EXPECT_EQ(
+        m_fake.fakeAlerts.shown[0].messageText, QStringLiteral("Changes to “Untitled” can't be written."));
+    addNote(QStringLiteral("later"));
+    EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+
+    // No document write can keep them either.
+    const QString blocked = Document::autosaveFolder();
+    FileUtils::removeEntry(blocked);
+    ASSERT_TRUE(writeFile(blocked, "in the way"));
+    m_controller.prepareForQuit();
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 2);
+    EXPECT_EQ(m_fake.fakeAlerts.shown[1].informativeText,
+        QStringLiteral("The changes made before the disk became full are kept, and the canvas comes back the "
+                       "next time Tavelko starts. Later changes couldn't be written and are lost."));
+    const QStringList kept
+        = QDir(CanvasDocument::workingRoot()).entryList({CanvasDocument::keptPrefix + "*"}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 1);
+    const QByteArray held = readFile(CanvasDocument::workingRoot() + "/" + kept[0] + "/canvas.json");
+    EXPECT_TRUE(held.contains("before"));
+    EXPECT_FALSE(held.contains("after"));
+    QFile::remove(blocked);
 }
