@@ -145,7 +145,8 @@ void HistoryStore::addPNG(
     const QString name
         = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     // Made again when a link took the folder's place meanwhile: a picture never lands elsewhere.
-    if (!FileUtils::makePrivateFolder(m_imagesFolder) || !FileUtils::writeNewFile(m_imagesFolder, name, png))
+    if (!FileUtils::makePrivateFolder(m_imagesFolder, FileUtils::LinkAtFolder::Replace)
+        || !FileUtils::writeNewFile(m_imagesFolder, name, png))
         return;
 
     ClipItem item = newItem(ClipKind::Image);
@@ -434,7 +435,7 @@ void HistoryStore::prepareFolder()
     // the data folder is followed; one where the images folder belongs is replaced, so the
     // sweep and the erase never reach through it.
     FileUtils::makePrivateFolder(m_folder, FileUtils::LinkAtFolder::FollowOwn);
-    FileUtils::makePrivateFolder(m_imagesFolder);
+    FileUtils::makePrivateFolder(m_imagesFolder, FileUtils::LinkAtFolder::Replace);
     FileUtils::restrictToOwner(itemsFile());
     // Copies of the history that a write cut short left behind.
     FileUtils::removeLeftoverTemporaries(m_folder, itemsFileName, {backupFileName});
@@ -553,5 +554,5 @@ void HistoryStore::eraseAll()
     FileUtils::removeEntry(backupFile());
     FileUtils::removeLeftoverTemporaries(m_folder, itemsFileName);
     FileUtils::removeEntry(m_imagesFolder);
-    FileUtils::makePrivateFolder(m_imagesFolder);
+    FileUtils::makePrivateFolder(m_imagesFolder, FileUtils::LinkAtFolder::Replace);
 }
