@@ -304,7 +304,8 @@ void HistoryStore::removePicture(const QString &imageName)
 bool HistoryStore::storePicture(const QString &name, const QByteArray &png) const
 {
     // Made again when a link took the folder's place meanwhile: a picture never lands elsewhere.
-    return FileUtils::makePrivateFolder(m_imagesFolder) && FileUtils::writeNewFile(m_imagesFolder, name, png);
+    return FileUtils::makePrivateFolder(m_imagesFolder, FileUtils::LinkAtFolder::Replace)
+        && FileUtils::writeNewFile(m_imagesFolder, name, png);
 }
 
 void HistoryStore::noteWrite(bool written)
@@ -481,7 +482,7 @@ void HistoryStore::prepareFolder()
     // the data folder is followed; one where the images folder belongs is replaced, so the
     // sweep and the erase never reach through it.
     FileUtils::makePrivateFolder(m_folder, FileUtils::LinkAtFolder::FollowOwn);
-    FileUtils::makePrivateFolder(m_imagesFolder);
+    FileUtils::makePrivateFolder(m_imagesFolder, FileUtils::LinkAtFolder::Replace);
     FileUtils::restrictToOwner(itemsFile());
     // Copies of the history that a write cut short left behind.
     FileUtils::removeLeftoverTemporaries(m_folder, itemsFileName, {backupFileName});
@@ -601,5 +602,5 @@ void HistoryStore::eraseAll()
     FileUtils::removeEntry(backupFile());
     FileUtils::removeLeftoverTemporaries(m_folder, itemsFileName);
     FileUtils::removeEntry(m_imagesFolder);
-    FileUtils::makePrivateFolder(m_imagesFolder);
+    FileUtils::makePrivateFolder(m_imagesFolder, FileUtils::LinkAtFolder::Replace);
 }

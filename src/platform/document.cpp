@@ -463,7 +463,7 @@ void Document::autosaveElsewhere(Completion completion)
     if (m_autosavedContentsFileUrl.isEmpty())
         m_autosavedContentsFileUrl = nextAutosaveUrl();
     else
-        FileUtils::makePrivateFolder(autosaveFolder());
+        FileUtils::makePrivateFolder(autosaveFolder(), FileUtils::LinkAtFolder::FollowOwn);
     saveToUrl(m_autosavedContentsFileUrl, SaveOperation::AutosaveElsewhere, std::move(completion));
 }
 

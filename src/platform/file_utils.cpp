@@ -175,7 +175,7 @@ bool writeNamed(int folder, const QByteArray &name, const QByteArray &data, mode
     return false;
 }
 
-bool writeAtomicallyAt(int folder, const QByteArray &name, const QByteArray &data)
+bool writeFileAt(int folder, const QByteArray &name, const QByteArray &data)
 {
     if (folder < 0 || name.isEmpty() || name.contains('/'))
         return false;
@@ -203,6 +203,57 @@ bool isOwnLinkToOwnFolder(const QByteArray &name, const FileStatus &link)
         && target.st_uid == ::geteuid();
 }
 
+// The names in an open folder, "." and ".." left out; the folder's descriptor stays open.
+std::optional<QList<QByteArray>> entriesOf(int folder)
+{
+    Descriptor copy(::dup(folder));
+    if (copy.get() < 0)
+        return std::nullopt;
+    DIR *dir = ::fdopendir(copy.get());
+    if (!dir)
+        return std::nullopt;
+    // The stream owns the copy from here on; it shares its position with the original.
+    copy.release();
+    ::rewinddir(dir);
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Removes the entry of that name in the folder, everything in it first when it is a folder;
+// a link is removed as a file, whether it was there from the start or swapped in meanwhile.
+// With `keep` (the steps from the entry to a path inside it), that path and the folders
+// leading to it stay.
+void removeAt(int folder, const QByteArray &name, const QList<QByteArray> &keep)
+{
+    if (folder < 0 || name.isEmpty() || name.contains('/') || name == "." || name == "..")
+        return;
+    const Descriptor inner(
+        ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (inner.get() < 0) {
+        // Not a folder (ENOTDIR), or a link (ELOOP): either is removed as a file.
+        if (errno == ENOTDIR || errno == ELOOP)
+            ::unlinkat(folder, name.constData(), 0);
+        return;
+    }
+    const auto names = entriesOf(inner.get());
+    if (!names)
+        return;
+    for (const QByteArray &entry : *names) {
+        if (keep.isEmpty() || entry != keep.first())
+            removeAt(inner.get(), entry, {});
+        else if (keep.size() > 1)
+            removeAt(inner.get(), entry, keep.mid(1));
+    }
+    if (keep.isEmpty())
+        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+}
+
 } // namespace
 
 namespace FileUtils {
@@ -210,31 +261,61 @@ namespace FileUtils {
 bool writeAtomically(const QString &path, const QByteArray &data)
 {
     const Descriptor folder(openParentOf(path));
-    return writeAtomicallyAt(
-        folder.get(), QFile::encodeName(QFileInfo(QDir::cleanPath(path)).fileName()), data);
+    return writeFileAt(folder.get(), QFile::encodeName(QFileInfo(QDir::cleanPath(path)).fileName()), data);
 }
 
 bool writeAtomicallyIn(const QString &folder, const QString &name, const QByteArray &data)
 {
     const Descriptor fd(openFolder(folder));
-    return writeAtomicallyAt(fd.get(), QFile::encodeName(name), data);
+    return writeFileAt(fd.get(), QFile::encodeName(name), data);
 }
 
 bool writeNewFile(const QString &folder, const QString &name, const QByteArray &data)
 {
     const Descriptor fd(openFolder(folder));
+    return writeNewFileAt(fd.get(), name, data);
+}
+
+int openOwnFolder(const QString &path, LinkAtFolder link)
+{
+    const QByteArray name = localName(path);
+    if (const auto entry = statOfEntry(name); link == LinkAtFolder::FollowOwn && entry
+        && S_ISLNK(entry->st_mode) && isOwnLinkToOwnFolder(name, *entry))
+        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return openFolder(path);
+}
+
+QList<QByteArray> entryNamesAt(int folder)
+{
+    return entriesOf(folder).value_or(QList<QByteArray>());
+}
+
+bool writeAtomicallyAt(int folder, const QString &name, const QByteArray &data)
+{
+    return writeFileAt(folder, QFile::encodeName(name), data);
+}
+
+bool writeNewFileAt(int folder, const QString &name, const QByteArray &data)
+{
     const QByteArray entry = QFile::encodeName(name);
-    if (fd.get() < 0 || entry.isEmpty() || entry.contains('/'))
+    if (folder < 0 || entry.isEmpty() || entry.contains('/'))
         return false;
     Descriptor file(
-        ::openat(fd.get(), entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        ::openat(folder, entry.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0)
         return false;
     bool written = writeAll(file.get(), data);
     written = file.close() && written;
     if (!written)
-        ::unlinkat(fd.get(), entry.constData(), 0);
+        ::unlinkat(folder, entry.constData(), 0);
     return written;
+}
+
+bool hasRegularFileAt(int folder, const QString &name)
+{
+    const QByteArray entry = QFile::encodeName(name);
+    return folder >= 0 && !entry.isEmpty() && !entry.contains('/')
+        && isRegularFileIn(folder, entry.constData());
 }
 
 void removeLeftoverTemporaries(const QString &folder, const QString &name, const QStringList &keep)
@@ -354,12 +435,14 @@ std::optional<QString> makeFolder(const QString &path)
 
 void removeEntry(const QString &path)
 {
-    const QFileInfo info(path);
-    // removeRecursively deletes links inside the tree as files; only the top needs this check.
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
+    const QString clean = QDir::cleanPath(path);
+    const Descriptor parent(openParentOf(clean));
+    removeEntryAt(parent.get(), QFileInfo(clean).fileName());
+}
+
+void removeEntryAt(int folder, const QString &name)
+{
+    removeAt(folder, QFile::encodeName(name), {});
 }
 
 void removeEntryKeeping(const QString &path, const QString &keep)
@@ -368,15 +451,15 @@ void removeEntryKeeping(const QString &path, const QString &keep)
     const QString kept = QDir::cleanPath(keep);
     if (kept == top)
         return;
-    const QFileInfo info(top);
-    if (!kept.startsWith(top + QLatin1Char('/')) || !info.isDir() || info.isSymLink()) {
+    if (!kept.startsWith(top + QLatin1Char('/'))) {
         removeEntry(top);
         return;
     }
-    const QStringList names
-        = QDir(top).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        removeEntryKeeping(top + QLatin1Char('/') + name, kept);
+    QList<QByteArray> keptSteps;
+    for (const QString &step : kept.mid(top.size() + 1).split(QLatin1Char('/')))
+        keptSteps.append(QFile::encodeName(step));
+    const Descriptor parent(openParentOf(top));
+    removeAt(parent.get(), QFile::encodeName(QFileInfo(top).fileName()), keptSteps);
 }
 
 QString sha256Hex(const QByteArray &data)

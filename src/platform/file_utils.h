@@ -35,14 +35,27 @@ enum class LinkAtFolder {
 };
 
 // Makes the folder with any missing parents; a symbolic link at the path itself is removed
-// first, unless `link` says to follow it. True when a folder stands there afterwards.
-bool makeOwnFolder(const QString &path, LinkAtFolder link = LinkAtFolder::Replace);
+// first, unless `link` says to follow it. True when a folder stands there afterwards. The
+// caller always names the rule: a top folder replaced by mistake loses the user's link.
+bool makeOwnFolder(const QString &path, LinkAtFolder link);
 // The same, then checks the folder belongs to this user and sets its mode to 0700; false
 // when it cannot be made so.
-bool makePrivateFolder(const QString &path, LinkAtFolder link = LinkAtFolder::Replace);
+bool makePrivateFolder(const QString &path, LinkAtFolder link);
 
 // Takes a regular file's mode down to what its owner had, never following a link.
 void restrictToOwner(const QString &path);
+
+// Opens the folder for use with the functions ending in "At": the folder itself, or behind a
+// link at its name only as `link` allows; -1 when no such folder is there. The caller closes it.
+int openOwnFolder(const QString &path, LinkAtFolder link);
+// The names in a folder open at `folder`, "." and ".." left out; empty when it cannot be read.
+QList<QByteArray> entryNamesAt(int folder);
+// writeAtomically() and writeNewFile() relative to a folder held open: whatever is later
+// renamed or linked at the folder's path, the file lands in that very folder.
+bool writeAtomicallyAt(int folder, const QString &name, const QByteArray &data);
+bool writeNewFileAt(int folder, const QString &name, const QByteArray &data);
+// True when a regular file of that name is in the folder, never looking through a link.
+bool hasRegularFileAt(int folder, const QString &name);
 
 // Names of the regular files in a folder, links and folders left out; empty when the path
 // is not a real folder (a link to one included).
@@ -51,8 +64,11 @@ QStringList regularFilesIn(const QString &folder);
 void removeRegularFiles(const QString &folder, const QStringList &names);
 
 // Removes a file, a symbolic link or a folder with everything in it, never following a link out
-// of the tree; failures are left alone.
+// of the tree, even one swapped in while the tree is walked: every step goes by descriptor from
+// the folder above. Links above the entry are followed. Failures are left alone.
 void removeEntry(const QString &path);
+// The same for the entry of that name in the folder open at `folder`.
+void removeEntryAt(int folder, const QString &name);
 
 // The same, except for `keep` when it lies inside the tree: it and the folders leading to it stay.
 void removeEntryKeeping(const QString &path, const QString &keep);

@@ -22,8 +22,8 @@ QString caches()
 QString userTemporary()
 {
     const QString folder = caches() + QStringLiteral("/tmp");
-    FileUtils::makeOwnFolder(caches());
-    FileUtils::makePrivateFolder(folder);
+    FileUtils::makeOwnFolder(caches(), FileUtils::LinkAtFolder::Replace);
+    FileUtils::makePrivateFolder(folder, FileUtils::LinkAtFolder::Replace);
     return folder;
 }
 
@@ -46,7 +46,7 @@ QString runtime()
         return given;
     // Never the shared temporary folder, where another user could plant the lock or the socket.
     const QString folder = userTemporary() + QStringLiteral("/runtime");
-    return FileUtils::makePrivateFolder(folder) ? folder : QString();
+    return FileUtils::makePrivateFolder(folder, FileUtils::LinkAtFolder::Replace) ? folder : QString();
 }
 
 } // namespace Paths

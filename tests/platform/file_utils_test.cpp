@@ -2,9 +2,12 @@
 #include "platform/file_utils.h"
 #include "test_support.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 TEST(FileUtilsTest, AtomicWriteReplacesALinkAndKeepsAFilesMode)
@@ -36,7 +39,7 @@ TEST(FileUtilsTest, WhatIsWrittenIsTheOwnersAloneUnderAnOpenUmask)
     const TestSupport::ScopedUmask open(022);
     QTemporaryDir folder;
     const QString inner = folder.filePath(QStringLiteral("inner"));
-    ASSERT_TRUE(FileUtils::makePrivateFolder(inner));
+    ASSERT_TRUE(FileUtils::makePrivateFolder(inner, FileUtils::LinkAtFolder::Replace));
     EXPECT_EQ(TestSupport::modeOf(inner), 0700);
     ASSERT_TRUE(FileUtils::writeAtomically(inner + QStringLiteral("/a.json"), "a"));
     ASSERT_TRUE(FileUtils::writeAtomicallyIn(inner, QStringLiteral("b.png"), "b"));
@@ -177,5 +180,58 @@ TEST(FileUtilsTest, OnlyTheUsersOwnLinkToTheirOwnFolderIsFollowedAtTheTop)
         if (c.points == Points::OthersFolder) {
             ASSERT_EQ(::chown(QFile::encodeName(outside.path()).constData(), ::geteuid(), ::getegid()), 0);
         }
+    }
+}
+
+// Another program swaps folders of a tree for links to the user's folder while the tree is
+// removed: each link goes as a link, and what it points to stays byte for byte.
+TEST(FileUtilsTest, ARemovalNeverFollowsAFolderSwappedForALinkDuringTheWalk)
+{
+    constexpr int folders = 300;
+    QTemporaryDir users;
+    ASSERT_TRUE(TestSupport::writeFile(users.filePath(QStringLiteral("notes.txt")), "the user's"));
+    ASSERT_TRUE(QDir().mkpath(users.filePath(QStringLiteral("inner"))));
+    ASSERT_TRUE(TestSupport::writeFile(users.filePath(QStringLiteral("inner/deep.txt")), "deeper"));
+    const auto usersState = [&users] {
+        QStringList state;
+        QDirIterator it(users.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            state.append(entry + QLatin1Char(' ') + QString::fromUtf8(TestSupport::readFile(entry)));
+        }
+        state.sort();
+        return state;
+    };
+    const QStringList before = usersState();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir scratch;
+        const QString tree = scratch.filePath(QStringLiteral("tree"));
+        const auto folder
+            = [&tree](int index) -> QString { return tree + QStringLiteral("/f%1").arg(index); };
+        for (int index = 0; index < folders; ++index) {
+            ASSERT_TRUE(QDir().mkpath(folder(index) + QStringLiteral("/inner")));
+            ASSERT_TRUE(TestSupport::writeFile(folder(index) + QStringLiteral("/inner/a"), "ours"));
+        }
+        std::atomic<bool> done = false;
+        std::atomic<int> swaps = 0;
+        std::thread swapper([&] {
+            for (int index = 0; !done; index = (index + 1) % folders) {
+                const QByteArray name = QFile::encodeName(folder(index));
+                const QByteArray aside
+                    = QFile::encodeName(scratch.filePath(QStringLiteral("aside%1").arg(swaps)));
+                if (::rename(name.constData(), aside.constData()) == 0
+                    && ::symlink(QFile::encodeName(users.path()).constData(), name.constData()) == 0)
+                    ++swaps;
+            }
+        });
+        // Started only once swaps are under way, so the walk meets them.
+        while (swaps == 0)
+            std::this_thread::yield();
+        FileUtils::removeEntry(tree);
+        done = true;
+        swapper.join();
+        EXPECT_EQ(usersState(), before);
     }
 }

@@ -118,9 +118,12 @@ void useEverything(FakePlatform &fake, const std::function<void()> &duringRun, b
         CanvasDocuments documents;
         documents.reopenAutosavedDocuments();
         Document *canvas = documents.openUntitledDocumentAndDisplay();
-        canvas->updateChangeCount(ChangeKind::Done);
-        canvas->autosave(false, {});
-        Document::waitForWrites();
+        // The second autosave of a new canvas makes its folder again.
+        for (int autosave = 0; autosave < 2; ++autosave) {
+            canvas->updateChangeCount(ChangeKind::Done);
+            canvas->autosave(false, {});
+            Document::waitForWrites();
+        }
         EXPECT_TRUE(documents.duplicateDocument(canvas));
         for (Document *document : documents.documents())
             document->close();

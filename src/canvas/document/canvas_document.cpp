@@ -431,7 +431,7 @@ CanvasDocument::Unpacked CanvasDocument::unpack(const QString &path, const QStri
     // removed or rewritten at its path afterwards.
     unpacked.origin = reader.heldFile();
     FileUtils::removeEntry(staging);
-    if (!QDir().mkpath(staging)) {
+    if (!FileUtils::makePrivateFolder(staging, FileUtils::LinkAtFolder::Replace)) {
         unpacked.error = DocumentError::of(DocumentErrorKind::WriteFailed);
         return unpacked;
     }
@@ -581,7 +581,7 @@ bool CanvasDocument::adoptKeptFolder(const QString &kept)
     // The new document's folder is still empty.
     FileUtils::removeEntry(folder);
     if (!QDir().rename(kept, folder)) {
-        FileUtils::makePrivateFolder(folder);
+        m_store->holdFolder();
         return false;
     }
     m_store->load();

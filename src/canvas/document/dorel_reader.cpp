@@ -1,6 +1,7 @@
 #include "canvas/document/dorel_reader.h"
 
 #include "canvas/document/dorel_format.h"
+#include "platform/file_utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -286,7 +287,7 @@ DocumentError DorelReader::extractTo(
             }
         } else if (kind == Kind::Carriable && carried) {
             const QString copy = carryFolder + QLatin1Char('/') + QString::number(carried->size());
-            if (!QDir().mkpath(carryFolder))
+            if (!FileUtils::makePrivateFolder(carryFolder, FileUtils::LinkAtFolder::Replace))
                 return error(DocumentErrorKind::WriteFailed);
             result = copyMember(index, copy, &budget);
             const int method = compressionOf(m_archive, index);
@@ -343,7 +344,9 @@ DorelReader::Copy DorelReader::copyMember(qint64 index, const QString &target, q
     if (declared > DorelFormat::maxMemberBytes)
         return Copy::Skipped;
     QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The folder is new: a name already taken there was planted, and is never written through.
+    if (!file.open(
+            QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return file.error() == QFileDevice::PermissionsError ? Copy::NoPermission : Copy::WriteFailed;
     // Qt reports a full volume as a resource error.
     const auto writeFailure

@@ -1,6 +1,7 @@
 #include "canvas/document/dorel_writer.h"
 
 #include "canvas/document/dorel_format.h"
+#include "platform/document.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,11 +10,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <zip.h>
 
 namespace {
+
+// An autosaved copy lies in our own folder and is this user's alone; a file the user saves gets
+// the usual mode.
+mode_t newFileMode(const QString &path)
+{
+    struct stat folder
+    {
+    };
+    struct stat autosave
+    {
+    };
+    const bool autosaved = ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
+        && ::stat(QFile::encodeName(Document::autosaveFolder()).constData(), &autosave) == 0
+        && folder.st_dev == autosave.st_dev && folder.st_ino == autosave.st_ino;
+    return autosaved ? 0600 : 0666;
+}
 
 // The archive's output: a temporary file written in large pieces (the library hands over
 // a few kilobytes at a time) and renamed over the target when the archive is complete.
@@ -22,6 +40,7 @@ class FileSink
 public:
     explicit FileSink(const QString &path)
         : m_path(QFile::encodeName(path))
+        , m_mode(newFileMode(path))
         , m_temporary(m_path + '.' + QUuid::createUuid().toString(QUuid::Id128).toLatin1() + ".tmp")
     {
         zip_error_init(&m_error);
@@ -50,7 +69,7 @@ private:
             return fail(ZIP_ER_READ, ENOENT);
         case ZIP_SOURCE_BEGIN_WRITE:
             m_buffer.reserve(bufferBytes + (64 << 10));
-            m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m_mode);
             return m_fd < 0 ? fail(ZIP_ER_OPEN, errno) : 0;
         case ZIP_SOURCE_WRITE:
             m_buffer.append(static_cast<const char *>(data), qsizetype(length));
@@ -123,6 +142,7 @@ private:
     }
 
     QByteArray m_path;
+    mode_t m_mode;
     QByteArray m_temporary;
     QByteArray m_buffer;
     int m_fd = -1;

@@ -1,18 +1,23 @@
 #include "canvas/document/stale_folders.h"
 
-#include "platform/file_utils.h"
+#include "platform/held_folder.h"
 #include "platform/process_table.h"
 
-#include <QDir>
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
 const QString workingPrefix = QStringLiteral("canvas-");
 
-QStringList entries(const QString &folder)
+// Listed and removed through one descriptor of the folder, so a link swapped in at its name
+// meanwhile is never followed.
+void removeStale(const HeldFolder &folder, const std::function<bool(const QString &)> &isStale)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : folder.entries()) {
+        if (isStale(name))
+            folder.remove(name);
+    }
 }
 
 } // namespace
@@ -58,14 +63,11 @@ bool isStaleWorkingFolder(const QString &name, qint64 ownProcess, const ProcessT
 void remove(
     const QString &temporary, const QString &workingRoot, qint64 ownProcess, const ProcessTable &processes)
 {
-    for (const QString &name : entries(temporary)) {
-        if (isStaleTemporaryName(name))
-            FileUtils::removeEntry(temporary + QLatin1Char('/') + name);
-    }
-    for (const QString &name : entries(workingRoot)) {
-        if (name.startsWith(workingPrefix) && isStaleWorkingFolder(name, ownProcess, processes))
-            FileUtils::removeEntry(workingRoot + QLatin1Char('/') + name);
-    }
+    removeStale(HeldFolder(temporary, FileUtils::LinkAtFolder::Replace), &isStaleTemporaryName);
+    // The working root is a top folder: the user's own link there is followed.
+    removeStale(HeldFolder(workingRoot, FileUtils::LinkAtFolder::FollowOwn), [&](const QString &name) {
+        return name.startsWith(workingPrefix) && isStaleWorkingFolder(name, ownProcess, processes);
+    });
 }
 
 } // namespace StaleFolders

@@ -2,11 +2,11 @@
 #include "canvas/model/canvas_store.h"
 
 #include "platform/clock.h"
+#include "platform/held_folder.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 #include "platform/undo_manager.h"
 
-#include <QDir>
 #include <algorithm>
 #include <limits>
 
@@ -15,8 +15,13 @@ CanvasStore::CanvasStore(const QString &folder, QObject *parent)
     , m_folder(folder)
     , m_lastUndoAt(-std::numeric_limits<double>::infinity())
 {
-    QDir().mkpath(m_folder);
     load();
+}
+
+void CanvasStore::holdFolder()
+{
+    // The working folder lies inside our working root: a link at its name is never ours.
+    m_held = std::make_shared<const HeldFolder>(m_folder, FileUtils::LinkAtFolder::Replace);
 }
 
 CanvasStore::~CanvasStore()

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+class HeldFolder;
 class QColor;
 class QFont;
 class QImageReader;
@@ -77,6 +78,10 @@ public:
     void setUndoManager(UndoManager *manager);
 
     QString folder() const { return m_folder; }
+    // Makes the working folder when missing and holds it: every file the store writes goes into
+    // the folder held, never through a link at or inside it. Again each time the folder is
+    // replaced (load() does it).
+    void holdFolder();
     // Link-card pictures and decoded pictures; safe to read from any thread.
     ImageCache &images() { return m_images; }
     const ImageCache &images() const { return m_images; }
@@ -197,10 +202,10 @@ public:
     // Where a worker writes new pictures of this store; it stops writing once the store is gone.
     struct PictureTarget
     {
-        QString folder;
+        std::shared_ptr<const HeldFolder> folder;
         std::shared_ptr<const std::atomic<bool>> alive;
     };
-    PictureTarget pictureTarget() const { return {m_folder, m_alive}; }
+    PictureTarget pictureTarget() const { return {m_held, m_alive}; }
     // Safe on a worker: reduces a large or turned picture, checks that it decodes and writes its
     // file into the target's folder; none when it does not decode (then `refused` is set), cannot
     // land or was not written.
@@ -311,8 +316,9 @@ private:
     static std::optional<QSizeF> placedSize(const QByteArray &data);
     void insertPicture(
         const QString &name, const QSizeF &points, std::optional<QUuid> sourceID, const QRectF &visibleRect);
-    static void writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
-        const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive);
+    static void writePreview(const QList<CanvasItem> &items, bool light,
+        const std::shared_ptr<const HeldFolder> &folder, const CanvasStore *store,
+        const std::shared_ptr<std::atomic<bool>> &alive);
     static std::optional<QImage> cutOut(const CanvasItem &item, const QImage &picture);
     // For content changes that record no undo step: the document must still count them.
     void changedWithoutUndo();
@@ -347,6 +353,8 @@ private:
     NotePen m_notePen;
     QPointer<UndoManager> m_undoManager;
     QString m_folder;
+    // Shared with writes still on their way, which finish in the folder they began in.
+    std::shared_ptr<const HeldFolder> m_held;
     // Filled by const readers too: a cache, not state.
     mutable ImageCache m_images {imagesCostLimit};
     mutable ImageCache m_fullImages {fullImagesCostLimit};

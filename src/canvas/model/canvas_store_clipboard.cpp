@@ -6,10 +6,10 @@
 #include "history/clipboard_monitor.h"
 #include "history/picture_source.h"
 #include "history/png_normalizer.h"
+#include "platform/held_folder.h"
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -115,18 +115,14 @@ void CanvasStore::paste(
     if (std::none_of(items.cbegin(), items.cend(), [](const CanvasItem &item) { return !item.isArrow(); }))
         return;
     registerUndo(items.size() == 1 ? QStringLiteral("Paste") : QStringLiteral("Paste Items"));
-    const QDir dir(m_folder);
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
-        if (!isValidPictureName(it.key()) || it.value().size() > PngNormalizer::maxFileBytes
-            || QFile::exists(dir.filePath(it.key())))
-            continue;
-        QFile file(dir.filePath(it.key()));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(it.value());
+        // A name already there keeps its file.
+        if (isValidPictureName(it.key()) && it.value().size() <= PngNormalizer::maxFileBytes)
+            m_held->writeNewFile(it.key(), it.value());
     }
     // A picture neither carried nor already here would make the canvas unsavable: such a
     // picture item is dropped, a link card merely loses its preview.
-    const auto present = [&dir](const QString &name) { return QFile::exists(dir.filePath(name)); };
+    const auto present = [this](const QString &name) { return m_held->hasFile(name); };
 
     QList<CanvasItem> sources;
     QList<CanvasItem> arrows;

@@ -90,6 +90,8 @@ std::vector<EntryRead> readEntries(
 
 void CanvasStore::load()
 {
+    // A read follows a new folder put in place: writes go into it from now on.
+    holdFolder();
     const QDir dir(m_folder);
     const QJsonDocument document = QJsonDocument::fromJson(readFile(dir.filePath(canvasFileName)));
     const QJsonArray entries = document.isArray() ? document.array() : QJsonArray();

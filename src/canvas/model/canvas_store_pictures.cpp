@@ -6,7 +6,7 @@
 #include "history/png_normalizer.h"
 #include "history/screen_scale.h"
 #include "platform/clock.h"
-#include "platform/file_utils.h"
+#include "platform/held_folder.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
@@ -151,7 +151,7 @@ std::optional<CanvasStore::PreparedPicture> CanvasStore::preparePicture(
     // Written through to the disk here, so that the main thread's next small atomic write
     // does not wait for these bytes.
     const QString name = newPictureName();
-    if (!FileUtils::writeAtomically(QDir(target.folder).filePath(name), reduced))
+    if (!target.folder->writeAtomically(name, reduced))
         return std::nullopt;
     return PreparedPicture {name, *points};
 }
@@ -160,7 +160,7 @@ void CanvasStore::placePrepared(
     const PreparedPicture &picture, std::optional<QUuid> sourceID, const QRectF &visibleRect)
 {
     // The working folder may have been replaced by reading a file while the picture was written.
-    if (QFileInfo::exists(QDir(m_folder).filePath(picture.name)))
+    if (m_held->hasFile(picture.name))
         insertPicture(picture.name, picture.points, sourceID, visibleRect);
 }
 
@@ -174,11 +174,8 @@ std::optional<QString> CanvasStore::writeNewPicture(const QByteArray &data) cons
     if (data.size() > PngNormalizer::maxFileBytes)
         return std::nullopt;
     const QString name = newPictureName();
-    QFile file(QDir(m_folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        file.remove();
+    if (!m_held->writeNewFile(name, data))
         return std::nullopt;
-    }
     return name;
 }
 

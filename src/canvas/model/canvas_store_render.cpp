@@ -8,7 +8,7 @@
 #include "canvas/model/text_box_text.h"
 #include "history/inline_image_draw.h"
 #include "history/picture_source.h"
-#include "platform/file_utils.h"
+#include "platform/held_folder.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
@@ -24,6 +24,15 @@
 namespace {
 
 const QString previewFileName = QStringLiteral("preview.png");
+
+// A render of nothing leaves no preview standing for the canvas.
+void writePreviewFile(const HeldFolder &folder, const QByteArray &png)
+{
+    if (png.isEmpty())
+        folder.remove(previewFileName);
+    else
+        folder.writeAtomically(previewFileName, png);
+}
 // Fonts are sized in points; at 72 dots per inch a point is a canvas unit.
 constexpr int dotsPerMeterAt72 = 2835;
 
@@ -316,36 +325,28 @@ void CanvasStore::writePreviewIfDirty()
     previewDirty = false;
     const QList<CanvasItem> items = m_items;
     const bool light = meta.light.value_or(false);
-    const QString file = QDir(m_folder).filePath(previewFileName);
+    const std::shared_ptr<const HeldFolder> folder = m_held;
     const std::shared_ptr<std::atomic<bool>> alive = m_alive;
     const CanvasStore *store = this;
     m_previewSubmitted = true;
     previewQueue().async(
-        [items, light, file, store, alive] { writePreview(items, light, file, store, alive); });
+        [items, light, folder, store, alive] { writePreview(items, light, folder, store, alive); });
 }
 
-void CanvasStore::writePreview(const QList<CanvasItem> &items, bool light, const QString &file,
-    const CanvasStore *store, const std::shared_ptr<std::atomic<bool>> &alive)
+void CanvasStore::writePreview(const QList<CanvasItem> &items, bool light,
+    const std::shared_ptr<const HeldFolder> &folder, const CanvasStore *store,
+    const std::shared_ptr<std::atomic<bool>> &alive)
 {
     // The store waits in its destructor for a render that got past this check.
     if (!*alive)
         return;
-    const QByteArray png = store->previewPNG(items, light, previewLongSide);
-    if (png.isEmpty())
-        QFile::remove(file);
-    else
-        FileUtils::writeAtomically(file, png);
+    writePreviewFile(*folder, store->previewPNG(items, light, previewLongSide));
 }
 
 void CanvasStore::writePreviewIfMissing()
 {
-    const QString file = QDir(m_folder).filePath(previewFileName);
-    if (QFile::exists(file))
+    if (m_held->hasFile(previewFileName))
         return;
     previewDirty = false;
-    const QByteArray png = previewPNG(std::nullopt, std::nullopt, previewLongSide);
-    if (png.isEmpty())
-        QFile::remove(file);
-    else
-        FileUtils::writeAtomically(file, png);
+    writePreviewFile(*m_held, previewPNG(std::nullopt, std::nullopt, previewLongSide));
 }

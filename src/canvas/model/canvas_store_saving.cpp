@@ -2,13 +2,12 @@
 #include "canvas/model/canvas_store.h"
 
 #include "canvas/model/canvas_store_files.h"
-#include "platform/file_utils.h"
+#include "platform/held_folder.h"
 #include "platform/json_format.h"
 #include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/serial_queue.h"
 
-#include <QDir>
 #include <QPointer>
 #include <cmath>
 
@@ -26,7 +25,7 @@ struct CanvasStore::ItemsSave
     QList<CanvasItem> items;
     QHash<QUuid, QJsonObject> extraFields;
     QList<QJsonValue> preserved;
-    QString file;
+    std::shared_ptr<const HeldFolder> folder;
 
     bool write(QByteArray *written) const
     {
@@ -43,7 +42,7 @@ struct CanvasStore::ItemsSave
             JsonFormat::appendValue(data, entry);
         }
         data.append(']');
-        const bool saved = FileUtils::writeAtomically(file, data);
+        const bool saved = folder->writeAtomically(canvasFileName, data);
         // Handed on even when the disk turned it away: a document file elsewhere can hold it.
         if (written)
             *written = std::move(data);
@@ -59,7 +58,7 @@ CanvasStore::ItemsSave CanvasStore::beginSave()
         pendingWrite.reset();
     }
     schedulePreview();
-    return {m_items, m_extraFields, m_preserved, QDir(m_folder).filePath(canvasFileName)};
+    return {m_items, m_extraFields, m_preserved, m_held};
 }
 
 bool CanvasStore::saveItems(QByteArray *written)
@@ -111,5 +110,5 @@ bool CanvasStore::saveMeta()
     const bool integral = std::isfinite(number) && std::trunc(number) == number;
     if (!integral || number < 3)
         object.insert(QStringLiteral("format"), 2);
-    return FileUtils::writeAtomically(QDir(m_folder).filePath(boardFileName), JsonFormat::serialize(object));
+    return m_held->writeAtomically(boardFileName, JsonFormat::serialize(object));
 }

@@ -131,7 +131,7 @@ void TemplatePreviews::start()
     const QPointer<TemplatePreviews> self(this);
     platform().dispatcher->globalAsync([self, folder = m_folder, gate = m_gate] {
         // A link where the cache belongs is replaced, never read or written through.
-        FileUtils::makeOwnFolder(folder);
+        FileUtils::makeOwnFolder(folder, FileUtils::LinkAtFolder::Replace);
         removeOtherVersions(folder);
         QList<CanvasTemplate> missing;
         for (const CanvasTemplate tpl : CanvasTemplate::allCases()) {
@@ -154,7 +154,7 @@ void TemplatePreviews::start()
                 const QByteArray png = renderPNG(tpl);
                 if (png.isEmpty() || !image.loadFromData(png, "PNG"))
                     continue;
-                if (FileUtils::makeOwnFolder(folder))
+                if (FileUtils::makeOwnFolder(folder, FileUtils::LinkAtFolder::Replace))
                     FileUtils::writeAtomicallyIn(folder, fileName(tpl), png);
             }
             gate->hop([self, tpl, image] {

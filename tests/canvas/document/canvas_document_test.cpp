@@ -7,8 +7,10 @@
 #include "canvas/document/stale_folders.h"
 #include "canvas/model/canvas_meta.h"
 #include "canvas/model/canvas_store.h"
+#include "file_modes.h"
 #include "history/clip_item.h"
 #include "history/history_store.h"
+#include "history/picture_fixtures.h"
 #include "platform/fake/fake_disk_space.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_process_table.h"
@@ -19,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -26,6 +29,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -46,6 +51,24 @@ public:
 protected:
     std::unique_ptr<CanvasViewState> makeViewState() override { return std::make_unique<FakeViewState>(); }
 };
+
+// Makes the folder's entries impossible to add or remove: for root through the immutable
+// attribute, for anyone else by taking away the write permission. Undone with `frozen` false.
+bool freezeFolder(const QString &path, bool frozen)
+{
+    if (::geteuid() != 0) {
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::ExeOwner;
+        return QFile::setPermissions(path, frozen ? owner : owner | QFile::WriteOwner);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = frozen ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
 
 CanvasItem picture(const QString &name)
 {
@@ -629,13 +652,12 @@ TEST_F(CanvasDocumentTest, AFailedMoveDuringRevertKeepsTheWorkingFolder)
     const QString folder = document->store().folder();
     const QList<CanvasItem> items = document->store().items();
     // Something in the way of setting the old folder aside that cannot be cleared, even by
-    // root: a folder holding an entry whose name is not UTF-8, which no QString path can name.
-    const QByteArray aside = QFile::encodeName(folder + "-old");
-    const QByteArray stuck = aside + "/\xff";
-    ASSERT_TRUE(QDir().mkpath(folder + "-old"));
-    const int file = ::open(stuck.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(file, 0);
-    ::close(file);
+    // root: a folder holding a file, which no one may change.
+    const QString aside = folder + "-old";
+    ASSERT_TRUE(QDir().mkpath(aside));
+    ASSERT_TRUE(writeFile(aside + "/stuck", "stuck"));
+    if (!freezeFolder(aside, true))
+        GTEST_SKIP() << "the file system cannot make a folder unchangeable";
     m_fake.fakeAlerts.answer = 0;
     document->updateChangeCount(ChangeKind::Done);
     document->revertDocumentToSaved();
@@ -644,8 +666,7 @@ TEST_F(CanvasDocumentTest, AFailedMoveDuringRevertKeepsTheWorkingFolder)
     EXPECT_FALSE(QFileInfo::exists(folder + "-new"));
     EXPECT_EQ(document->store().items(), items);
     EXPECT_TRUE(document->isDocumentEdited());
-    ::unlink(stuck.constData());
-    ::rmdir(aside.constData());
+    EXPECT_TRUE(freezeFolder(aside, false));
 }
 
 TEST_F(CanvasDocumentTest, StoreCallbacksReachTheDocument)
@@ -1167,4 +1188,35 @@ TEST_F(CanvasDocumentTest, AFullDiskIsToldAtOnceAndClosingSaysOnlyWhatWasKept)
     EXPECT_TRUE(held.contains("before"));
     EXPECT_FALSE(held.contains("after"));
     QFile::remove(blocked);
+}
+
+// What we write in the working and autosave folders is this user's alone, like the history,
+// whatever the file-creation mask lets others read.
+TEST_F(CanvasDocumentTest, WorkingAndAutosavedFilesAreTheOwnersAlone)
+{
+    const TestSupport::ScopedUmask openMask(022);
+    savedWithPicture("Private.dorel")->close();
+    // Unpacked from the file, and a new canvas with a pasted picture, autosaved.
+    ASSERT_NE(open("Private.dorel"), nullptr);
+    CanvasDocument *fresh = newDocument();
+    const CanvasItem pasted = picture(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".png");
+    fresh->store().paste({pasted}, {{*pasted.imageName, PictureFixtures::png(4, 4)}}, QRectF(0, 0, 800, 600));
+    fresh->updateChangeCount(ChangeKind::Done);
+    fresh->autosave(false, {});
+    m_fake.settle();
+    ASSERT_EQ(QDir(Document::autosaveFolder()).entryList(QDir::Files).size(), 1);
+
+    int files = 0;
+    for (const QString &top : {CanvasDocument::workingRoot(), Document::autosaveFolder()}) {
+        QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            const bool folder = QFileInfo(entry).isDir();
+            files += folder ? 0 : 1;
+            EXPECT_EQ(TestSupport::modeOf(entry), folder ? 0700 : 0600) << entry.toStdString();
+        }
+    }
+    // The unpacked canvas, picture and board, the pasted picture, the autosaved file.
+    EXPECT_GE(files, 4);
 }

@@ -1,4 +1,6 @@
 #include "canvas_store_support.h"
+#include "file_modes.h"
+#include "history/picture_fixtures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -164,4 +166,48 @@ TEST_F(CanvasStoreSaveTest, ASaveThatCannotBeWrittenFailsAndKeepsWhatWasThere)
             QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("canvas.json.")),
             QStringList());
     }
+}
+
+// Another program moves the working folder away and links a folder of the user's in its place,
+// and plants a link inside: every file the store writes still lands in the folder it holds, for
+// this user alone, and the user's files stay as they were.
+TEST_F(CanvasStoreSaveTest, WritesLandInTheFolderHeldNeverThroughALink)
+{
+    const TestSupport::ScopedUmask openMask(022);
+    const QString working = path(QStringLiteral("working"));
+    store = std::make_unique<CanvasStore>(working);
+    store->setUndoManager(&undo);
+    store->setItems({note(0, 0)});
+    QTemporaryDir users;
+    for (const char *name : {"canvas.json", "board.json", "preview.png"})
+        ASSERT_TRUE(TestSupport::writeFile(users.filePath(QLatin1String(name)), "the user's"));
+    const auto usersState = [&users] {
+        QStringList state;
+        for (const QString &name : QDir(users.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            state.append(
+                name + QLatin1Char(' ') + QString::fromUtf8(TestSupport::readFile(users.filePath(name))));
+        return state;
+    };
+    const QStringList before = usersState();
+    const QString moved = path(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(working, moved));
+    ASSERT_TRUE(QFile::link(users.path(), working));
+    ASSERT_TRUE(
+        QFile::link(users.filePath(QStringLiteral("preview.png")), moved + QStringLiteral("/preview.png")));
+
+    EXPECT_TRUE(store->saveItems());
+    EXPECT_TRUE(store->saveMeta());
+    store->writePreviewIfMissing();
+    const CanvasItem pasted = picture(0, 0);
+    store->paste({pasted}, {{*pasted.imageName, PictureFixtures::png(4, 4)}}, QRectF(0, 0, 800, 600));
+
+    EXPECT_EQ(usersState(), before);
+    for (const QString &name : {QStringLiteral("canvas.json"), QStringLiteral("board.json"),
+             QStringLiteral("preview.png"), *pasted.imageName}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(QFileInfo(moved + QLatin1Char('/') + name).isSymLink());
+        EXPECT_EQ(TestSupport::modeOf(moved + QLatin1Char('/') + name), 0600);
+    }
+    EXPECT_EQ(TestSupport::modeOf(moved), 0700);
+    ASSERT_TRUE(QFile::remove(working));
 }

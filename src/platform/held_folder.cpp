@@ -1,0 +1,46 @@
+#include "platform/held_folder.h"
+
+#include <QFile>
+#include <unistd.h>
+
+HeldFolder::HeldFolder(const QString &path, FileUtils::LinkAtFolder link)
+    : m_fd(FileUtils::makePrivateFolder(path, link) ? FileUtils::openOwnFolder(path, link) : -1)
+{
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool HeldFolder::writeAtomically(const QString &name, const QByteArray &data) const
+{
+    return FileUtils::writeAtomicallyAt(m_fd, name, data);
+}
+
+bool HeldFolder::writeNewFile(const QString &name, const QByteArray &data) const
+{
+    return FileUtils::writeNewFileAt(m_fd, name, data);
+}
+
+bool HeldFolder::hasFile(const QString &name) const
+{
+    return FileUtils::hasRegularFileAt(m_fd, name);
+}
+
+QStringList HeldFolder::entries() const
+{
+    QStringList names;
+    if (m_fd >= 0) {
+        for (const QByteArray &name : FileUtils::entryNamesAt(m_fd))
+            names.append(QFile::decodeName(name));
+    }
+    return names;
+}
+
+void HeldFolder::remove(const QString &name) const
+{
+    if (m_fd >= 0)
+        FileUtils::removeEntryAt(m_fd, name);
+}

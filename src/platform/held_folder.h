@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/file_utils.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// One of our folders, held by a descriptor from when it was made or adopted: what is written
+// or removed through it lands in that very folder, whatever is later renamed or linked at its
+// path, and never follows a link inside it.
+class HeldFolder
+{
+public:
+    // Makes the folder when missing, for this user only, and holds it; a link at its name is
+    // followed or replaced as `link` says.
+    HeldFolder(const QString &path, FileUtils::LinkAtFolder link);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    bool isHeld() const { return m_fd >= 0; }
+    // The whole file through a temporary one and a rename; a new file is this user's alone.
+    bool writeAtomically(const QString &name, const QByteArray &data) const;
+    // A file of a name not yet taken, this user's alone.
+    bool writeNewFile(const QString &name, const QByteArray &data) const;
+    bool hasFile(const QString &name) const;
+    // Every name in the folder, whatever it is.
+    QStringList entries() const;
+    // A file, a link or a folder with everything in it.
+    void remove(const QString &name) const;
+
+private:
+    int m_fd;
+};
