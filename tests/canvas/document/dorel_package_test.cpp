@@ -35,6 +35,11 @@ public:
             = zip_source_buffer(m_zip, m_buffers.last().constData(), m_buffers.last().size(), 0);
         return zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     }
+    // Stored as it is: a deflater per member costs more than the test of member counts needs.
+    void addStored(const QString &name, const QByteArray &data)
+    {
+        zip_set_file_compression(m_zip, add(name, data), ZIP_CM_STORE, 0);
+    }
     // A large member read from a sparse file, deflated so the archive stays small.
     void addZeros(const QString &name, const QString &scratch, qint64 size)
     {
@@ -197,7 +202,7 @@ TEST_F(DorelPackageTest, MemberCountLimit)
         ZipBuilder zip(file);
         zip.add(DorelFormat::canvasJson, "[]");
         for (int i = 1; i < count; ++i)
-            zip.add(QStringLiteral("p%1.png").arg(i), "x");
+            zip.addStored(QStringLiteral("p%1.png").arg(i), "x");
         ASSERT_TRUE(zip.close());
         EXPECT_EQ(openKind(file),
             count > DorelFormat::maxMembers ? DocumentErrorKind::FileTooLarge : DocumentErrorKind::None)
@@ -357,7 +362,7 @@ TEST_F(DorelPackageTest, AFileOfTooManyMembersIsRefusedFromItsEndRecord)
         ZipBuilder zip(path("many.dorel"));
         zip.add(DorelFormat::canvasJson, "[]");
         for (int i = 1; i < 100'000; ++i)
-            zip.add(QStringLiteral("p%1.png").arg(i), {});
+            zip.addStored(QStringLiteral("p%1.png").arg(i), {});
         ASSERT_TRUE(zip.close());
     }
     EXPECT_EQ(openKind(path("many.dorel")), DocumentErrorKind::FileTooLarge);
