@@ -320,25 +320,13 @@ bool hasRegularFileAt(int folder, const QString &name)
 
 void removeLeftoverTemporaries(const QString &folder, const QString &name, const QStringList &keep)
 {
-    Descriptor fd(::open(localName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return;
-    DIR *dir = ::fdopendir(fd.get());
-    if (!dir)
-        return;
-    // The stream owns the descriptor from here on.
-    fd.release();
+    const Descriptor fd(::open(localName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const QByteArray target = QFile::encodeName(name);
-    QList<QByteArray> leftovers;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray entryName(entry->d_name);
-        if (isTemporaryName(entryName, target) && !keep.contains(QFile::decodeName(entryName))
-            && isRegularFileIn(::dirfd(dir), entry->d_name))
-            leftovers.append(entryName);
+    for (const QByteArray &entry : entryNamesAt(fd.get())) {
+        if (isTemporaryName(entry, target) && !keep.contains(QFile::decodeName(entry))
+            && isRegularFileIn(fd.get(), entry.constData()))
+            ::unlinkat(fd.get(), entry.constData(), 0);
     }
-    for (const QByteArray &leftover : std::as_const(leftovers))
-        ::unlinkat(::dirfd(dir), leftover.constData(), 0);
-    ::closedir(dir);
 }
 
 bool makeOwnFolder(const QString &path, LinkAtFolder link)
@@ -385,20 +373,12 @@ void restrictToOwner(const QString &path)
 
 QStringList regularFilesIn(const QString &folder)
 {
-    Descriptor fd(openFolder(folder));
-    if (fd.get() < 0)
-        return {};
-    DIR *dir = ::fdopendir(fd.get());
-    if (!dir)
-        return {};
-    // The stream owns the descriptor from here on.
-    fd.release();
+    const Descriptor fd(openFolder(folder));
     QStringList names;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (isRegularFileIn(::dirfd(dir), entry->d_name))
-            names.append(QFile::decodeName(entry->d_name));
+    for (const QByteArray &entry : entryNamesAt(fd.get())) {
+        if (isRegularFileIn(fd.get(), entry.constData()))
+            names.append(QFile::decodeName(entry));
     }
-    ::closedir(dir);
     return names;
 }
 
