@@ -142,7 +142,7 @@ void ClipboardMonitor::poll()
             // between can neither slip past the markers nor be recorded in its place.
             Capture found = isMarked(contents.types()) ? Capture {} : capture(contents);
             if (contents.isCutShort())
-                found = {};
+                found = Capture {.pictureDropped = found.pictureDropped};
             return std::function<void()>([self, found = std::move(found), source, count, writes] {
                 if (self)
                     self->captured(found, source, count, writes);
@@ -182,6 +182,9 @@ void ClipboardMonitor::captured(
             m_store.addText(capture.text, source);
             break;
         case Capture::Kind::Nothing:
+            // Dropped as a refused picture is, with the same heads-up.
+            if (capture.pictureDropped)
+                Q_EMIT m_store.pictureRefused(PictureRefusal::NotHandedOver);
             break;
         }
     }
@@ -224,7 +227,12 @@ ClipboardMonitor::Capture ClipboardMonitor::capture(const PasteboardContents &co
     if (const auto offered = contents.data(PasteboardType::string, HistoryStore::maxTextBytes);
         offered && offered->size() > HistoryStore::maxTextBytes)
         return found;
+    const bool cutBefore = contents.isCutShort();
     const std::optional<QByteArray> picture = pictureData(contents);
+    if (!cutBefore && contents.isCutShort()) {
+        found.pictureDropped = true;
+        return found;
+    }
     const std::optional<QString> text = contents.string();
     if (picture && isBlankOrBareLink(text)) {
         found.kind = Capture::Kind::Picture;

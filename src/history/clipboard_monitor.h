@@ -81,6 +81,8 @@ public:
         QList<QUrl> files;
         QByteArray picture;
         QString text;
+        // Nothing was recorded because the owner stopped answering while the picture was read.
+        bool pictureDropped = false;
     };
     static Capture capture(const PasteboardContents &contents);
 

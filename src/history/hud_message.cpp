@@ -14,6 +14,8 @@ HUDMessage pictureNotSavedHUD(PictureRefusal why)
 {
     const QString detail = why == PictureRefusal::TooLarge
         ? QStringLiteral("The copied picture has more than 400 million pixels.")
+        : why == PictureRefusal::NotHandedOver
+        ? QStringLiteral("The program that copied the picture stopped handing it over.")
         : QStringLiteral("The copied picture couldn't be read.");
     return {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("Picture Not Saved"), detail};
 }

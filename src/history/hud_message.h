@@ -20,6 +20,8 @@ HUDMessage pausedHUD(bool paused);
 enum class PictureRefusal {
     TooLarge, // more pixels than any picture is read with
     Unreadable,
+    // the copying program did not hand it over in time
+    NotHandedOver,
 };
 
 // The message after a copied picture could not be recorded.

@@ -1,9 +1,10 @@
 #include "history/jpeg_row_reader.h"
 
+#include <QList>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <jpeglib.h>
 #include <vector>
 
@@ -54,8 +55,13 @@ public:
             m_jpeg.mem->max_memory_to_use = coefficientBudgetBytes;
             jpeg_mem_src(&m_jpeg, reinterpret_cast<const unsigned char *>(m_data.constData()),
                 static_cast<unsigned long>(m_data.size()));
-            jpeg_save_markers(&m_jpeg, exifMarker, 0xffff);
-            jpeg_save_markers(&m_jpeg, iccMarker, 0xffff);
+            // Only the first EXIF segment and one colour profile are kept, however many segments
+            // a picture carries.
+            m_jpeg.client_data = this;
+            m_exif.clear();
+            m_iccChunks.clear();
+            jpeg_set_marker_processor(&m_jpeg, exifMarker, takeSegment);
+            jpeg_set_marker_processor(&m_jpeg, iccMarker, takeSegment);
             if (jpeg_read_header(&m_jpeg, TRUE) != JPEG_HEADER_OK)
                 return false;
             const J_COLOR_SPACE stored = m_jpeg.jpeg_color_space;
@@ -71,6 +77,30 @@ public:
     }
 
 protected:
+    // A picture of many scans keeps every coefficient until its last scan is read.
+    qint64 heldWhileReading() const override
+    {
+        try {
+            if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&m_jpeg)))
+                return 0;
+        } catch (const JpegFailure &) {
+            return 0;
+        }
+        qint64 bytes = 0;
+        for (int c = 0; c < m_jpeg.num_components; ++c) {
+            const jpeg_component_info &component = m_jpeg.comp_info[c];
+            bytes += qint64(component.width_in_blocks) * component.height_in_blocks * DCTSIZE2
+                * qint64(sizeof(JCOEF));
+        }
+        return bytes;
+    }
+
+    bool restart() override
+    {
+        jpeg_abort_decompress(&m_jpeg);
+        return readHeader();
+    }
+
     void scaleToAtLeast(QSize stored) override
     {
         // libjpeg scales by eighths; the smallest scale that still covers the target.
@@ -126,18 +156,84 @@ private:
             else if (m_jpeg.density_unit == 2)
                 m_dotsPerInch = m_jpeg.X_density * 2.54;
         }
-        for (jpeg_saved_marker_ptr marker = m_jpeg.marker_list; marker; marker = marker->next) {
-            if (marker->marker == exifMarker) {
-                m_orientation = exifOrientation(QByteArray::fromRawData(
-                    reinterpret_cast<const char *>(marker->data), qsizetype(marker->data_length)));
-                break;
-            }
+        m_orientation = exifOrientation(m_exif);
+        m_iccProfile = joinedProfile();
+    }
+
+    // A profile too long for one segment is cut into numbered chunks, each naming the count.
+    QByteArray joinedProfile() const
+    {
+        if (m_iccChunks.isEmpty())
+            return {};
+        const int count = m_iccChunks.first().count;
+        QByteArray profile;
+        for (int sequence = 1; sequence <= count; ++sequence) {
+            const auto chunk = std::find_if(m_iccChunks.cbegin(), m_iccChunks.cend(),
+                [sequence](const IccChunk &c) { return c.sequence == sequence; });
+            if (chunk == m_iccChunks.cend() || chunk->count != count)
+                return {};
+            profile += chunk->bytes;
         }
-        JOCTET *profile = nullptr;
-        unsigned int length = 0;
-        if (jpeg_read_icc_profile(&m_jpeg, &profile, &length) && profile) {
-            m_iccProfile = QByteArray(reinterpret_cast<const char *>(profile), qsizetype(length));
-            std::free(profile);
+        return profile;
+    }
+
+    // Reads an APP1 or APP2 segment as libjpeg meets it, keeping only what is used: the first
+    // EXIF segment, and each numbered chunk of a colour profile once. The rest is skipped
+    // unread, so a picture of thousands of segments costs no more than one.
+    static boolean takeSegment(j_decompress_ptr jpeg)
+    {
+        auto *self = static_cast<JpegRowReader *>(jpeg->client_data);
+        uchar lengthBytes[2];
+        readSource(jpeg, lengthBytes, 2);
+        qint64 left = ((lengthBytes[0] << 8) | lengthBytes[1]) - 2;
+        if (left <= 0)
+            return TRUE;
+        const bool exif = jpeg->unread_marker == exifMarker;
+        const QByteArray signature = exif ? QByteArray("Exif\0\0", 6) : QByteArray("ICC_PROFILE\0", 12);
+        // The signature, and for a profile chunk its number and the count.
+        const qint64 headBytes = std::min<qint64>(left, signature.size() + (exif ? 0 : 2));
+        QByteArray head(headBytes, Qt::Uninitialized);
+        readSource(jpeg, reinterpret_cast<uchar *>(head.data()), headBytes);
+        left -= headBytes;
+        const bool wanted = head.startsWith(signature)
+            && (exif ? self->m_exif.isEmpty() : head.size() == 14 && self->wantsChunk(head));
+        if (!wanted) {
+            if (left > 0)
+                jpeg->src->skip_input_data(jpeg, long(left));
+            return TRUE;
+        }
+        QByteArray segment = head;
+        segment.resize(headBytes + left);
+        readSource(jpeg, reinterpret_cast<uchar *>(segment.data()) + headBytes, left);
+        if (exif)
+            self->m_exif = segment;
+        else
+            self->m_iccChunks.append({uchar(head.at(12)), uchar(head.at(13)), segment.mid(14)});
+        return TRUE;
+    }
+
+    bool wantsChunk(const QByteArray &head) const
+    {
+        const int sequence = uchar(head.at(12));
+        return sequence >= 1 && sequence <= uchar(head.at(13))
+            && std::none_of(m_iccChunks.cbegin(), m_iccChunks.cend(),
+                [sequence](const IccChunk &c) { return c.sequence == sequence; });
+    }
+
+    // Bytes from libjpeg's source; past the end it hands an end marker, as it does for the
+    // decoder itself.
+    static void readSource(j_decompress_ptr jpeg, uchar *out, qint64 count)
+    {
+        jpeg_source_mgr *source = jpeg->src;
+        while (count > 0) {
+            if (source->bytes_in_buffer == 0 && !source->fill_input_buffer(jpeg))
+                throw JpegFailure();
+            const size_t taken = std::min(size_t(count), source->bytes_in_buffer);
+            std::memcpy(out, source->next_input_byte, taken);
+            source->next_input_byte += taken;
+            source->bytes_in_buffer -= taken;
+            out += taken;
+            count -= qint64(taken);
         }
     }
 
@@ -152,7 +248,17 @@ private:
         }
     }
 
+    struct IccChunk
+    {
+        int sequence = 0;
+        int count = 0;
+        QByteArray bytes;
+    };
+
     const QByteArray m_data;
+    QByteArray m_exif;
+    // At most 255, one for each number a chunk can carry.
+    QList<IccChunk> m_iccChunks;
     jpeg_decompress_struct m_jpeg {};
     jpeg_error_mgr m_errors {};
     bool m_created = false;

@@ -3,6 +3,7 @@
 #include "history/picture_source.h"
 #include "history/picture_structure.h"
 #include "history/reducing_reader.h"
+#include "history/tiff_row_writer.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -222,6 +223,14 @@ QByteArray encodePNG(const QImage &image)
 
 QByteArray tiffData(const QByteArray &png)
 {
+    // Written as its rows are read: a decoded picture beside its TIFF would be twice the picture.
+    if (const auto reader = ReducingReader::open(png)) {
+        const QSize size = reader->size();
+        if (qint64(size.width()) * size.height() > PngNormalizer::maxPixels)
+            return {};
+        return tiffFromRows(*reader, PictureSource::fittedSize(size, PngNormalizer::maxSide),
+            reader->dotsPerInch().value_or(72));
+    }
     return encoded(PictureSource::fromData(png)->decodeAtMost(PngNormalizer::maxSide), "TIFF");
 }
 

@@ -380,25 +380,39 @@ bool ReducingReader::read(QSize target, const Row &row)
     const QSize stored = m_orientation >= 5 ? target.transposed() : target;
     if (m_orientation == 1)
         return readStored(stored, row);
-    // A turned row gathers a pixel from every stored row: the reduced picture is held whole.
+    // A turned row gathers a pixel from every stored row: the reduced picture is held, in bands
+    // of upright rows (stored columns) where the decoder holds much besides.
+    const bool transposed = m_orientation >= 5;
     const size_t pixelBytes = size_t(m_channels);
-    const size_t storedRowBytes = size_t(stored.width()) * pixelBytes;
-    std::vector<uchar> held(storedRowBytes * size_t(stored.height()));
-    size_t y = 0;
-    const bool complete = readStored(stored, [&held, &y, storedRowBytes](const uchar *samples) {
-        std::memcpy(held.data() + y++ * storedRowBytes, samples, storedRowBytes);
-    });
-    if (!complete)
-        return false;
-    std::vector<uchar> line(size_t(target.width()) * pixelBytes);
-    for (int ty = 0; ty < target.height(); ++ty) {
-        const QPoint first = storedPoint(ty, stored);
-        const qint64 step = storedStep(stored);
-        qint64 at = qint64(first.y()) * stored.width() + first.x();
-        for (int tx = 0; tx < target.width(); ++tx, at += step)
-            std::memcpy(
-                line.data() + size_t(tx) * pixelBytes, held.data() + size_t(at) * pixelBytes, pixelBytes);
-        row(line.data());
+    const qint64 pictureBytes = qint64(stored.width()) * stored.height() * m_channels;
+    const qint64 bands = transposed && heldWhileReading() > 0 ? (pictureBytes - 1) / turnedBandBytes + 1 : 1;
+    const int bandRows = int((target.height() + bands - 1) / bands);
+    for (int first = 0; first < target.height(); first += bandRows) {
+        if (first > 0 && !restart())
+            return false;
+        const int last = std::min(first + bandRows, target.height()) - 1;
+        // The stored columns the band's upright rows come from.
+        const int left
+            = transposed ? std::min(storedPoint(first, stored).x(), storedPoint(last, stored).x()) : 0;
+        const int columns = transposed ? last - first + 1 : stored.width();
+        const size_t heldRowBytes = size_t(columns) * pixelBytes;
+        std::vector<uchar> held(heldRowBytes * size_t(stored.height()));
+        size_t y = 0;
+        const bool complete = readStored(stored, [&](const uchar *samples) {
+            std::memcpy(held.data() + y++ * heldRowBytes, samples + size_t(left) * pixelBytes, heldRowBytes);
+        });
+        if (!complete)
+            return false;
+        const qint64 step = !transposed ? storedStep(stored) : storedStep(stored) > 0 ? columns : -columns;
+        std::vector<uchar> line(size_t(target.width()) * pixelBytes);
+        for (int ty = first; ty <= last; ++ty) {
+            const QPoint start = storedPoint(ty, stored);
+            qint64 at = qint64(start.y()) * columns + start.x() - left;
+            for (int tx = 0; tx < target.width(); ++tx, at += step)
+                std::memcpy(
+                    line.data() + size_t(tx) * pixelBytes, held.data() + size_t(at) * pixelBytes, pixelBytes);
+            row(line.data());
+        }
     }
     return true;
 }

@@ -37,12 +37,17 @@ public:
     int channels() const { return m_channels; }
     // As the picture records it; none when it records none.
     std::optional<double> dotsPerInch() const { return m_dotsPerInch; }
+    // The colour profile the picture records; empty when none.
+    const QByteArray &iccProfile() const { return m_iccProfile; }
 
     // The picture upright and reduced to `target`, no larger than size() on either side, each target pixel
     // the average of the pixels it covers: rows top to bottom, target.width() × channels()
     // samples each. False when the data ends early or is damaged, or a band would not fit the
     // budget. Reads once.
     bool read(QSize target, const Row &row);
+    // A turned picture is held at its reduced size to be set upright; beside a decoder that
+    // holds as much again, it is held a band of upright rows at a time, read once for each.
+    static constexpr qint64 turnedBandBytes = 48LL * 1024 * 1024;
     // The same as fresh PNG bytes recording the resolution, written as the rows arrive; empty
     // on any failure.
     QByteArray png(QSize target, double dotsPerInch);
@@ -61,6 +66,11 @@ protected:
     // Before the rows are read: a decoder that scales while decoding may shrink m_size to any
     // size no smaller than `stored`, the stored size they are reduced to.
     virtual void scaleToAtLeast(QSize) { }
+    // What the decoder itself holds through a whole read, such as the coefficients of a JPEG of
+    // many scans.
+    virtual qint64 heldWhileReading() const { return 0; }
+    // Makes the reader ready to read once more, from its header; false where it cannot.
+    virtual bool restart() { return false; }
 
     // As stored, before the orientation.
     QSize m_size;

@@ -335,3 +335,38 @@ TEST_F(ClipboardMonitorTest, ActivationsTrackThePreviousApplication)
     EXPECT_EQ(monitor->previousApp(), QStringLiteral("Browser"));
     EXPECT_EQ(monitor->currentApp(), std::nullopt);
 }
+
+// An owner that stops handing a picture over leaves nothing in the history, and the user is
+// told as for a picture that was refused; one that stops on its text is simply not recorded.
+TEST_F(ClipboardMonitorTest, APictureTheOwnerStopsHandingOverGetsTheHeadsUp)
+{
+    struct Case
+    {
+        const char *name;
+        Contents contents;
+        QString stopsAt;
+        QList<PictureRefusal> told;
+    };
+    const Case cases[] = {
+        {"picture", {{PasteboardType::png, png}}, PasteboardType::png, {PictureRefusal::NotHandedOver}},
+        {"second picture type", {{PasteboardType::tiff, tiff}}, PasteboardType::tiff,
+            {PictureRefusal::NotHandedOver}},
+        {"text", {{PasteboardType::string, "words"}}, PasteboardType::string, {}},
+        {"picture handed over", {{PasteboardType::png, png}}, PasteboardType::pdf, {}},
+    };
+    startMonitor();
+    QList<PictureRefusal> told;
+    QObject::connect(
+        store.get(), &HistoryStore::pictureRefused, [&told](PictureRefusal why) { told.append(why); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->eraseAll();
+        told.clear();
+        fake.fakePasteboard.copyFromOtherApplication(c.contents);
+        fake.fakePasteboard.stopAnsweringAt(c.stopsAt);
+        fake.advance(ClipboardMonitor::pollInterval);
+        fake.settle();
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(recorded(), c.told.isEmpty() && c.stopsAt == PasteboardType::pdf ? "image:" : "nothing");
+    }
+}

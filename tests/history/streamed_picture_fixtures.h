@@ -182,8 +182,10 @@ inline QByteArray tiffPicture(
 }
 
 // An RGB JPEG at `quality`, written a row at a time; each quarter its colour, so that each
-// block is one colour.
-inline QByteArray jpegPicture(int width, int height, int quality = 90)
+// block is one colour. Progressive in many scans when asked, its colour stored at full size
+// (4:4:4) rather than half when asked.
+inline QByteArray jpegPicture(
+    int width, int height, int quality = 90, bool progressive = false, bool fullColour = false)
 {
     jpeg_compress_struct jpeg {};
     jpeg_error_mgr errors {};
@@ -198,6 +200,10 @@ inline QByteArray jpegPicture(int width, int height, int quality = 90)
     jpeg.in_color_space = JCS_RGB;
     jpeg_set_defaults(&jpeg);
     jpeg_set_quality(&jpeg, quality, TRUE);
+    if (fullColour)
+        jpeg.comp_info[0].h_samp_factor = jpeg.comp_info[0].v_samp_factor = 1;
+    if (progressive)
+        jpeg_simple_progression(&jpeg);
     jpeg_start_compress(&jpeg, TRUE);
     std::vector<uchar> upper = halfRow(width, 8, Colour::Rgb, false);
     std::vector<uchar> lower = halfRow(width, 8, Colour::Rgb, true);

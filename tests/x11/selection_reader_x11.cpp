@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryFile>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -280,6 +282,76 @@ TEST(X11SelectionReader, AnAnswerAnnouncedPastItsBoundIsRefusedUnread)
     EXPECT_LT(grown, 32 * 1024 * 1024) << grown;
     std::printf("reading a 1 GiB picture answer: process peak %.1f MB, grown by %.1f MB\n",
         double(peakResidentBytes()) / 1e6, double(grown) / 1e6);
+}
+
+// An answer in parts whose announced size is no guide: the buffer is reserved for what is
+// announced and grown at most once, to the bound; once the caller is done, nothing is held.
+TEST(X11SelectionReader, AnAnswerInPartsGrowsOnceAndGoesWhenTheReadEnds)
+{
+    constexpr int partBytes = 64 * 1024;
+    constexpr int parts = 64;
+    constexpr qint64 bound = 3 * 1024 * 1024;
+    X11SelectionReader reader = makeReader();
+    for (const char *announced : {"0", "65536"}) {
+        SCOPED_TRACE(announced);
+        UnrulyOwner owner({QStringLiteral("trickle"), QString::number(partBytes), QStringLiteral("0"),
+            QString::number(parts), QString::fromLatin1(announced)});
+        const PasteboardContents &contents = reader.contents();
+        const std::optional<QByteArray> cut = contents.data(PasteboardType::string, bound);
+        ASSERT_TRUE(cut.has_value());
+        EXPECT_EQ(cut->size(), bound + 1);
+        EXPECT_LE(cut->capacity(), bound + 64);
+        EXPECT_GE(reader.heldBytes(), bound);
+        reader.endRead();
+        EXPECT_EQ(reader.heldBytes(), 0);
+    }
+}
+
+// Past the read's deadline, an owner that keeps sending at more than the least rate is read to
+// its end; one that trickles below it is still cut short at the deadline.
+TEST(X11SelectionReader, AnOwnerThatKeepsSendingIsReadToTheEnd)
+{
+    const std::chrono::milliseconds readDeadline {400};
+    X11SelectionReader reader(displayName(x11Display()), readDeadline);
+    constexpr int partBytes = 256 * 1024;
+    constexpr int parts = 24;
+    // A part each 30 ms: about eight times the least rate, for more than twice the deadline.
+    UnrulyOwner owner({QStringLiteral("trickle"), QString::number(partBytes), QStringLiteral("30"),
+        QString::number(parts)});
+    QElapsedTimer read;
+    read.start();
+    const PasteboardContents &contents = reader.contents();
+    const std::optional<QByteArray> text = contents.data(PasteboardType::string);
+    EXPECT_GT(read.elapsed(), readDeadline.count());
+    EXPECT_FALSE(contents.isCutShort());
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->size(), qint64(partBytes) * parts);
+}
+
+// Another program takes the clipboard while a read runs on a thread of its own, with nobody to
+// tell the reader: it sees the new owner and ends at once.
+TEST(X11SelectionReader, ANewOwnerEndsTheReadAtOnce)
+{
+    X11SelectionReader reader = makeReader();
+    UnrulyOwner trickling(trickle);
+    std::atomic<bool> cutShort = false;
+    std::atomic<bool> done = false;
+    std::thread reading([&] {
+        const PasteboardContents &contents = reader.contents();
+        contents.string();
+        cutShort = contents.isCutShort();
+        done = true;
+    });
+    ASSERT_TRUE(trickling.waitForLine("part"));
+    const Owner newer(QStringLiteral("UTF8_STRING"), "the newer copy");
+    QElapsedTimer sinceCopy;
+    sinceCopy.start();
+    const bool ended = QTest::qWaitFor([&] { return done.load(); }, 20000);
+    reading.join();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(cutShort);
+    // The owner sends a part each 1.5 s: the read ended before it could send the next.
+    EXPECT_LT(sinceCopy.elapsed(), 1500);
 }
 
 TEST(X11SelectionReader, ANewCopyEndsAReadUnderWayOffTheMainThread)

@@ -20,6 +20,9 @@ const QByteArray *FakePasteboard::make(const QString &type) const
 std::optional<QByteArray> FakePasteboard::data(const QString &type, qint64 maxBytes) const
 {
     ++contentReads;
+    m_cutShort = m_cutShort || (!m_stopsAt.isEmpty() && type == m_stopsAt);
+    if (m_cutShort)
+        return std::nullopt;
     const QByteArray *made = make(type);
     return made ? std::optional(bounded(*made, maxBytes)) : std::nullopt;
 }
@@ -28,7 +31,7 @@ std::optional<QString> FakePasteboard::string() const
 {
     ++contentReads;
     const auto it = m_contents.constFind(PasteboardType::string);
-    return it == m_contents.cend() ? std::nullopt : std::optional(QString::fromUtf8(*it));
+    return it == m_contents.cend() || m_cutShort ? std::nullopt : std::optional(QString::fromUtf8(*it));
 }
 
 QList<QUrl> FakePasteboard::fileURLs() const
@@ -84,6 +87,8 @@ void FakePasteboard::copyFromOtherApplication(const QMap<QString, QByteArray> &c
 {
     m_contents = contents;
     m_providers.clear();
+    m_stopsAt.clear();
+    m_cutShort = false;
     ++m_changeCount;
     announceChange();
 }

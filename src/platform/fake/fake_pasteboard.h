@@ -41,6 +41,12 @@ public:
     // Runs the oldest held read only, and holds those it starts; false when none was held.
     bool releaseOneRead();
 
+    // The owner stops answering when `type` is asked for, as one past its deadline does: that
+    // answer and every later one give nothing, and the read counts as cut short. Until the
+    // next copy.
+    void stopAnsweringAt(const QString &type) { m_stopsAt = type; }
+    bool isCutShort() const override { return m_cutShort; }
+
     // How often each accessor that reads contents was called, to check that polls stay cheap.
     mutable int contentReads = 0;
 
@@ -51,5 +57,7 @@ private:
     mutable QMap<QString, std::function<QByteArray()>> m_providers;
     qint64 m_changeCount = 0;
     bool m_holdReads = false;
+    QString m_stopsAt;
+    mutable bool m_cutShort = false;
     QList<ContentsReader> m_heldReads;
 };

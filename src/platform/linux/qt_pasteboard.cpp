@@ -105,7 +105,10 @@ void QtPasteboard::readContents(ContentsReader read)
     }
     MainQueue *mainQueue = m_mainQueue;
     m_dispatcher->serialQueue(readQueue).async([reader = m_reader, read = std::move(read), mainQueue] {
-        if (std::function<void()> then = read(reader->contents()))
+        std::function<void()> then = read(reader->contents());
+        // What the answers hold goes now, not when the next copy is read.
+        reader->endRead();
+        if (then)
             mainQueue->async(std::move(then));
     });
 }

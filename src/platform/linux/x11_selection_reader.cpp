@@ -52,7 +52,9 @@ xcb_generic_event_t *waitFor(xcb_connection_t *connection, int wake, const std::
         if (xcb_connection_has_error(connection) || left.count() <= 0)
             return nullptr;
         pollfd sockets[] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}};
-        ::poll(sockets, wake >= 0 ? 2 : 1, int(left.count()) + 1);
+        // Woken at least each owner check interval, so that a new owner is seen.
+        const auto wait = std::min<qint64>(left.count() + 1, X11SelectionReader::ownerCheckInterval.count());
+        ::poll(sockets, wake >= 0 ? 2 : 1, int(wait));
         if (sockets[1].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t taken = ::read(wake, &count, sizeof count);
@@ -127,6 +129,14 @@ public:
 
     bool isCutShort() const override { return m_read.cutShort; }
 
+    qint64 heldBytes() const
+    {
+        qint64 bytes = 0;
+        for (const Answer &answer : m_answers)
+            bytes += answer.bytes ? answer.bytes->capacity() : 0;
+        return bytes;
+    }
+
 private:
     struct Answer
     {
@@ -200,7 +210,8 @@ X11SelectionReader::~X11SelectionReader()
 const PasteboardContents &X11SelectionReader::contents()
 {
     Read read;
-    read.end = Clock::now() + m_readDeadline;
+    read.start = Clock::now();
+    read.end = read.start + m_readDeadline;
     read.changes = m_changes.load();
     m_contents = std::make_unique<Contents>(*this, read);
     return *m_contents;
@@ -213,6 +224,39 @@ void X11SelectionReader::abandonRead()
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof one);
     }
+}
+
+void X11SelectionReader::endRead()
+{
+    m_contents.reset();
+}
+
+qint64 X11SelectionReader::heldBytes() const
+{
+    return m_contents ? m_contents->heldBytes() : 0;
+}
+
+std::uint32_t X11SelectionReader::selectionOwner()
+{
+    const Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
+    return reply ? reply->owner : XCB_WINDOW_NONE;
+}
+
+bool X11SelectionReader::ownerChanged(Read &read)
+{
+    const Clock::time_point now = Clock::now();
+    if (!m_connection || now - read.ownerCheckedAt < ownerCheckInterval)
+        return false;
+    read.ownerCheckedAt = now;
+    return selectionOwner() != read.owner;
+}
+
+Clock::time_point X11SelectionReader::dueBy(const Read &read) const
+{
+    // An owner still sending at the least rate may take as long as its bytes need.
+    const auto stretched = read.start + std::chrono::milliseconds(read.received * 1000 / leastReadRate);
+    return std::min(Clock::now() + answerDeadline, std::max(read.end, stretched));
 }
 
 bool X11SelectionReader::connect()
@@ -323,16 +367,20 @@ std::optional<QByteArray> X11SelectionReader::convert(std::uint32_t target, qint
     if (read.cutShort || target == XCB_ATOM_NONE || !connect())
         return std::nullopt;
     const qint64 bound = std::min(maxBytes, read.bytesLeft);
+    if (read.ownerCheckedAt == Clock::time_point()) {
+        read.owner = selectionOwner();
+        read.ownerCheckedAt = Clock::now();
+    }
     xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     const std::uint32_t window = m_window;
     const Reply<xcb_generic_event_t> event(waitFor(
-        m_connection, m_wake, [this, &read] { return abandoned(read); },
+        m_connection, m_wake, [this, &read] { return abandoned(read) || ownerChanged(read); },
         [window](const xcb_generic_event_t *e) {
             return (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY
                 && reinterpret_cast<const xcb_selection_notify_event_t *>(e)->requestor == window;
         },
-        std::min(Clock::now() + answerDeadline, read.end)));
+        dueBy(read)));
     if (!event) {
         cutShort(read);
         return std::nullopt;
@@ -391,11 +439,12 @@ std::optional<QByteArray> X11SelectionReader::receiveIncrementally(
     const std::uint32_t window = m_window;
     const std::uint32_t property = m_property;
     QByteArray whole;
-    // Grown once: a buffer grown as the parts arrive holds its old and new self at once.
+    // Reserved for what is announced, and grown at most once, to the bound: a buffer grown as
+    // the parts arrive holds its old and new self at once.
     whole.reserve(qsizetype(announced > 0 ? announced : maxBytes + 1));
     for (;;) {
         const Reply<xcb_generic_event_t> event(waitFor(
-            m_connection, m_wake, [this, &read] { return abandoned(read); },
+            m_connection, m_wake, [this, &read] { return abandoned(read) || ownerChanged(read); },
             [window, property](const xcb_generic_event_t *e) {
                 if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                     return false;
@@ -403,7 +452,7 @@ std::optional<QByteArray> X11SelectionReader::receiveIncrementally(
                 return notify->window == window && notify->atom == property
                     && notify->state == XCB_PROPERTY_NEW_VALUE;
             },
-            std::min(Clock::now() + answerDeadline, read.end)));
+            dueBy(read)));
         if (!event) {
             cutShort(read);
             return std::nullopt;
@@ -414,8 +463,11 @@ std::optional<QByteArray> X11SelectionReader::receiveIncrementally(
             return std::nullopt;
         if (part->isEmpty())
             return whole;
-        // A part is taken only up to a byte past the bound, within what was reserved.
+        // A part is taken only up to a byte past the bound.
+        if (whole.size() + part->size() > whole.capacity())
+            whole.reserve(qsizetype(maxBytes + 1));
         whole += *part;
+        read.received += part->size();
         if (whole.size() > maxBytes) {
             // Leaving ends the transfer: the owner's next part has nowhere to go.
             disconnect();

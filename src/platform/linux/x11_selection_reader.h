@@ -23,8 +23,13 @@ class X11SelectionReader
 public:
     // How long an owner may take to start answering, and between two parts of a long answer.
     static constexpr std::chrono::milliseconds answerDeadline {2000};
-    // How long one read of a copy may take, all its answers together.
+    // How long one read of a copy may take, all its answers together, unless the owner keeps
+    // sending: past it a read goes on while it took in at least leastReadRate bytes a second
+    // since it began.
     static constexpr std::chrono::milliseconds defaultReadDeadline {10000};
+    static constexpr qint64 leastReadRate = 1024 * 1024;
+    // How often a read in parts asks who owns the clipboard: a new owner ends it.
+    static constexpr std::chrono::milliseconds ownerCheckInterval {100};
     // What one read may take in, all its answers together.
     static constexpr qint64 maxReadBytes = PasteboardContents::maxAnswerBytes;
     // The formats of a copy looked at; an owner may list any number of them.
@@ -41,13 +46,22 @@ public:
     // Any thread: the clipboard changed. A read under way ends at once, cut short, so that the
     // newer copy can be read.
     void abandonRead();
+    // The caller is done with the contents: the answers they hold are let go.
+    void endRead();
+    // The bytes the answers of the present read hold.
+    qint64 heldBytes() const;
 
 private:
     class Contents;
     // What is left of one read.
     struct Read
     {
+        std::chrono::steady_clock::time_point start;
         std::chrono::steady_clock::time_point end;
+        qint64 received = 0;
+        // Who owned the clipboard when the read first asked, and when that was last checked.
+        std::uint32_t owner = 0;
+        std::chrono::steady_clock::time_point ownerCheckedAt;
         qint64 bytesLeft = maxReadBytes;
         quint64 changes = 0;
         // Set once the owner missed a deadline or the read was abandoned; nothing more is asked.
@@ -72,6 +86,13 @@ private:
     std::optional<QByteArray> receiveIncrementally(qint64 maxBytes, qint64 announced, Read &read);
     // Whether a change was announced since the read began.
     bool abandoned(const Read &read) const { return m_changes.load() != read.changes; }
+    // Whether another program took the clipboard since the read began; asked at most once an
+    // interval.
+    bool ownerChanged(Read &read);
+    std::uint32_t selectionOwner();
+    // When the next answer or part is due at the latest: within the answer deadline, and
+    // within the read's own deadline as stretched by what the owner sent.
+    std::chrono::steady_clock::time_point dueBy(const Read &read) const;
     void cutShort(Read &read);
 
     QByteArray m_displayName;
