@@ -188,7 +188,7 @@ QByteArray encoded(const QImage &image, const char *format)
 
 // A PDF on the clipboard is its first page, drawn at twice its size in points like a vector
 // picture, the longer side capped and the whole within the decode budget.
-QByteArray drawnPDFData(const QByteArray &data)
+QByteArray drawnPDFData(const QByteArray &data, int side)
 {
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
     if (!document || document->isLocked() || document->numPages() < 1)
@@ -202,7 +202,7 @@ QByteArray drawnPDFData(const QByteArray &data)
     if (!(w > 0) || !(h > 0))
         return {};
     const double budget = std::sqrt(double(PictureSource::decodeBudgetPixels) / (w * h));
-    const double scale = std::min({2.0, PngNormalizer::maxSide / std::max(w, h), budget});
+    const double scale = std::min({2.0, side / std::max(w, h), budget});
     if (int(w * scale) <= 0 || int(h * scale) <= 0)
         return {};
     document->setRenderHint(Poppler::Document::Antialiasing);
@@ -278,10 +278,11 @@ bool carriesSignature(const QByteArray &data, const QString &type)
     return false;
 }
 
-QByteArray normalizedPNGData(const QByteArray &data)
+QByteArray normalizedPNGData(const QByteArray &data, int side)
 {
+    side = std::clamp(side, 1, PngNormalizer::maxSide);
     if (data.startsWith("%PDF-"))
-        return drawnPDFData(data);
+        return drawnPDFData(data, side);
     // PNG and TIFF pictures of any depth are reduced as they are read, straight into the
     // encoder, so even the largest allowed costs a few rows.
     if (const auto reader = ReducingReader::open(data)) {
@@ -289,10 +290,9 @@ QByteArray normalizedPNGData(const QByteArray &data)
         if (qint64(size.width()) * size.height() > PngNormalizer::maxPixels)
             return {};
         // A picture without a resolution has a point per pixel.
-        return reader->png(
-            PictureSource::fittedSize(size, PngNormalizer::maxSide), reader->dotsPerInch().value_or(72));
+        return reader->png(PictureSource::fittedSize(size, side), reader->dotsPerInch().value_or(72));
     }
-    QImage image = PictureSource::fromData(data)->decodeAtMost(PngNormalizer::maxSide);
+    QImage image = PictureSource::fromData(data)->decodeAtMost(side);
     if (image.isNull())
         return {};
     // Qt records 96 dpi for pictures that record none, which would shrink them to three
@@ -302,7 +302,7 @@ QByteArray normalizedPNGData(const QByteArray &data)
     return encodePNG(image);
 }
 
-QByteArray normalizedPNGFile(const QString &path, const std::function<double()> &now)
+QByteArray normalizedPNGFile(const QString &path, const std::function<double()> &now, int side)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > PngNormalizer::maxFileBytes)
@@ -317,7 +317,7 @@ QByteArray normalizedPNGFile(const QString &path, const std::function<double()> 
     }
     if (!leadsSoundlyToImageData(file))
         return {};
-    return normalizedPNGData(file.readAll());
+    return normalizedPNGData(file.readAll(), side);
 }
 
 PictureRefusal pictureRefusal(const QByteArray &data)

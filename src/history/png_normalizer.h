@@ -10,19 +10,30 @@
 
 class QImage;
 
-// Raster picture bytes of any readable format to fresh PNG bytes: upright, at most 8192 pixels
-// on the longer side (less for formats only Qt decodes, where the decode would not fit
-// PictureSource's budget). A PDF gives
-// its first page, drawn at twice its size in points within the same limits. Pictures
-// above 400,000,000 stored pixels are refused before any decoding; vector drawings are not read
-// here (drawnPNGData). Empty on refusal or any failure. Safe on any thread; meant for
-// background queues.
-QByteArray normalizedPNGData(const QByteArray &data);
+namespace PngNormalizer {
+constexpr int maxSide = 8192;
+constexpr qint64 maxPixels = 400'000'000;
+// A canvas file keeps no member larger than this, so no larger picture is worth reading.
+constexpr qint64 maxFileBytes = 314'572'799;
+// Drawings: their bytes and their time.
+constexpr qsizetype maxDrawingBytes = 2 * 1024 * 1024;
+constexpr double maxDrawingSeconds = 2;
+} // namespace PngNormalizer
+
+// Raster picture bytes of any readable format to fresh PNG bytes: upright, at most `side`
+// (maxSide at most) pixels on the longer side (less for formats only Qt decodes, where the decode would
+// not fit PictureSource's budget). A PDF gives its first page, drawn at twice its size in points
+// within the same limits. Pictures above 400,000,000 stored pixels are refused before any
+// decoding; vector drawings are not read here (drawnPNGData). Empty on refusal or any failure.
+// Safe on any thread; meant for background queues. A caller that keeps less than maxSide asks
+// for its own side, so the picture is decoded and encoded once.
+QByteArray normalizedPNGData(const QByteArray &data, int side = PngNormalizer::maxSide);
 
 // The picture file at path as normalised PNG bytes, a drawing only when its name ends in
 // ".svg" (drawn on `now`). The header is checked first: a file that is no picture, is larger
 // than maxFileBytes or stores too many pixels is never read whole.
-QByteArray normalizedPNGFile(const QString &path, const std::function<double()> &now);
+QByteArray normalizedPNGFile(
+    const QString &path, const std::function<double()> &now, int side = PngNormalizer::maxSide);
 
 // Why the normaliser gave nothing for picture bytes.
 PictureRefusal pictureRefusal(const QByteArray &data);
@@ -48,13 +59,3 @@ QByteArray tiffData(const QByteArray &png);
 
 // Dots per inch recorded in a PNG (pHYs in metres) or JPEG (JFIF density) header.
 std::optional<QPointF> recordedResolution(const QByteArray &data);
-
-namespace PngNormalizer {
-constexpr int maxSide = 8192;
-constexpr qint64 maxPixels = 400'000'000;
-// A canvas file keeps no member larger than this, so no larger picture is worth reading.
-constexpr qint64 maxFileBytes = 314'572'799;
-// Drawings: their bytes and their time.
-constexpr qsizetype maxDrawingBytes = 2 * 1024 * 1024;
-constexpr double maxDrawingSeconds = 2;
-} // namespace PngNormalizer

@@ -1,6 +1,7 @@
 #include "history/reducing_reader.h"
 
 #include "history/jpeg_row_reader.h"
+#include "history/png_band_writer.h"
 #include "history/tiff_row_reader.h"
 
 #include <QColorSpace>
@@ -45,14 +46,6 @@ void readFromMemory(png_structp png, png_bytep out, size_t length)
     std::memcpy(out, source->data->constData() + source->at, length);
     source->at += qsizetype(length);
 }
-
-void appendToBytes(png_structp png, png_bytep data, size_t length)
-{
-    static_cast<QByteArray *>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char *>(data), qsizetype(length));
-}
-
-void flushNothing(png_structp) { }
 
 class PngRowReader : public ReducingReader
 {
@@ -313,42 +306,6 @@ private:
     int m_rowsInBand = 0;
 };
 
-class PngRowWriter
-{
-public:
-    PngRowWriter()
-    {
-        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignorePngWarning);
-        if (m_png)
-            m_info = png_create_info_struct(m_png);
-    }
-    ~PngRowWriter() { png_destroy_write_struct(&m_png, m_info ? &m_info : nullptr); }
-
-    bool isValid() const { return m_info; }
-    QByteArray &bytes() { return m_bytes; }
-    png_structp png() const { return m_png; }
-    png_infop info() const { return m_info; }
-
-private:
-    QByteArray m_bytes;
-    png_structp m_png = nullptr;
-    png_infop m_info = nullptr;
-};
-
-int pngColourType(int channels)
-{
-    switch (channels) {
-    case 1:
-        return PNG_COLOR_TYPE_GRAY;
-    case 2:
-        return PNG_COLOR_TYPE_GRAY_ALPHA;
-    case 3:
-        return PNG_COLOR_TYPE_RGB;
-    default:
-        return PNG_COLOR_TYPE_RGBA;
-    }
-}
-
 } // namespace
 
 ReducingReader::ReducingReader() = default;
@@ -472,39 +429,11 @@ bool ReducingReader::readStored(QSize stored, const Row &row)
 
 QByteArray ReducingReader::png(QSize target, double dotsPerInch)
 {
-    PngRowWriter writer;
+    PngBandWriter writer({target, m_channels, 8, dotsPerInch, m_iccProfile, m_srgbIntent, m_gamma});
     if (!writer.isValid())
         return {};
-    png_structp png = writer.png();
-    png_infop info = writer.info();
-    try {
-        png_set_write_fn(png, &writer.bytes(), appendToBytes, flushNothing);
-        // A colour profile libpng finds fault with is left out rather than failing the picture.
-        png_set_benign_errors(png, 1);
-        png_set_IHDR(png, info, png_uint_32(target.width()), png_uint_32(target.height()), 8,
-            pngColourType(m_channels), PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-            PNG_FILTER_TYPE_DEFAULT);
-        const auto perMetre = png_uint_32(qRound(dotsPerInch * inchesPerMetre));
-        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
-        if (!m_iccProfile.isEmpty()) {
-            png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
-                reinterpret_cast<png_const_bytep>(m_iccProfile.constData()),
-                png_uint_32(m_iccProfile.size()));
-        } else if (m_srgbIntent) {
-            png_set_sRGB(png, info, *m_srgbIntent);
-        } else if (m_gamma) {
-            png_set_gAMA(png, info, *m_gamma);
-        }
-        png_write_info(png, info);
-        const bool complete = read(
-            target, [png](const uchar *samples) { png_write_row(png, const_cast<png_bytep>(samples)); });
-        if (!complete)
-            return {};
-        png_write_end(png, info);
-    } catch (const PngFailure &) {
-        return {};
-    }
-    return std::move(writer.bytes());
+    const bool complete = read(target, [&writer](const uchar *samples) { writer.addRow(samples); });
+    return complete ? writer.finish() : QByteArray();
 }
 
 QImage ReducingReader::image(QSize target)

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <QBuffer>
@@ -77,6 +78,37 @@ TEST(PngNormalizer, AlwaysEncodesAfresh)
     QImage decoded;
     ASSERT_TRUE(decoded.loadFromData(result, "PNG"));
     EXPECT_EQ(decoded.pixelColor(5, 5), QColor(Qt::blue));
+}
+
+namespace {
+
+// The level zlib's header names in the PNG's pixel data (0 fastest, 3 smallest).
+int deflateLevelOf(const QByteArray &png)
+{
+    for (qsizetype at = 8; at + 10 <= png.size();) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (png.mid(at + 4, 4) == "IDAT")
+            return quint8(png.at(at + 9)) >> 6;
+        at += 12 + qsizetype(length);
+    }
+    return -1;
+}
+
+} // namespace
+
+// A copied photo is recorded at deflate's fastest level, and the PNG still holds every pixel.
+TEST(PngNormalizer, APictureIsWrittenQuicklyAndLosslessly)
+{
+    QImage noise(301, 203, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000);
+    }
+    const QByteArray result = normalizedPNGData(encoded(noise, "png"));
+    EXPECT_EQ(deflateLevelOf(result), 0);
+    const QImage decoded = QImage::fromData(result, "PNG").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(decoded, noise);
 }
 
 TEST(PngNormalizer, ResolutionKeepsTheSizeInPoints)

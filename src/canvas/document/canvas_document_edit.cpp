@@ -4,6 +4,7 @@
 #include "canvas/model/canvas_store.h"
 #include "canvas/templates/canvas_template.h"
 #include "canvas/templates/template_gallery_state.h"
+#include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "platform/clock.h"
 #include "platform/document_controller.h"
@@ -143,8 +144,10 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
         bool any = false;
         std::optional<PictureRefusal> refusal;
         for (const QUrl &file : files) {
-            QByteArray png
-                = normalizedPNGFile(file.toLocalFile(), [] { return platform().clock->monotonic(); });
+            // Converted at the size the canvas keeps, so the picture is decoded and encoded once.
+            QByteArray png = normalizedPNGFile(
+                file.toLocalFile(), [] { return platform().clock->monotonic(); },
+                PictureSource::maxDecodedSide);
             if (png.isEmpty()) {
                 if (!any && !refusal)
                     refusal = pictureFileRefusal(file.toLocalFile());
@@ -153,7 +156,7 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
             any = true;
             writes.async([self, png = std::move(png), target, visible] {
                 const std::optional<CanvasStore::PreparedPicture> picture
-                    = CanvasStore::preparePicture(png, target);
+                    = CanvasStore::prepareNormalized(png, target);
                 if (!picture)
                     return;
                 platform().mainQueue->async([self, picture = *picture, visible] {
@@ -182,18 +185,24 @@ void CanvasDocument::showNoticeLater(const QPointer<CanvasDocument> &self, const
 void CanvasDocument::pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible)
 {
     const QPointer<CanvasDocument> self(this);
-    platform().dispatcher->globalAsync([self, data, type, visible] {
+    platform().dispatcher->globalAsync([self, data, type, visible, target = m_store->pictureTarget()] {
         // Data offered under a picture type is read only when it is that type.
         if (!carriesSignature(data, type))
             return;
-        const QByteArray png = normalizedPNGData(data);
+        // Converted at the size the canvas keeps and written here, so the picture is decoded and
+        // encoded once.
+        const QByteArray png = normalizedPNGData(data, PictureSource::maxDecodedSide);
         if (png.isEmpty()) {
             showNoticeLater(self, refusedPictureNotice(pictureRefusal(data)));
             return;
         }
-        platform().mainQueue->async([self, png, visible] {
+        const std::optional<CanvasStore::PreparedPicture> picture
+            = CanvasStore::prepareNormalized(png, target);
+        if (!picture)
+            return;
+        platform().mainQueue->async([self, picture = *picture, visible] {
             if (self)
-                self->m_store->addPicture(png, std::nullopt, visible);
+                self->m_store->placePrepared(picture, std::nullopt, visible);
         });
     });
 }

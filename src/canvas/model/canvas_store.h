@@ -211,6 +211,10 @@ public:
     // land or was not written.
     static std::optional<PreparedPicture> preparePicture(
         const QByteArray &data, const PictureTarget &target, bool *refused = nullptr);
+    // The same for PNG bytes the normaliser has just written at most PictureSource::maxDecodedSide
+    // on their longer side: written as they are, never decoded again.
+    static std::optional<PreparedPicture> prepareNormalized(
+        const QByteArray &png, const PictureTarget &target);
     // Lands a prepared picture as one undo step; one whose file has left the folder lands nothing.
     void placePrepared(
         const PreparedPicture &picture, std::optional<QUuid> sourceID, const QRectF &visibleRect);

@@ -89,16 +89,7 @@ bool CanvasStore::needsNormalizing(const QByteArray &data)
 
 QByteArray CanvasStore::normalizedPNG(const QByteArray &data)
 {
-    const QByteArray png = normalizedPNGData(data);
-    if (png.isEmpty())
-        return {};
-    const auto source = PictureSource::fromData(png);
-    const auto size = source->pixelSize();
-    if (!size)
-        return {};
-    if (std::max(size->width(), size->height()) <= PictureSource::maxDecodedSide)
-        return png;
-    return PictureSource::encodePNG(source->decode(PictureSource::maxDecodedSide));
+    return normalizedPNGData(data, PictureSource::maxDecodedSide);
 }
 
 bool CanvasStore::withinPixelLimit(QImageReader &reader)
@@ -135,23 +126,34 @@ void CanvasStore::addPicture(const QByteArray &data, std::optional<QUuid> source
 std::optional<CanvasStore::PreparedPicture> CanvasStore::preparePicture(
     const QByteArray &data, const PictureTarget &target, bool *refused)
 {
-    QByteArray reduced = needsNormalizing(data) ? normalizedPNG(data) : data;
-    if (reduced.isEmpty())
-        reduced = data;
-    if (reduced.size() > PngNormalizer::maxFileBytes)
+    if (needsNormalizing(data)) {
+        const QByteArray reduced = normalizedPNG(data);
+        if (!reduced.isEmpty())
+            return prepareNormalized(reduced, target);
+    }
+    // Kept as received: it must decode.
+    if (data.size() > PngNormalizer::maxFileBytes)
         return std::nullopt;
-    if (PictureSource::fromData(reduced)->decode(PictureSource::maxDecodedSide).isNull()) {
+    if (PictureSource::fromData(data)->decode(PictureSource::maxDecodedSide).isNull()) {
         if (refused)
             *refused = true;
         return std::nullopt;
     }
-    const std::optional<QSizeF> points = placedSize(reduced);
+    return prepareNormalized(data, target);
+}
+
+std::optional<CanvasStore::PreparedPicture> CanvasStore::prepareNormalized(
+    const QByteArray &png, const PictureTarget &target)
+{
+    if (png.size() > PngNormalizer::maxFileBytes)
+        return std::nullopt;
+    const std::optional<QSizeF> points = placedSize(png);
     if (!points || !*target.alive)
         return std::nullopt;
     // Written through to the disk here, so that the main thread's next small atomic write
     // does not wait for these bytes.
     const QString name = newPictureName();
-    if (!target.folder->writeAtomically(name, reduced))
+    if (!target.folder->writeAtomically(name, png))
         return std::nullopt;
     return PreparedPicture {name, *points};
 }

@@ -6,10 +6,13 @@
 #include "canvas/model/canvas_store.h"
 #include "canvas/templates/canvas_template.h"
 #include "history/picture_fixtures.h"
+#include "history/picture_source.h"
+#include "history/png_normalizer.h"
 #include "platform/fake/fake_platform.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -275,6 +278,36 @@ TEST_F(CanvasEditCommandsTest, PastedFilesAreWrittenOffTheMainThreadAndLandInOrd
     for (const CanvasItem &item : store().items())
         landed.append(qRound(item.width / scale));
     EXPECT_EQ(landed, widths);
+}
+
+// A picture above the normaliser's cap, pasted as data or as a file, is reduced once, straight
+// to the size the canvas keeps: the same pixels as one reduction of the original.
+TEST_F(CanvasEditCommandsTest, APastedPictureIsReducedOnceToTheCanvasSize)
+{
+    QImage noise(9001, 31, QImage::Format_RGB32);
+    QRandomGenerator random(3);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000);
+    }
+    const QByteArray original = encoded(noise, "png");
+    const QImage once = QImage::fromData(normalizedPNGData(original, PictureSource::maxDecodedSide))
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(once.width(), PictureSource::maxDecodedSide);
+    const QString path = file(QStringLiteral("wide.png"), original);
+    const Contents pasted[]
+        = {{{PasteboardType::png, original}}, {{PasteboardType::fileURL, uriList({path})}}};
+    for (const Contents &contents : pasted) {
+        renew();
+        pasteboard().copyFromOtherApplication(contents);
+        document->paste(pasteboard());
+        fake.settle();
+        ASSERT_EQ(store().items().size(), 1) << qPrintable(contents.firstKey());
+        const QString stored = QDir(store().folder()).filePath(*store().items().first().imageName);
+        const QImage landed = QImage(stored).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(landed == once) << qPrintable(contents.firstKey());
+    }
+    renew();
 }
 
 TEST_F(CanvasEditCommandsTest, ResultsForAClosedDocumentAreDropped)
