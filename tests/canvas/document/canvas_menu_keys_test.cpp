@@ -104,6 +104,11 @@ struct MenuCase
     std::function<Level(CanvasMenuKeysTest &, bool submenuEntry)> open;
 };
 
+void PrintTo(const MenuCase &menu, std::ostream *out)
+{
+    *out << menu.name;
+}
+
 class CanvasMenuKeysTest : public CanvasWindowFixture, public ::testing::WithParamInterface<MenuCase>
 {
 public:
