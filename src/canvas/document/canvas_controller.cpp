@@ -306,9 +306,19 @@ bool CanvasController::isComposing() const
     return m_filter && m_filter->composing();
 }
 
+CanvasWindow *CanvasController::keyWindow()
+{
+    // A menu or popup over the window holds the keyboard while it is open.
+    if (QApplication::activePopupWidget())
+        return nullptr;
+    CanvasWindow *window = canvasWindowOf(QApplication::activeWindow());
+    const QWidget *focus = QApplication::focusWidget();
+    return window && (!focus || focus->window() == window) ? window : nullptr;
+}
+
 bool CanvasController::handleKey(const QKeyEvent &event, bool perform)
 {
-    CanvasWindow *window = canvasWindowOf(QApplication::activeWindow());
+    CanvasWindow *window = keyWindow();
     if (!window || isComposing())
         return false;
     const CanvasKeyDecision decision = decideCanvasKey(keyFacts(event, *window));

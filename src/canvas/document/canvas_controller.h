@@ -55,6 +55,9 @@ public:
     // A canvas window became the active window.
     void windowBecameKey(CanvasWindow *window);
 
+    // The canvas window whose board takes keys: the active one while the focus is in it and no
+    // menu or popup is open.
+    static CanvasWindow *keyWindow();
     // The canvas keys of the key window. With perform off only the decision is made (for a
     // shortcut override); true when the key is consumed.
     bool handleKey(const QKeyEvent &event, bool perform);

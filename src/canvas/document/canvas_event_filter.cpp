@@ -25,6 +25,10 @@ CanvasEventFilter::~CanvasEventFilter()
 
 bool CanvasEventFilter::isKeyTarget(QObject *watched) const
 {
+    // An open menu or popup takes every key it is given, whichever of its widgets has the focus;
+    // the window beneath keeps its focus widget meanwhile and must not act on them.
+    if (QApplication::activePopupWidget())
+        return false;
     QWidget *focus = QApplication::focusWidget();
     return focus ? watched == focus : watched == QApplication::activeWindow();
 }
