@@ -131,11 +131,6 @@ void HistoryPanelController::show()
     m_placing = false;
     m_panel->raise();
     m_panel->activateWindow();
-    // Shown again right after a hide, the panel's window can still be the toolkit's focus window
-    // while no widget is active; the server's focus-in then reads as no change and is dropped,
-    // and leaving the panel would not close it.
-    if (QGuiApplication::focusWindow() == m_panel->windowHandle() && !m_panel->isActiveWindow())
-        QApplication::setActiveWindow(m_panel);
     installKeyMonitor();
 }
 

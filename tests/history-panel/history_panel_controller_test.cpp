@@ -411,6 +411,36 @@ TEST_F(PanelControllerTest, LosingTheKeyboardClosesUnlessThePinEditorIsOpen)
     EXPECT_TRUE(fake.fakeWindowFocus.requests.isEmpty());
 }
 
+// Where the window system tells our windows' keyboard, a loss the toolkit reports closes the
+// panel only when the window system says this showing lost it: word of the showing Escape ended
+// can arrive after the shortcut showed the panel again.
+TEST_F(PanelControllerTest, OnlyALossOfThisShowingClosesIt)
+{
+    fake.fakeWindowFocus.reportsKeyboard = true;
+    store.setItems({textItem("a")});
+    QWidget other;
+    other.show();
+    const struct
+    {
+        bool given;
+        bool taken;
+        bool closes;
+    } cases[] = {{false, false, false}, {true, false, false}, {true, true, true}};
+    for (const auto &c : cases) {
+        open();
+        controller.close();
+        open();
+        QWindow *window = controller.panel().windowHandle();
+        if (c.given)
+            fake.fakeWindowFocus.giveKeyboard(window);
+        if (c.taken)
+            fake.fakeWindowFocus.takeKeyboard(window);
+        QApplication::setActiveWindow(&other);
+        EXPECT_EQ(!controller.panel().isVisible(), c.closes) << c.given << c.taken;
+        controller.close();
+    }
+}
+
 TEST_F(PanelControllerTest, ClosingForgetsTheRowsUnpinnedWhileOpen)
 {
     store.setItems({textItem("a"), pinned(textItem("b"), 1)});

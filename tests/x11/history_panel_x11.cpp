@@ -13,8 +13,10 @@
 #include "platform/linux/x11_window_focus.h"
 #include "ui/floating_panel.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,14 +112,15 @@ TEST_F(HistoryPanelX11Test, LeavesTheFocusWhereTheUserClicked)
 
 namespace {
 
-// The same, with a window manager that hands the focus around through _NET_ACTIVE_WINDOW.
-class HistoryPanelWindowManagerTest : public HistoryPanelX11Test
+// A window manager that hands the focus around through _NET_ACTIVE_WINDOW, running while this
+// lives. A test can hold it still for a while, as a busy machine does.
+class WindowManager
 {
-protected:
-    HistoryPanelWindowManagerTest()
+public:
+    WindowManager()
     {
-        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        managing = QTest::qWaitFor(
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        m_managing = QTest::qWaitFor(
             [] {
                 return run(
                     QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
@@ -125,21 +128,43 @@ protected:
             },
             10000);
     }
-    ~HistoryPanelWindowManagerTest() override
+    ~WindowManager()
     {
-        manager.terminate();
-        manager.waitForFinished();
+        resume();
+        m_process.terminate();
+        m_process.waitForFinished();
     }
 
-    QProcess manager;
-    bool managing = false;
+    bool managing() const { return m_managing; }
+    void pause()
+    {
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+        m_paused = true;
+    }
+    void resume()
+    {
+        if (m_paused)
+            ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_paused = false;
+    }
+
+private:
+    QProcess m_process;
+    bool m_managing = false;
+    bool m_paused = false;
+};
+
+class HistoryPanelWindowManagerTest : public HistoryPanelX11Test
+{
+protected:
+    WindowManager manager;
 };
 
 } // namespace
 
 TEST_F(HistoryPanelWindowManagerTest, HandsTheKeyboardBackThroughTheManager)
 {
-    ASSERT_TRUE(managing);
+    ASSERT_TRUE(manager.managing());
     ASSERT_FALSE(otherWindow.isEmpty());
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
     ASSERT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
@@ -228,5 +253,79 @@ TEST_F(HistoryPanelShortcutTest, LeavingAPanelReopenedAtOnceClosesIt)
         QStringLiteral("alt+v")});
     ASSERT_TRUE(shownWithTheKeyboard());
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), otherWindow});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
+}
+
+namespace {
+
+class HistoryPanelShortcutWindowManagerTest : public HistoryPanelShortcutTest
+{
+protected:
+    WindowManager manager;
+};
+
+// What else keeps the machine busy while the user presses Escape and then the shortcut.
+enum class Busy {
+    Nothing,
+    // The application: both keys wait until it gets back to its events.
+    Application,
+    // The window manager: it gives the panel the keyboard only after the toolkit stopped waiting
+    // for a focus-in on the focus-out the Escape caused.
+    WindowManager,
+};
+
+} // namespace
+
+// Escape, then the shortcut 20 to 50 ms later: the panel shows again and stays until the user
+// leaves it, however busy the machine. The business is made here, not waited for.
+TEST_F(HistoryPanelShortcutWindowManagerTest, APanelShownAgainAfterEscapeStays)
+{
+    ASSERT_TRUE(manager.managing());
+    ASSERT_TRUE(AppState::shared().hotKey()->isRegistered());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
+    type({QStringLiteral("key"), QStringLiteral("alt+v")});
+    ASSERT_TRUE(shownWithTheKeyboard());
+    for (const Busy busy : {Busy::Nothing, Busy::Application, Busy::WindowManager}) {
+        for (const int delay : {20, 30, 40, 50}) {
+            const QString keys = QStringLiteral("%1 ms, busy %2").arg(delay).arg(int(busy));
+            const int openings = controller.model().openCount();
+            const QStringList escapeThenShortcut {QStringLiteral("key"), QStringLiteral("--delay"),
+                QString::number(delay), QStringLiteral("Escape"), QStringLiteral("alt+v")};
+            if (busy == Busy::WindowManager)
+                manager.pause();
+            if (busy == Busy::Application)
+                xdotool(escapeThenShortcut); // waits for the typing without taking any event
+            else
+                type(escapeThenShortcut);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return controller.model().openCount() == openings + 1; }, 5000))
+                << qPrintable(keys);
+            if (busy == Busy::WindowManager) {
+                // The earlier showing's focus-out, with no focus-in after it, is taken as the
+                // keyboard gone; the user did not leave the panel shown since.
+                EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000))
+                    << qPrintable(keys);
+                EXPECT_TRUE(controller.panel().isVisible()) << qPrintable(keys);
+                manager.resume();
+            }
+            EXPECT_TRUE(shownWithTheKeyboard()) << qPrintable(keys);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return controller.panel().isActiveWindow(); }, 5000))
+                << qPrintable(keys);
+            if (!controller.panel().isVisible()) {
+                type({QStringLiteral("key"), QStringLiteral("alt+v")});
+                ASSERT_TRUE(shownWithTheKeyboard());
+            }
+        }
+    }
+    // Escape gives the keyboard back to the window that had it before the first showing.
+    type({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return focusedWindow() == otherWindow; }, 5000));
+    // Shown again at once and left for another window, it closes.
+    type({QStringLiteral("key"), QStringLiteral("alt+v")});
+    ASSERT_TRUE(shownWithTheKeyboard());
+    type({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Escape"),
+        QStringLiteral("alt+v")});
+    ASSERT_TRUE(shownWithTheKeyboard());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
     EXPECT_TRUE(QTest::qWaitFor([this] { return !controller.panel().isVisible(); }, 5000));
 }

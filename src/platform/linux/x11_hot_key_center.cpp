@@ -80,7 +80,14 @@ bool X11HotKeyCenter::nativeEventFilter(const QByteArray &eventType, void *messa
     const KeyPosition *position = KeyPositions::byX11KeyCode(press->detail);
     if (!position)
         return false;
-    if (m_repeats.press(press->detail, press->time))
-        pressed(static_cast<quint32>(position->macKeyCode), carbonModifierMask(press->state));
+    if (!m_repeats.press(press->detail, press->time))
+        return true;
+    // The toolkit hands the keys that came before to their windows only after this batch of
+    // events: acting on the press here would overtake them (Escape typed into the history panel
+    // just before its shortcut would reach it after the shortcut's toggle has read it as shown).
+    const quint32 keyCode = static_cast<quint32>(position->macKeyCode);
+    const quint32 modifiers = carbonModifierMask(press->state);
+    QMetaObject::invokeMethod(
+        &m_deliveries, [this, keyCode, modifiers] { pressed(keyCode, modifiers); }, Qt::QueuedConnection);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
+#include <QObject>
 
 typedef struct _XDisplay Display;
 
@@ -29,4 +30,6 @@ private:
     QList<std::pair<quint32, quint32>> m_grabbed;
     // A held hot key fires once, not at every auto-repeat.
     AutoRepeatFilter m_repeats;
+    // Holds the presses on their way to the main loop; they go with it.
+    QObject m_deliveries;
 };

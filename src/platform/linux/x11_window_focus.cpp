@@ -2,15 +2,25 @@
 
 #include "platform/linux/x11_support.h"
 
+#include <QGuiApplication>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 X11WindowFocus::X11WindowFocus()
     : m_display(x11Display())
 {
-    if (m_display)
-        m_root = DefaultRootWindow(m_display);
+    if (!m_display)
+        return;
+    m_root = DefaultRootWindow(m_display);
+    m_connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+X11WindowFocus::~X11WindowFocus()
+{
+    if (m_filtering && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 unsigned long X11WindowFocus::atom(const char *name) const
@@ -136,4 +146,56 @@ void X11WindowFocus::requestFocus(quint64 window)
         XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
     }
     XFlush(m_display);
+}
+
+void X11WindowFocus::beginShowing(QWindow *window, std::function<void()> taken)
+{
+    if (!m_connection || !window)
+        return;
+    if (!m_filtering) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_filtering = true;
+    }
+    // Forget windows that are gone, whose numbers the server may give out again.
+    m_showings.removeIf([](const auto &entry) { return entry.value().window.isNull(); });
+    // The request goes out with the mapping that follows; it only has to be numbered.
+    const quint32 start = xcb_no_operation(m_connection).sequence;
+    m_showings.insert(quint32(window->winId()), {window, start, KeyboardHold::Awaited, std::move(taken)});
+}
+
+KeyboardHold X11WindowFocus::keyboardHold(const QWindow *window) const
+{
+    if (!window || !window->handle())
+        return KeyboardHold::Unknown;
+    const auto showing = m_showings.constFind(quint32(window->winId()));
+    return showing == m_showings.cend() ? KeyboardHold::Unknown : showing->hold;
+}
+
+bool X11WindowFocus::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const int type = event->response_type & ~0x80;
+    if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT)
+        return false;
+    // Focus-in and focus-out events share one layout.
+    const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
+    // The pointer merely being over a window says nothing of its keyboard, and a grab only lends
+    // the keyboard while its keys are down (our own shortcut's among them): the focus stays.
+    if (focus->detail == XCB_NOTIFY_DETAIL_POINTER
+        || (type == XCB_FOCUS_OUT && focus->mode == XCB_NOTIFY_MODE_GRAB))
+        return false;
+    const auto showing = m_showings.find(focus->event);
+    if (showing == m_showings.end() || showing->window.isNull())
+        return false;
+    // Done by the server before the showing began, however late it reaches us: an earlier
+    // showing's (the panel hidden by a key and shown again by the next).
+    if (qint32(event->full_sequence - showing->start) < 0)
+        return false;
+    showing->hold = type == XCB_FOCUS_IN ? KeyboardHold::Held : KeyboardHold::Lost;
+    // A copy: what it runs may begin another showing.
+    if (const std::function<void()> taken = showing->taken; type == XCB_FOCUS_IN && taken)
+        taken();
+    return false;
 }
