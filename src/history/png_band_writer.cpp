@@ -242,6 +242,7 @@ PngBandWriter::PngBandWriter(const PngHeader &header)
     // Whole rows covering the window, each behind its filter byte.
     m_primingRows = int((windowBytes + m_rowBytes) / (m_rowBytes + 1));
     m_band = std::make_shared<Band>();
+    m_band->rows.reserve(size_t(m_rowsPerBand) * size_t(m_rowBytes));
     m_pool = std::make_unique<OrderedPool>();
 }
 
@@ -266,6 +267,7 @@ void PngBandWriter::sendBand()
     m_band->bandRow = m_rows;
     m_band->firstRow = std::max(0, m_rows - m_primingRows - 1);
     const auto from = band->rows.cend() - qsizetype(m_rows - m_band->firstRow) * m_rowBytes;
+    m_band->rows.reserve(size_t(m_rowsPerBand + m_rows - m_band->firstRow) * size_t(m_rowBytes));
     m_band->rows.assign(from, band->rows.cend());
 
     const size_t rowBytes = size_t(m_rowBytes);

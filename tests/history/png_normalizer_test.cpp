@@ -1,3 +1,4 @@
+#include "history/noise_picture.h"
 #include "history/picture_fixtures.h"
 #include "history/picture_source.h"
 #include "history/png_normalizer.h"
@@ -6,7 +7,6 @@
 #include "test_support.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <QBuffer>
@@ -99,16 +99,11 @@ int deflateLevelOf(const QByteArray &png)
 // A copied photo is recorded at deflate's fastest level, and the PNG still holds every pixel.
 TEST(PngNormalizer, APictureIsWrittenQuicklyAndLosslessly)
 {
-    QImage noise(301, 203, QImage::Format_RGB32);
-    QRandomGenerator random(5);
-    for (int y = 0; y < noise.height(); ++y) {
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, random.generate() | 0xff000000);
-    }
-    const QByteArray result = normalizedPNGData(encoded(noise, "png"));
+    const QImage picture = noisePicture(301, 203, 5);
+    const QByteArray result = normalizedPNGData(encoded(picture, "png"));
     EXPECT_EQ(deflateLevelOf(result), 0);
     const QImage decoded = QImage::fromData(result, "PNG").convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(decoded, noise);
+    EXPECT_EQ(decoded, picture);
 }
 
 TEST(PngNormalizer, ResolutionKeepsTheSizeInPoints)

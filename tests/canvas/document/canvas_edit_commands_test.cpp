@@ -5,6 +5,7 @@
 #include "canvas/model/canvas_clipping.h"
 #include "canvas/model/canvas_store.h"
 #include "canvas/templates/canvas_template.h"
+#include "history/noise_picture.h"
 #include "history/picture_fixtures.h"
 #include "history/picture_source.h"
 #include "history/png_normalizer.h"
@@ -12,7 +13,6 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -284,13 +284,7 @@ TEST_F(CanvasEditCommandsTest, PastedFilesAreWrittenOffTheMainThreadAndLandInOrd
 // to the size the canvas keeps: the same pixels as one reduction of the original.
 TEST_F(CanvasEditCommandsTest, APastedPictureIsReducedOnceToTheCanvasSize)
 {
-    QImage noise(9001, 31, QImage::Format_RGB32);
-    QRandomGenerator random(3);
-    for (int y = 0; y < noise.height(); ++y) {
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, random.generate() | 0xff000000);
-    }
-    const QByteArray original = encoded(noise, "png");
+    const QByteArray original = encoded(noisePicture(9001, 31, 3), "png");
     const QImage once = QImage::fromData(normalizedPNGData(original, PictureSource::maxDecodedSide))
                             .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(once.width(), PictureSource::maxDecodedSide);
