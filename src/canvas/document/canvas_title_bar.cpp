@@ -334,6 +334,8 @@ void CanvasTitleBar::placeTitle()
     if (fold != m_menusFolded) {
         m_menusFolded = fold;
         m_menuBar->setMaximumWidth(fold ? foldedMenusWidth() : QWIDGETSIZE_MAX);
+        // Folded, the bar holds the button alone, as tall as the strip's other controls.
+        m_menuBar->setMinimumHeight(fold ? buttonSize : 0);
         layout()->activate();
     }
     const int left = m_menuBar->geometry().right() + 1 + gap;
@@ -351,7 +353,8 @@ int CanvasTitleBar::foldedMenusWidth() const
             + style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, m_menuBar));
     const int button = m_overflow ? m_overflow->sizeHint().width()
                                   : style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, m_menuBar);
-    return button + margins;
+    // The menu bar puts the button at its last pixel column, not past it.
+    return button + margins + 1;
 }
 
 void CanvasTitleBar::setBacking(const std::optional<QColor> &fill)

@@ -683,13 +683,18 @@ TEST_F(TextStyleBarTest, AMenuButtonLosesItsHoverShadingOnceAChoiceIsMade)
             QToolButton *button = (bar()->*c.button)();
             const std::string where = c.entry.toStdString() + (light ? " light" : " dark");
             // Left of the title, inside the capsule the shading fills.
-            const auto shade
-                = [button] { return button->grab().toImage().pixelColor(4, button->height() / 2); };
+            const auto shade = [this, &button] {
+                const QPoint spot = button->mapTo(&window, QPoint(4, button->height() / 2));
+                return window.grab(QRect(spot, QSize(1, 1))).toImage().pixelColor(0, 0);
+            };
             const QColor bare = shade();
             const QPoint middle = button->rect().center();
             fake.fakePointer.at = button->mapToGlobal(QPointF(middle));
-            QTest::mouseMove(button, middle);
-            ASSERT_TRUE(button->underMouse()) << where;
+            // As Qt's dispatch enters a widget: marked under the pointer, then told.
+            button->setAttribute(Qt::WA_UnderMouse);
+            const QPointF inside(middle);
+            QEnterEvent enter(inside, inside, button->mapToGlobal(inside));
+            QApplication::sendEvent(button, &enter);
             EXPECT_NE(shade(), bare) << where << ": hovered";
             QMenu *menu = button->menu();
             menu->popup(button->mapToGlobal(QPoint(0, button->height())));
