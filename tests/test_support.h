@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 
 namespace TestSupport {
 
@@ -57,5 +61,30 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_previous;
 };
+
+// How far apart two colours read, as the accessibility guidelines count it: 1 to 21.
+inline double contrastRatio(const QColor &one, const QColor &other)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel
+            = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+            + 0.0722 * channel(colour.blueF());
+    };
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The strongest contrast any pixel of the picture makes with `behind`.
+inline double sharpestContrast(const QImage &image, const QColor &behind)
+{
+    double sharpest = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            sharpest = std::max(sharpest, contrastRatio(image.pixelColor(x, y), behind));
+    }
+    return sharpest;
+}
 
 } // namespace TestSupport

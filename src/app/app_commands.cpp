@@ -9,6 +9,7 @@
 #include "platform/pasteboard.h"
 #include "platform/platform.h"
 #include "platform/workspace.h"
+#include "ui/key_sequence_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,8 @@ AppCommands::AppCommands(QObject *parent)
 QAction *AppCommands::add(QList<QAction *> &menu, const QString &title, const QKeySequence &shortcut,
     const std::function<void()> &action)
 {
-    auto *item = new QAction(title, this);
+    // The keys column in our words, as every menu writes it.
+    auto *item = new QAction(shortcut.isEmpty() ? title : menuEntryText(title, shortcut[0]), this);
     item->setShortcut(shortcut);
     connect(item, &QAction::triggered, this, action);
     menu.append(item);

@@ -19,6 +19,23 @@ constexpr std::pair<char16_t, const char16_t *> keyGlyphs[] = {
     {u'→', u"Right"},
     {u'↓', u"Down"},
     {u'↑', u"Up"},
+    {u'⇞', u"Page Up"},
+    {u'⇟', u"Page Down"},
+    {u'↖', u"Home"},
+    {u'↘', u"End"},
+};
+
+// Qt's short names that a keyboard spells out.
+constexpr std::pair<int, const char16_t *> spelledKeys[] = {
+    {Qt::Key_PageUp, u"Page Up"},
+    {Qt::Key_PageDown, u"Page Down"},
+    {Qt::Key_Delete, u"Delete"},
+    {Qt::Key_Insert, u"Insert"},
+    {Qt::Key_Print, u"Print Screen"},
+    {Qt::Key_CapsLock, u"Caps Lock"},
+    {Qt::Key_NumLock, u"Num Lock"},
+    {Qt::Key_ScrollLock, u"Scroll Lock"},
+    {Qt::Key_Backtab, u"Tab"},
 };
 
 constexpr char16_t modifierGlyphs[] = {u'⌃', u'⌥', u'⇧', u'⌘'};
@@ -56,8 +73,16 @@ QString keyChordText(Qt::KeyboardModifiers modifiers, int macKeyCode)
 
 QString keyChordText(QKeyCombination keys)
 {
-    return keyChordText(
-        keys.keyboardModifiers(), QKeySequence(keys.key()).toString(QKeySequence::PortableText));
+    return keyChordText(keys.keyboardModifiers(), keyName(keys.key()));
+}
+
+QString keyName(int qtKey)
+{
+    for (const auto &[key, name] : spelledKeys) {
+        if (key == qtKey)
+            return QString::fromUtf16(name);
+    }
+    return QKeySequence(qtKey).toString(QKeySequence::PortableText);
 }
 
 QString keyPositionName(int macKeyCode)
@@ -65,8 +90,19 @@ QString keyPositionName(int macKeyCode)
     const KeyPosition *position = KeyPositions::byMacKeyCode(macKeyCode);
     if (!position)
         return {};
-    const QString name = QKeySequence(position->qtKey).toString(QKeySequence::PortableText);
+    const QString name = keyName(position->qtKey);
     return position->keypad ? QStringLiteral("Keypad ") + name : name;
+}
+
+QString shortcutKeyName(const QString &display, int macKeyCode)
+{
+    const QString key = keyNameFromDisplay(display);
+    const QString position = keyPositionName(macKeyCode);
+    // One character is what the user's layout put on the key; a longer name is the platform's
+    // word for it, which the position names as every other shortcut does.
+    if (key.size() == 1 || position.isEmpty())
+        return key.isEmpty() ? position : key;
+    return position;
 }
 
 QString keyNameFromDisplay(const QString &display)

@@ -12,9 +12,18 @@ QString keyChordText(Qt::KeyboardModifiers modifiers, int macKeyCode);
 // An in-window shortcut as Qt names it: Ctrl+Z, Ctrl+-, Ctrl+\.
 QString keyChordText(QKeyCombination keys);
 
+// The name of a Qt key as a Linux keyboard labels it, the one every shown shortcut uses: "P",
+// "Return", "Esc", "Page Down", "Delete".
+QString keyName(int qtKey);
+
 // The name of a key position as a US keyboard labels it ("P", "Return", "Esc", "Left");
 // empty for a position outside the table.
 QString keyPositionName(int macKeyCode);
+
+// The key of a stored shortcut in Linux words: the character its display shows where that is
+// one (what the user's layout put on the key), else the position's name, so that a stored
+// "PGDOWN" reads "Page Down".
+QString shortcutKeyName(const QString &display, int macKeyCode);
 
 // The key of a stored display text ("⌥⇧V", "⌃⌥↩") in Linux words ("V", "Return"): the
 // modifier glyphs dropped, a key glyph named.

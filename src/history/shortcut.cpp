@@ -130,10 +130,7 @@ bool Shortcut::save(const Shortcut &shortcut, Slot slot)
 
 QString Shortcut::text() const
 {
-    QString key = keyNameFromDisplay(display);
-    if (key.isEmpty())
-        key = keyPositionName(int(keyCode));
-    return keyChordText(physicalModifiers(quint32(modifiers)), key);
+    return keyChordText(physicalModifiers(quint32(modifiers)), shortcutKeyName(display, int(keyCode)));
 }
 
 std::optional<Shortcut> Shortcut::fromEvent(const KeyEvent &event)

@@ -50,6 +50,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("info.circle"), QStringLiteral("info")},
         {QStringLiteral("italic"), QStringLiteral("format_italic")},
         {QStringLiteral("lightbulb"), QStringLiteral("lightbulb")},
+        {QStringLiteral("line.3.horizontal"), QStringLiteral("menu")},
         {QStringLiteral("line.diagonal"), QStringLiteral("horizontal_rule")},
         {QStringLiteral("link"), QStringLiteral("link")},
         {QStringLiteral("macwindow"), QStringLiteral("web")},

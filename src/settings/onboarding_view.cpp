@@ -12,6 +12,7 @@
 #include "platform/reduce_motion.h"
 #include "platform/tray.h"
 #include "platform/workspace.h"
+#include "settings/guide_check_box.h"
 #include "settings/key_tile.h"
 #include "settings/labeled_tile.h"
 #include "settings/mini_history.h"
@@ -22,7 +23,6 @@
 #include "ui/glass_surface.h"
 #include "ui/text_styles.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -350,7 +350,7 @@ QWidget *OnboardingView::controls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     if (m_state.step == OnboardingStep::Ready) {
-        auto *box = new QCheckBox(QStringLiteral("Open at login"));
+        auto *box = new GuideCheckBox(QStringLiteral("Open at login"));
         box->setObjectName(QStringLiteral("openAtLogin"));
         box->setFont(systemFont(12));
         box->setChecked(m_state.openAtLogin);

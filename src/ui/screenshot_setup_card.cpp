@@ -18,6 +18,13 @@ QPointF ScreenshotSetupCard::origin(const QRectF &visibleFrame)
         visibleFrame.y() + visibleFrame.height() - SetupCardView::height - topInset * visibleFrame.height()};
 }
 
+ScreenshotSetupCard::~ScreenshotSetupCard()
+{
+    // A top-level window has no parent to delete it: a card dropped while shown took its window
+    // with it nowhere, and the window outlived everything that could close it.
+    delete m_window.data();
+}
+
 void ScreenshotSetupCard::show(const QString &folderName, std::function<void()> onTurnOn, bool folderExists)
 {
     // X11 tells a window it lost the keyboard only after the new one has it, too late to

@@ -14,6 +14,9 @@ class ScreenshotSetupCard : public QObject
 {
     Q_OBJECT
 public:
+    // The card's window goes with it, shown or not.
+    ~ScreenshotSetupCard() override;
+
     FloatingPanel *window() const { return m_window; }
 
     // A missing folder is offered to be made rather than watched.

@@ -87,6 +87,12 @@ QPointF mouseLocation()
     return platform().screens->fromNative(QRectF(platform().pointer->position(), QSizeF(0, 0))).topLeft();
 }
 
+bool pointerOver(const QWidget &widget)
+{
+    return widget.isVisible()
+        && widget.rect().contains(widget.mapFromGlobal(platform().pointer->position()).toPoint());
+}
+
 QPointF centeredOrigin(const QRectF &visibleFrame, const QSizeF &size)
 {
     const QPointF middle = visibleFrame.center();

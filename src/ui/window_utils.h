@@ -19,6 +19,9 @@ std::optional<ScreenInfo> screenContaining(
 std::optional<ScreenInfo> screenUnderMouse();
 // The pointer in screen coordinates.
 QPointF mouseLocation();
+// Whether the pointer lies over the widget now. A popup takes the pointer, and a control that
+// opened one hears no leave when the pointer goes elsewhere meanwhile: asked once it has gone.
+bool pointerOver(const QWidget &widget);
 
 // Centred on the visible frame, then raised by 6 % of that frame's height.
 QPointF centeredOrigin(const QRectF &visibleFrame, const QSizeF &size);

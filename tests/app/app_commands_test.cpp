@@ -6,6 +6,7 @@
 #include "canvas/document/canvas_window_fixture.h"
 #include "settings/settings_window.h"
 #include "settings/updates.h"
+#include "ui/key_sequence_text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -57,7 +58,7 @@ TEST_F(AppCommandsTest, QuitEndsFileAndSettingsEndsEdit)
         ASSERT_TRUE(menu) << c.menu.toStdString();
         const QList<QAction *> actions = menu->actions();
         ASSERT_GE(actions.size(), 2);
-        EXPECT_EQ(actions.last()->text(), c.title);
+        EXPECT_EQ(actions.last()->text(), menuEntryText(c.title, c.keys[0]));
         EXPECT_EQ(actions.last()->shortcut(), c.keys);
         EXPECT_TRUE(actions[actions.size() - 2]->isSeparator()) << c.menu.toStdString();
     }
@@ -71,6 +72,29 @@ TEST_F(AppCommandsTest, QuitEndsFileAndSettingsEndsEdit)
     m_fake.settle();
     EXPECT_TRUE(AppState::shared().settingsWindow().isVisible());
     AppState::shared().settingsWindow().hide();
+}
+
+// Every entry of the canvas window's menus that has keys shows them in the keys column as every
+// other shortcut is written, never in Qt's own words.
+TEST_F(AppCommandsTest, EveryMenuEntryWritesItsKeysInOneWay)
+{
+    CanvasDocument *document = newCanvas();
+    int keyed = 0;
+    for (QAction *top : document->window()->titleBar()->menuBar()->actions()) {
+        QMenu *menu = top->menu();
+        ASSERT_TRUE(menu);
+        Q_EMIT menu->aboutToShow();
+        for (QAction *entry : menu->actions()) {
+            if (entry->shortcut().isEmpty())
+                continue;
+            ++keyed;
+            const QString text = entry->text();
+            EXPECT_TRUE(text.contains(QLatin1Char('\t'))) << text.toStdString();
+            EXPECT_EQ(text.section(QLatin1Char('\t'), 1), keyChordText(entry->shortcut()[0]))
+                << text.toStdString();
+        }
+    }
+    EXPECT_GE(keyed, 10);
 }
 
 TEST_F(AppCommandsTest, HelpThatCannotOpenSaysSoAndOffersTheAddress)

@@ -1,7 +1,9 @@
 #include "history/key_chord_text.h"
 #include "history/shortcut.h"
+#include "platform/key_event.h"
 #include "platform/key_positions.h"
 
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace CarbonModifier;
@@ -66,4 +68,46 @@ TEST(KeyChordTextTest, StoredShortcutsReadByThePhysicalKeys)
     };
     for (const ShortcutCase &c : cases)
         EXPECT_EQ(c.shortcut.text(), c.text) << c.name;
+}
+
+// Every path that writes a key names it alike: Qt's keys, key positions, a recorded shortcut
+// (whose stored display keeps what the platform reported), and a menu's keys column.
+TEST(KeyChordTextTest, EveryPathNamesAKeyTheSameWay)
+{
+    const struct
+    {
+        Qt::Key key;
+        int macKeyCode;
+        const char *name;
+    } cases[] = {
+        {Qt::Key_PageDown, 121, "Page Down"},
+        {Qt::Key_PageUp, 116, "Page Up"},
+        {Qt::Key_Delete, 117, "Delete"},
+        {Qt::Key_Home, 115, "Home"},
+        {Qt::Key_End, 119, "End"},
+        {Qt::Key_F5, 96, "F5"},
+        {Qt::Key_Escape, MacKeyCode::Escape, "Esc"},
+        {Qt::Key_Backspace, MacKeyCode::Delete, "Backspace"},
+        {Qt::Key_Return, MacKeyCode::Return, "Return"},
+        {Qt::Key_V, MacKeyCode::V, "V"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(keyName(c.key), name) << c.name;
+        EXPECT_EQ(keyChordText(Qt::CTRL | c.key), QStringLiteral("Ctrl+") + name) << c.name;
+        EXPECT_EQ(keyPositionName(c.macKeyCode), name) << c.name;
+        // Recorded as the recorder records it, from the key event; Esc ends recording.
+        if (c.key == Qt::Key_Escape)
+            continue;
+        const QKeyEvent press(QEvent::KeyPress, c.key, Qt::AltModifier);
+        KeyEvent event = keyEventFrom(press);
+        event.keyCode = c.macKeyCode;
+        const std::optional<Shortcut> recorded = Shortcut::fromEvent(event);
+        ASSERT_TRUE(recorded) << c.name;
+        EXPECT_EQ(recorded->text(), QStringLiteral("Alt+") + name)
+            << c.name << " stored as " << recorded->display.toStdString();
+    }
+    // Stored display texts of another platform's glyphs.
+    EXPECT_EQ((Shortcut {121, optionKey, QStringLiteral("⌥⇟")}).text(), QStringLiteral("Alt+Page Down"));
+    EXPECT_EQ((Shortcut {121, optionKey, QStringLiteral("⌥PGDOWN")}).text(), QStringLiteral("Alt+Page Down"));
 }

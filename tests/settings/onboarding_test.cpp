@@ -7,17 +7,21 @@
 #include "settings/labeled_tile.h"
 #include "settings/onboarding_content.h"
 #include "settings/onboarding_controller.h"
+#include "settings/onboarding_view.h"
 #include "settings/open_at_login.h"
 #include "settings/palettes.h"
 #include "settings/pill_button.h"
 #include "settings/updates.h"
+#include "test_support.h"
 #include "ui/launcher_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -547,6 +551,42 @@ TEST_F(OnboardingTest, ScreenshotsOfEveryStep)
                                          .arg(scale);
                 EXPECT_TRUE(shot.save(path)) << path.toStdString();
             }
+        }
+    }
+}
+
+// The last step's "Open at login" box shows its outline in the light and the dark look alike,
+// and a click where it is drawn toggles it.
+TEST_F(OnboardingTest, TheOpenAtLoginBoxIsOutlinedInEitherLook)
+{
+    QDir().mkpath(QStringLiteral(TAVELKO_BUILD_DIR "/screenshots"));
+    for (const bool dark : {false, true}) {
+        QWidget host;
+        host.setPalette(screenshotPalette(dark));
+        OnboardingView view(
+            OnboardingStep::Ready, {}, [] {}, &host);
+        view.resize(OnboardingView::size);
+        host.resize(OnboardingView::size);
+        host.show();
+        QApplication::processEvents();
+        auto *box = view.findChild<QCheckBox *>("openAtLogin");
+        ASSERT_TRUE(box);
+        for (const bool checked : {false, true}) {
+            box->setChecked(checked);
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            const QImage shot
+                = host.grab(QRect(box->mapTo(&host, indicator.topLeft()), indicator.size())).toImage();
+            const QColor behind
+                = host.grab(QRect(box->mapTo(&host, QPoint(0, 0)), QSize(1, 1))).toImage().pixelColor(0, 0);
+            EXPECT_GE(TestSupport::sharpestContrast(shot, behind), 3.0)
+                << (dark ? "dark" : "light") << (checked ? " checked" : " unchecked");
+            host.grab().save(
+                QStringLiteral(TAVELKO_BUILD_DIR "/screenshots/onboarding-open-at-login-%1-%2.png")
+                    .arg(dark ? "dark" : "light", checked ? "on" : "off"));
+            QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+            EXPECT_EQ(box->isChecked(), !checked) << (dark ? "dark" : "light");
         }
     }
 }

@@ -75,13 +75,6 @@ void BoardGestures::pinchEnded()
 
 void BoardGestures::commitView()
 {
-    if (!m_viewport)
-        return;
-    m_viewport->snapZoom();
-    if (!m_store)
-        return;
-    m_store->meta.zoom = m_viewport->zoom();
-    m_store->meta.panX = m_viewport->pan().width();
-    m_store->meta.panY = m_viewport->pan().height();
-    m_store->saveMeta();
+    if (m_viewport)
+        m_viewport->commit();
 }

@@ -26,10 +26,6 @@ HitTarget hitTest(const BoardHitScene &scene, QPointF point)
     }
     if (auto hit = topmost(scene.ink, point, scene.shift, Layer::Ink))
         return *hit;
-    if (scene.grips) {
-        if (auto hit = scene.grips(point))
-            return *hit;
-    }
     if (auto hit = topmost(scene.items, point, scene.shift, Layer::Item))
         return *hit;
     if (scene.arrows) {

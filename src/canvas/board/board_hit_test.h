@@ -37,7 +37,8 @@ struct BoardHitScene
     {
         QUuid id;
         QPainterPath area;
-        // The painted target inside the item under a point (a note's buttons); 0 for the item.
+        // The painted target inside the item under a point (its resize grip, a note's buttons);
+        // 0 for the item. Asked only of the topmost item there, so a covered grip takes nothing.
         std::function<int(QPointF)> part = {};
     };
     using Probe = std::function<std::optional<HitTarget>(QPointF)>;
@@ -52,8 +53,6 @@ struct BoardHitScene
     Probe actionBar;
     Probe cropOverlay;
     Probe selectionOverlay;
-    // Resize grips, over their items.
-    Probe grips;
     Probe arrows;
 };
 

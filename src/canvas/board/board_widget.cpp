@@ -367,6 +367,7 @@ void BoardWidget::paintItemLayers(
             const auto found = m_cache.find(item.id);
             if (found != m_cache.end())
                 paintItem(painter, *found, view, m_pixelRatio, visible, budgetLeft, deadline);
+            paintGrip(painter, view, visible, item);
             // Over the note's rendering, so that a drag step draws no more than the stroke.
             if (m_state.drawingNoteID == item.id && m_store)
                 if (const CanvasItemView *drawn = itemView(item.id))
@@ -377,26 +378,22 @@ void BoardWidget::paintItemLayers(
     paintLayerItems(ItemLayer::Frames);
     paintLayer(painter, Layer::Arrows);
     paintLayerItems(ItemLayer::Items);
-    paintGrips(painter, view, visible);
     paintLayerItems(ItemLayer::Ink);
 }
 
-void BoardWidget::paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible)
+void BoardWidget::paintGrip(
+    QPainter &painter, const ViewState &view, const QRectF &visible, const CanvasItem &item)
 {
+    if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id))
+        return;
+    const QRectF shown = view.toView(shownRect(m_state, item));
+    if (!ItemGrip::paintedRect(shown, view.zoom).intersects(visible))
+        return;
+    const bool note = CanvasItemView::content(item, false, false) == CanvasItemView::Content::Note;
     const QColor primary = m_state.light ? Qt::black : Qt::white;
-    for (const CanvasItem &item : std::as_const(m_layered)) {
-        if (!ItemGrip::minimum(item) || !ItemGrip::shown(m_state, item, m_hovered == item.id)
-            || (m_paintingBackdrop && m_state.drafts.contains(item.id)))
-            continue;
-        const QRectF shown = view.toView(shownRect(m_state, item));
-        if (!ItemGrip::paintedRect(shown, view.zoom).intersects(visible))
-            continue;
-        const bool note = CanvasItemView::content(item, false, false) == CanvasItemView::Content::Note;
-        const QColor ink = note
-            ? stickyColors(item.color, item.fill == QLatin1String("solid"), m_state.light).ink
-            : primary;
-        ItemGrip::paint(painter, shown, view.zoom, withOpacity(ink, 0.5));
-    }
+    const QColor ink
+        = note ? stickyColors(item.color, item.fill == QLatin1String("solid"), m_state.light).ink : primary;
+    ItemGrip::paint(painter, shown, view.zoom, withOpacity(ink, 0.5));
 }
 
 void BoardWidget::paintOverlays(QPainter &painter, const ViewState &view, const QRectF &visible)

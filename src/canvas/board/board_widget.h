@@ -164,7 +164,8 @@ private:
     // The items, arrows and grips: everything beneath the selection and the bars.
     void paintItemLayers(
         QPainter &painter, const ViewState &view, const QRectF &visible, bool &budgetLeft, double deadline);
-    void paintGrips(QPainter &painter, const ViewState &view, const QRectF &visible);
+    // Right over its item, so that the items above cover it as they cover the item.
+    void paintGrip(QPainter &painter, const ViewState &view, const QRectF &visible, const CanvasItem &item);
     void paintOverlays(QPainter &painter, const ViewState &view, const QRectF &visible);
 
     // The layout and the hit scene: board_widget_layout.cpp
@@ -184,6 +185,8 @@ private:
     bool shiftRendering(Rendering &rendering, const ItemSlot &slot) const;
     bool shiftRendering(Rendering &rendering, const QRectF &rect, double zoom) const;
     void buildHitScene();
+    // What a point inside an item reaches: its resize grip, a note's title, body or buttons.
+    std::function<int(QPointF)> partProbe(const CanvasItem &item) const;
     // What a point inside a note reaches: its title, body or buttons; none for other items.
     std::function<int(QPointF)> notePartProbe(const CanvasItem &item) const;
 
@@ -254,7 +257,8 @@ private:
     void openBoardMenu(QPoint globalPos);
     void openArrowMenu(const QUuid &id, QPoint globalPos);
     void dragOverlay(QPointF point, Qt::KeyboardModifiers modifiers);
-    std::optional<HitTarget> gripAt(QPointF point) const;
+    // The item's resize grip is shown and lies under the point.
+    bool gripAt(const QUuid &id, QPointF point) const;
     // The cursor and hover labels of what lies under the pointer.
     void updateCursor();
     void updateHoverNames(const std::optional<HitTarget> &under);

@@ -315,15 +315,11 @@ void BoardWidget::setHovered(const std::optional<QUuid> &id)
     askPaint();
 }
 
-std::optional<HitTarget> BoardWidget::gripAt(QPointF point) const
+bool BoardWidget::gripAt(const QUuid &id, QPointF point) const
 {
-    for (auto it = m_layered.crbegin(); it != m_layered.crend(); ++it) {
-        if (!ItemGrip::minimum(*it) || !ItemGrip::shown(m_state, *it, m_hovered == it->id))
-            continue;
-        if (ItemGrip::square(m_state.view.toView(shownRect(m_state, *it))).contains(point))
-            return HitTarget {HitTarget::Layer::Item, it->id, ItemGrip::part};
-    }
-    return std::nullopt;
+    const CanvasItem *item = m_state.find(id);
+    return item && ItemGrip::minimum(*item) && ItemGrip::shown(m_state, *item, m_hovered == id)
+        && ItemGrip::square(m_state.view.toView(shownRect(m_state, *item))).contains(point);
 }
 
 void BoardWidget::updateCursor()

@@ -2,6 +2,7 @@
 #include "canvas/board/board_widget.h"
 
 #include "canvas/board/canvas_viewport.h"
+#include "canvas/board/item_grip.h"
 #include "canvas/items/note_layout.h"
 #include "canvas/items/sharp_image.h"
 #include "canvas/model/canvas_store.h"
@@ -161,7 +162,7 @@ void BoardWidget::buildHitScene()
             scene.frames.append({item.id, area});
             break;
         case ItemLayer::Items:
-            scene.items.append({item.id, area, notePartProbe(item)});
+            scene.items.append({item.id, area, partProbe(item)});
             break;
         case ItemLayer::Ink:
             scene.ink.append({item.id, area});
@@ -175,7 +176,6 @@ void BoardWidget::buildHitScene()
     scene.cropOverlay = m_layers.value(int(Layer::CropOverlay)).hit;
     scene.selectionOverlay = m_layers.value(int(Layer::SelectionOverlay)).hit;
     scene.arrows = m_layers.value(int(Layer::Arrows)).hit;
-    scene.grips = [this](QPointF point) { return gripAt(point); };
     m_hitScene = std::move(scene);
 }
 
@@ -184,6 +184,19 @@ QPainterPath BoardWidget::hitArea(const CanvasItem &item) const
     const QRectF shown = m_state.view.toView(shownRect(m_state, item));
     return CanvasItemView::hitArea(
         item, shown, m_state.view.zoom, m_state.drawingNoteID == item.id, m_state.size.height());
+}
+
+std::function<int(QPointF)> BoardWidget::partProbe(const CanvasItem &item) const
+{
+    std::function<int(QPointF)> notePart = notePartProbe(item);
+    if (!ItemGrip::minimum(item))
+        return notePart;
+    // The grip belongs to its item: it sits inside the item's area, in the item's place in the order.
+    return [this, id = item.id, notePart = std::move(notePart)](QPointF point) {
+        if (gripAt(id, point))
+            return ItemGrip::part;
+        return notePart ? notePart(point) : 0;
+    };
 }
 
 std::function<int(QPointF)> BoardWidget::notePartProbe(const CanvasItem &item) const

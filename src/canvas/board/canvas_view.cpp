@@ -21,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -161,11 +162,14 @@ void CanvasView::refresh()
     }
     layoutOverlays();
     // Raising repaints an overlay and the board beneath it, at every store change (each drag
-    // step): only when they are not on top in their order already. Hover labels stay above them.
-    QObjectList order = children();
-    order.removeIf([](const QObject *child) { return HoverName::isLabel(child); });
-    if (order.size() < present.size()
-        || !std::equal(present.cbegin(), present.cend(), order.cend() - present.size())) {
+    // step): only when they are not on top in their order already, under the hover labels (a
+    // label already showing stays over an overlay that comes after it).
+    const QObjectList order = children();
+    QObjectList wanted(present.cbegin(), present.cend());
+    std::copy_if(order.cbegin(), order.cend(), std::back_inserter(wanted),
+        [](const QObject *child) { return HoverName::isLabel(child); });
+    if (order.size() < wanted.size()
+        || !std::equal(wanted.cbegin(), wanted.cend(), order.cend() - wanted.size())) {
         for (QWidget *widget : std::as_const(present))
             widget->raise();
         HoverName::raiseLabels(this);

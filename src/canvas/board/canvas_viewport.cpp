@@ -256,6 +256,17 @@ void CanvasViewport::snapZoom()
         zoom(snapped, QPointF(m_size.width() / 2, m_size.height() / 2));
 }
 
+void CanvasViewport::commit()
+{
+    snapZoom();
+    if (!m_store)
+        return;
+    m_store->meta.zoom = m_view.zoom;
+    m_store->meta.panX = m_view.pan.width();
+    m_store->meta.panY = m_view.pan.height();
+    m_store->saveMeta();
+}
+
 void CanvasViewport::apply(const CanvasMeta &meta)
 {
     setView(loadedView(meta.zoom, meta.panX, meta.panY));
@@ -269,16 +280,20 @@ void CanvasViewport::reveal(const std::optional<QRectF> &rect)
 {
     if (!rect)
         return;
-    if (const std::optional<QSizeF> pan = revealPan(m_view, m_size, *rect))
+    if (const std::optional<QSizeF> pan = revealPan(m_view, m_size, *rect)) {
         animateView({m_view.zoom, *pan}, 0.25);
+        commit();
+    }
 }
 
 void CanvasViewport::fitToContent()
 {
     if (!m_store)
         return;
-    if (const std::optional<QRectF> content = unionOfContent(m_store->items()))
+    if (const std::optional<QRectF> content = unionOfContent(m_store->items())) {
         animateView(fittedView(*content, m_size), 0.3);
+        commit();
+    }
 }
 
 void CanvasViewport::showNotice(const std::optional<QString> &text)

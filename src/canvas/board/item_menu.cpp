@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/workspace.h"
 #include "ui/appearance.h"
+#include "ui/key_sequence_text.h"
 #include "ui/menu_look.h"
 
 #include <QMenu>
@@ -276,7 +277,8 @@ QMenu *toMenu(const QList<ItemMenuEntry> &entries, QWidget *parent)
             break;
         }
         case ItemMenuEntry::Type::Action: {
-            QAction *item = menu->addAction(entry.title);
+            QAction *item = menu->addAction(
+                entry.shortcut.isEmpty() ? entry.title : menuEntryText(entry.title, entry.shortcut[0]));
             QObject::connect(item, &QAction::triggered, menu, entry.command);
             item->setProperty(destructiveProperty, entry.destructive);
             if (entry.checkable) {

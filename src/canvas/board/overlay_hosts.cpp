@@ -168,7 +168,7 @@ private:
 
 QWidget *zoomPill(CanvasView &view)
 {
-    return new OverlayCapsule(new ZoomPill(view.viewport(), view.store()));
+    return new OverlayCapsule(new ZoomPill(view.viewport()));
 }
 
 // The notice, export and focus-hint pills are the surface alone.
@@ -195,11 +195,10 @@ QWidget *exportingPill(CanvasView &)
         new OverlayCapsule(pillRow({new BusySpinner(16), pillText(QStringLiteral("Exporting…"))})));
 }
 
-QWidget *focusHint(CanvasView &)
+QWidget *focusHint(CanvasView &view)
 {
-    QLabel *text = pillText(focusHintText());
-    text->setContentsMargins(14, 8, 14, 8);
-    auto *hint = unshadowed(new OverlayCapsule(text));
+    // Read whole at every width, as the notices are.
+    auto *hint = unshadowed(new OverlayCapsule(new PillText(focusHintText(), &view)));
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     return hint;
 }

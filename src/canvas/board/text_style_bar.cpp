@@ -13,6 +13,7 @@
 #include "ui/menu_look.h"
 #include "ui/surface_shape.h"
 #include "ui/text_styles.h"
+#include "ui/window_utils.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -96,6 +97,10 @@ public:
         // The open menu takes the pointer without a leave reaching the button.
         HoverName *name = HoverName::attach(this, hover);
         connect(menu, &QMenu::aboutToShow, name, &HoverName::dismiss);
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            m_hovered = pointerOver(*this);
+            update();
+        });
     }
 
     // The title as drawn, without the escapes of a mnemonic.
@@ -129,7 +134,7 @@ protected:
         painter.scale(double(width()) / natural.width(), double(height()) / natural.height());
         const QColor primary = palette().color(QPalette::WindowText);
         const QRectF r(QPointF(0, 0), QSizeF(natural));
-        if (isDown() || underMouse())
+        if (isDown() || m_hovered)
             painter.fillPath(
                 continuousRoundedRect(r, r.height() / 2), withOpacity(primary, isDown() ? 0.16 : 0.08));
         painter.setPen(primary);
@@ -141,8 +146,23 @@ protected:
             painter, chevronRect, QStringLiteral("chevron.down"), chevron, withOpacity(primary, 0.6));
     }
 
+    void enterEvent(QEnterEvent *event) override
+    {
+        QToolButton::enterEvent(event);
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QToolButton::leaveEvent(event);
+        m_hovered = false;
+        update();
+    }
+
 private:
     double m_scale = 1;
+    // Qt's own record stays set when the pointer left through the open menu.
+    bool m_hovered = false;
 };
 
 // Menu and button titles show "&" itself rather than marking a mnemonic.

@@ -1,7 +1,6 @@
 #include "canvas/board/zoom_pill.h"
 
 #include "canvas/board/canvas_viewport.h"
-#include "canvas/model/canvas_store.h"
 #include "ui/bar_button.h"
 #include "ui/hover_name.h"
 #include "ui/key_sequence_text.h"
@@ -14,22 +13,11 @@
 
 namespace {
 
-void commitView(CanvasViewport &viewport, CanvasStore *store)
-{
-    viewport.snapZoom();
-    if (!store)
-        return;
-    store->meta.zoom = viewport.zoom();
-    store->meta.panX = viewport.pan().width();
-    store->meta.panY = viewport.pan().height();
-    store->saveMeta();
-}
-
-void zoomBy(CanvasViewport &viewport, CanvasStore *store, double factor)
+void zoomBy(CanvasViewport &viewport, double factor)
 {
     const QSizeF size = viewport.size();
     viewport.zoom(viewport.zoom() * factor, QPointF(size.width() / 2, size.height() / 2));
-    commitView(viewport, store);
+    viewport.commit();
 }
 
 // The percentage: a plain button whose 46 x 30 frame is hit as a whole.
@@ -76,34 +64,33 @@ QString zoomPercentText(double zoom)
     return QString::number(std::lround(zoom * 100)) + QLatin1Char('%');
 }
 
-void zoomPillOut(CanvasViewport &viewport, CanvasStore *store)
+void zoomPillOut(CanvasViewport &viewport)
 {
-    zoomBy(viewport, store, 1 / ZoomPill::factor);
+    zoomBy(viewport, 1 / ZoomPill::factor);
 }
 
-void zoomPillIn(CanvasViewport &viewport, CanvasStore *store)
+void zoomPillIn(CanvasViewport &viewport)
 {
-    zoomBy(viewport, store, ZoomPill::factor);
+    zoomBy(viewport, ZoomPill::factor);
 }
 
-void zoomPillActualSize(CanvasViewport &viewport, CanvasStore *store)
+void zoomPillActualSize(CanvasViewport &viewport)
 {
     viewport.setZoom(1);
     viewport.setPan(QSizeF(0, 0));
-    commitView(viewport, store);
+    viewport.commit();
 }
 
-ZoomPill::ZoomPill(CanvasViewport *viewport, CanvasStore *store, QWidget *parent)
+ZoomPill::ZoomPill(CanvasViewport *viewport, QWidget *parent)
     : QWidget(parent)
     , m_viewport(viewport)
 {
     setProperty(HoverName::aboveProperty, true);
     setProperty(HoverName::edgeProperty, int(Qt::AlignRight));
-    const QPointer<CanvasStore> model = store;
-    const auto run = [this, model](void (*action)(CanvasViewport &, CanvasStore *)) {
-        return [this, model, action] {
+    const auto run = [this](void (*action)(CanvasViewport &)) {
+        return [this, action] {
             if (m_viewport)
-                action(*m_viewport, model);
+                action(*m_viewport);
         };
     };
     m_out = new ToolbarIcon(QStringLiteral("minus"),

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class CanvasStore;
 class CanvasViewport;
 class QAbstractButton;
 
@@ -12,9 +11,9 @@ QString zoomPercentText(double zoom);
 
 // The zoom pill's actions: none animates, records an undo step or leaves picture zoom; each
 // snaps the zoom and saves the view into "board.json".
-void zoomPillOut(CanvasViewport &viewport, CanvasStore *store);
-void zoomPillIn(CanvasViewport &viewport, CanvasStore *store);
-void zoomPillActualSize(CanvasViewport &viewport, CanvasStore *store);
+void zoomPillOut(CanvasViewport &viewport);
+void zoomPillIn(CanvasViewport &viewport);
+void zoomPillActualSize(CanvasViewport &viewport);
 
 // The zoom pill's row: minus, the percentage (which resets to 100%) and plus.
 class ZoomPill : public QWidget
@@ -23,7 +22,7 @@ class ZoomPill : public QWidget
 public:
     static constexpr double factor = 1.25;
 
-    ZoomPill(CanvasViewport *viewport, CanvasStore *store, QWidget *parent = nullptr);
+    explicit ZoomPill(CanvasViewport *viewport, QWidget *parent = nullptr);
 
     QAbstractButton *zoomOutButton() const { return m_out; }
     QAbstractButton *percentButton() const { return m_percent; }

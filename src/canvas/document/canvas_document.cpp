@@ -264,7 +264,7 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
 {
     // A copy elsewhere leaves the document's own files as they were.
     if (operation != SaveOperation::SaveTo)
-        m_viewUnwritten = false;
+        m_store->metaUnwritten = false;
     // The preview member is whatever "preview.png" the folder holds; the renderer keeps it,
     // and writes it now when it has not yet.
     m_store->writePreviewIfMissing();
@@ -363,7 +363,7 @@ void CanvasDocument::autosave(bool implicitlyCancellable, Completion completion)
     // The view is no edit, so no count of edits says that the autosaved copy of an untitled
     // canvas lacks it; before quitting, that copy is what the canvas comes back from.
     const QUrl autosaved = autosavedContentsFileUrl();
-    if (!implicitlyCancellable && m_viewUnwritten && fileUrl().isEmpty() && isDocumentEdited()
+    if (!implicitlyCancellable && m_store->metaUnwritten && fileUrl().isEmpty() && isDocumentEdited()
         && !hasUnautosavedChanges() && !autosaved.isEmpty()) {
         saveToUrl(autosaved, SaveOperation::AutosaveElsewhere, std::move(completion));
         return;
@@ -596,15 +596,8 @@ void CanvasDocument::addClip(const ClipItem &clip, const HistoryStore &history)
 
 void CanvasDocument::commitViewport()
 {
-    CanvasViewport *view = viewport();
-    if (!view)
-        return;
-    view->snapZoom();
-    m_store->meta.zoom = view->zoom();
-    m_store->meta.panX = view->pan().width();
-    m_store->meta.panY = view->pan().height();
-    m_store->saveMeta();
-    m_viewUnwritten = true;
+    if (CanvasViewport *view = viewport())
+        view->commit();
 }
 
 QString CanvasDocument::unreadableItemsNotice(int count)

@@ -182,8 +182,6 @@ private:
     // Set by write jobs, which may run off the main thread.
     std::shared_ptr<std::atomic<qint64>> m_lastSaveBytes = std::make_shared<std::atomic<qint64>>(0);
     bool m_retryQueued = false;
-    // The zoom or pan changed since the last write took the folder.
-    bool m_viewUnwritten = false;
     // The working folder's last write failed: it holds less than the canvas shows.
     bool m_storeWriteFailed = false;
     int m_unreadableCount = 0;

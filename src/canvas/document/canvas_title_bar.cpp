@@ -1,12 +1,11 @@
 #include "canvas/document/canvas_title_bar.h"
 
 #include "canvas/document/canvas_toolbar.h"
-#include "platform/platform.h"
-#include "platform/pointer.h"
 #include "platform/symbol_images.h"
 #include "platform/undo_manager.h"
 #include "platform/window_move.h"
 #include "ui/key_sequence_text.h"
+#include "ui/window_utils.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,7 +16,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
+#include <QToolButton>
 #include <algorithm>
 
 namespace {
@@ -27,8 +29,75 @@ constexpr QKeyCombination undoKeys = Qt::CTRL | Qt::Key_Z;
 constexpr QKeyCombination redoKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_Z;
 constexpr double glyphSize = 18;
 
-// A round control of the strip drawn from a symbol; "outlined" draws the glyph as its outline
-// (the plain pin, which the icon font has only filled).
+struct StripLook
+{
+    bool hovered = false;
+    bool down = false;
+    bool enabled = true;
+    // The glyph as its outline (the plain pin, which the icon font has only filled).
+    bool outlined = false;
+};
+
+// Every control of the strip: a symbol in the strip's ink, on a faint rounded square while
+// hovered or pressed.
+void paintStripControl(
+    QPainter &painter, const QRectF &rect, const QPalette &palette, const QString &symbol, StripLook look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = palette.color(QPalette::WindowText);
+    if (look.hovered || look.down) {
+        QColor fill = ink;
+        fill.setAlphaF(look.down ? 0.16f : 0.09f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 7, 7);
+    }
+    QColor glyph = ink;
+    glyph.setAlphaF(look.enabled ? 0.82f : 0.3f);
+    if (!look.outlined) {
+        SymbolImages::draw(painter, rect, symbol, glyphSize, glyph);
+        painter.restore();
+        return;
+    }
+    QPainterPath outline;
+    const QFont font = SymbolImages::font(glyphSize);
+    outline.addText(0, 0, font, SymbolImages::ligature(symbol));
+    const QRectF box = outline.boundingRect();
+    painter.translate(rect.center() - box.center());
+    painter.setPen(QPen(glyph, 1.3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+    painter.restore();
+}
+
+// The menus' overflow button, which the menu bar makes and places itself: as wide as the
+// strip's other controls and drawn as they are.
+class FoldedMenusStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ToolBarExtensionExtent)
+            return buttonSize;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        if (control != CC_ToolButton) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const bool enabled = option->state & State_Enabled;
+        paintStripControl(*painter, QRectF(option->rect), option->palette,
+            QStringLiteral("line.3.horizontal"),
+            {enabled && (option->state & State_MouseOver), enabled && (option->state & State_Sunken),
+                enabled});
+    }
+};
+
+// A round control of the strip drawn from a symbol.
 class StripButton : public QAbstractButton
 {
 public:
@@ -48,11 +117,10 @@ public:
         update();
     }
     QString symbol() const { return m_symbol; }
-    // A popup opened from the button takes the pointer, and no leave reaches the button when the
-    // pointer goes elsewhere meanwhile: asked again once the popup has gone.
-    void recheckHover(const QPointF &globalPointer)
+    // Asked again once a popup opened from the button has gone (see pointerOver).
+    void recheckHover()
     {
-        const bool hovered = rect().contains(mapFromGlobal(globalPointer).toPoint());
+        const bool hovered = pointerOver(*this);
         if (hovered == m_hovered)
             return;
         m_hovered = hovered;
@@ -76,29 +144,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = palette().color(QPalette::WindowText);
-        if (m_hovered || isDown()) {
-            QColor fill = ink;
-            fill.setAlphaF(isDown() ? 0.16f : 0.09f);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-        }
-        QColor glyph = ink;
-        glyph.setAlphaF(isEnabled() ? 0.82f : 0.3f);
-        if (!m_outlined) {
-            SymbolImages::draw(painter, QRectF(rect()), m_symbol, glyphSize, glyph);
-            return;
-        }
-        QPainterPath outline;
-        const QFont font = SymbolImages::font(glyphSize);
-        outline.addText(0, 0, font, SymbolImages::ligature(m_symbol));
-        const QRectF box = outline.boundingRect();
-        painter.translate(QRectF(rect()).center() - box.center());
-        painter.setPen(QPen(glyph, 1.3));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(outline);
+        paintStripControl(
+            painter, QRectF(rect()), palette(), m_symbol, {m_hovered, isDown(), isEnabled(), m_outlined});
     }
 
 private:
@@ -160,6 +207,15 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
     });
     QMenu *help = m_menuBar->addMenu(QStringLiteral("Help"));
     help->addActions(helpActions);
+    if (auto *overflow = m_menuBar->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"))) {
+        // Made after the menu bar, so the strip deletes it after the button that uses it.
+        auto *style = new FoldedMenusStyle;
+        style->setParent(this);
+        overflow->setStyle(style);
+        overflow->setToolTip(QStringLiteral("Menus"));
+        overflow->setAccessibleName(QStringLiteral("Menus"));
+        m_overflow = overflow;
+    }
     m_menuActions = fileActions + QList<QAction *> {m_undo, m_redo} + editActions + helpActions;
     layout->addWidget(m_menuBar, 0, Qt::AlignVCenter);
     layout->addStretch(1);
@@ -183,8 +239,7 @@ CanvasTitleBar::CanvasTitleBar(CanvasToolbar &toolbar, UndoManager *undoManager,
         m_moreMenu->popup(more->mapToGlobal(QPoint(0, more->height() + 4)));
         more->setDown(false);
     });
-    connect(m_moreMenu, &QMenu::aboutToHide, more,
-        [more] { more->recheckHover(platform().pointer->position()); });
+    connect(m_moreMenu, &QMenu::aboutToHide, more, [more] { more->recheckHover(); });
     more->setAccessibleName(QStringLiteral("More"));
     m_buttons.insert(QStringLiteral("more"), more);
     right->addWidget(more);
@@ -279,6 +334,8 @@ void CanvasTitleBar::placeTitle()
     if (fold != m_menusFolded) {
         m_menusFolded = fold;
         m_menuBar->setMaximumWidth(fold ? foldedMenusWidth() : QWIDGETSIZE_MAX);
+        // Folded, the bar holds the button alone, as tall as the strip's other controls.
+        m_menuBar->setMinimumHeight(fold ? buttonSize : 0);
         layout()->activate();
     }
     const int left = m_menuBar->geometry().right() + 1 + gap;
@@ -294,7 +351,10 @@ int CanvasTitleBar::foldedMenusWidth() const
     const int margins = 2
         * (style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, m_menuBar)
             + style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, m_menuBar));
-    return style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, m_menuBar) + margins;
+    const int button = m_overflow ? m_overflow->sizeHint().width()
+                                  : style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, m_menuBar);
+    // The menu bar puts the button at its last pixel column, not past it.
+    return button + margins + 1;
 }
 
 void CanvasTitleBar::setBacking(const std::optional<QColor> &fill)

@@ -11,6 +11,7 @@ class QFontMetrics;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QToolButton;
 class UndoManager;
 
 // Where the title goes in a strip `stripWidth` wide whose free room runs from `left` to `right`
@@ -80,6 +81,8 @@ private:
     QPointer<CanvasToolbar> m_toolbar;
     QPointer<UndoManager> m_undoManager;
     QMenuBar *m_menuBar = nullptr;
+    // The menu bar's own button for the menus that do not fit.
+    QToolButton *m_overflow = nullptr;
     QLabel *m_title = nullptr;
     QString m_name;
     bool m_edited = false;

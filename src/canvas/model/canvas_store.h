@@ -120,6 +120,9 @@ public:
     static SerialQueue &saveQueue();
     // Writes "board.json" now; false when it could not be written.
     bool saveMeta();
+    // "board.json" changed since the document last wrote its file from the folder: a view or
+    // focus kept is no edit, so no count of edits tells.
+    bool metaUnwritten = false;
     // The change notice every command that changes items sends last.
     void changed();
     QSet<QString> referencedPictureNames() const;

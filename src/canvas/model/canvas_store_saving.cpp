@@ -110,5 +110,7 @@ bool CanvasStore::saveMeta()
     const bool integral = std::isfinite(number) && std::trunc(number) == number;
     if (!integral || number < 3)
         object.insert(QStringLiteral("format"), 2);
-    return m_held->writeAtomically(boardFileName, JsonFormat::serialize(object));
+    const bool written = m_held->writeAtomically(boardFileName, JsonFormat::serialize(object));
+    metaUnwritten = metaUnwritten || written;
+    return written;
 }

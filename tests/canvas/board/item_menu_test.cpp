@@ -241,7 +241,7 @@ TEST_F(ItemMenuTest, ARightClickOpensTheMenuAndItsEntriesRun)
         shown.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
     EXPECT_EQ(shown.first(), QStringLiteral("Edit Text"));
     QAction *duplicate = menu->actions()[5];
-    EXPECT_EQ(duplicate->text(), QStringLiteral("Duplicate"));
+    EXPECT_EQ(duplicate->text(), QStringLiteral("Duplicate\tCtrl+D"));
     EXPECT_TRUE(duplicate->isShortcutVisibleInContextMenu());
     const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
     QDir().mkpath(folder);

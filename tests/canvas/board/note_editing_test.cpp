@@ -238,6 +238,53 @@ TEST_F(NoteEditing, TheGripStopsAtItsFloors)
     }
 }
 
+// A grip belongs to its note: under a picture laid over it, it is neither drawn nor hit, and a
+// drag there takes the picture, in either look.
+TEST_F(NoteEditing, APictureOverANotesGripCoversItForDrawingAndDragging)
+{
+    const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    for (const bool light : {true, false}) {
+        const CanvasItem covered = makeNote(100, 100, 220, 160, QStringLiteral("Under"), QStringLiteral("x"));
+        const CanvasItem photo = CanvasTest::picture(250, 200, 200, 150);
+        QImage pixels(200, 150, QImage::Format_RGB32);
+        pixels.fill(QColor(30, 90, 160));
+        ASSERT_TRUE(pixels.save(dir.filePath(*photo.imageName)));
+        store.setLight(light);
+        const QRectF grip = ItemGrip::square(viewport.view().toView(covered.rect()));
+        const auto gripPixels = [this, &grip] {
+            settle();
+            return board()->grab(grip.toAlignedRect()).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        store.setItems({photo});
+        const QImage pictureAlone = gripPixels();
+        store.setItems({covered, photo});
+        const QImage pictureOverNote = gripPixels();
+        board()->grab().save(
+            folder + QStringLiteral("/note-grip-covered-%1.png").arg(light ? "light" : "dark"));
+        EXPECT_LE(largestDifference(pictureAlone, pictureOverNote), 2) << "a covered grip is drawn";
+
+        const QPointF from = grip.center();
+        send(board(), QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        const HitTarget under = board()->hitAt(from);
+        EXPECT_EQ(under.id, photo.id);
+        EXPECT_NE(under.part, ItemGrip::part);
+        drag(board(), {from, from + QPointF(51, 36), from + QPointF(102, 72)});
+        settle();
+        EXPECT_EQ(board()->state().find(covered.id)->rect(), covered.rect());
+        EXPECT_EQ(
+            board()->state().find(photo.id)->rect().topLeft(), photo.rect().topLeft() + QPointF(102, 72));
+
+        // Uncovered, the same grip is drawn and resizes its note.
+        store.setItems({covered});
+        EXPECT_GT(largestDifference(pictureAlone, gripPixels()), 2);
+        EXPECT_EQ(board()->hitAt(from).part, ItemGrip::part);
+        drag(board(), {from, from + QPointF(51, 36), from + QPointF(102, 72)});
+        settle();
+        EXPECT_EQ(board()->state().find(covered.id)->rect().size(), QSizeF(322, 232));
+    }
+}
+
 TEST_F(NoteEditing, ScreenshotsOfEachLook)
 {
     const QString folder = QStringLiteral(TAVELKO_BUILD_DIR "/screenshots");

@@ -716,6 +716,45 @@ TEST_F(OverlayHosts, PicturePillLabelsOpenAboveIt)
     }
 }
 
+// The focus hint is read whole at every width, wrapped as the notices are, at its place above
+// the bottom edge.
+TEST_F(OverlayHosts, TheFocusHintWrapsToTheBoardsWidth)
+{
+    for (const bool light : {false, true}) {
+        store.setLight(light);
+        viewport.setFocus(true, true);
+        fake.fakeMainQueue.advance(0.5);
+        ASSERT_TRUE(viewport.showingFocusHint());
+        for (const int width : {300, 360, 400, 480, 630, 760, 1280}) {
+            window.resize(width, 500);
+            view->resize(width, 500);
+            settle();
+            const std::string where
+                = QStringLiteral("%1 px %2").arg(width).arg(light ? "light" : "dark").toStdString();
+            ASSERT_TRUE(view->overlay(OverlaySlot::FocusHint)) << where;
+            auto *text = view->overlay(OverlaySlot::FocusHint)->findChild<PillText *>();
+            ASSERT_TRUE(text) << where;
+            const QRect surface = surfaceIn(OverlaySlot::FocusHint);
+            EXPECT_TRUE(view->rect().adjusted(14, 0, -14, 0).contains(surface)) << where;
+            EXPECT_NEAR(surface.center().x(), width / 2.0, 1) << where;
+            EXPECT_EQ(view->rect().bottom() - surface.bottom(), 18) << where;
+            const QStringList lines = text->lines();
+            EXPECT_EQ(lines.join(QLatin1Char(' ')), focusHintText()) << where;
+            const QFontMetricsF metrics(text->font());
+            for (const QString &line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), surface.width() - 2 * PillText::padding) << where;
+            if (width >= 630) {
+                EXPECT_EQ(lines.size(), 1) << where;
+                EXPECT_EQ(surface.height(), 32) << where;
+            }
+            if (width == 360 || width == 1280)
+                saveShot(
+                    QStringLiteral("overlay-focus-hint-%1-%2.png").arg(width).arg(light ? "light" : "dark"));
+        }
+        viewport.setFocus(false, true);
+    }
+}
+
 // A notice over the board is read whole at every width the window allows: on one line where it
 // fits, else on as many as it needs, never cut at the window's edges.
 TEST_F(OverlayHosts, NoticesWrapToTheBoardsWidth)

@@ -665,3 +665,52 @@ TEST_F(TextStyleBarTest, TheMenuButtonsLabelsGoWhenTheirMenusOpen)
     EXPECT_EQ(current().fontSize, 32);
     EXPECT_FALSE(current().font.has_value());
 }
+
+// A menu button is shaded while the pointer rests on it, and not once a choice in its menu was
+// made with the pointer left on the menu, in either look.
+TEST_F(TextStyleBarTest, AMenuButtonLosesItsHoverShadingOnceAChoiceIsMade)
+{
+    struct Case
+    {
+        QToolButton *(TextStyleBar::*button)() const;
+        QString entry;
+    };
+    for (const bool light : {false, true}) {
+        window.setPalette(CanvasWindow::canvasPalette(light));
+        store.setLight(light);
+        for (const Case &c : {Case {&TextStyleBar::fontButton, QStringLiteral("Mono")},
+                 Case {&TextStyleBar::sizeButton, QStringLiteral("32")}}) {
+            QToolButton *button = (bar()->*c.button)();
+            const std::string where = c.entry.toStdString() + (light ? " light" : " dark");
+            // Left of the title, inside the capsule the shading fills.
+            const auto shade = [this, &button] {
+                const QPoint spot = button->mapTo(&window, QPoint(4, button->height() / 2));
+                return window.grab(QRect(spot, QSize(1, 1))).toImage().pixelColor(0, 0);
+            };
+            const QColor bare = shade();
+            const QPoint middle = button->rect().center();
+            fake.fakePointer.at = button->mapToGlobal(QPointF(middle));
+            // As Qt's dispatch enters a widget: marked under the pointer, then told.
+            button->setAttribute(Qt::WA_UnderMouse);
+            const QPointF inside(middle);
+            QEnterEvent enter(inside, inside, button->mapToGlobal(inside));
+            QApplication::sendEvent(button, &enter);
+            EXPECT_NE(shade(), bare) << where << ": hovered";
+            QMenu *menu = button->menu();
+            menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QAction *entry = action(menu, c.entry);
+            ASSERT_TRUE(entry) << where;
+            const QPoint on = menu->actionGeometry(entry).center();
+            fake.fakePointer.at = menu->mapToGlobal(QPointF(on));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, on);
+            nextStep();
+            EXPECT_FALSE(menu->isVisible()) << where;
+            button = (bar()->*c.button)();
+            EXPECT_EQ(shade(), bare) << where << ": after the choice";
+            store.setItems({box});
+            store.select(box.id);
+            nextStep();
+        }
+    }
+}

@@ -1,9 +1,11 @@
 #include "canvas/board/board_widget.h"
 #include "canvas/board/canvas_view.h"
+#include "canvas/board/zoom_pill.h"
 #include "canvas/document/canvas_title_bar.h"
 #include "canvas/document/canvas_toolbar.h"
 #include "canvas/document/canvas_window_placement.h"
 #include "canvas/document/dorel_writer.h"
+#include "canvas/templates/canvas_template.h"
 #include "canvas/templates/template_gallery.h"
 #include "canvas_window_fixture.h"
 #include "history/picture_fixtures.h"
@@ -11,9 +13,11 @@
 #include "platform/defaults.h"
 #include "platform/reduce_motion.h"
 #include "platform/undo_manager.h"
+#include "ui/hover_name.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
@@ -24,6 +28,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -140,6 +145,76 @@ TEST_F(CanvasWindowTest, AnUntitledCanvasComesBackAtItsZoom)
         auto *restored = static_cast<CanvasDocument *>(nextLaunch.documents().first());
         EXPECT_DOUBLE_EQ(restored->viewport()->zoom(), zoom) << c.zoomed;
         restored->close();
+        QApplication::processEvents();
+    }
+}
+
+// Every view the user settles on is kept, however it was reached: a canvas restored at a start
+// and moved by hand, or a new one fitted to a template, comes back as it was after the next quit.
+TEST_F(CanvasWindowTest, EveryKeptViewComesBackAfterTheNextQuit)
+{
+    using Change = std::function<void(CanvasDocument *)>;
+    const auto board
+        = [](CanvasDocument *document) { return document->window()->findChild<BoardWidget *>(); };
+    const Change byKeys = [](CanvasDocument *document) {
+        activate(document);
+        press(document, Qt::Key_Equal, Qt::ControlModifier);
+    };
+    const Change byPill = [](CanvasDocument *document) {
+        auto *pill = document->window()->findChild<ZoomPill *>();
+        ASSERT_TRUE(pill);
+        pill->zoomInButton()->click();
+        pill->zoomInButton()->click();
+    };
+    const Change byDrag = [board](CanvasDocument *document) {
+        // The empty board beside the note pans.
+        QTest::mousePress(board(document), Qt::LeftButton, {}, QPoint(600, 300));
+        for (const int step : {10, 60, 120})
+            QTest::mouseMove(board(document), QPoint(600 - step, 300 - step / 2));
+        QTest::mouseRelease(board(document), Qt::LeftButton, {}, QPoint(480, 240));
+    };
+    const Change byTemplate = [this](CanvasDocument *document) {
+        document->store().setItems({});
+        document->useTemplate(CanvasTemplate(CanvasTemplate::Brainstorm));
+        m_fake.advance(CanvasDocument::templateFitDelay);
+    };
+    const struct
+    {
+        const char *name;
+        Change change;
+    } cases[] = {{"Ctrl+=", byKeys}, {"zoom pill", byPill}, {"drag on the board", byDrag},
+        {"template fit", byTemplate}};
+    for (const auto &c : cases) {
+        CanvasDocument *first = activeCanvas();
+        first->store().setItems({note()});
+        first->updateChangeCount(ChangeKind::Done);
+        m_fake.advance(Document::autosavingDelay);
+        m_fake.settle();
+        m_documents.prepareForQuit();
+        QApplication::processEvents();
+
+        PanelAnsweringController secondLaunch;
+        secondLaunch.reopenAutosavedDocuments();
+        ASSERT_EQ(secondLaunch.documents().size(), 1) << c.name;
+        auto *restored = static_cast<CanvasDocument *>(secondLaunch.documents().first());
+        m_fake.advance(Document::autosavingDelay);
+        m_fake.settle();
+        ASSERT_FALSE(restored->hasUnautosavedChanges()) << c.name;
+        const ViewState before = restored->viewport()->view();
+        c.change(restored);
+        m_fake.settle();
+        const ViewState moved = restored->viewport()->view();
+        ASSERT_NE(moved, before) << c.name;
+        secondLaunch.prepareForQuit();
+        QApplication::processEvents();
+
+        PanelAnsweringController thirdLaunch;
+        thirdLaunch.reopenAutosavedDocuments();
+        ASSERT_EQ(thirdLaunch.documents().size(), 1) << c.name;
+        auto *back = static_cast<CanvasDocument *>(thirdLaunch.documents().first());
+        EXPECT_DOUBLE_EQ(back->viewport()->zoom(), moved.zoom) << c.name;
+        EXPECT_EQ(back->viewport()->pan(), moved.pan) << c.name;
+        back->close();
         QApplication::processEvents();
     }
 }
@@ -751,6 +826,88 @@ TEST_F(CanvasWindowTest, TheTitleIsElidedInTheRoomBetweenTheButtons)
         }
     }
     EXPECT_EQ(strip->title(), title);
+}
+
+// In a narrow window the menus fold behind one button, sized, drawn and hit as the strip's other
+// controls and as readable in either look.
+TEST_F(CanvasWindowTest, TheFoldedMenusButtonIsOneOfTheStripsControls)
+{
+    CanvasDocument *document = activeCanvas();
+    CanvasWindow *window = document->window();
+    CanvasTitleBar *strip = window->titleBar();
+    strip->setTitle(QStringLiteral("Moodboard for the autumn collection"), true);
+    auto *overflow = strip->menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_TRUE(overflow);
+    for (const bool light : {false, true}) {
+        document->store().setLight(light);
+        m_fake.settle();
+        for (const int width : {300, 360, 440, 560, 760, 1000}) {
+            window->resize(width, 520);
+            QApplication::processEvents();
+            const std::string where
+                = QStringLiteral("%1 px, %2").arg(width).arg(light ? "light" : "dark").toStdString();
+            if (width <= 360) {
+                ASSERT_TRUE(overflow->isVisible()) << where;
+            }
+            if (!overflow->isVisible())
+                continue;
+            const QRect placed(overflow->mapTo(strip, QPoint(0, 0)), overflow->size());
+            EXPECT_TRUE(strip->menuBar()->rect().contains(overflow->geometry())) << where;
+            EXPECT_EQ(placed.width(), strip->button("theme")->width()) << where;
+            EXPECT_EQ(placed.height(), strip->button("theme")->height()) << where;
+            for (const char *name : {"theme", "focus", "pin", "more"})
+                EXPECT_FALSE(placed.intersects(strip->button(name)->geometry())) << where << name;
+            EXPECT_EQ(strip->childAt(placed.center()), overflow) << where;
+            const QImage shot
+                = window->grab(QRect(overflow->mapTo(window, QPoint(0, 0)), overflow->size())).toImage();
+            const QColor behind = shot.pixelColor(0, 0);
+            EXPECT_GE(TestSupport::sharpestContrast(shot, behind), 4.5) << where;
+            if (width == 360)
+                saveScreenshot(
+                    window, QStringLiteral("folded-menus-360-%1.png").arg(light ? "light" : "dark"));
+        }
+    }
+}
+
+// A hover label already showing stays over a bar that comes up after it (Ctrl+A's), in a window
+// narrow enough for the two to meet.
+TEST_F(CanvasWindowTest, AShowingHoverLabelStaysOverABarThatComesAfterIt)
+{
+    for (const bool light : {false, true}) {
+        CanvasDocument *document = activeCanvas();
+        document->window()->resize(480, 520);
+        document->store().setLight(light);
+        document->store().setItems(sampleBoard());
+        m_fake.settle();
+        auto *view = document->window()->findChild<CanvasView *>();
+        ASSERT_TRUE(view);
+        auto *pill = view->findChild<ZoomPill *>();
+        ASSERT_TRUE(pill);
+        QAbstractButton *button = pill->zoomOutButton();
+        auto *name = button->findChild<HoverName *>();
+        ASSERT_TRUE(name);
+        const QPointF at = QRectF(button->rect()).center();
+        QEnterEvent enter(at, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &enter);
+        m_fake.advance(HoverName::delay);
+        ASSERT_TRUE(name->shown());
+
+        press(document, Qt::Key_A, Qt::ControlModifier);
+        m_fake.settle();
+        QApplication::processEvents();
+        ASSERT_EQ(document->store().selectedIDs().size(), 3);
+        QWidget *bar = view->overlay(OverlaySlot::MultiSelectBar);
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(name->shown());
+        const QObjectList order = view->children();
+        EXPECT_GT(order.indexOf(name->label()), order.indexOf(bar)) << (light ? "light" : "dark");
+        saveScreenshot(
+            document->window(), QStringLiteral("hover-label-over-bar-%1.png").arg(light ? "light" : "dark"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        document->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(CanvasWindowTest, TheStripTakesTheBoardsBackgroundWhileItemsPassBeneathIt)
