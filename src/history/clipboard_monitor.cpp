@@ -141,8 +141,11 @@ void ClipboardMonitor::poll()
             // The markers and the entry come from one look at the copy: another copy made in
             // between can neither slip past the markers nor be recorded in its place.
             Capture found = isMarked(contents.types()) ? Capture {} : capture(contents);
-            if (contents.isCutShort())
-                found = Capture {.pictureDropped = found.pictureDropped};
+            if (contents.isCutShort()) {
+                const bool pictureDropped = found.pictureDropped;
+                found = {};
+                found.pictureDropped = pictureDropped;
+            }
             return std::function<void()>([self, found = std::move(found), source, count, writes] {
                 if (self)
                     self->captured(found, source, count, writes);

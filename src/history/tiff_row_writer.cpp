@@ -107,6 +107,14 @@ bool describe(TIFF *tiff, QSize target, int channels, double dotsPerInch, const 
     return ok;
 }
 
+void expandGreyAlpha(const uchar *samples, uchar *rgba, int width)
+{
+    for (int x = 0; x < width; ++x, samples += 2, rgba += 4) {
+        rgba[0] = rgba[1] = rgba[2] = samples[0];
+        rgba[3] = samples[1];
+    }
+}
+
 } // namespace
 
 QByteArray tiffFromRows(ReducingReader &reader, QSize target, double dotsPerInch)
@@ -119,14 +127,21 @@ QByteArray tiffFromRows(ReducingReader &reader, QSize target, double dotsPerInch
         const std::unique_ptr<TIFF, CloseTiff> tiff(TIFFClientOpenExt("picture", "w", &sink, readSink,
             writeSink, seekSink, closeSink, sizeOfSink, mapNothing, unmapNothing, options));
         TIFFOpenOptionsFree(options);
-        if (!tiff || !describe(tiff.get(), target, reader.channels(), dotsPerInch, reader.iccProfile()))
+        // Grey with alpha goes out as RGBA: readers as common as Qt's take its grey for
+        // premultiplied.
+        const bool greyAlpha = reader.channels() == 2;
+        const int channels = greyAlpha ? 4 : reader.channels();
+        if (!tiff || !describe(tiff.get(), target, channels, dotsPerInch, reader.iccProfile()))
             return {};
         // libtiff's predictor works on the row it is given: each goes through a copy of our own.
-        std::vector<uchar> line(size_t(target.width()) * size_t(reader.channels()));
+        std::vector<uchar> line(size_t(target.width()) * size_t(channels));
         uint32_t y = 0;
         bool written = true;
         const bool complete = reader.read(target, [&](const uchar *samples) {
-            std::memcpy(line.data(), samples, line.size());
+            if (greyAlpha)
+                expandGreyAlpha(samples, line.data(), target.width());
+            else
+                std::memcpy(line.data(), samples, line.size());
             written = written && TIFFWriteScanline(tiff.get(), line.data(), y++, 0) == 1;
         });
         if (!complete || !written || !TIFFWriteDirectory(tiff.get()))

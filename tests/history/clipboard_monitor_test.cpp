@@ -345,7 +345,7 @@ TEST_F(ClipboardMonitorTest, APictureTheOwnerStopsHandingOverGetsTheHeadsUp)
         const char *name;
         Contents contents;
         QString stopsAt;
-        QList<PictureRefusal> told;
+        std::vector<PictureRefusal> told;
     };
     const Case cases[] = {
         {"picture", {{PasteboardType::png, png}}, PasteboardType::png, {PictureRefusal::NotHandedOver}},
@@ -355,9 +355,9 @@ TEST_F(ClipboardMonitorTest, APictureTheOwnerStopsHandingOverGetsTheHeadsUp)
         {"picture handed over", {{PasteboardType::png, png}}, PasteboardType::pdf, {}},
     };
     startMonitor();
-    QList<PictureRefusal> told;
+    std::vector<PictureRefusal> told;
     QObject::connect(
-        store.get(), &HistoryStore::pictureRefused, [&told](PictureRefusal why) { told.append(why); });
+        store.get(), &HistoryStore::pictureRefused, [&told](PictureRefusal why) { told.push_back(why); });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         store->eraseAll();
@@ -367,6 +367,6 @@ TEST_F(ClipboardMonitorTest, APictureTheOwnerStopsHandingOverGetsTheHeadsUp)
         fake.advance(ClipboardMonitor::pollInterval);
         fake.settle();
         EXPECT_EQ(told, c.told);
-        EXPECT_EQ(recorded(), c.told.isEmpty() && c.stopsAt == PasteboardType::pdf ? "image:" : "nothing");
+        EXPECT_EQ(recorded(), c.told.empty() && c.stopsAt == PasteboardType::pdf ? "image:" : "nothing");
     }
 }

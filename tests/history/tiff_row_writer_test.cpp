@@ -5,6 +5,8 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -110,6 +112,21 @@ LibtiffView readWithLibtiff(const QByteArray &bytes)
     return view;
 }
 
+// The largest difference of any sample; 256 when the sizes differ.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *p = a.constScanLine(y);
+        const uchar *q = b.constScanLine(y);
+        for (int i = 0; i < a.width() * 4; ++i)
+            largest = std::max(largest, std::abs(int(p[i]) - int(q[i])));
+    }
+    return largest;
+}
+
 } // namespace
 
 // The TIFF form of a history picture is written row by row, deflated: libtiff and Qt read the
@@ -140,8 +157,10 @@ TEST(TiffRowWriter, LibtiffAndQtReadThePixelsOfThePng)
         EXPECT_LT(tiff.size(), qint64(size.width()) * size.height() / 10);
         EXPECT_EQ(libtiff.pixels, expected);
         const QImage qt = read(tiff);
-        EXPECT_EQ(qt.convertToFormat(QImage::Format_RGBA8888), expected);
-        EXPECT_FLOAT_EQ(libtiff.dotsPerInch, 72);
+        // Qt premultiplies what it reads: translucent colour may differ by a level.
+        EXPECT_LE(largestDifference(qt.convertToFormat(QImage::Format_RGBA8888), expected), 1);
+        // The PNG records it in dots per metre.
+        EXPECT_NEAR(libtiff.dotsPerInch, 72, 0.05);
         EXPECT_EQ(qt.dotsPerMeterX(), read(png).dotsPerMeterX());
     }
 }

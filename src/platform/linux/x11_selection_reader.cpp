@@ -240,7 +240,7 @@ std::uint32_t X11SelectionReader::selectionOwner()
 {
     const Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
-    return reply ? reply->owner : XCB_WINDOW_NONE;
+    return reply ? reply->owner : std::uint32_t(XCB_WINDOW_NONE);
 }
 
 bool X11SelectionReader::ownerChanged(Read &read)
