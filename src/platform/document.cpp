@@ -4,6 +4,7 @@
 #include "platform/document_controller.h"
 #include "platform/file_utils.h"
 #include "platform/file_version.h"
+#include "platform/held_file.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/process_table.h"
@@ -89,12 +90,19 @@ DocumentError writeInPlace(const Document::WriteJob &job, const QString &target,
         QFile::remove(temporary);
         return Document::changedElsewhereError();
     }
-    if (written)
-        *written = FileVersion::of(temporary);
+    // Held across the rename, which moves the file's change time: what is remembered is the
+    // version the rename put in place, so our own save is never taken for another program's.
+    const HeldFile placed(temporary);
+    const std::optional<FileVersion> before = FileVersion::ofOpen(placed.descriptor());
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
         const bool denied = errno == EACCES || errno == EPERM;
         QFile::remove(temporary);
         return DocumentError::of(denied ? DocumentErrorKind::NoPermission : DocumentErrorKind::WriteFailed);
+    }
+    if (written) {
+        const std::optional<FileVersion> after = FileVersion::ofOpen(placed.descriptor());
+        // A change beyond the rename's own is another program's, and stays seen as one.
+        *written = before && after && after->isRenamedFrom(*before) ? after : before;
     }
     return {};
 }
@@ -720,17 +728,22 @@ void Document::moveFileTo(const QString &target)
         return;
     // A write in progress goes to the old place first.
     waitForWrites();
+    const std::optional<FileVersion> before = FileVersion::of(source);
     // Across file systems Qt copies and removes the original; an existing file stops it.
     if (!QFile::rename(source, target)) {
         DocumentController::presentError(DocumentError::of(DocumentErrorKind::WriteFailed));
         return;
     }
     const QUrl from = m_fileUrl;
-    // The file moved as it was.
+    // The file moved as it was; the move itself gave it a new change time, or a new inode
+    // across disks.
     {
         const std::lock_guard lock(m_known->mutex);
-        if (m_known->path == source)
+        if (m_known->path == source) {
             m_known->path = target;
+            if (before && m_known->version == before)
+                m_known->version = FileVersion::of(target);
+        }
     }
     setFileUrl(QUrl::fromLocalFile(target));
     if (DocumentController *controller = DocumentController::shared())

@@ -318,6 +318,61 @@ bool hasRegularFileAt(int folder, const QString &name)
         && isRegularFileIn(folder, entry.constData());
 }
 
+int openRegularFileAt(int folder, const QString &relative)
+{
+    const QList<QByteArray> steps = QFile::encodeName(relative).split('/');
+    if (folder < 0 || std::any_of(steps.cbegin(), steps.cend(), [](const QByteArray &step) {
+            return step.isEmpty() || step == "." || step == "..";
+        }))
+        return -1;
+    Descriptor inner(-1);
+    int at = folder;
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        inner.reset(::openat(at, steps[i].constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (inner.get() < 0)
+            return -1;
+        at = inner.get();
+    }
+    Descriptor file(::openat(at, steps.last().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileStatus info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    // Reads of a regular file never wait anyway; the flag only kept a pipe from stalling the open.
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    return file.release();
+}
+
+std::optional<QByteArray> readFileAt(int folder, const QString &relative, qint64 limit)
+{
+    const Descriptor file(openRegularFileAt(folder, relative));
+    if (file.get() < 0)
+        return std::nullopt;
+    QByteArray data;
+    QByteArray buffer(64 << 10, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return data;
+        if (data.size() + n > limit)
+            return std::nullopt;
+        data.append(buffer.constData(), n);
+    }
+}
+
+QStringList regularFilesAt(int folder)
+{
+    QStringList names;
+    for (const QByteArray &entry : entryNamesAt(folder)) {
+        if (isRegularFileIn(folder, entry.constData()))
+            names.append(QFile::decodeName(entry));
+    }
+    return names;
+}
+
 void removeLeftoverTemporaries(const QString &folder, const QString &name, const QStringList &keep)
 {
     const Descriptor fd(::open(localName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -374,12 +429,7 @@ void restrictToOwner(const QString &path)
 QStringList regularFilesIn(const QString &folder)
 {
     const Descriptor fd(openFolder(folder));
-    QStringList names;
-    for (const QByteArray &entry : entryNamesAt(fd.get())) {
-        if (isRegularFileIn(fd.get(), entry.constData()))
-            names.append(QFile::decodeName(entry));
-    }
-    return names;
+    return regularFilesAt(fd.get());
 }
 
 void removeRegularFiles(const QString &folder, const QStringList &names)

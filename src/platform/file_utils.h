@@ -56,6 +56,14 @@ bool writeAtomicallyAt(int folder, const QString &name, const QByteArray &data);
 bool writeNewFileAt(int folder, const QString &name, const QByteArray &data);
 // True when a regular file of that name is in the folder, never looking through a link.
 bool hasRegularFileAt(int folder, const QString &name);
+// Opens for reading a regular file inside the folder open at `folder`, by a path relative to it
+// whose every step is taken without following a link; -1 when it is anything else (a pipe
+// planted there is never waited on). The caller closes it.
+int openRegularFileAt(int folder, const QString &relative);
+// The whole of such a file; none when it cannot be read or holds more than `limit` bytes.
+std::optional<QByteArray> readFileAt(int folder, const QString &relative, qint64 limit);
+// Names of the regular files in the folder open at `folder`, links and folders left out.
+QStringList regularFilesAt(int folder);
 
 // Names of the regular files in a folder, links and folders left out; empty when the path
 // is not a real folder (a link to one included).

@@ -29,6 +29,29 @@ bool HeldFolder::hasFile(const QString &name) const
     return FileUtils::hasRegularFileAt(m_fd, name);
 }
 
+std::optional<QByteArray> HeldFolder::read(const QString &name, qint64 limit) const
+{
+    return FileUtils::readFileAt(m_fd, name, limit);
+}
+
+std::unique_ptr<QFile> HeldFolder::open(const QString &name) const
+{
+    const int fd = FileUtils::openRegularFileAt(m_fd, name);
+    if (fd < 0)
+        return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
+QStringList HeldFolder::files() const
+{
+    return FileUtils::regularFilesAt(m_fd);
+}
+
 QStringList HeldFolder::entries() const
 {
     QStringList names;

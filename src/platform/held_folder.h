@@ -3,8 +3,11 @@
 #include "platform/file_utils.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 // One of our folders, held by a descriptor from when it was made or adopted: what is written
 // or removed through it lands in that very folder, whatever is later renamed or linked at its
@@ -25,6 +28,13 @@ public:
     // A file of a name not yet taken, this user's alone.
     bool writeNewFile(const QString &name, const QByteArray &data) const;
     bool hasFile(const QString &name) const;
+    // A regular file of the folder, or below it by a relative path, read whole without following
+    // a link at any step; none when it is anything else, cannot be read or holds over `limit` bytes.
+    std::optional<QByteArray> read(const QString &name, qint64 limit) const;
+    // The same file open for reading; null when it cannot be opened so.
+    std::unique_ptr<QFile> open(const QString &name) const;
+    // The regular files in the folder, links and folders left out.
+    QStringList files() const;
     // Every name in the folder, whatever it is.
     QStringList entries() const;
     // A file, a link or a folder with everything in it.

@@ -7,10 +7,13 @@
 #include "test_support.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using TestSupport::readFile;
@@ -65,6 +68,10 @@ public:
         return savePanelAnswers.isEmpty() ? QUrl() : savePanelAnswers.takeFirst();
     }
     QList<QUrl> runOpenPanel() override { return openPanelAnswer; }
+    std::optional<QString> renameAnswer;
+    std::optional<QString> moveAnswer;
+    std::optional<QString> runRenamePanel(Document *) override { return renameAnswer; }
+    std::optional<QString> runMovePanel(Document *) override { return moveAnswer; }
 
 protected:
     Document *makeUntitledDocument() override { return new TextDocument; }
@@ -410,13 +417,51 @@ TEST_F(DocumentTest, StalePartialFilesOfThisDocumentGoAtTheNextSaveOrOpen)
 
 namespace {
 
-enum class OtherWrite { RewrittenInPlace, ReplacedByRename, TouchedOnly };
+enum class OtherWrite { RewrittenInPlace, ReplacedByRename, TouchedOnly, SizeAndTimeKept };
+
+// Other bytes of the same size, with the modification time put back, as a sync tool that keeps
+// times writes: only the change time, which no program can set, tells.
+void rewriteKeepingSizeAndTime(const QString &file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    QByteArray bytes = readFile(file);
+    bytes.fill('t');
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    // The change time moves with the clock's coarse tick: stamped until the tick has passed.
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    const QDeadlineTimer deadline(5000);
+    struct stat after
+    {
+    };
+    do {
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+    } while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec
+        && !deadline.hasExpired());
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ASSERT_FALSE(
+        after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+}
 
 // What another program does to the file: a sync tool writing in place, one putting a new file
-// in its place, one only stamping a new time on the same bytes.
+// in its place, one only stamping a new time on the same bytes, one putting the time back.
 void changeAsAnotherProgram(const QString &file, OtherWrite how)
 {
     switch (how) {
+    case OtherWrite::SizeAndTimeKept:
+        rewriteKeepingSizeAndTime(file);
+        break;
     case OtherWrite::RewrittenInPlace: {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -454,8 +499,10 @@ TEST_F(DocumentTest, AFileAnotherProgramChangedIsNotWrittenOver)
         {OtherWrite::RewrittenInPlace, false},
         {OtherWrite::ReplacedByRename, false},
         {OtherWrite::TouchedOnly, false},
+        {OtherWrite::SizeAndTimeKept, false},
         {OtherWrite::RewrittenInPlace, true},
         {OtherWrite::ReplacedByRename, true},
+        {OtherWrite::SizeAndTimeKept, true},
     };
     int round = 0;
     for (const auto &test : cases) {
@@ -535,4 +582,58 @@ TEST_F(DocumentTest, AFileAnotherProgramChangedIsNotWrittenOver)
     const QStringList kept = autosavedFiles();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(readFile(QDir(Document::autosaveFolder()).filePath(kept[0])), "at quit");
+}
+
+namespace {
+
+qint64 changeTimeOf(const QString &file)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return -1;
+    return qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+}
+
+// Waits until a change now is stamped later than the file's last one, whatever the clock's tick.
+void passChangeTimeOf(const QString &file, const QString &scratch)
+{
+    const QDeadlineTimer deadline(5000);
+    do
+        ASSERT_TRUE(writeFile(scratch, "tick"));
+    while (changeTimeOf(scratch) <= changeTimeOf(file) && !deadline.hasExpired());
+}
+
+} // namespace
+
+// Our own saves, renames and moves give the file a new change time; none of them is taken for
+// another program's change.
+TEST_F(DocumentTest, OwnSavesRenamesAndMovesAreNotTakenForAnotherProgram)
+{
+    ASSERT_TRUE(writeFile(path(QStringLiteral("Own.txtdoc")), "mine"));
+    TextDocument *document = open(QStringLiteral("Own.txtdoc"));
+    ASSERT_TRUE(document);
+    m_fake.fakeAlerts.shown.clear();
+    const auto autosaves = [&](const QByteArray &text) {
+        passChangeTimeOf(document->fileUrl().toLocalFile(), path(QStringLiteral("scratch")));
+        edit(document, text);
+        m_fake.advance(Document::autosavingDelay);
+        m_fake.settle();
+        return readFile(document->fileUrl().toLocalFile()) == text;
+    };
+    EXPECT_TRUE(autosaves("one"));
+    EXPECT_TRUE(autosaves("two"));
+    passChangeTimeOf(document->fileUrl().toLocalFile(), path(QStringLiteral("scratch")));
+    m_controller.renameAnswer = QStringLiteral("Renamed");
+    document->renameDocument();
+    ASSERT_EQ(document->fileUrl(), url(QStringLiteral("Renamed.txtdoc")));
+    EXPECT_TRUE(autosaves("three"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("moved"))));
+    passChangeTimeOf(document->fileUrl().toLocalFile(), path(QStringLiteral("scratch")));
+    m_controller.moveAnswer = path(QStringLiteral("moved"));
+    document->moveDocument();
+    ASSERT_EQ(document->fileUrl(), url(QStringLiteral("moved/Renamed.txtdoc")));
+    EXPECT_TRUE(autosaves("four"));
+    EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "file_modes.h"
 #include "platform/file_utils.h"
+#include "platform/held_folder.h"
 #include "test_support.h"
 
 #include <QDirIterator>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -234,4 +236,51 @@ TEST(FileUtilsTest, ARemovalNeverFollowsAFolderSwappedForALinkDuringTheWalk)
         swapper.join();
         EXPECT_EQ(usersState(), before);
     }
+}
+
+// Reads inside a held folder go to that very folder, whatever is renamed or linked at its path,
+// and never through a link, a pipe or a step out of it.
+TEST(FileUtilsTest, ReadsThroughAHeldFolderNeverFollowALink)
+{
+    QTemporaryDir root;
+    QTemporaryDir outside;
+    const QString working = root.filePath(QStringLiteral("working"));
+    const HeldFolder held(working, FileUtils::LinkAtFolder::Replace);
+    ASSERT_TRUE(held.isHeld());
+    ASSERT_TRUE(held.writeAtomically(QStringLiteral("board.json"), "ours"));
+    ASSERT_TRUE(QDir().mkpath(working + QStringLiteral("/.carried")));
+    ASSERT_TRUE(TestSupport::writeFile(working + QStringLiteral("/.carried/0"), "carried"));
+    for (const char *name : {"board.json", "preview.png", "secret"})
+        ASSERT_TRUE(TestSupport::writeFile(outside.filePath(QLatin1String(name)), "theirs"));
+    ASSERT_TRUE(
+        QFile::link(outside.filePath(QStringLiteral("secret")), working + QStringLiteral("/preview.png")));
+    ASSERT_TRUE(QFile::link(outside.path(), working + QStringLiteral("/linked")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(working + QStringLiteral("/fifo.png")).constData(), 0600), 0);
+    // The folder moved away and someone else's linked in its place.
+    ASSERT_TRUE(QDir().rename(working, root.filePath(QStringLiteral("moved"))));
+    ASSERT_TRUE(QFile::link(outside.path(), working));
+
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> read;
+    } cases[] = {
+        {"board.json", QByteArray("ours")},
+        {".carried/0", QByteArray("carried")},
+        {"preview.png", std::nullopt},
+        {"linked/secret", std::nullopt},
+        {"fifo.png", std::nullopt},
+        {"../moved/board.json", std::nullopt},
+        {"", std::nullopt},
+        {"missing", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(held.read(QLatin1String(c.name), 1000), c.read);
+        EXPECT_EQ(held.open(QLatin1String(c.name)) != nullptr, c.read.has_value());
+    }
+    EXPECT_EQ(held.read(QStringLiteral("board.json"), 3), std::nullopt);
+    QStringList files = held.files();
+    files.sort();
+    EXPECT_EQ(files, QStringList {QStringLiteral("board.json")});
 }

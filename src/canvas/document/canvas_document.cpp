@@ -18,6 +18,7 @@
 #include "platform/disk_space.h"
 #include "platform/document_controller.h"
 #include "platform/file_utils.h"
+#include "platform/held_folder.h"
 #include "platform/main_queue.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -64,21 +65,22 @@ struct SaveSnapshot
     QSet<QString> missing;
 };
 
-// `canvasJson` is what was just written as "canvas.json"; without it the file is read.
-SaveSnapshot capture(
-    const QString &folder, const QSet<QString> &referenced, const std::optional<QByteArray> &canvasJson)
+// `canvasJson` is what was just written as "canvas.json"; without it the file is read. Read and
+// listed through the folder held, as the store writes it: never what a link at or inside it shows.
+SaveSnapshot capture(const std::shared_ptr<const HeldFolder> &folder, const QSet<QString> &referenced,
+    const std::optional<QByteArray> &canvasJson)
 {
     SaveSnapshot snapshot;
     if (canvasJson)
         snapshot.files.insert(DorelFormat::canvasJson, *canvasJson);
     for (const QString &name : {DorelFormat::canvasJson, DorelFormat::boardJson, DorelFormat::previewPng}) {
-        if (snapshot.files.contains(name))
+        if (snapshot.files.contains(name) || !folder)
             continue;
-        QFile file(folder + QLatin1Char('/') + name);
-        if (file.open(QIODevice::ReadOnly))
-            snapshot.files.insert(name, file.readAll());
+        if (const std::optional<QByteArray> bytes = folder->read(name, DorelFormat::maxMemberBytes))
+            snapshot.files.insert(name, *bytes);
     }
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList entries = folder ? folder->files() : QStringList();
+    entries.sort();
     for (const QString &entry : entries) {
         if (isValidPictureName(entry) && referenced.contains(entry))
             snapshot.pictures.append(entry);
@@ -97,11 +99,35 @@ struct LeftOut
     QStringList overLimit;
 };
 
+// Members too large to unpack that the file they are copied from no longer holds as they were,
+// looked for in the file now at the document's path: a copy put back there, or the version the
+// user chose to replace. That file, held until the write is done, when it gave any.
+std::shared_ptr<const HeldFile> findAtPath(QList<DorelMember> &members, const QString &documentPath)
+{
+    std::unique_ptr<DorelReader> reader;
+    bool found = false;
+    for (DorelMember &member : members) {
+        if (member.archivePath.isEmpty() || DorelWriter::holdsAsStored(member))
+            continue;
+        if (!reader) {
+            reader = std::make_unique<DorelReader>(documentPath);
+            if (documentPath.isEmpty() || reader->open())
+                return nullptr;
+        }
+        if (reader->holdsAsStored(member)) {
+            member.archivePath = reader->heldFile()->path();
+            found = true;
+        }
+    }
+    return found ? reader->heldFile() : nullptr;
+}
+
 // Packs exactly what the snapshot names, and the carried members; pictures are read from the
-// folder as they are written. With `missingAtOpen`, a picture missing now that was there at
+// folder held as they are written. With `missingAtOpen`, a picture missing now that was there at
 // the open fails the write.
-DocumentError writePackage(const QString &path, const SaveSnapshot &snapshot, const QString &folder,
-    const std::optional<QSet<QString>> &missingAtOpen, const QList<DorelMember> &carried, LeftOut *leftOut)
+DocumentError writePackage(const QString &path, const SaveSnapshot &snapshot,
+    const std::shared_ptr<const HeldFolder> &folder, const std::optional<QSet<QString>> &missingAtOpen,
+    QList<DorelMember> carried, const QString &documentPath, LeftOut *leftOut)
 {
     const DocumentError failed = DocumentError::of(DocumentErrorKind::WriteFailed);
     if (!snapshot.files.contains(DorelFormat::canvasJson))
@@ -114,8 +140,13 @@ DocumentError writePackage(const QString &path, const SaveSnapshot &snapshot, co
         if (snapshot.files.contains(name))
             members.append({name, snapshot.files.value(name), {}});
     }
-    for (const QString &picture : snapshot.pictures)
-        members.append({picture, {}, folder + QLatin1Char('/') + picture});
+    for (const QString &picture : snapshot.pictures) {
+        DorelMember member {picture, {}, picture};
+        member.sourceFolder = folder;
+        members.append(member);
+    }
+    // Held until the file is written.
+    const std::shared_ptr<const HeldFile> atPath = findAtPath(carried, documentPath);
     members.append(carried);
     // A file with more members could not be read back: the preview goes first, as it is made
     // again, then what comes last.
@@ -270,7 +301,8 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
     m_store->writePreviewIfMissing();
     QByteArray canvasJson;
     m_store->saveItems(&canvasJson);
-    const QString folder = m_store->folder();
+    const QString folderPath = m_store->folder();
+    const std::shared_ptr<const HeldFolder> folder = m_store->heldFolder();
     // The items as they are now, even when the working folder's disk is full.
     const SaveSnapshot snapshot = capture(folder, m_store->referencedPictureNames(),
         canvasJson.isEmpty() ? std::nullopt : std::optional(canvasJson));
@@ -287,15 +319,21 @@ Document::WriteJob CanvasDocument::prepareWrite(SaveOperation operation)
         const auto &from = missed ? m_leftOutOrigin : m_origin;
         if (!member.archivePath.isEmpty() && from)
             member.archivePath = from->path();
+        // Copies in the working folder are read through it too.
+        if (folder && member.sourcePath.startsWith(folderPath + QLatin1Char('/'))) {
+            member.sourcePath = member.sourcePath.mid(folderPath.size() + 1);
+            member.sourceFolder = folder;
+        }
     }
     const bool holdWritten = needsOrigin();
     const auto written = m_nextWrite ? m_nextWrite : std::make_shared<WrittenFile>();
     const QPointer<CanvasDocument> self(this);
     return [snapshot, folder, missingAtOpen, carried, lastSaveBytes,
                sought = m_leftOutOrigin ? m_leftOutOrigin : m_origin, holdWritten, written,
-               self](const QString &path) {
+               documentPath = fileUrl().toLocalFile(), self](const QString &path) {
         LeftOut leftOut;
-        const DocumentError error = writePackage(path, snapshot, folder, missingAtOpen, carried, &leftOut);
+        const DocumentError error
+            = writePackage(path, snapshot, folder, missingAtOpen, carried, documentPath, &leftOut);
         if (error)
             return error;
         lastSaveBytes->store(QFileInfo(path).size());

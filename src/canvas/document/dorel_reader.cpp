@@ -320,6 +320,26 @@ DocumentError DorelReader::extractTo(
     return {};
 }
 
+bool DorelReader::holdsAsStored(const DorelMember &member)
+{
+    if (!m_archive || member.storedSize < 0 || !DorelFormat::isAcceptedName(member.name))
+        return false;
+    const zip_int64_t index = zip_name_locate(m_archive, member.name.toUtf8().constData(), ZIP_FL_ENC_RAW);
+    if (index < 0 || !isRegularFile(index))
+        return false;
+    const DorelMember stored = storedMember(index, member.name);
+    if (stored.storedSize != member.storedSize || stored.storedCrc != member.storedCrc)
+        return false;
+    // The library checks the CRC once the last byte is read.
+    qint64 total = 0;
+    const Read read
+        = readBounded(m_archive, index, member.storedSize, m_chunk, [&total](const char *, qint64 size) {
+              total += size;
+              return true;
+          });
+    return read == Read::Done && total == member.storedSize;
+}
+
 DorelMember DorelReader::storedMember(qint64 index, const QString &name) const
 {
     DorelMember member {name, {}, {}};

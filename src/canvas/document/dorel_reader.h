@@ -28,6 +28,10 @@ public:
     DocumentError open();
     // The file open() opened, for a save to copy members from later.
     std::shared_ptr<const HeldFile> heldFile() const { return m_held; }
+    // Whether the file holds a member too large to unpack as it was stored where it came from:
+    // an accepted name, a regular file, the same size and CRC, and bytes that bear them out when
+    // read through within that size, whatever the directory claims.
+    bool holdsAsStored(const DorelMember &member);
     // The "canvas.json" bytes that open() read.
     const QByteArray &canvasJson() const { return m_canvasJson; }
     // Writes each accepted member into a fresh folder that the caller discards when this

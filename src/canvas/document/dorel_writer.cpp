@@ -3,12 +3,14 @@
 #include "canvas/document/dorel_format.h"
 #include "platform/document.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,8 +209,99 @@ zip_source_t *rawSourceOf(zip_t *archive, const DorelMember &member, Origins &or
     return zip_source_zip(archive, origin, zip_uint64_t(index), 0, 0, -1);
 }
 
+// A file of a folder held open, opened only while the archive copies it: a canvas of thousands
+// of pictures never holds thousands of files open at once.
+class HeldFolderSource
+{
+public:
+    HeldFolderSource(std::shared_ptr<const HeldFolder> folder, QString name)
+        : m_folder(std::move(folder))
+        , m_name(std::move(name))
+    {
+        zip_error_init(&m_error);
+    }
+    ~HeldFolderSource() { zip_error_fini(&m_error); }
+    HeldFolderSource(const HeldFolderSource &) = delete;
+    HeldFolderSource &operator=(const HeldFolderSource &) = delete;
+
+    // The source owns this object from here on, also when it cannot be made.
+    static zip_source_t *create(zip_t *archive, std::unique_ptr<HeldFolderSource> self)
+    {
+        zip_source_t *source = zip_source_function(archive, &HeldFolderSource::callback, self.get());
+        if (source)
+            self.release();
+        return source;
+    }
+
+private:
+    static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<HeldFolderSource *>(self)->handle(data, length, command);
+    }
+
+    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_OPEN:
+            m_file = m_folder->open(m_name);
+            return m_file ? 0 : fail(ZIP_ER_OPEN);
+        case ZIP_SOURCE_READ: {
+            const qint64 read = m_file ? m_file->read(static_cast<char *>(data), qint64(length)) : -1;
+            return read < 0 ? fail(ZIP_ER_READ) : zip_int64_t(read);
+        }
+        case ZIP_SOURCE_CLOSE:
+            m_file.reset();
+            return 0;
+        case ZIP_SOURCE_STAT:
+            return stat(data, length);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete this;
+            return 0;
+        default:
+            return fail(ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    zip_int64_t stat(void *data, zip_uint64_t length)
+    {
+        auto *stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+        if (!stat)
+            return -1;
+        const std::unique_ptr<QFile> file = m_folder->open(m_name);
+        if (!file)
+            return fail(ZIP_ER_OPEN);
+        zip_stat_init(stat);
+        stat->size = zip_uint64_t(file->size());
+        stat->mtime = time_t(file->fileTime(QFileDevice::FileModificationTime).toSecsSinceEpoch());
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+
+    zip_int64_t fail(int zipError)
+    {
+        zip_error_set(&m_error, zipError, errno);
+        return -1;
+    }
+
+    std::shared_ptr<const HeldFolder> m_folder;
+    QString m_name;
+    std::unique_ptr<QFile> m_file;
+    zip_error_t m_error;
+};
+
 zip_source_t *sourceOf(zip_t *archive, const DorelMember &member)
 {
+    if (member.sourceFolder) {
+        if (!member.sourceFolder->open(member.sourcePath))
+            return nullptr;
+        return HeldFolderSource::create(
+            archive, std::make_unique<HeldFolderSource>(member.sourceFolder, member.sourcePath));
+    }
     if (!member.sourcePath.isEmpty()) {
         if (!QFileInfo(member.sourcePath).isFile())
             return nullptr;
@@ -285,6 +378,18 @@ DocumentError writeOnce(
     return {};
 }
 } // namespace
+
+bool DorelWriter::holdsAsStored(const DorelMember &member)
+{
+    if (member.archivePath.isEmpty())
+        return false;
+    Origins origins;
+    zip_t *origin = origins.archive(member.archivePath);
+    if (!origin)
+        return false;
+    const zip_int64_t index = zip_name_locate(origin, member.name.toUtf8().constData(), ZIP_FL_ENC_RAW);
+    return index >= 0 && isAsStored(origin, index, member);
+}
 
 DocumentError DorelWriter::write(const QString &path, const QList<DorelMember> &members, QStringList *leftOut)
 {

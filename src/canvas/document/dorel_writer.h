@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/document_error.h"
+#include "platform/held_folder.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // One member of a package: its bytes, or a file that is read while the package is written.
 struct DorelMember
@@ -22,6 +24,9 @@ struct DorelMember
     QString archivePath {};
     qint64 storedSize = -1;
     quint32 storedCrc = 0;
+    // With a folder, `sourcePath` is relative to it, and the file is read through it, never
+    // through a link at or inside the folder.
+    std::shared_ptr<const HeldFolder> sourceFolder {};
 
     // A member the document carries for a later version or from its file: a save leaves it out
     // when it cannot be found as it was, rather than fail.
@@ -40,4 +45,7 @@ public:
     // copied from, are left out and named in leftOut.
     static DocumentError write(
         const QString &path, const QList<DorelMember> &members, QStringList *leftOut = nullptr);
+    // Whether the file a member too large to unpack is copied from still holds it as it was, by
+    // what that file's directory says.
+    static bool holdsAsStored(const DorelMember &member);
 };

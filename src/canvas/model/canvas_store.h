@@ -82,6 +82,8 @@ public:
     // the folder held, never through a link at or inside it. Again each time the folder is
     // replaced (load() does it).
     void holdFolder();
+    // The working folder as held now; what a save reads from it is read through this.
+    std::shared_ptr<const HeldFolder> heldFolder() const { return m_held; }
     // Link-card pictures and decoded pictures; safe to read from any thread.
     ImageCache &images() { return m_images; }
     const ImageCache &images() const { return m_images; }

@@ -1142,6 +1142,96 @@ TEST_F(CanvasDocumentTest, ACarriedMemberLeftOutOnceComesBackWithItsFile)
     document->close();
 }
 
+// A tool truncates the file and later puts the original back, by a rename or in place, perhaps
+// after the user saved over the empty file; the user answers Save Anyway. The held file no
+// longer has the member too large to unpack, the file put back at the path does: the save takes
+// it from there, and says nothing was left out.
+TEST_F(CanvasDocumentTest, ACarriedMemberIsFoundInTheFilePutBackAtItsPath)
+{
+    writeWithHeldPicture(path("Original.dorel"), path("zeros"));
+    const QByteArray original = readFile(path("Original.dorel"));
+    const std::optional<StoredMember> big = storedMember(path("Original.dorel"), "big.png");
+    ASSERT_TRUE(big);
+    enum class PutBack { ByRename, InPlace };
+    const struct
+    {
+        PutBack how;
+        bool savedWhileTruncated;
+    } cases[] = {
+        {PutBack::ByRename, false},
+        {PutBack::ByRename, true},
+        {PutBack::InPlace, false},
+        {PutBack::InPlace, true},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(QStringLiteral("put back %1, saved while truncated %2")
+                         .arg(int(test.how))
+                         .arg(test.savedWhileTruncated)
+                         .toStdString());
+        const QString name = QStringLiteral("Truncated%1.dorel").arg(++round);
+        ASSERT_TRUE(writeFile(path(name), original));
+        CanvasDocument *document = open(name);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(QFile::resize(path(name), 0));
+        m_fake.fakeAlerts.answer = 1;
+        if (test.savedWhileTruncated) {
+            document->updateChangeCount(ChangeKind::Done);
+            EXPECT_EQ(save(document), Document::changedElsewhereError());
+            EXPECT_FALSE(storedMember(path(name), "big.png"));
+            EXPECT_EQ(viewState(document).notices.size(), 1);
+        }
+        if (test.how == PutBack::ByRename) {
+            ASSERT_TRUE(writeFile(path("incoming"), original));
+            ASSERT_EQ(std::rename(QFile::encodeName(path("incoming")).constData(),
+                          QFile::encodeName(path(name)).constData()),
+                0);
+        } else {
+            QFile file(path(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(original), original.size());
+        }
+        viewState(document).notices.clear();
+        m_fake.fakeAlerts.shown.clear();
+        document->updateChangeCount(ChangeKind::Done);
+        EXPECT_EQ(save(document), Document::changedElsewhereError());
+        ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+        EXPECT_EQ(storedMember(path(name), "big.png"), big);
+        EXPECT_TRUE(viewState(document).notices.isEmpty());
+        document->close();
+    }
+}
+
+// A link planted where the working folder was, to a folder of someone else's: the save packs
+// the board, preview and pictures of the folder the store holds, never what the link shows.
+TEST_F(CanvasDocumentTest, ASaveReadsTheWorkingFolderItHoldsNeverThroughALink)
+{
+    CanvasDocument *document = savedWithPicture("Held.dorel");
+    ASSERT_TRUE(document->store().saveMeta());
+    document->store().writePreviewIfMissing();
+    const QString working = document->store().folder();
+    const QByteArray board = readFile(working + "/board.json");
+    const QByteArray preview = readFile(working + "/preview.png");
+    ASSERT_FALSE(board.isEmpty());
+    ASSERT_FALSE(preview.isEmpty());
+    QTemporaryDir theirs;
+    for (const char *name : {"canvas.json", "board.json", "preview.png", "pic.png"})
+        ASSERT_TRUE(writeFile(theirs.filePath(QLatin1String(name)), "theirs"));
+    const QString moved = path("moved");
+    ASSERT_TRUE(QDir().rename(working, moved));
+    ASSERT_TRUE(QFile::link(theirs.path(), working));
+
+    document->updateChangeCount(ChangeKind::Done);
+    ASSERT_FALSE(save(document));
+    EXPECT_EQ(memberOf("Held.dorel", "board.json"), board);
+    EXPECT_EQ(memberOf("Held.dorel", "preview.png"), preview);
+    EXPECT_EQ(memberOf("Held.dorel", "pic.png"), QByteArray(3000, 'p'));
+    EXPECT_EQ(readFile(theirs.filePath("board.json")), "theirs");
+    ASSERT_TRUE(QFile::remove(working));
+    ASSERT_TRUE(QDir().rename(moved, working));
+    document->close();
+}
+
 // When the disk turns the working folder's writes away, the user hears it then, once; closing
 // says only what the folder holds: the edits made before.
 TEST_F(CanvasDocumentTest, AFullDiskIsToldAtOnceAndClosingSaysOnlyWhatWasKept)
