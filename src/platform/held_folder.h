@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One of our folders, held by a descriptor from when it was made or adopted: what is written
 // or removed through it lands in that very folder, whatever is later renamed or linked at its
@@ -29,6 +30,8 @@ public:
     QStringList entries() const;
     // A file, a link or a folder with everything in it.
     void remove(const QString &name) const;
+    // Removes the temporary files that writes of the names `isOwn` accepts left when cut short.
+    void removeLeftoverTemporaries(const std::function<bool(const QString &)> &isOwn) const;
 
 private:
     int m_fd;
