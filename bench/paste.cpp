@@ -161,16 +161,18 @@ int main(int argc, char *argv[])
         app.longestTurnMs() < 50 ? "met" : "not met");
     Bench::report("longest gap between main-thread turns", heartbeat.longestGapMs());
     // No controller autosaves this canvas: saved as a user keeps a canvas, or closing would keep
-    // its folder as edits no save could write.
+    // its folder as edits no save could write. The save goes after the undo step of the last
+    // picture closes, at the end of its pass: an edit counted after the save began stays unsaved.
     std::optional<DocumentError> saved;
     QEventLoop saving;
-    document.saveToUrl(QUrl::fromLocalFile(bench.scratch() + QStringLiteral("/pasted.dorel")),
-        SaveOperation::SaveAs, [&](const DocumentError &error) {
-            saved = error;
-            saving.quit();
-        });
-    if (!saved)
-        saving.exec();
+    platform().mainQueue->async([&] {
+        document.saveToUrl(QUrl::fromLocalFile(bench.scratch() + QStringLiteral("/pasted.dorel")),
+            SaveOperation::SaveAs, [&](const DocumentError &error) {
+                saved = error;
+                saving.quit();
+            });
+    });
+    saving.exec();
     document.close();
     return *saved ? 1 : 0;
 }
