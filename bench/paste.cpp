@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <optional>
 
 namespace {
 
@@ -159,6 +160,19 @@ int main(int argc, char *argv[])
     std::printf("%-44s %10.3f ms   goal < 50 ms: %s\n", "longest main-thread turn", app.longestTurnMs(),
         app.longestTurnMs() < 50 ? "met" : "not met");
     Bench::report("longest gap between main-thread turns", heartbeat.longestGapMs());
+    // No controller autosaves this canvas: saved as a user keeps a canvas, or closing would keep
+    // its folder as edits no save could write. The save goes after the undo step of the last
+    // picture closes, at the end of its pass: an edit counted after the save began stays unsaved.
+    std::optional<DocumentError> saved;
+    QEventLoop saving;
+    platform().mainQueue->async([&] {
+        document.saveToUrl(QUrl::fromLocalFile(bench.scratch() + QStringLiteral("/pasted.dorel")),
+            SaveOperation::SaveAs, [&](const DocumentError &error) {
+                saved = error;
+                saving.quit();
+            });
+    });
+    saving.exec();
     document.close();
-    return 0;
+    return *saved ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/document.h"
 
 #include "platform/alerts.h"
+#include "platform/defaults.h"
 #include "platform/document_controller.h"
 #include "platform/file_utils.h"
 #include "platform/file_version.h"
@@ -139,7 +140,10 @@ QString Document::displayName() const
 {
     if (!m_fileUrl.isEmpty())
         return QFileInfo(m_fileUrl.toLocalFile()).completeBaseName();
-    return m_displayName.isEmpty() ? m_untitledName : m_displayName;
+    if (!m_displayName.isEmpty())
+        return m_displayName;
+    // A document no controller named yet is still called something in every text.
+    return m_untitledName.isEmpty() ? QStringLiteral("Untitled") : m_untitledName;
 }
 
 void Document::setDisplayName(const QString &name)
@@ -363,7 +367,8 @@ void Document::noteChangedElsewhere(SaveOperation operation)
     const QPointer<Document> self(this);
     // After the completion of the write that found it.
     platform().mainQueue->async([self] {
-        if (!self)
+        // A close asked its own question meanwhile.
+        if (!self || !self->m_changeQuestionQueued)
             return;
         self->m_changeQuestionQueued = false;
         if (!self->m_closed)
@@ -371,21 +376,46 @@ void Document::noteChangedElsewhere(SaveOperation operation)
     });
 }
 
-void Document::askAboutChangedFile()
+void Document::askAboutChangedFile(std::function<void(bool)> closing)
 {
     AlertRequest question;
     question.messageText = QStringLiteral("“%1” was changed by another program.").arg(displayName());
-    question.informativeText = QStringLiteral("Your changes are kept and weren't saved over it. Save them as "
-                                              "a new file, or replace the other version.");
-    question.buttons = {QStringLiteral("Save As…"), QStringLiteral("Save Anyway"), QStringLiteral("Cancel")};
+    question.buttons = {QStringLiteral("Save As…"), QStringLiteral("Save Anyway")};
+    if (closing) {
+        question.informativeText
+            = QStringLiteral("Your changes weren't saved over it. Save them as a new file "
+                             "or replace the other version; if you don't save them, "
+                             "they're lost.");
+        question.buttons.append(QStringLiteral("Don't Save"));
+    } else {
+        question.informativeText
+            = QStringLiteral("Your changes are kept and weren't saved over it. Save them "
+                             "as a new file, or replace the other version.");
+    }
+    question.buttons.append(QStringLiteral("Cancel"));
     const int answer = platform().alerts->runModal(question);
+    const QPointer<Document> self(this);
+    // Closing goes on once the chosen save has written the edits.
+    const auto thenClose = [self, closing](const DocumentError &error) {
+        if (!closing)
+            return;
+        if (self && !error)
+            self->close();
+        closing(self && !error);
+    };
     if (answer == 0) {
-        saveDocumentAs();
+        saveDocumentAs(thenClose);
     } else if (answer == 1 && !m_fileUrl.isEmpty()) {
         // The other version is what the user now chose to replace.
         const QString path = m_fileUrl.toLocalFile();
         rememberVersion(path, FileVersion::of(path));
-        saveDocument();
+        saveDocument(thenClose);
+    } else if (answer == 2 && closing) {
+        m_discardingChanges = true;
+        close();
+        closing(true);
+    } else if (closing) {
+        closing(false);
     }
 }
 
@@ -407,6 +437,10 @@ DocumentError Document::writeSynchronously(const QUrl &url, SaveOperation operat
 void Document::restoreAutosavedContents(const QUrl &url)
 {
     m_autosavedContentsFileUrl = url;
+    // Edits kept from a file come back under its name, so the user sees where they are from.
+    const QString kept = keptChangesNameOf(QFileInfo(url.toLocalFile()).completeBaseName());
+    if (!kept.isEmpty())
+        m_displayName = kept;
     m_changeCount = 1;
     m_autosavedGeneration = m_generation;
     Q_EMIT changed();
@@ -481,10 +515,101 @@ void Document::autosaveBeforeQuit()
     m_writingNow = true;
     autosave(false, [self](const DocumentError &error) {
         if (error && self)
-            self->autosaveElsewhere({});
+            self->keepElsewhereAtQuit(error);
     });
     if (self)
         m_writingNow = false;
+}
+
+void Document::keepElsewhereAtQuit(const DocumentError &failure)
+{
+    const QPointer<Document> self(this);
+    autosaveElsewhere([self, failure](const DocumentError &error) {
+        // An untitled document's autosave failed as its own; it comes back as it always does.
+        if (!self || error || self->m_fileUrl.isEmpty())
+            return;
+        // Named after the file, which is what the user knows these edits by.
+        nameKeptChanges(QFileInfo(self->m_autosavedContentsFileUrl.toLocalFile()).completeBaseName(),
+            self->keptChangesName());
+        const bool changed = failure == changedElsewhereError();
+        AlertRequest alert;
+        alert.messageText = (changed ? QStringLiteral("“%1” was changed by another program.")
+                                     : QStringLiteral("“%1” couldn't be saved."))
+                                .arg(self->displayName());
+        alert.informativeText
+            = (changed ? QStringLiteral("Your changes weren't saved over it. They're kept, and "
+                                        "come back %1.")
+                       : QStringLiteral("Its changes are kept, and come back %1."))
+                  .arg(self->nextStartText());
+        alert.buttons = {QStringLiteral("OK")};
+        platform().alerts->runModal(alert);
+    });
+}
+
+QString Document::keptChangesName() const
+{
+    if (!m_fileUrl.isEmpty())
+        return QStringLiteral("%1 (kept changes)").arg(displayName());
+    return keptChangesNameOf(QFileInfo(m_autosavedContentsFileUrl.toLocalFile()).completeBaseName());
+}
+
+QString Document::nextStartText() const
+{
+    const QString name = keptChangesName();
+    const QString when = QStringLiteral("the next time Tavelko starts");
+    return name.isEmpty() ? when : when + QStringLiteral(" as “%1”").arg(name);
+}
+
+namespace {
+
+// Each entry is the id, a tab and the name; an id has no tab.
+QStringList keptNames()
+{
+    return platform().defaults->stringListValue(Document::keptNamesKey).value_or(QStringList());
+}
+
+QString idOfEntry(const QString &entry)
+{
+    return entry.section(QLatin1Char('\t'), 0, 0);
+}
+
+void storeKeptNames(const QStringList &entries)
+{
+    if (entries.isEmpty())
+        platform().defaults->remove(Document::keptNamesKey);
+    else
+        platform().defaults->setStringList(Document::keptNamesKey, entries);
+}
+
+} // namespace
+
+void Document::nameKeptChanges(const QString &id, const QString &name)
+{
+    QStringList entries = keptNames();
+    entries.removeIf([&id](const QString &entry) { return idOfEntry(entry) == id; });
+    if (!id.isEmpty() && !name.isEmpty())
+        entries.append(id + QLatin1Char('\t') + name);
+    storeKeptNames(entries);
+}
+
+QString Document::keptChangesNameOf(const QString &id)
+{
+    if (id.isEmpty())
+        return {};
+    for (const QString &entry : keptNames()) {
+        if (idOfEntry(entry) == id)
+            return entry.section(QLatin1Char('\t'), 1);
+    }
+    return {};
+}
+
+void Document::forgetKeptNamesExcept(const QSet<QString> &ids)
+{
+    const QStringList entries = keptNames();
+    QStringList kept = entries;
+    kept.removeIf([&ids](const QString &entry) { return !ids.contains(idOfEntry(entry)); });
+    if (kept != entries)
+        storeKeptNames(kept);
 }
 
 bool Document::hasUnwrittenEdits() const
@@ -520,6 +645,7 @@ void Document::removeAutosavedContents()
     if (m_autosavedContentsFileUrl.isEmpty())
         return;
     QFile::remove(m_autosavedContentsFileUrl.toLocalFile());
+    nameKeptChanges(QFileInfo(m_autosavedContentsFileUrl.toLocalFile()).completeBaseName(), {});
     m_autosavedContentsFileUrl.clear();
 }
 
@@ -627,11 +753,11 @@ void Document::performClose(std::function<void(bool)> done)
     autosave(false, [self, report, askToSave](const DocumentError &error) {
         if (!self)
             return;
-        // The question about the other version is the one to answer; the window stays.
+        // The question about the other version is the one to answer, with closing without
+        // saving among its answers; it takes the place of one queued by the write.
         if (error == changedElsewhereError()) {
-            if (!self->m_changeQuestionQueued)
-                self->askAboutChangedFile();
-            report(false);
+            self->m_changeQuestionQueued = false;
+            self->askAboutChangedFile(report);
             return;
         }
         if (error) {

@@ -5,6 +5,7 @@
 #include "platform/main_queue.h"
 
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <atomic>
 #include <functional>
@@ -93,8 +94,20 @@ public:
     // For a document just read from its autosaved file: edited, but nothing new to autosave.
     void restoreAutosavedContents(const QUrl &url);
     // At quit: autosaves, there and then; when saving in place fails, the changes go to the
-    // autosave folder instead and come back untitled at the next launch.
+    // autosave folder instead and come back at the next launch, untitled and named after the file,
+    // and the user is told so.
     void autosaveBeforeQuit();
+    // The name edits kept for the next start come back under; empty for an untitled document,
+    // which comes back under a new untitled name.
+    QString keptChangesName() const;
+    // "the next time Tavelko starts", and the name the edits come back under when they have one.
+    QString nextStartText() const;
+    // The name the autosaved file with that id (its name without the extension) comes back under.
+    static inline const QString keptNamesKey = QStringLiteral("keptChangesNames");
+    static void nameKeptChanges(const QString &id, const QString &name);
+    static QString keptChangesNameOf(const QString &id);
+    // Forgets the names of autosaved files other than those.
+    static void forgetKeptNamesExcept(const QSet<QString> &ids);
     // Edits that no finished write holds and that the user did not choose to drop; what
     // closing must not throw away. Writes that ended count before their completion has run.
     bool hasUnwrittenEdits() const;
@@ -180,7 +193,12 @@ private:
     void rememberVersion(const QString &path, const std::optional<FileVersion> &version);
     // Tells the user once, and asks again on each Save they choose.
     void noteChangedElsewhere(SaveOperation operation);
-    void askAboutChangedFile();
+    // With `closing`, the question also offers to close without saving; closing(true) once the
+    // document closed.
+    void askAboutChangedFile(std::function<void(bool)> closing = {});
+    // At quit, after the write into the document's own file failed: the edits go to the autosave
+    // folder, and the user hears where they come back.
+    void keepElsewhereAtQuit(const DocumentError &failure);
     void scheduleAutosave();
     // Into the autosave folder, at the place taken by the first such autosave.
     void autosaveElsewhere(Completion completion);

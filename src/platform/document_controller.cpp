@@ -291,6 +291,11 @@ void DocumentController::reopenAutosavedFiles(const QSet<QString> &taken)
     const QDir folder(Document::autosaveFolder());
     const QStringList names = folder.entryList(
         {QStringLiteral("*.") + extension}, QDir::Files | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
+    // Names are kept only for files still there to come back.
+    QSet<QString> present;
+    for (const QString &name : names + taken.values())
+        present.insert(QFileInfo(name).completeBaseName());
+    Document::forgetKeptNamesExcept(present);
     QStringList unopened;
     QList<DocumentError> failures;
     for (const QString &name : names) {

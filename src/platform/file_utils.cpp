@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -377,10 +378,23 @@ void removeLeftoverTemporaries(const QString &folder, const QString &name, const
 {
     const Descriptor fd(::open(localName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const QByteArray target = QFile::encodeName(name);
-    for (const QByteArray &entry : entryNamesAt(fd.get())) {
-        if (isTemporaryName(entry, target) && !keep.contains(QFile::decodeName(entry))
-            && isRegularFileIn(fd.get(), entry.constData()))
-            ::unlinkat(fd.get(), entry.constData(), 0);
+    removeLeftoverTemporariesAt(fd.get(), [&](const QString &entry) {
+        return isTemporaryName(QFile::encodeName(entry), target) && !keep.contains(entry);
+    });
+}
+
+QString temporaryTargetOf(const QString &entry)
+{
+    const QByteArray name = QFile::encodeName(entry);
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot > 0 && isTemporaryName(name, name.left(dot)) ? QFile::decodeName(name.left(dot)) : QString();
+}
+
+void removeLeftoverTemporariesAt(int folder, const std::function<bool(const QString &)> &isLeftover)
+{
+    for (const QByteArray &entry : entryNamesAt(folder)) {
+        if (isLeftover(QFile::decodeName(entry)) && isRegularFileIn(folder, entry.constData()))
+            ::unlinkat(folder, entry.constData(), 0);
     }
 }
 
@@ -407,12 +421,15 @@ bool makePrivateFolder(const QString &path, LinkAtFolder link)
 {
     if (!makeOwnFolder(path, link))
         return false;
-    const Descriptor folder(link == LinkAtFolder::FollowOwn
-            ? ::open(localName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-            : openFolder(path));
+    // The folder at our own name is ours and made private; one the user's link leads to is the
+    // user's, and keeps the mode the user gave it.
+    Descriptor folder(openFolder(path));
+    const bool ours = folder.get() >= 0;
+    if (!ours)
+        folder.reset(openOwnFolder(path, link));
     FileStatus info {};
     return folder.get() >= 0 && ::fstat(folder.get(), &info) == 0 && info.st_uid == ::geteuid()
-        && ((info.st_mode & 07777) == 0700 || ::fchmod(folder.get(), 0700) == 0);
+        && (!ours || (info.st_mode & 07777) == 0700 || ::fchmod(folder.get(), 0700) == 0);
 }
 
 void restrictToOwner(const QString &path)

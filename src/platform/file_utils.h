@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace FileUtils {
@@ -23,6 +24,12 @@ bool writeNewFile(const QString &folder, const QString &name, const QByteArray &
 // Removes the temporary files that writes of `name` in the folder left when cut short,
 // except the names in `keep`.
 void removeLeftoverTemporaries(const QString &folder, const QString &name, const QStringList &keep = {});
+// The name whose write a temporary file of that name was for; empty when it has not the shape
+// of one.
+QString temporaryTargetOf(const QString &entry);
+// Removes the regular files of the folder open at `folder` that the test takes for leftovers,
+// never through a link.
+void removeLeftoverTemporariesAt(int folder, const std::function<bool(const QString &)> &isLeftover);
 
 // What a symbolic link at a folder's own name is taken for.
 enum class LinkAtFolder {

@@ -67,3 +67,13 @@ void HeldFolder::remove(const QString &name) const
     if (m_fd >= 0)
         FileUtils::removeEntryAt(m_fd, name);
 }
+
+void HeldFolder::removeLeftoverTemporaries(const std::function<bool(const QString &)> &isOwn) const
+{
+    if (m_fd < 0)
+        return;
+    FileUtils::removeLeftoverTemporariesAt(m_fd, [&isOwn](const QString &entry) {
+        const QString target = FileUtils::temporaryTargetOf(entry);
+        return !target.isEmpty() && isOwn(target);
+    });
+}

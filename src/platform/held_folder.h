@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,8 @@ public:
     QStringList entries() const;
     // A file, a link or a folder with everything in it.
     void remove(const QString &name) const;
+    // Removes the temporary files that writes of the names `isOwn` accepts left when cut short.
+    void removeLeftoverTemporaries(const std::function<bool(const QString &)> &isOwn) const;
 
 private:
     int m_fd;

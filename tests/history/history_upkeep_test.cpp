@@ -344,6 +344,7 @@ TEST_F(HistoryUpkeepTest, ALinkOfTheUsersOwnAtTheDataFolderIsFollowed)
 {
     QTemporaryDir elsewhere;
     writeHistory(elsewhere.path(), {textItem(QStringLiteral("kept elsewhere"))});
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0750), 0);
     ASSERT_TRUE(QFile::link(elsewhere.path(), current()));
 
     const auto store = launch();
@@ -354,5 +355,6 @@ TEST_F(HistoryUpkeepTest, ALinkOfTheUsersOwnAtTheDataFolderIsFollowed)
     EXPECT_TRUE(QFileInfo(current()).isSymLink());
     EXPECT_EQ(
         decodeHistory(TestSupport::readFile(elsewhere.filePath(QStringLiteral("items.json"))))->size(), 2);
-    EXPECT_EQ(TestSupport::modeOf(elsewhere.path()), 0700);
+    // The folder is the user's: it keeps the mode they gave it.
+    EXPECT_EQ(TestSupport::modeOf(elsewhere.path()), 0750);
 }

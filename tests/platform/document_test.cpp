@@ -118,6 +118,8 @@ TEST_F(DocumentTest, UntitledNamesTakeTheLowestFreeNumberAndFilesShowTheirBaseNa
 
     ASSERT_TRUE(writeFile(path("Plan.txtdoc"), "plan"));
     EXPECT_EQ(open("Plan.txtdoc")->displayName(), QStringLiteral("Plan"));
+    // One no controller named yet is never nameless in what the user reads.
+    EXPECT_EQ(TextDocument().displayName(), QStringLiteral("Untitled"));
 }
 
 TEST_F(DocumentTest, ChangeCountFollowsTheUndoManager)
@@ -538,7 +540,9 @@ TEST_F(DocumentTest, AFileAnotherProgramChangedIsNotWrittenOver)
         EXPECT_EQ(asked.buttons, QStringList({"Save As…", "Save Anyway", "Cancel"}));
         EXPECT_TRUE(document->hasUnwrittenEdits());
 
-        // Closing does not write over it either: the question comes again and the window stays.
+        // Closing does not write over it either: the question comes again, and Cancel keeps
+        // the window.
+        m_fake.fakeAlerts.answer = 3;
         bool closed = true;
         document->performClose([&](bool done) { closed = done; });
         m_fake.settle();
@@ -573,12 +577,13 @@ TEST_F(DocumentTest, AFileAnotherProgramChangedIsNotWrittenOver)
     EXPECT_EQ(readFile(path("Any.txtdoc")), "ours again");
     EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 1);
 
-    // Quitting asks nothing and keeps the edits where they come back from.
+    // Quitting asks nothing: it keeps the edits where they come back from, and says so.
     changeAsAnotherProgram(path("Any.txtdoc"), OtherWrite::RewrittenInPlace);
     edit(document, "at quit");
     m_controller.prepareForQuit();
     EXPECT_EQ(readFile(path("Any.txtdoc")), "theirs, longer");
-    EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 2);
+    EXPECT_EQ(m_fake.fakeAlerts.shown[1].buttons, QStringList {"OK"});
     const QStringList kept = autosavedFiles();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(readFile(QDir(Document::autosaveFolder()).filePath(kept[0])), "at quit");
@@ -636,4 +641,97 @@ TEST_F(DocumentTest, OwnSavesRenamesAndMovesAreNotTakenForAnotherProgram)
     ASSERT_EQ(document->fileUrl(), url(QStringLiteral("moved/Renamed.txtdoc")));
     EXPECT_TRUE(autosaves("four"));
     EXPECT_TRUE(m_fake.fakeAlerts.shown.isEmpty());
+}
+
+// Closing a document whose file another program changed asks what to do with the edits, as any
+// close does: each answer does what it says, and the question comes once.
+TEST_F(DocumentTest, ClosingAfterAnotherProgramChangedTheFileOffersEveryAnswer)
+{
+    const struct
+    {
+        const char *answer;
+        int button;
+        bool closed;
+        QByteArray file;
+        QByteArray copy;
+    } cases[] = {
+        {"Save As", 0, true, "theirs", "edited"},
+        {"Save Anyway", 1, true, "edited", {}},
+        {"Don't Save", 2, true, "theirs", {}},
+        {"Cancel", 3, false, "theirs", {}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.answer);
+        const QString name = QStringLiteral("%1.txtdoc").arg(QLatin1String(test.answer));
+        ASSERT_TRUE(writeFile(path(name), "mine"));
+        TextDocument *document = open(name);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(writeFile(path(name), "theirs"));
+        edit(document, "edited");
+        m_fake.fakeAlerts.shown.clear();
+        m_fake.fakeAlerts.answer = test.button;
+        m_controller.savePanelAnswers = {url(name + QStringLiteral(".copy"))};
+
+        bool closed = !test.closed;
+        document->performClose([&](bool done) { closed = done; });
+        m_fake.settle();
+        EXPECT_EQ(closed, test.closed);
+        ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+        const AlertRequest &asked = m_fake.fakeAlerts.shown[0];
+        EXPECT_EQ(asked.messageText, QStringLiteral("“%1” was changed by another program.").arg(test.answer));
+        EXPECT_EQ(asked.buttons, QStringList({"Save As…", "Save Anyway", "Don't Save", "Cancel"}));
+        EXPECT_EQ(readFile(path(name)), test.file);
+        EXPECT_EQ(readFile(path(name + QStringLiteral(".copy"))), test.copy);
+        EXPECT_EQ(m_controller.documents().contains(document), !test.closed);
+        // Nothing is kept for the next start: the user chose what became of the edits.
+        EXPECT_TRUE(autosavedFiles().isEmpty());
+        if (!test.closed)
+            document->close();
+    }
+}
+
+// Edits that quitting could not write into their own file come back at the next start, untitled
+// but named after that file, as the alert at quit said; the name stays with them until saved.
+TEST_F(DocumentTest, EditsKeptAtQuitComeBackUnderTheNameOfTheirFile)
+{
+    ASSERT_TRUE(writeFile(path("Plan.txtdoc"), "mine"));
+    TextDocument *document = open("Plan.txtdoc");
+    ASSERT_TRUE(document);
+    changeAsAnotherProgram(path("Plan.txtdoc"), OtherWrite::ReplacedByRename);
+    const QByteArray theirs = readFile(path("Plan.txtdoc"));
+    edit(document, "kept");
+    m_controller.prepareForQuit();
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    EXPECT_EQ(
+        m_fake.fakeAlerts.shown[0].messageText, QStringLiteral("“Plan” was changed by another program."));
+    EXPECT_EQ(m_fake.fakeAlerts.shown[0].informativeText,
+        QStringLiteral("Your changes weren't saved over it. They're kept, and come back the next time "
+                       "Tavelko starts as “Plan (kept changes)”."));
+    ASSERT_EQ(autosavedFiles().size(), 1);
+
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        TextController nextLaunch;
+        nextLaunch.reopenAutosavedDocuments();
+        ASSERT_EQ(nextLaunch.documents().size(), 1);
+        auto *restored = static_cast<TextDocument *>(nextLaunch.documents().first());
+        EXPECT_EQ(restored->displayName(), QStringLiteral("Plan (kept changes)"));
+        EXPECT_TRUE(restored->fileUrl().isEmpty());
+        EXPECT_TRUE(restored->isDocumentEdited());
+        EXPECT_EQ(restored->text, "kept");
+        if (launch == 0) {
+            // An untitled document quits without a word, and keeps its name.
+            nextLaunch.prepareForQuit();
+            EXPECT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+            continue;
+        }
+        // Saved, it is a document like any other, and nothing keeps the name any more.
+        m_controller.savePanelAnswers = {url("Mine.txtdoc")};
+        restored->saveDocumentAs();
+        m_fake.settle();
+        EXPECT_EQ(readFile(path("Mine.txtdoc")), "kept");
+        EXPECT_TRUE(autosavedFiles().isEmpty());
+        EXPECT_FALSE(m_fake.memoryDefaults.contains(Document::keptNamesKey));
+    }
+    EXPECT_EQ(readFile(path("Plan.txtdoc")), theirs);
 }

@@ -123,7 +123,8 @@ TEST(FileUtilsTest, LeftoverTemporariesOfAWriteGoAndNothingElse)
 }
 
 // At the top of our folders a link of the user's own to a folder of the user's own is
-// followed; inside them, and any other link, is replaced by a real folder.
+// followed, and that folder keeps its mode; inside them, and any other link, is replaced by a
+// real folder of ours, for this user only.
 TEST(FileUtilsTest, OnlyTheUsersOwnLinkToTheirOwnFolderIsFollowedAtTheTop)
 {
     const bool root = ::geteuid() == 0;
@@ -176,8 +177,8 @@ TEST(FileUtilsTest, OnlyTheUsersOwnLinkToTheirOwnFolderIsFollowedAtTheTop)
         if (c.outcome == Outcome::Replaced) {
             EXPECT_EQ(TestSupport::modeOf(path), 0700);
         }
-        // The user's chosen folder is made as private as ours; nobody else's is touched.
-        EXPECT_EQ(TestSupport::modeOf(outside.path()), c.outcome == Outcome::Followed ? 0700 : 0755);
+        // The folder a link leads to is the user's, and keeps the mode the user gave it.
+        EXPECT_EQ(TestSupport::modeOf(outside.path()), 0755);
         EXPECT_EQ(TestSupport::readFile(outside.filePath(QStringLiteral("file"))), "theirs");
         if (c.points == Points::OthersFolder) {
             ASSERT_EQ(::chown(QFile::encodeName(outside.path()).constData(), ::geteuid(), ::getegid()), 0);

@@ -214,9 +214,9 @@ TEST(OutsideLinksTest, NothingIsWrittenOrRemovedThroughALink)
 
         EXPECT_EQ(QFileInfo(path).isSymLink(), place.outcome != Outcome::Replaced);
         if (place.outcome == Outcome::Followed) {
-            // Ours now, and private like the folder it stands for; what else was there stays.
+            // Used as ours, yet still the user's: its mode and what else was there stay.
             EXPECT_TRUE(outside.keepsTheirs());
-            EXPECT_EQ(TestSupport::modeOf(outside.path()), 0700);
+            EXPECT_EQ(TestSupport::modeOf(outside.path()), 0755);
         } else {
             EXPECT_EQ(outside.state(), before);
         }

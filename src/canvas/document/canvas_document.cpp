@@ -580,13 +580,15 @@ bool CanvasDocument::keepWorkingFolder()
     if (!folder.isDir() || folder.isSymLink() || QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()
         || !QDir().rename(folder.filePath(), kept))
         return false;
+    nameKeptChanges(id, keptChangesName());
     AlertRequest alert;
     alert.messageText = QStringLiteral("“%1” couldn't be saved.").arg(displayName());
     // What the folder holds is what its last write put there.
     alert.informativeText = m_storeWriteFailed
         ? QStringLiteral("The changes made before the disk became full are kept, and the canvas comes back "
-                         "the next time Tavelko starts. Later changes couldn't be written and are lost.")
-        : QStringLiteral("Its changes are kept, and the canvas comes back the next time Tavelko starts.");
+                         "%1. Later changes couldn't be written and are lost.")
+              .arg(nextStartText())
+        : QStringLiteral("Its changes are kept, and the canvas comes back %1.").arg(nextStartText());
     alert.buttons = {QStringLiteral("OK")};
     platform().alerts->runModal(alert);
     return true;

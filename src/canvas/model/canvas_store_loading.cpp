@@ -2,6 +2,7 @@
 #include "canvas/model/canvas_store.h"
 
 #include "canvas/model/canvas_store_files.h"
+#include "platform/held_folder.h"
 #include "platform/json_format.h"
 
 #include <QDir>
@@ -92,6 +93,11 @@ void CanvasStore::load()
 {
     // A read follows a new folder put in place: writes go into it from now on.
     holdFolder();
+    // A write cut short between naming its file and renaming it left a copy under a temporary
+    // name; nothing else of ours would ever remove it before the folder goes.
+    m_held->removeLeftoverTemporaries([](const QString &name) {
+        return name == canvasFileName || name == boardFileName || isValidImageName(name);
+    });
     const QDir dir(m_folder);
     const QJsonDocument document = QJsonDocument::fromJson(readFile(dir.filePath(canvasFileName)));
     const QJsonArray entries = document.isArray() ? document.array() : QJsonArray();

@@ -9,6 +9,8 @@ class FakeAlerts : public Alerts
 public:
     QList<AlertRequest> shown;
     int answer = 0;
+    // Given in turn to the next modal alerts, before `answer`.
+    QList<int> answers;
     int beepCount = 0;
 
     struct Sheet
@@ -40,7 +42,7 @@ public:
         shown.append(alert);
         if (whileShown)
             whileShown(alert);
-        return answer;
+        return answers.isEmpty() ? answer : answers.takeFirst();
     }
     void beep() override { ++beepCount; }
 };

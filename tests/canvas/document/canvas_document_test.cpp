@@ -787,12 +787,19 @@ TEST_F(CanvasDocumentTest, QuittingKeepsTheChangesOfAnIncompleteCanvasAside)
 
     m_controller.prepareForQuit();
     EXPECT_EQ(readFile(path("Broken.dorel")), original);
+    // The user hears where the changes went, and under which name they come back.
+    ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
+    EXPECT_EQ(m_fake.fakeAlerts.shown[0].messageText, QStringLiteral("“Broken” couldn't be saved."));
+    EXPECT_EQ(m_fake.fakeAlerts.shown[0].informativeText,
+        QStringLiteral("Its changes are kept, and come back the next time Tavelko starts as “Broken (kept "
+                       "changes)”."));
     TestController nextLaunch;
     nextLaunch.reopenAutosavedDocuments();
     ASSERT_EQ(nextLaunch.documents().size(), 1);
     auto *restored = static_cast<CanvasDocument *>(nextLaunch.documents().first());
     EXPECT_EQ(restored->store().items(), items);
     EXPECT_TRUE(restored->fileUrl().isEmpty());
+    EXPECT_EQ(restored->displayName(), QStringLiteral("Broken (kept changes)"));
 }
 
 // Autosaved canvases that do not read at launch stay where they are, and the user hears of
@@ -1035,8 +1042,15 @@ TEST_F(CanvasDocumentTest, EditsNoSaveCouldWriteComeBackAtTheNextStart)
         ASSERT_EQ(m_fake.fakeAlerts.shown.size(), 1);
         EXPECT_EQ(m_fake.fakeAlerts.shown[0].messageText,
             QStringLiteral("“%1” couldn't be saved.").arg(test.titled ? "Titled" : "Untitled"));
+        // A canvas with a file comes back untitled, named after it.
+        const QString name
+            = test.titled ? QStringLiteral("Titled (kept changes)") : QStringLiteral("Untitled");
         EXPECT_EQ(m_fake.fakeAlerts.shown[0].informativeText,
-            QStringLiteral("Its changes are kept, and the canvas comes back the next time Tavelko starts."));
+            test.titled
+                ? QStringLiteral("Its changes are kept, and the canvas comes back the next time Tavelko "
+                                 "starts as “Titled (kept changes)”.")
+                : QStringLiteral("Its changes are kept, and the canvas comes back the next time Tavelko "
+                                 "starts."));
         const auto kept = [] {
             return QDir(CanvasDocument::workingRoot())
                 .entryList({CanvasDocument::keptPrefix + "*"}, QDir::Dirs);
@@ -1055,6 +1069,7 @@ TEST_F(CanvasDocumentTest, EditsNoSaveCouldWriteComeBackAtTheNextStart)
         EXPECT_EQ(restored->store().items(), items);
         EXPECT_TRUE(restored->fileUrl().isEmpty());
         EXPECT_TRUE(restored->isDocumentEdited());
+        EXPECT_EQ(restored->displayName(), name);
         if (test.titled) {
             EXPECT_EQ(readFile(folderFile(restored, "pic.png")), QByteArray(3000, 'p'));
         }
@@ -1309,4 +1324,37 @@ TEST_F(CanvasDocumentTest, WorkingAndAutosavedFilesAreTheOwnersAlone)
     }
     // The unpacked canvas, picture and board, the pasted picture, the autosaved file.
     EXPECT_GE(files, 4);
+}
+
+// A folder the user linked at the autosave folder's name is the user's: it keeps its mode, and
+// the canvases autosaved there are the owner's alone.
+TEST_F(CanvasDocumentTest, TheUsersOwnAutosaveFolderKeepsItsMode)
+{
+    const TestSupport::ScopedUmask openMask(022);
+    QTemporaryDir users;
+    ASSERT_EQ(::chmod(QFile::encodeName(users.path()).constData(), 0750), 0);
+    FileUtils::removeEntry(Document::autosaveFolder());
+    ASSERT_TRUE(QDir().mkpath(Paths::applicationSupport()));
+    ASSERT_TRUE(QFile::link(users.path(), Document::autosaveFolder()));
+
+    CanvasDocument *document = newDocument();
+    CanvasItem note;
+    note.id = QUuid::createUuid();
+    note.text = QStringLiteral("draft");
+    note.width = note.height = 40;
+    document->store().setItems({note});
+    document->updateChangeCount(ChangeKind::Done);
+    m_fake.advance(Document::autosavingDelay);
+    m_fake.settle();
+    m_controller.prepareForQuit();
+    TestController nextLaunch;
+    nextLaunch.reopenAutosavedDocuments();
+    ASSERT_EQ(nextLaunch.documents().size(), 1);
+
+    EXPECT_TRUE(QFileInfo(Document::autosaveFolder()).isSymLink());
+    EXPECT_EQ(TestSupport::modeOf(users.path()), 0750);
+    const QStringList files = QDir(users.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(TestSupport::modeOf(users.filePath(files[0])), 0600);
+    nextLaunch.documents().first()->close();
 }

@@ -211,3 +211,40 @@ TEST_F(CanvasStoreSaveTest, WritesLandInTheFolderHeldNeverThroughALink)
     EXPECT_EQ(TestSupport::modeOf(moved), 0700);
     ASSERT_TRUE(QFile::remove(working));
 }
+
+// A write killed between naming its file and renaming it leaves a copy under a temporary name:
+// the store clears such copies of its own files when it opens the folder, and nothing else.
+TEST_F(CanvasStoreSaveTest, OpeningAFolderRemovesTheCopiesOfWritesCutShort)
+{
+    QTemporaryDir outside;
+    const QString theirs = outside.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(TestSupport::writeFile(theirs, "the user's"));
+    const struct
+    {
+        const char *name;
+        bool leftover;
+    } entries[] = {
+        {"canvas.json.k3j2a", true},
+        {"board.json.1z141z4", true},
+        {"preview.png.0", true},
+        {"a1B2-_c.png.zz9", true},
+        {"canvas.json.1z141z4x", false},
+        {"canvas.json.ABC", false},
+        {"canvas.json.old-1", false},
+        {"notes.txt.abc", false},
+        {"bad name.png.abc", false},
+        {"a.png", false},
+    };
+    writeCanvas("[]");
+    for (const auto &[name, leftover] : entries)
+        ASSERT_TRUE(TestSupport::writeFile(path(QLatin1String(name)), "a copy"));
+    // Only regular files: a link of the same shape stays, and what it points to.
+    ASSERT_TRUE(QFile::link(theirs, path(QStringLiteral("canvas.json.link1"))));
+
+    open();
+    for (const auto &[name, leftover] : entries)
+        EXPECT_EQ(QFileInfo::exists(path(QLatin1String(name))), !leftover) << name;
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("canvas.json.link1"))).isSymLink());
+    EXPECT_EQ(TestSupport::readFile(theirs), "the user's");
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("canvas.json"))));
+}
