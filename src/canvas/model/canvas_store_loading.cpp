@@ -2,6 +2,7 @@
 #include "canvas/model/canvas_store.h"
 
 #include "canvas/model/canvas_store_files.h"
+#include "history/clip_item.h"
 #include "platform/held_folder.h"
 #include "platform/json_format.h"
 
