@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "ui/action_tile.h"
+#include "ui/busy_spinner.h"
 #include "ui/surface_shape.h"
 #include "platform/symbol_images.h"
 #include "ui/text_styles.h"
@@ -20,6 +21,8 @@ constexpr double iconRadius = 8;
 constexpr double iconFillOpacity = 0.3;
 constexpr double pictureRadius = 10;
 constexpr double metaOpacity = 0.85;
+constexpr int comingSpinnerSide = 22;
+constexpr double comingFillOpacity = 0.12;
 
 class KindIcon : public QWidget
 {
@@ -70,34 +73,49 @@ private:
 };
 } // namespace
 
-// The picture filling the row's width, cropped to 150 points high with rounded corners.
+// The picture filling the row's width, cropped to 150 points high with rounded corners. Until
+// its picture is decoded (or written), the box shows that it is coming: a faint fill and a
+// turning spinner in its middle.
 class ClipRow::Picture : public QWidget
 {
 public:
     Picture(const QImage &image, QWidget *parent)
         : QWidget(parent)
-        , m_image(image)
+        , m_spinner(new BusySpinner(comingSpinnerSide, this))
     {
         setFixedHeight(pictureHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setImage(image);
     }
 
     void setImage(const QImage &image)
     {
         m_image = image;
+        m_spinner->setVisible(m_image.isNull());
         update();
     }
+    bool coming() const { return m_image.isNull(); }
+    BusySpinner *spinner() const { return m_spinner; }
 
 protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
-        // Until its picture is decoded the box stays empty, holding its place.
-        if (m_image.isNull())
-            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = continuousRoundedRect(rect(), pictureRadius);
+        if (m_image.isNull()) {
+            QColor fill = secondaryColor(palette());
+            fill.setAlphaF(comingFillOpacity);
+            painter.fillPath(shape, fill);
+            return;
+        }
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipPath(continuousRoundedRect(rect(), pictureRadius));
+        painter.setClipPath(shape);
         const QSizeF filled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(
             QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled);
@@ -106,6 +124,7 @@ protected:
 
 private:
     QImage m_image;
+    BusySpinner *m_spinner;
 };
 
 ClipRow::ClipRow(const ClipItem &item, const std::optional<QImage> &picture, bool selected, bool copied,
@@ -197,6 +216,16 @@ void ClipRow::setPicture(const QImage &image)
 {
     if (m_picture)
         m_picture->setImage(image);
+}
+
+bool ClipRow::pictureComing() const
+{
+    return m_picture && m_picture->coming();
+}
+
+BusySpinner *ClipRow::comingSpinner() const
+{
+    return m_picture ? m_picture->spinner() : nullptr;
 }
 
 void ClipRow::refreshSubtitle()

@@ -9,6 +9,7 @@
 #include <optional>
 
 class ActionTile;
+class BusySpinner;
 class PinBadge;
 class QHBoxLayout;
 class QLabel;
@@ -33,6 +34,9 @@ public:
     bool hasPictureBox() const { return m_picture != nullptr; }
     void setState(bool selected, bool copied);
     void setPicture(const QImage &image);
+    // The picture box waits for its picture, and shows that it is coming.
+    bool pictureComing() const;
+    BusySpinner *comingSpinner() const;
     // The relative date in the subtitle, as of now.
     void refreshSubtitle();
 

@@ -373,14 +373,18 @@ QImage HistoryStore::thumbnail(const ClipItem &item, const QSize &box)
     MainQueue *mainQueue = platform().mainQueue;
     const QString path = m_imagesFolder + QLatin1Char('/') + *item.imageName;
     const QString imageName = *item.imageName;
-    thumbnailQueue().async([self, mainQueue, path, imageName, key, box, scale = screensBackingScale()] {
-        const QImage image = decodeThumbnail(path, box, scale);
+    // A copy the disk has not taken yet is shown from the bytes held for it.
+    const std::optional<QByteArray> held = heldPicture(imageName);
+    thumbnailQueue().async([self, mainQueue, path, held, imageName, key, box, scale = screensBackingScale()] {
+        const QImage image = held ? thumbnailOf(*PictureSource::fromData(*held), box, scale)
+                                  : decodeThumbnail(path, box, scale);
         mainQueue->async([self, imageName, key, image] {
             if (!self)
                 return;
             self->m_thumbnailsDecoding.remove(key);
             // A picture deleted meanwhile is not cached again.
-            const bool stillShown = QFile::exists(self->m_imagesFolder + QLatin1Char('/') + imageName);
+            const bool stillShown = self->heldPicture(imageName)
+                || QFile::exists(self->m_imagesFolder + QLatin1Char('/') + imageName);
             if (!image.isNull() && stillShown)
                 self->m_thumbnails.insert(key, new QImage(image), image.sizeInBytes());
             Q_EMIT self->thumbnailFinished(imageName, !image.isNull() && stillShown);
@@ -391,15 +395,27 @@ QImage HistoryStore::thumbnail(const ClipItem &item, const QSize &box)
 
 QImage HistoryStore::decodeThumbnail(const QString &path, const QSize &box, double scale)
 {
-    const std::unique_ptr<PictureSource> source = PictureSource::fromFile(path);
-    std::optional<QSize> size = source->pixelSize();
+    return thumbnailOf(*PictureSource::fromFile(path), box, scale);
+}
+
+std::optional<QByteArray> HistoryStore::heldPicture(const QString &imageName) const
+{
+    const auto held = m_unwrittenPictures.constFind(imageName);
+    if (held == m_unwrittenPictures.cend())
+        return std::nullopt;
+    return *held;
+}
+
+QImage HistoryStore::thumbnailOf(PictureSource &source, const QSize &box, double scale)
+{
+    std::optional<QSize> size = source.pixelSize();
     if (!size || size->isEmpty())
         return {};
-    if (source->reader().transformation() & QImageIOHandler::TransformationRotate90)
+    if (source.reader().transformation() & QImageIOHandler::TransformationRotate90)
         size->transpose();
     // Straight to the size that fills the box: the longer side of that, never enlarged.
     const QSize filled = size->scaled((QSizeF(box) * scale).toSize(), Qt::KeepAspectRatioByExpanding);
-    QImage image = source->decodeAtMost(std::max(filled.width(), filled.height()));
+    QImage image = source.decodeAtMost(std::max(filled.width(), filled.height()));
     if (image.isNull())
         return {};
     image.setDevicePixelRatio(scale);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+class PictureSource;
 class SerialQueue;
 
 // The clipboard history, newest first, kept in "items.json" in the data folder with one PNG file
@@ -74,6 +75,8 @@ public:
     // Decodes straight to the size that fills the box at that scale (never larger than the
     // picture); null when the file cannot be read.
     static QImage decodeThumbnail(const QString &path, const QSize &box, double scale);
+    // The bytes of a listed picture whose file the disk has not taken yet.
+    std::optional<QByteArray> heldPicture(const QString &imageName) const;
 
     // Writes the whole list to "items.json" on the save queue.
     void save();
@@ -127,6 +130,7 @@ private:
     void removeOrphanedImages();
     void removePicture(const QString &imageName);
     bool storePicture(const QString &name, const QByteArray &png) const;
+    static QImage thumbnailOf(PictureSource &source, const QSize &box, double scale);
     // After each write of the list or a picture: tells once and tries again while any failed.
     void noteWrite(bool written);
     void retryWrites();

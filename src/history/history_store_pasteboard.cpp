@@ -17,6 +17,11 @@ void HistoryStore::writeToPasteboard(const ClipItem &item) const
     case ClipKind::Image: {
         if (!item.imageName)
             break;
+        // A copy the disk has not taken yet is picked from the bytes held for it.
+        if (const std::optional<QByteArray> held = heldPicture(*item.imageName)) {
+            writePicture(*held);
+            break;
+        }
         QFile file(imagesFolder() + QLatin1Char('/') + *item.imageName);
         if (!file.open(QIODevice::ReadOnly))
             break;

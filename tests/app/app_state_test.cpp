@@ -3,9 +3,11 @@
 #include "history/history_fixtures.h"
 #include "history/history_store.h"
 #include "history/picture_fixtures.h"
+#include "platform/fake/fake_disk_space.h"
 #include "platform/fake/fake_platform.h"
 #include "ui/overlays.h"
 
+#include <QFile>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -89,4 +91,39 @@ TEST_F(AppStateTest, CopiedPictureLeftOutShowsTheHeadsUp)
     ASSERT_TRUE(title && detail);
     EXPECT_EQ(title->text(), QStringLiteral("Picture Not Saved"));
     EXPECT_EQ(detail->text(), QStringLiteral("The copied picture has more than 400 million pixels."));
+}
+
+// While the disk turns copies away, a listed picture lives on in memory: its row has its
+// thumbnail and picking it puts the picture on the clipboard, in both of its forms.
+TEST_F(AppStateTest, APictureTheDiskTurnedAwayIsShownAndPickedFromMemory)
+{
+    FakeDiskSpace disk;
+    disk.full = true;
+    AppState::shared().start();
+    const QByteArray copied = PictureFixtures::png(40, 30, QColor(20, 140, 90));
+    fake.fakePasteboard.copyFromOtherApplication({{PasteboardType::png, copied}});
+    fake.advance(1);
+    fake.settle();
+    ASSERT_EQ(store().items().size(), 1);
+    const ClipItem picture = store().items().first();
+    ASSERT_TRUE(picture.imageName);
+    ASSERT_FALSE(QFile::exists(store().imagesFolder() + QLatin1Char('/') + *picture.imageName));
+
+    QList<bool> made;
+    QObject::connect(
+        &store(), &HistoryStore::thumbnailFinished, [&](const QString &, bool ok) { made.append(ok); });
+    store().thumbnail(picture, QSize(40, 30));
+    fake.settle();
+    EXPECT_EQ(made, QList<bool> {true});
+    const QImage thumbnail = store().thumbnail(picture, QSize(40, 30));
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2), QColor(20, 140, 90));
+
+    AppState::shared().pick(picture);
+    const std::optional<QByteArray> png = fake.fakePasteboard.data(PasteboardType::png);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(QImage::fromData(*png).pixelColor(20, 15), QColor(20, 140, 90));
+    const std::optional<QByteArray> tiff = fake.fakePasteboard.data(PasteboardType::tiff);
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(QImage::fromData(*tiff).size(), QSize(40, 30));
 }

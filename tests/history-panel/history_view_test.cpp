@@ -10,9 +10,12 @@
 #include "history-panel/pin_editor.h"
 #include "history/clipboard_monitor.h"
 #include "history/picture_fixtures.h"
+#include "platform/fake/fake_disk_space.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/pasteboard.h"
 #include "test_support.h"
 #include "ui/action_tile.h"
+#include "ui/busy_spinner.h"
 #include "ui/floating_panel.h"
 
 #include <QAccessible>
@@ -548,4 +551,58 @@ TEST_F(HistoryViewTest, APictureRowHoldsItsPlaceUntilItsPictureIsDecoded)
     EXPECT_LE(thumbnail.width(), qCeil(view().list()->pictureBox().width() * thumbnail.devicePixelRatio()));
     // A picture that cannot be read leaves only the meta line.
     EXPECT_FALSE(view().row(2)->hasPictureBox());
+}
+
+// A picture whose thumbnail is not in yet shows that it is coming; one the disk turned away is
+// shown from the bytes the store holds, never left as a bare meta line.
+TEST_F(HistoryViewTest, APictureStillComingShowsSoAndOneTheDiskTurnedAwayIsShownFromMemory)
+{
+    FakeDiskSpace disk;
+    disk.full = true;
+    store.addPNG(PictureFixtures::png(1280, 800, QColor(200, 40, 40)), std::nullopt);
+    ASSERT_EQ(store.items().size(), 1);
+    ASSERT_FALSE(QFile::exists(store.imagesFolder() + QLatin1Char('/') + *store.items().first().imageName));
+    open();
+    ClipRow *row = view().row(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->hasPictureBox());
+    EXPECT_TRUE(row->pictureComing());
+    ASSERT_NE(row->comingSpinner(), nullptr);
+    EXPECT_TRUE(row->comingSpinner()->isVisible());
+    EXPECT_TRUE(row->comingSpinner()->turning());
+    // The spinner turns in the middle of the box, drawn in the row's own ink.
+    const QPoint middle(row->width() / 2, ClipRow::inset + ClipRow::pictureHeight / 2);
+    EXPECT_TRUE(row->comingSpinner()
+                    ->geometry()
+                    .translated(row->comingSpinner()->parentWidget()->mapTo(row, QPoint()))
+                    .contains(middle));
+    for (const bool dark : {false, true}) {
+        controller.panel().setPalette(
+            dark ? QPalette(QColor(60, 60, 64), QColor(30, 30, 32)) : QPalette(QColor(236, 236, 236)));
+        QApplication::processEvents();
+        const QImage shot = controller.panel().grab().toImage();
+        ASSERT_TRUE(shot.save(QStringLiteral(TAVELKO_BUILD_DIR "/history_row_coming_%1.png")
+                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+        // The box is filled faintly, so it reads as a place held, in either look.
+        const auto at = [&](int x) {
+            return shot.pixelColor(
+                row->mapTo(&controller.panel(), QPoint(x, ClipRow::inset + 20)) * shot.devicePixelRatio());
+        };
+        EXPECT_NE(at(ClipRow::inset + 20), at(ClipRow::inset / 2)) << dark;
+    }
+    controller.panel().setPalette(QPalette());
+
+    fake.settle();
+    QApplication::processEvents();
+    EXPECT_FALSE(row->pictureComing());
+    EXPECT_FALSE(row->comingSpinner()->isVisible());
+    const QImage shown = row->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(middle * shown.devicePixelRatio()), QColor(200, 40, 40));
+
+    // Copied from the row, it is on the clipboard as PNG and TIFF.
+    controller.copy(store.items().first());
+    const std::optional<QByteArray> png = fake.fakePasteboard.data(PasteboardType::png);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(QImage::fromData(*png).size(), QSize(1280, 800));
+    EXPECT_TRUE(fake.fakePasteboard.types().contains(PasteboardType::tiff));
 }

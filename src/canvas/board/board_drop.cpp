@@ -153,22 +153,22 @@ void BoardDrop::take(const DropOffer &offer)
     const QRectF visible = m_viewport->visibleRect();
     const QPointer<CanvasStore> store = m_store;
     const QPointer<CanvasViewport> viewport = m_viewport;
-    // Only a refused file is worth a notice; a browser's picture that is none goes silently.
-    const auto place = [store, viewport, visible](std::optional<QByteArray> picture, bool file) {
-        if (!picture && !file)
+    // On the worker: a picture is stored as fresh PNG, whatever format it came in. Only a
+    // refused file is worth a notice; a browser's picture that is none goes silently.
+    const auto place = [store, viewport, visible, target = m_store->pictureTarget()](
+                           const std::optional<QByteArray> &picture, bool file) {
+        const QByteArray png = picture ? normalizedPNGData(*picture) : QByteArray();
+        bool refused = png.isEmpty();
+        const std::optional<CanvasStore::PreparedPicture> prepared
+            = refused ? std::nullopt : CanvasStore::preparePicture(png, target, &refused);
+        if (!prepared && !(refused && file))
             return;
-        onMain(store, viewport,
-            [picture = std::move(picture), file, visible](CanvasStore &s, CanvasViewport &v) {
-                const std::function<void()> refuse = [viewport = QPointer(&v)] {
-                    if (viewport)
-                        viewport->showNotice(QString::fromLatin1(refusal));
-                };
-                if (!picture)
-                    refuse();
-                else
-                    // A header that reads may still hide bytes that do not decode.
-                    s.addPicture(*picture, std::nullopt, visible, file ? refuse : nullptr);
-            });
+        onMain(store, viewport, [prepared, visible](CanvasStore &s, CanvasViewport &v) {
+            if (prepared)
+                s.placePrepared(*prepared, std::nullopt, visible);
+            else
+                v.showNotice(QString::fromLatin1(refusal));
+        });
     };
     for (const QString &path : offer.files) {
         if (isCanvasDocument(path)) {
@@ -176,10 +176,15 @@ void BoardDrop::take(const DropOffer &offer)
                 documents->openDocumentInBackground(QUrl::fromLocalFile(path));
             continue;
         }
-        platform().dispatcher->globalAsync([path, place] { place(readDroppedPicture(path), true); });
+        // The hold lives with the job, which ends once the picture was handed to the main queue
+        // or refused: the board shows it as coming until then.
+        platform().dispatcher->globalAsync(
+            [path, place, coming = m_viewport->pictureComing()] { place(readDroppedPicture(path), true); });
     }
     if (offer.files.isEmpty() && offer.picture) {
         platform().dispatcher->globalAsync(
-            [bytes = *offer.picture, place] { place(boundedPicture(bytes), false); });
+            [bytes = *offer.picture, place, coming = m_viewport->pictureComing()] {
+                place(boundedPicture(bytes), false);
+            });
     }
 }

@@ -119,6 +119,7 @@ OverlayState CanvasView::overlayState() const
     state.zoomedImage = m_viewport->zoomedImage().has_value();
     state.notice = m_viewport->notice().has_value();
     state.exporting = m_viewport->exporting();
+    state.picturesComing = m_viewport->picturesComingShown();
     state.showingFocusHint = m_viewport->showingFocusHint();
     state.peeking = m_viewport->peeking();
     state.showingShare = m_viewport->showingShare();

@@ -6,6 +6,7 @@
 #include "canvas/model/canvas_meta.h"
 #include "canvas/model/canvas_store.h"
 #include "platform/defaults.h"
+#include "platform/main_queue.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/reduce_motion.h"
@@ -87,11 +88,55 @@ void CanvasViewport::setExporting(bool exporting)
 {
     if (exporting == m_exporting)
         return;
-    // A notice waits under the export pill and has its full time once the pill has gone.
+    setBusy([this, exporting] { assign(m_exporting, exporting); });
+}
+
+void CanvasViewport::setBusy(const std::function<void()> &change)
+{
+    const bool before = busy();
+    change();
+    if (busy() == before)
+        return;
+    // A notice waits under the busy pill and has its full time once the pill has gone.
     cancel(m_noticeWork);
-    assign(m_exporting, exporting);
-    if (!exporting && m_notice)
+    if (!busy() && m_notice)
         startNoticeTimer();
+}
+
+std::shared_ptr<const void> CanvasViewport::pictureComing()
+{
+    // Only what takes more than a moment is shown: a quick picture never flashes a pill.
+    if (m_picturesComing++ == 0) {
+        m_comingWork = later(comingDelay,
+            [](CanvasViewport &self) { self.setBusy([&self] { self.assign(self.m_comingShown, true); }); });
+    } else if (m_comingShown) {
+        Q_EMIT changed();
+    }
+    const QPointer<CanvasViewport> self(this);
+    MainQueue *mainQueue = platform().mainQueue;
+    return std::shared_ptr<const void>(nullptr, [self, mainQueue](const void *) {
+        mainQueue->async([self] {
+            if (self)
+                self->pictureSettled();
+        });
+    });
+}
+
+void CanvasViewport::pictureSettled()
+{
+    if (m_picturesComing == 0)
+        return;
+    if (m_picturesComing > 1) {
+        --m_picturesComing;
+        if (m_comingShown)
+            Q_EMIT changed();
+        return;
+    }
+    cancel(m_comingWork);
+    setBusy([this] {
+        m_picturesComing = 0;
+        assign(m_comingShown, false);
+    });
 }
 
 void CanvasViewport::setNotice(const std::optional<QString> &text)
@@ -300,7 +345,7 @@ void CanvasViewport::showNotice(const std::optional<QString> &text)
 {
     setNotice(text);
     cancel(m_noticeWork);
-    if (!m_exporting)
+    if (!busy())
         startNoticeTimer();
 }
 

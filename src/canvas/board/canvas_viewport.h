@@ -51,6 +51,11 @@ public:
     bool exporting() const { return m_exporting; }
     void setExporting(bool exporting) override;
     std::optional<QString> notice() const { return m_notice; }
+    // Pictures on their way to the board, once they have taken more than a moment; 0 before.
+    int picturesComingShown() const { return m_comingShown ? m_picturesComing : 0; }
+    std::shared_ptr<const void> pictureComing() override;
+    // A picture taking longer than this shows that it is coming.
+    static constexpr double comingDelay = 0.25;
 
     bool showingTemplates() const override { return m_showingTemplates; }
     void setShowingTemplates(bool showing) override;
@@ -174,11 +179,18 @@ private:
     // Runs block on the main queue after the delay, unless the viewport is gone by then.
     WorkItemPtr later(double seconds, std::function<void(CanvasViewport &)> block);
     void startNoticeTimer();
+    // An export or a picture coming takes the notice's place; the notice waits under it.
+    bool busy() const { return m_exporting || picturesComingShown() > 0; }
+    void setBusy(const std::function<void()> &change);
+    void pictureSettled();
 
     bool m_showingShare = false;
     bool m_exporting = false;
     std::optional<QString> m_notice;
     WorkItemPtr m_noticeWork;
+    int m_picturesComing = 0;
+    bool m_comingShown = false;
+    WorkItemPtr m_comingWork;
     bool m_showingTemplates = false;
     int m_templateFocus = 0;
     std::optional<CanvasTemplate> m_templateInspecting;

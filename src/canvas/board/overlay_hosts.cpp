@@ -189,10 +189,15 @@ QWidget *noticePill(CanvasView &view)
     return unshadowed(new OverlayCapsule(text));
 }
 
-QWidget *exportingPill(CanvasView &)
+// An export, or pictures that take more than a moment to arrive.
+QWidget *busyPill(CanvasView &view)
 {
-    return unshadowed(
-        new OverlayCapsule(pillRow({new BusySpinner(16), pillText(QStringLiteral("Exporting…"))})));
+    QLabel *text = pillText(busyPillText(view.overlayState()));
+    QObject::connect(view.viewport(), &CanvasViewport::changed, text, [text, view = QPointer(&view)] {
+        if (view)
+            text->setText(busyPillText(view->overlayState()));
+    });
+    return unshadowed(new OverlayCapsule(pillRow({new BusySpinner(16), text})));
 }
 
 QWidget *focusHint(CanvasView &view)
@@ -255,7 +260,7 @@ void installOverlayHosts(CanvasView &view)
                 static_cast<PicturePillHost *>(host)->placeSurface(surface);
             }});
     view.setOverlay(Slot::Notice, {noticePill, capsule(OverlayInsets::topPill)});
-    view.setOverlay(Slot::Exporting, {exportingPill, capsule(OverlayInsets::topPill)});
+    view.setOverlay(Slot::Exporting, {busyPill, capsule(OverlayInsets::topPill)});
     view.setOverlay(Slot::PresentCounter,
         {[](CanvasView &v) { return new OverlayCapsule(new PresentCounter(v.viewport())); },
             capsule(OverlayInsets::bottomBar)});

@@ -20,10 +20,10 @@ bool overlayPresent(OverlaySlot slot, const OverlayState &s)
     case OverlaySlot::ImageZoomPill:
         return s.zoomedImage && !s.presenting;
     case OverlaySlot::Notice:
-        // Waits under the export pill, which takes the same place.
-        return s.notice && !s.exporting;
+        // Waits under the busy pill, which takes the same place.
+        return s.notice && !s.exporting && s.picturesComing == 0;
     case OverlaySlot::Exporting:
-        return s.exporting;
+        return s.exporting || s.picturesComing > 0;
     case OverlaySlot::PresentCounter:
         return s.presenting;
     case OverlaySlot::FocusHint:
@@ -77,6 +77,13 @@ Qt::Alignment overlayAlignment(OverlaySlot slot)
         break;
     }
     return Qt::AlignCenter;
+}
+
+QString busyPillText(const OverlayState &state)
+{
+    if (state.exporting)
+        return QStringLiteral("Exporting…");
+    return state.picturesComing > 1 ? QStringLiteral("Adding pictures…") : QStringLiteral("Adding picture…");
 }
 
 std::optional<OverlayFade> overlayFade(OverlaySlot slot, const OverlayState &before,

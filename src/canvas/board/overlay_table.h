@@ -3,6 +3,7 @@
 #include "canvas/board/viewport_animation.h"
 
 #include <QList>
+#include <QString>
 #include <Qt>
 #include <optional>
 
@@ -38,6 +39,8 @@ struct OverlayState
     bool zoomedImage = false;
     bool notice = false;
     bool exporting = false;
+    // Pictures on their way that took more than a moment; they share the export pill.
+    int picturesComing = 0;
     bool showingFocusHint = false;
     bool peeking = false;
     bool showingShare = false;
@@ -50,6 +53,8 @@ bool overlayPresent(OverlaySlot slot, const OverlayState &state);
 // The present overlays, bottom to top.
 QList<OverlaySlot> presentOverlays(const OverlayState &state);
 Qt::Alignment overlayAlignment(OverlaySlot slot);
+// What the busy pill of the Exporting slot says.
+QString busyPillText(const OverlayState &state);
 
 // How an overlay that appears or disappears with a change fades: as its owner announced the
 // change (the notice leaving), else the animation wrapping it whose key changed, the innermost

@@ -143,6 +143,8 @@ private:
     void showNotice(const QString &text);
     // From any queue: the notice, on the main queue, if the document is still there.
     static void showNoticeLater(const QPointer<CanvasDocument> &self, const QString &text);
+    // A hold that shows on the board that a picture is coming; none without a window.
+    std::shared_ptr<const void> pictureComing() const;
     void placePasted(const PasteRules::PastedContents &pasted, const QRectF &visible);
     // The paste after the canvas items: files, picture data, text.
     void pasteContents(const PasteRules::PastedContents &pasted, const QRectF &visible);

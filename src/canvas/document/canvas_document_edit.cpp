@@ -136,14 +136,19 @@ void CanvasDocument::pasteContents(const PasteRules::PastedContents &pasted, con
 void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
 {
     const QPointer<CanvasDocument> self(this);
-    platform().dispatcher->globalAsync([self, files, visible, target = m_store->pictureTarget()] {
+    // One hold per file: the board shows the pictures as coming until each has landed or gone.
+    QList<std::shared_ptr<const void>> coming;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        coming.append(pictureComing());
+    platform().dispatcher->globalAsync([self, files, visible, target = m_store->pictureTarget(), coming] {
         // Each converted picture is written on one queue while the next converts, and lands in
         // its own turn of the main queue, in order: the canvas fills while the rest convert,
         // and the main thread only places items.
         SerialQueue &writes = platform().dispatcher->serialQueue(pictureWriteQueue);
         bool any = false;
         std::optional<PictureRefusal> refusal;
-        for (const QUrl &file : files) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QUrl &file = files.at(i);
             // Converted at the size the canvas keeps, so the picture is decoded and encoded once.
             QByteArray png = normalizedPNGFile(
                 file.toLocalFile(), [] { return platform().clock->monotonic(); },
@@ -154,7 +159,7 @@ void CanvasDocument::pasteFiles(const QList<QUrl> &files, const QRectF &visible)
                 continue;
             }
             any = true;
-            writes.async([self, png = std::move(png), target, visible] {
+            writes.async([self, png = std::move(png), target, visible, hold = coming.at(i)] {
                 const std::optional<CanvasStore::PreparedPicture> picture
                     = CanvasStore::prepareNormalized(png, target);
                 if (!picture)
@@ -185,7 +190,11 @@ void CanvasDocument::showNoticeLater(const QPointer<CanvasDocument> &self, const
 void CanvasDocument::pastePictureData(const QByteArray &data, const QString &type, const QRectF &visible)
 {
     const QPointer<CanvasDocument> self(this);
-    platform().dispatcher->globalAsync([self, data, type, visible, target = m_store->pictureTarget()] {
+    const CanvasStore::PictureTarget target = m_store->pictureTarget();
+    // The hold lives with this job, which ends once the picture was handed to the main queue or
+    // refused: the board shows the picture as coming until then.
+    const std::shared_ptr<const void> coming = pictureComing();
+    platform().dispatcher->globalAsync([self, data, type, visible, target, coming] {
         // Data offered under a picture type is read only when it is that type.
         if (!carriesSignature(data, type))
             return;
@@ -205,6 +214,11 @@ void CanvasDocument::pastePictureData(const QByteArray &data, const QString &typ
                 self->m_store->placePrepared(picture, std::nullopt, visible);
         });
     });
+}
+
+std::shared_ptr<const void> CanvasDocument::pictureComing() const
+{
+    return m_viewState ? m_viewState->pictureComing() : nullptr;
 }
 
 void CanvasDocument::useTemplate(const CanvasTemplate &tpl)

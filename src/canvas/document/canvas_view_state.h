@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class CanvasStore;
@@ -33,4 +34,7 @@ public:
     // The canvas rectangle the window shows, where new items land.
     virtual QRectF visibleRect() const = 0;
     virtual void showNotice(const std::optional<QString> &text) = 0;
+    // Held while a picture is on its way to the board (read, converted, written): the board
+    // shows that it is coming until every hold is let go, on whatever thread that happens.
+    virtual std::shared_ptr<const void> pictureComing() = 0;
 };

@@ -1,6 +1,7 @@
 #include "board_test_support.h"
 
 #include "canvas/board/board_drop.h"
+#include "canvas/board/overlay_table.h"
 #include "canvas/model/canvas_store.h"
 #include "history/picture_structure.h"
 #include "history/png_normalizer.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QLabel>
 #include <QMimeData>
 #include <sys/stat.h>
 
@@ -286,4 +288,69 @@ TEST_F(BoardDropTest, PlacesInTheViewOfTheDropAndNotAfterTheStoreIsGone)
     EXPECT_TRUE(
         QDir(scratch.path() + QStringLiteral("/gone")).entryList({QStringLiteral("*.png")}).isEmpty());
     delete otherBoard;
+}
+
+// Whatever format a picture is dropped in, the canvas keeps it as fresh PNG bytes; while it is
+// read and converted, the board shows that it is coming.
+TEST_F(BoardDropTest, DroppedPicturesAreKeptAsPngAndShowThatTheyAreComing)
+{
+    struct Case
+    {
+        const char *format;
+        bool asFile;
+    };
+    const Case cases[] = {{"tiff", true}, {"jpeg", true}, {"bmp", true}, {"tiff", false}};
+    int shots = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.asFile ? " file" : " picture"));
+        if (!QImageWriter::supportedImageFormats().contains(c.format))
+            continue;
+        const qsizetype before = pictures();
+        QMimeData *data = nullptr;
+        if (c.asFile) {
+            data
+                = uriList({write(QStringLiteral("shot.") + QLatin1String(c.format), pictureBytes(c.format))});
+        } else {
+            data = new QMimeData;
+            data->setData(QStringLiteral("image/") + QLatin1String(c.format), pictureBytes(c.format));
+        }
+        EXPECT_TRUE(drop(data));
+        fake.fakeMainQueue.runPending();
+        EXPECT_FALSE(view->overlay(OverlaySlot::Exporting));
+        fake.fakeMainQueue.advance(CanvasViewport::comingDelay);
+        EXPECT_EQ(viewport.picturesComingShown(), 1);
+        QWidget *pill = view->overlay(OverlaySlot::Exporting);
+        ASSERT_TRUE(pill);
+        const QLabel *text = pill->findChild<QLabel *>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), QStringLiteral("Adding picture…"));
+        EXPECT_TRUE(view->rect().contains(pill->geometry()));
+        EXPECT_EQ(pictures(), before);
+        if (shots++ < 2) {
+            const bool light = shots == 1;
+            store.setLight(light);
+            for (const int width : {360, 1000}) {
+                window.resize(width, 700);
+                view->resize(width, 700);
+                QApplication::processEvents();
+                EXPECT_TRUE(view->rect().contains(view->overlay(OverlaySlot::Exporting)->geometry()))
+                    << width;
+                ASSERT_TRUE(view->grab().toImage().save(
+                    QStringLiteral(TAVELKO_BUILD_DIR "/canvas_picture_coming_%1_%2.png")
+                        .arg(light ? QStringLiteral("light") : QStringLiteral("dark"))
+                        .arg(width)));
+            }
+        }
+
+        settle();
+        ASSERT_EQ(pictures(), before + 1);
+        EXPECT_EQ(viewport.picturesComingShown(), 0);
+        EXPECT_FALSE(view->overlay(OverlaySlot::Exporting));
+        const CanvasItem &item = store.items().last();
+        ASSERT_TRUE(item.imageName);
+        const QByteArray kept = TestSupport::readFile(QDir(store.folder()).filePath(*item.imageName));
+        EXPECT_TRUE(kept.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(QImage::fromData(kept).size(), QSize(40, 30));
+    }
+    EXPECT_GE(shots, 2);
 }

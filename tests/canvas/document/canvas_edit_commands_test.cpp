@@ -1,6 +1,7 @@
 #include "canvas/board/canvas_viewport.h"
 #include "canvas/document/canvas_document.h"
 #include "canvas/document/canvas_document_controller.h"
+#include "canvas/document/dorel_reader.h"
 #include "canvas/document/fake_view_state.h"
 #include "canvas/model/canvas_clipping.h"
 #include "canvas/model/canvas_store.h"
@@ -10,9 +11,12 @@
 #include "history/picture_source.h"
 #include "history/png_normalizer.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/undo_manager.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -357,6 +361,92 @@ TEST_F(CanvasEditCommandsTest, TemplatesFillAnEmptyCanvasOrANewOne)
     EXPECT_EQ(static_cast<FakeViewState *>(other->viewState())->fits, 1);
     EXPECT_EQ(view().fits, 1);
     other->close();
+}
+
+// A pasted picture that takes more than a moment shows on the board that it is coming, and
+// becomes an item only once it exists: until then the document and its undo hold nothing of it.
+TEST_F(CanvasEditCommandsTest, APastedPictureShowsThatItIsComingUntilItLandsOrIsRefused)
+{
+    const QString tooLarge = QStringLiteral("This picture is too large for the canvas");
+    const QString unreadable = QStringLiteral("This picture couldn't be read");
+    struct Case
+    {
+        const char *name;
+        Contents contents;
+        qsizetype items;
+        std::optional<QString> notice;
+    };
+    const Case cases[] = {
+        {"a picture lands", {{PasteboardType::png, png(64, 48)}}, 1, std::nullopt},
+        {"a picture above the pixel limit goes with its notice",
+            {{PasteboardType::png, hugeBlankPng(20000, 20001)}}, 0, tooLarge},
+        {"data that is no picture goes with its notice", {{PasteboardType::pdf, "%PDF-1.4 not drawn"}}, 0,
+            unreadable},
+        {"two picture files land",
+            {{PasteboardType::fileURL,
+                uriList(
+                    {file(QStringLiteral("a.png"), png(8, 8)), file(QStringLiteral("b.png"), png(9, 9))})}},
+            2, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<CanvasViewport>();
+        CanvasViewport &viewport = *owned;
+        CanvasDocument board(std::move(owned));
+        viewport.setShowingTemplates(false);
+        int mostShown = 0;
+        QObject::connect(&viewport, &CanvasViewport::changed,
+            [&] { mostShown = std::max(mostShown, viewport.picturesComingShown()); });
+        pasteboard().copyFromOtherApplication(c.contents);
+        board.performEditAction(EditAction::Paste);
+        fake.fakeMainQueue.runPending();
+
+        // Nothing is shown for a moment, then the pill; the notice place stays free meanwhile.
+        fake.fakeMainQueue.advance(CanvasViewport::comingDelay / 2);
+        EXPECT_EQ(viewport.picturesComingShown(), 0);
+        fake.fakeMainQueue.advance(CanvasViewport::comingDelay);
+        EXPECT_GE(viewport.picturesComingShown(), 1);
+        EXPECT_TRUE(board.store().items().isEmpty());
+        EXPECT_FALSE(board.undoManager()->canUndo());
+        // A save meanwhile writes a canvas without it.
+        const QString saved = m_files.filePath(QStringLiteral("pending.dorel"));
+        ASSERT_FALSE(board.writeSynchronously(QUrl::fromLocalFile(saved), SaveOperation::SaveTo));
+        DorelReader reader(saved);
+        ASSERT_FALSE(reader.open());
+        QTemporaryDir out;
+        QStringList skipped;
+        ASSERT_FALSE(reader.extractTo(out.path(), &skipped));
+        const QJsonDocument canvas
+            = QJsonDocument::fromJson(TestSupport::readFile(out.filePath(QStringLiteral("canvas.json"))));
+        EXPECT_TRUE(canvas.isArray() && canvas.array().isEmpty());
+
+        fake.settle();
+        EXPECT_EQ(board.store().items().size(), c.items);
+        EXPECT_EQ(viewport.picturesComingShown(), 0);
+        EXPECT_EQ(viewport.notice(), c.notice);
+        EXPECT_EQ(mostShown, c.contents.contains(PasteboardType::fileURL) ? 2 : 1);
+        // A refusal has its full time once the pill has gone.
+        if (c.notice) {
+            fake.fakeMainQueue.advance(2.4);
+            EXPECT_EQ(viewport.notice(), c.notice);
+            fake.fakeMainQueue.advance(0.2);
+            EXPECT_FALSE(viewport.notice());
+        }
+    }
+
+    // A picture that arrives within the moment never shows the pill.
+    auto owned = std::make_unique<CanvasViewport>();
+    CanvasViewport &viewport = *owned;
+    CanvasDocument board(std::move(owned));
+    bool shown = false;
+    QObject::connect(
+        &viewport, &CanvasViewport::changed, [&] { shown |= viewport.picturesComingShown() > 0; });
+    pasteboard().copyFromOtherApplication({{PasteboardType::png, png(8, 8)}});
+    board.performEditAction(EditAction::Paste);
+    fake.settle();
+    EXPECT_EQ(board.store().items().size(), 1);
+    fake.fakeMainQueue.advance(1);
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(CanvasEditCommandsTest, UsingATemplateLeavesTheGalleryAndItsDetailPage)
