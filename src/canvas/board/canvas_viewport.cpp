@@ -325,20 +325,16 @@ void CanvasViewport::reveal(const std::optional<QRectF> &rect)
 {
     if (!rect)
         return;
-    if (const std::optional<QSizeF> pan = revealPan(m_view, m_size, *rect)) {
+    if (const std::optional<QSizeF> pan = revealPan(m_view, m_size, *rect))
         animateView({m_view.zoom, *pan}, 0.25);
-        commit();
-    }
 }
 
 void CanvasViewport::fitToContent()
 {
     if (!m_store)
         return;
-    if (const std::optional<QRectF> content = unionOfContent(m_store->items())) {
+    if (const std::optional<QRectF> content = unionOfContent(m_store->items()))
         animateView(fittedView(*content, m_size), 0.3);
-        commit();
-    }
 }
 
 void CanvasViewport::showNotice(const std::optional<QString> &text)

@@ -124,10 +124,10 @@ public:
     void snapZoom();
     // Keeps the view: snaps the zoom and writes zoom and pan into the store's board settings.
     // Every view the user settles on goes through here; presenting and picture zoom, which
-    // come back to the view from before, do not.
+    // come back to the view from before, do not. The animated moves below leave it to their
+    // callers.
     void commit();
     void apply(const CanvasMeta &meta) override;
-    // Both keep the view they move to.
     void reveal(const std::optional<QRectF> &rect);
     void fitToContent() override;
     void showNotice(const std::optional<QString> &text) override;

@@ -239,7 +239,10 @@ void CanvasDocument::useTemplate(const CanvasTemplate &tpl)
     target->m_store->applyTemplate(tpl, target->visibleRect());
     const QPointer<CanvasDocument> fitted(target);
     platform().mainQueue->asyncAfter(templateFitDelay, [fitted] {
-        if (fitted && fitted->m_viewState)
+        if (fitted && fitted->m_viewState) {
             fitted->m_viewState->fitToContent();
+            // The fitted view is the one the canvas comes back at.
+            fitted->commitViewport();
+        }
     });
 }

@@ -71,15 +71,18 @@ void paintStripControl(
     painter.restore();
 }
 
-// The menus' overflow button, which the menu bar makes and places itself: as wide as the
-// strip's other controls and drawn as they are.
+// The menus' overflow button, which the menu bar makes and places itself: drawn as the strip's
+// other controls, as tall as they are and a little narrower, which leaves a short title its room
+// in the narrowest window.
 class FoldedMenusStyle : public QProxyStyle
 {
 public:
+    static constexpr int width = 16;
+
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
         if (metric == PM_ToolBarExtensionExtent)
-            return buttonSize;
+            return width;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,

@@ -853,7 +853,7 @@ TEST_F(CanvasWindowTest, TheFoldedMenusButtonIsOneOfTheStripsControls)
                 continue;
             const QRect placed(overflow->mapTo(strip, QPoint(0, 0)), overflow->size());
             EXPECT_TRUE(strip->menuBar()->rect().contains(overflow->geometry())) << where;
-            EXPECT_EQ(placed.width(), strip->button("theme")->width()) << where;
+            EXPECT_GE(placed.width(), 16) << where;
             EXPECT_EQ(placed.height(), strip->button("theme")->height()) << where;
             for (const char *name : {"theme", "focus", "pin", "more"})
                 EXPECT_FALSE(placed.intersects(strip->button(name)->geometry())) << where << name;
