@@ -272,7 +272,7 @@ TEST_F(CanvasEditMenuTest, ListsItsEntriesWithTheirKeys)
     }
     EXPECT_EQ(shown,
         QStringList({"Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z", "---", "Cut\tCtrl+X", "Copy\tCtrl+C",
-            "Paste\tCtrl+V", "Delete\tDel", "Select All\tCtrl+A"}));
+            "Paste\tCtrl+V", "Delete\tDelete", "Select All\tCtrl+A"}));
     // The shortcuts work while focus mode hides the strip.
     for (QAction *action : document->window()->editMenu()->actions())
         EXPECT_TRUE(document->window()->actions().contains(action)) << action->text().toStdString();
